@@ -1,0 +1,1 @@
+// The chart library's texts are assigned here at start-up.

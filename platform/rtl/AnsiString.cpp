@@ -1,0 +1,234 @@
+#include "platform/rtl/AnsiString.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+// Code points of 0x80..0x9F; the five unassigned bytes keep their C1 control code points so that
+// every byte survives a round trip.
+constexpr char16_t kHighTable[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+unsigned char UpperByte(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    switch (c) {
+    case 0x9A: return 0x8A; // s caron
+    case 0x9C: return 0x8C; // oe
+    case 0x9E: return 0x8E; // z caron
+    case 0xFF: return 0x9F; // y diaeresis
+    default: return c;
+    }
+}
+
+unsigned char LowerByte(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+    }
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+} // namespace
+
+char32_t Cp1252ToUnicode(unsigned char c)
+{
+    if (c >= 0x80 && c <= 0x9F)
+        return kHighTable[c - 0x80];
+    return c;
+}
+
+unsigned char UnicodeToCp1252(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHighTable[i] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+AnsiString AnsiString::FromUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char c = utf8[i];
+        char32_t cp;
+        int extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(UnicodeToCp1252(cp));
+        i += extra + 1;
+    }
+    return AnsiString(std::move(out));
+}
+
+std::string AnsiString::ToUtf8() const
+{
+    std::string out;
+    out.reserve(data_.size());
+    for (unsigned char c : data_) {
+        const char32_t cp = Cp1252ToUnicode(c);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+void AnsiString::SetLength(int n) { data_.resize(static_cast<std::size_t>(std::max(n, 0))); }
+
+char& AnsiString::operator[](int i)
+{
+    if (i < 1 || i > Length())
+        throw ERangeError("String index out of range");
+    return data_[static_cast<std::size_t>(i - 1)];
+}
+
+char AnsiString::operator[](int i) const
+{
+    if (i < 1 || i > Length())
+        throw ERangeError("String index out of range");
+    return data_[static_cast<std::size_t>(i - 1)];
+}
+
+int AnsiString::Pos(const AnsiString& sub) const
+{
+    if (sub.data_.empty())
+        return 0;
+    const auto p = data_.find(sub.data_);
+    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+AnsiString AnsiString::SubString(int start, int count) const
+{
+    if (start < 1) {
+        count += start - 1;
+        start = 1;
+    }
+    if (count <= 0 || start > Length())
+        return AnsiString();
+    return AnsiString(data_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+}
+
+AnsiString& AnsiString::Insert(const AnsiString& s, int index)
+{
+    index = std::clamp(index, 1, Length() + 1);
+    data_.insert(static_cast<std::size_t>(index - 1), s.data_);
+    return *this;
+}
+
+AnsiString& AnsiString::Delete(int index, int count)
+{
+    if (index < 1 || index > Length() || count <= 0)
+        return *this;
+    data_.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+    return *this;
+}
+
+AnsiString AnsiString::UpperCase() const
+{
+    std::string r = data_;
+    for (char& c : r)
+        c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
+    return AnsiString(std::move(r));
+}
+
+AnsiString AnsiString::LowerCase() const
+{
+    std::string r = data_;
+    for (char& c : r)
+        c = static_cast<char>(LowerByte(static_cast<unsigned char>(c)));
+    return AnsiString(std::move(r));
+}
+
+AnsiString AnsiString::Trim() const { return TrimLeft().TrimRight(); }
+
+AnsiString AnsiString::TrimLeft() const
+{
+    std::size_t i = 0;
+    while (i < data_.size() && IsBlank(data_[i]))
+        ++i;
+    return AnsiString(data_.substr(i));
+}
+
+AnsiString AnsiString::TrimRight() const
+{
+    std::size_t n = data_.size();
+    while (n > 0 && IsBlank(data_[n - 1]))
+        --n;
+    return AnsiString(data_.substr(0, n));
+}
+
+int AnsiString::CompareIC(const AnsiString& other) const
+{
+    const std::size_t n = std::min(data_.size(), other.data_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int a = LowerByte(static_cast<unsigned char>(data_[i]));
+        const int b = LowerByte(static_cast<unsigned char>(other.data_[i]));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (data_.size() == other.data_.size())
+        return 0;
+    return data_.size() < other.data_.size() ? -1 : 1;
+}
+
+std::ostream& operator<<(std::ostream& os, const AnsiString& s) { return os << s.ToUtf8(); }
+
+void Abort() { throw EAbort(); }

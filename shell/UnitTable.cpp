@@ -1,0 +1,1 @@
+// The program's unit start-up table lives here.
