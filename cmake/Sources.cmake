@@ -9,6 +9,24 @@ function(kelvanor_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# kelvanor_layer(target dir [PUBLIC deps...] [PRIVATE deps...]): a static library of every .cpp below
+# dir (the program's entry point excepted); an interface library while the folder has no sources.
+function(kelvanor_layer target dir)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  kelvanor_sources(sources ${dir})
+  list(FILTER sources EXCLUDE REGEX "/shell/Kelvanor\\.cpp$")
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
+  endif()
+endfunction()
+
 # Builds a static library that holds every file below `dir` as a byte array, reachable by its
 # path relative to `dir` (e.g. "forms/TfrmMainWindow.form") through FindResource().
 function(kelvanor_embed_resources target dir)

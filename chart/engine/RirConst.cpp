@@ -1,1 +1,0 @@
-// The chart library's texts are assigned here at start-up.

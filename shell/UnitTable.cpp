@@ -1,1 +1,0 @@
-// The program's unit start-up table lives here.
