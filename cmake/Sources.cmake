@@ -34,11 +34,14 @@ function(kelvanor_embed_resources target dir)
   list(FILTER files EXCLUDE REGEX "/\\.|README")
   list(SORT files)
   set(generated ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
+  # The file list must reach the script as one argument.
+  string(REPLACE ";" "$<SEMICOLON>" files_arg "${files}")
   add_custom_command(
     OUTPUT ${generated}
-    COMMAND ${CMAKE_COMMAND} -DROOT=${dir} -DOUT=${generated} "-DFILES=${files}"
+    COMMAND ${CMAKE_COMMAND} -DROOT=${dir} -DOUT=${generated} "-DFILES=${files_arg}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding resources")
+    COMMENT "Embedding resources"
+    VERBATIM)
   add_library(${target} STATIC ${generated})
 endfunction()

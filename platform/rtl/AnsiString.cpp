@@ -10,9 +10,38 @@ namespace {
 // Code points of 0x80..0x9F; the five unassigned bytes keep their C1 control code points so that
 // every byte survives a round trip.
 constexpr char16_t kHighTable[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 unsigned char UpperByte(unsigned char c)
@@ -45,7 +74,10 @@ unsigned char LowerByte(unsigned char c)
     }
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 } // namespace
 
@@ -131,7 +163,10 @@ std::string AnsiString::ToUtf8() const
     return out;
 }
 
-void AnsiString::SetLength(int n) { data_.resize(static_cast<std::size_t>(std::max(n, 0))); }
+void AnsiString::SetLength(int n)
+{
+    data_.resize(static_cast<std::size_t>(std::max(n, 0)));
+}
 
 char& AnsiString::operator[](int i)
 {
@@ -197,7 +232,10 @@ AnsiString AnsiString::LowerCase() const
     return AnsiString(std::move(r));
 }
 
-AnsiString AnsiString::Trim() const { return TrimLeft().TrimRight(); }
+AnsiString AnsiString::Trim() const
+{
+    return TrimLeft().TrimRight();
+}
 
 AnsiString AnsiString::TrimLeft() const
 {
@@ -229,6 +267,12 @@ int AnsiString::CompareIC(const AnsiString& other) const
     return data_.size() < other.data_.size() ? -1 : 1;
 }
 
-std::ostream& operator<<(std::ostream& os, const AnsiString& s) { return os << s.ToUtf8(); }
+std::ostream& operator<<(std::ostream& os, const AnsiString& s)
+{
+    return os << s.ToUtf8();
+}
 
-void Abort() { throw EAbort(); }
+void Abort()
+{
+    throw EAbort();
+}

@@ -7,7 +7,10 @@
 // Base of every exception the system raises; Message is the text a message box shows.
 class Exception : public std::exception {
 public:
-    explicit Exception(const AnsiString& message) : Message(message) {}
+    explicit Exception(const AnsiString& message)
+        : Message(message)
+    {
+    }
     const char* what() const noexcept override { return Message.c_str(); }
 
     AnsiString Message;
@@ -35,11 +38,19 @@ KELVANOR_EXCEPTION(EInvalidOperation, Exception);
 KELVANOR_EXCEPTION(EOutOfResources, Exception);
 KELVANOR_EXCEPTION(EInvalidGraphic, Exception);
 KELVANOR_EXCEPTION(EInvalidGraphicOperation, Exception);
+KELVANOR_EXCEPTION(EInOutError, Exception);
+KELVANOR_EXCEPTION(EMathError, Exception);
+KELVANOR_EXCEPTION(EInvalidOp, EMathError);
+KELVANOR_EXCEPTION(EZeroDivide, EMathError);
+KELVANOR_EXCEPTION(EOverflow, EMathError);
 
 // The silent exception: handlers that show exceptions in a message box pass this one over.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception("Operation aborted") {}
+    EAbort()
+        : Exception("Operation aborted")
+    {
+    }
     using Exception::Exception;
 };
 
