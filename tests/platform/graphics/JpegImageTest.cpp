@@ -1,0 +1,138 @@
+#include "platform/graphics/JpegImage.h"
+
+#include "tests/platform/graphics/GraphicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Left half red, right half blue.
+std::unique_ptr<TBitmap> TwoColours(int width = 32, int height = 16)
+{
+    auto bmp = WhiteBitmap(width, height, pf24bit);
+    bmp->Canvas()->Brush()->SetColor(clRed);
+    bmp->Canvas()->FillRect(TRect(0, 0, width / 2, height));
+    bmp->Canvas()->Brush()->SetColor(clBlue);
+    bmp->Canvas()->FillRect(TRect(width / 2, 0, width, height));
+    return bmp;
+}
+
+bool Near(TColor a, TColor b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance
+        && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance
+        && std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// Number of colour components in the frame header of a JPEG file.
+int FrameComponents(const std::vector<std::uint8_t>& data)
+{
+    for (std::size_t i = 2; i + 9 < data.size(); ++i)
+        if (data[i] == 0xFF && (data[i + 1] == 0xC0 || data[i + 1] == 0xC1 || data[i + 1] == 0xC2))
+            return data[i + 9];
+    return -1;
+}
+
+TEST(JpegImageTest, RoundTripKeepsSizeAndColours)
+{
+    auto bmp = TwoColours();
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(95);
+    jpeg.Assign(bmp.get());
+    ASSERT_FALSE(jpeg.Data().empty());
+    EXPECT_EQ(FrameComponents(jpeg.Data()), 3);
+
+    TMemoryStream stream;
+    jpeg.SaveToStream(&stream);
+    stream.SetPosition(0);
+    TJPEGImage back;
+    back.LoadFromStream(&stream);
+    EXPECT_EQ(back.Width(), 32);
+    EXPECT_EQ(back.Height(), 16);
+    EXPECT_FALSE(back.Grayscale());
+    TBitmap* decoded = back.Bitmap();
+    EXPECT_TRUE(Near(PixelAt(decoded, 4, 8), clRed, 12));
+    EXPECT_TRUE(Near(PixelAt(decoded, 28, 8), clBlue, 12));
+}
+
+TEST(JpegImageTest, GrayscaleWritesOneComponent)
+{
+    auto bmp = TwoColours();
+    TJPEGImage jpeg;
+    jpeg.SetGrayscale(true);
+    jpeg.Assign(bmp.get());
+    EXPECT_EQ(FrameComponents(jpeg.Data()), 1);
+    TMemoryStream stream;
+    jpeg.SaveToStream(&stream);
+    stream.SetPosition(0);
+    TJPEGImage back;
+    back.LoadFromStream(&stream);
+    EXPECT_TRUE(back.Grayscale());
+    TColor red = PixelAt(back.Bitmap(), 4, 8);
+    EXPECT_EQ(GetRValue(red), GetGValue(red));
+    EXPECT_EQ(GetRValue(red), GetBValue(red));
+}
+
+TEST(JpegImageTest, QualityAndSpeedChangeTheFile)
+{
+    auto bmp = WhiteBitmap(64, 64, pf24bit);
+    for (int i = 0; i < 64; i += 3)
+        bmp->Canvas()->SetPixel(i, (i * 7) % 64, RGB(i * 4, 255 - i, i));
+    TJPEGImage best, poor, fast, progressive;
+    EXPECT_EQ(best.CompressionQuality(), 90);
+    best.SetCompressionQuality(100);
+    poor.SetCompressionQuality(5);
+    fast.SetPerformance(jpBestSpeed);
+    progressive.SetProgressiveEncoding(true);
+    for (TJPEGImage* j : {&best, &poor, &fast, &progressive})
+        j->Assign(bmp.get());
+    EXPECT_LT(poor.Data().size(), best.Data().size());
+    EXPECT_NE(fast.Data(), progressive.Data());
+    poor.SetCompressionQuality(0); // clamped
+    EXPECT_EQ(poor.CompressionQuality(), 1);
+}
+
+TEST(JpegImageTest, ScaleDecodesSmaller)
+{
+    auto bmp = TwoColours(64, 32);
+    TJPEGImage jpeg;
+    jpeg.Assign(bmp.get());
+    jpeg.SetScale(jsQuarter);
+    EXPECT_EQ(jpeg.Width(), 16);
+    EXPECT_EQ(jpeg.Bitmap()->Width(), 16);
+    EXPECT_EQ(jpeg.Bitmap()->Height(), 8);
+}
+
+TEST(JpegImageTest, DamagedDataRaisesInvalidGraphic)
+{
+    auto bmp = TwoColours();
+    TJPEGImage jpeg;
+    jpeg.Assign(bmp.get());
+    std::vector<std::uint8_t> cut(jpeg.Data().begin(), jpeg.Data().begin() + 20);
+    const std::uint8_t garbage[] = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+    for (const auto& bytes : {cut, std::vector<std::uint8_t>(std::begin(garbage), std::end(garbage))}) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TJPEGImage bad;
+        EXPECT_THROW(bad.LoadFromStream(&stream), EInvalidGraphic);
+    }
+    TMemoryStream empty;
+    TJPEGImage none;
+    EXPECT_THROW(none.LoadFromStream(&empty), EInvalidGraphic);
+}
+
+TEST(JpegImageTest, DrawsOntoACanvas)
+{
+    auto bmp = TwoColours();
+    TJPEGImage jpeg;
+    jpeg.Assign(bmp.get());
+    auto target = WhiteBitmap(40, 20);
+    target->Canvas()->Draw(2, 2, &jpeg);
+    EXPECT_TRUE(Near(PixelAt(target.get(), 6, 10), clRed, 12));
+    EXPECT_EQ(PixelAt(target.get(), 1, 1), clWhite);
+}
+
+} // namespace
