@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "shell/KelvanorStart.h"
+
+int main()
+{
+    return RunKelvanor();
+}

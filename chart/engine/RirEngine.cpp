@@ -1,0 +1,402 @@
+#include "chart/engine/RirEngine.h"
+
+#include "chart/engine/RirProcs.h"
+#include "platform/forms/Forms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const char* const kChartListOrderNames[] = {"loNone", "loAscending", "loDescending"};
+
+[[noreturn]] void ValueListAssert(const AnsiString& Text)
+{
+    throw EAssertionFailed(Text);
+}
+} // namespace
+
+const TEnumInfo ChartListOrderNames {kChartListOrderNames, 3};
+
+void ShowMessageUser(const AnsiString& Text)
+{
+    if (Application)
+        Application->MessageBox(Text, AnsiString(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TChartValueLists
+
+TChartValueList* TChartValueLists::Get(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Format("List index out of bounds (%d)", Index));
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+void TChartValueLists::Remove(TChartValueList* List)
+{
+    auto it = std::find(items_.begin(), items_.end(), List);
+    if (it != items_.end())
+        items_.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TChartValueList
+
+KELVANOR_PUBLISHED(TChartValueList)
+{
+    p.Property("DateTime", &TChartValueList::GetDateTime, &TChartValueList::SetDateTime)
+        .Stored(&TChartValueList::IsDateStored);
+    p.Property("Name", &TChartValueList::GetName, &TChartValueList::SetName);
+    p.Property("Order", &TChartValueList::GetOrder, &TChartValueList::SetOrder, &ChartListOrderNames);
+    p.Property("ValueSource", &TChartValueList::GetValueSource, &TChartValueList::SetValueSource);
+}
+
+TChartValueList::TChartValueList(TChartSeries* AOwner, const AnsiString& AName)
+    : FName(AName)
+    , FOwner(AOwner)
+{
+    StatsStale = true;
+    if (FOwner)
+        FOwner->FValuesList.Add(this);
+    ClearValues();
+}
+
+TChartValueList::~TChartValueList()
+{
+    // Not the virtual ClearValues: a derived list is already gone here.
+    Count_ = 0;
+    values_ = {};
+    if (FOwner)
+        FOwner->ValueListDestroyed(this);
+}
+
+void TChartValueList::DefineProperties(TFiler* Filer)
+{
+    inherited::DefineProperties(Filer);
+    // Old streams may still carry a scale factor; the values are never scaled, but a factor other
+    // than 1 would change what the user sees, so say so.
+    Filer->DefineProperty(
+        "Multiplier",
+        [](TReader* Reader) {
+            if (Reader->ReadFloat() != 1.0)
+                ShowMessageUser("Error: Multiplier property is obsolete.\rModify RirDefs.inc (enable "
+                                "Multiplier) and recompile.");
+        },
+        TWriterProc(), false);
+}
+
+void TChartValueList::Assign(TPersistent* Source)
+{
+    if (auto* src = dynamic_cast<TChartValueList*>(Source)) {
+        FOrder = src->FOrder;
+        FDateTime = src->FDateTime;
+        FValueSource = src->FValueSource;
+        return;
+    }
+    inherited::Assign(Source);
+}
+
+void TChartValueList::Grow(int Needed)
+{
+    int capacity = Capacity();
+    while (capacity < Needed)
+        capacity += RirDefaultCapacity;
+    if (capacity != Capacity())
+        values_.resize(static_cast<std::size_t>(capacity));
+}
+
+int TChartValueList::AddChartValue(double Value)
+{
+    PendingValue = Value;
+    return AddChartValue();
+}
+
+int TChartValueList::AddChartValue()
+{
+    StatsStale = true;
+    const bool append = FOrder == loNone || Count_ == 0
+        || (FOrder == loAscending && PendingValue >= values_[static_cast<std::size_t>(Count_ - 1)])
+        || (FOrder == loDescending && PendingValue <= values_[static_cast<std::size_t>(Count_ - 1)]);
+    if (append) {
+        Grow(Count_ + 1);
+        values_[static_cast<std::size_t>(Count_)] = PendingValue;
+        return Count_++;
+    }
+    // Search from the end: live data mostly arrives in order, and a new value goes after every
+    // value equal to it, so equal values keep the order in which they came.
+    int t = Count_ - 1;
+    if (FOrder == loAscending)
+        while (t >= 0 && values_[static_cast<std::size_t>(t)] > PendingValue)
+            --t;
+    else
+        while (t >= 0 && values_[static_cast<std::size_t>(t)] < PendingValue)
+            --t;
+    const int index = t + 1;
+    Grow(Count_ + 1);
+    std::copy_backward(values_.begin() + index, values_.begin() + Count_, values_.begin() + Count_ + 1);
+    values_[static_cast<std::size_t>(index)] = PendingValue;
+    ++Count_;
+    return index;
+}
+
+void TChartValueList::InsertChartValue(int Index, double Value)
+{
+    Grow(Count_ + 1);
+    std::copy_backward(values_.begin() + Index, values_.begin() + Count_, values_.begin() + Count_ + 1);
+    values_[static_cast<std::size_t>(Index)] = Value;
+    ++Count_;
+    StatsStale = true;
+}
+
+void TChartValueList::Delete(int Index)
+{
+    --Count_;
+    if (Index < Count_)
+        std::copy(values_.begin() + Index + 1, values_.begin() + Count_ + 1, values_.begin() + Index);
+    StatsStale = true;
+}
+
+void TChartValueList::Delete(int Start, int Quantity)
+{
+    if (Start + Quantity - 1 >= Count_)
+        ValueListAssert("Quantity of data to delete must be less than Count.");
+    Count_ -= Quantity;
+    if (Start < Count_)
+        std::copy(
+            values_.begin() + Start + Quantity, values_.begin() + Count_ + Quantity, values_.begin() + Start);
+    StatsStale = true;
+}
+
+void TChartValueList::ClearValues()
+{
+    Count_ = 0;
+    values_ = {};
+    StatsStale = true;
+}
+
+void TChartValueList::SetValue(int Index, double Value)
+{
+    values_[static_cast<std::size_t>(Index)] = Value;
+    StatsStale = true;
+    if (FOwner)
+        FOwner->NotifyValue(veModify, Index);
+}
+
+int TChartValueList::GetCount() const
+{
+    if (Count_ > Capacity())
+        ValueListAssert(AnsiString("ValueList Count (") + IntToStr(Count_) + ") greater than array length ("
+            + IntToStr(Capacity()) + ").");
+    return Count_;
+}
+
+void TChartValueList::SetCount(int Value)
+{
+    if (Value < 0)
+        ValueListAssert("ValueList Count must be greater than zero.");
+    Count_ = Value;
+}
+
+int TChartValueList::Locate(double Value) const
+{
+    return Locate(Value, 0, Count_ - 1);
+}
+
+int TChartValueList::Locate(double Value, int FirstIndex, int LastIndex) const
+{
+    for (int i = std::max(FirstIndex, 0); i <= LastIndex && i < Count_; ++i)
+        if (values_[static_cast<std::size_t>(i)] == Value)
+            return i;
+    return -1;
+}
+
+void TChartValueList::ClampCount()
+{
+    if (Count_ > Capacity())
+        Count_ = Capacity();
+}
+
+void TChartValueList::RecalcStats()
+{
+    ClampCount();
+    if (Count_ < 1) {
+        FMinValue = FMaxValue = FTotal = FTotalABS = 0;
+        StatsStale = false;
+    } else {
+        RecalcStats(0);
+    }
+}
+
+void TChartValueList::RecalcStats(int Start)
+{
+    ClampCount();
+    if (Count_ > 0) {
+        int from = Start;
+        if (Start <= 0) {
+            const double v = values_[0];
+            FMinValue = FMaxValue = FTotal = v;
+            FTotalABS = std::fabs(v);
+            from = 1;
+        }
+        for (int i = from; i < Count_; ++i) {
+            const double v = values_[static_cast<std::size_t>(i)];
+            if (v < FMinValue)
+                FMinValue = v;
+            else if (v > FMaxValue)
+                FMaxValue = v;
+            FTotal += v;
+            FTotalABS += std::fabs(v);
+        }
+    }
+    StatsStale = false;
+}
+
+double TChartValueList::GetMinValue()
+{
+    if (StatsStale)
+        RecalcStats();
+    return FMinValue;
+}
+
+double TChartValueList::GetMaxValue()
+{
+    if (StatsStale)
+        RecalcStats();
+    return FMaxValue;
+}
+
+double TChartValueList::GetTotal()
+{
+    if (StatsStale)
+        RecalcStats();
+    return FTotal;
+}
+
+double TChartValueList::GetTotalABS()
+{
+    if (StatsStale)
+        RecalcStats();
+    return FTotalABS;
+}
+
+double TChartValueList::Range()
+{
+    if (StatsStale)
+        RecalcStats();
+    return FMaxValue - FMinValue;
+}
+
+void TChartValueList::Exchange(int A, int B)
+{
+    std::swap(values_[static_cast<std::size_t>(A)], values_[static_cast<std::size_t>(B)]);
+    StatsStale = true;
+    if (FOwner)
+        FOwner->NotifyValue(veModify, A);
+}
+
+void TChartValueList::FillSequence()
+{
+    for (int i = 0; i < Count_; ++i)
+        values_[static_cast<std::size_t>(i)] = i;
+    StatsStale = true;
+    if (FOwner)
+        FOwner->NotifyValue(veModify, 0);
+}
+
+void TChartValueList::Scroll()
+{
+    if (Count_ >= 1)
+        std::rotate(values_.begin(), values_.begin() + 1, values_.begin() + Count_);
+}
+
+void TChartValueList::Sort()
+{
+    if (FOrder == loNone || !FOwner)
+        return;
+    TChartSeries* owner = FOwner;
+    RirSort(
+        0, Count_ - 1, [this](int a, int b) { return CompareValueIndex(a, b); },
+        [owner](int a, int b) { owner->SwapValueIndex(a, b); });
+}
+
+int TChartValueList::CompareValueIndex(int A, int B) const
+{
+    const double a = values_[static_cast<std::size_t>(A)];
+    const double b = values_[static_cast<std::size_t>(B)];
+    const int result = a < b ? -1 : (a > b ? 1 : 0);
+    return FOrder == loDescending ? -result : result;
+}
+
+AnsiString TChartValueList::ToString(int Index) const
+{
+    return FloatToStr(GetValue(Index));
+}
+
+void TChartValueList::SetDateTime(bool Value)
+{
+    if (FOwner)
+        FOwner->SetBooleanProperty(FDateTime, Value);
+    else
+        FDateTime = Value;
+}
+
+void TChartValueList::InitDateTime(bool Value)
+{
+    FDateTime = Value;
+    FDefaultDateTime = Value;
+}
+
+void TChartValueList::SetValueSource(const AnsiString& Value)
+{
+    if (FValueSource == Value)
+        return;
+    FValueSource = Value;
+    if (FOwner)
+        FOwner->CheckDataSource();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TChartSeries
+
+KELVANOR_CLASS_IMPL(TChartSeries)
+
+TChartSeries::TChartSeries(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
+
+TChartSeries::~TChartSeries()
+{
+    std::vector<TChartValueList*> lists;
+    for (int i = 0; i < FValuesList.Count(); ++i)
+        lists.push_back(FValuesList.Get(i));
+    for (TChartValueList* list : lists)
+        delete list;
+}
+
+void TChartSeries::NotifyValue(TValueEvent, int)
+{
+}
+
+void TChartSeries::SwapValueIndex(int A, int B)
+{
+    for (int i = 0; i < FValuesList.Count(); ++i)
+        FValuesList.Get(i)->Exchange(A, B);
+}
+
+void TChartSeries::CheckDataSource()
+{
+}
+
+void TChartSeries::Repaint()
+{
+}
+
+void TChartSeries::SetBooleanProperty(bool& Variable, bool Value)
+{
+    if (Variable == Value)
+        return;
+    Variable = Value;
+    Repaint();
+}

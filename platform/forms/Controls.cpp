@@ -1,0 +1,1127 @@
+#include "platform/forms/Controls.h"
+
+#include "platform/forms/ActnList.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------------
+// Helpers shared by the toolkit's units.
+
+QFont ToQFont(const TFont* font)
+{
+    QFont f(ToQ(MapFontFaceName(font->Name())));
+    int h = font->Height();
+    // A negative height is the character height; a positive one the cell height, of which the
+    // character takes about 80 %.
+    int px = h < 0 ? -h : std::max(1, h * 4 / 5);
+    f.setPixelSize(std::max(1, px));
+    TFontStyles st = font->Style();
+    f.setBold(st.Contains(fsBold));
+    f.setItalic(st.Contains(fsItalic));
+    f.setUnderline(st.Contains(fsUnderline));
+    f.setStrikeOut(st.Contains(fsStrikeOut));
+    return f;
+}
+
+TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+{
+    TShiftState s;
+    if (mods & Qt::ShiftModifier)
+        s << ssShift;
+    if (mods & Qt::ControlModifier)
+        s << ssCtrl;
+    if (mods & Qt::AltModifier)
+        s << ssAlt;
+    if (buttons & Qt::LeftButton)
+        s << ssLeft;
+    if (buttons & Qt::RightButton)
+        s << ssRight;
+    if (buttons & Qt::MiddleButton)
+        s << ssMiddle;
+    return s;
+}
+
+unsigned short VirtualKeyFromQt(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<unsigned short>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<unsigned short>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<unsigned short>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+AnsiString GetShortHint(const AnsiString& hint)
+{
+    int bar = hint.Pos("|");
+    return bar == 0 ? hint : hint.SubString(1, bar - 1);
+}
+
+AnsiString GetLongHint(const AnsiString& hint)
+{
+    int bar = hint.Pos("|");
+    return bar == 0 ? hint : hint.SubString(bar + 1, hint.Length() - bar);
+}
+
+TForm* GetParentForm(const TControl* control)
+{
+    const TControl* c = control;
+    while (c) {
+        if (auto f = dynamic_cast<const TForm*>(c))
+            return const_cast<TForm*>(f);
+        c = c->Parent();
+    }
+    return nullptr;
+}
+
+void ShowControlHint(TControl* control)
+{
+    if (!Application)
+        return;
+    for (TControl* c = control; c; c = c->Parent()) {
+        if (!c->Hint().IsEmpty()) {
+            Application->SetHint(GetLongHint(c->Hint()));
+            return;
+        }
+    }
+    Application->SetHint(AnsiString());
+}
+
+QCursor CursorFor(TCursor id); // Forms.cpp
+
+// ---------------------------------------------------------------------------------------------------
+// Native events -> control events.
+
+TControlImpl::~TControlImpl()
+{
+    Owner = nullptr;
+    if (Widget)
+        delete Widget.data();
+}
+
+struct TPaintBridge {
+    static void Paint(TControl* c)
+    {
+        if (auto g = dynamic_cast<TGraphicControl*>(c))
+            g->Paint();
+        else if (auto cc = dynamic_cast<TCustomControl*>(c))
+            cc->Paint();
+    }
+};
+
+void PaintCustomControl(TControlImpl* impl, QWidget* w)
+{
+    TControl* c = impl->Owner;
+    int width = std::max(1, w->width()), height = std::max(1, w->height());
+    if (!impl->BackBuffer)
+        impl->BackBuffer = std::make_unique<TBitmap>();
+    TBitmap* bmp = impl->BackBuffer.get();
+    if (bmp->Width() != width || bmp->Height() != height)
+        bmp->SetSize(width, height);
+    TCanvas* canvas = bmp->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(c->Color());
+    canvas->FillRect(Rect(0, 0, width, height));
+    canvas->Font()->Assign(c->Font());
+    Guarded([&] { TPaintBridge::Paint(c); });
+    if (!impl->Owner)
+        return;
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = bmp->ScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            dst[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
+    }
+    QPainter p(w);
+    p.drawImage(0, 0, img);
+}
+
+namespace {
+
+// Runs the key through the form's preview and the control's own handlers; true when consumed.
+bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
+{
+    TShiftState shift = ShiftFromQt(k->modifiers());
+    unsigned short key = VirtualKeyFromQt(k->key());
+    bool consumed = false;
+    if (key) {
+        consumed = down ? !wc->DoKeyDown(key, shift) : !wc->DoKeyUp(key, shift);
+        if (consumed)
+            return true;
+    }
+    if (down && !k->text().isEmpty()) {
+        char32_t u = k->text().toUcs4().value(0);
+        char ch = static_cast<char>(UnicodeToCp1252(u));
+        if (ch != 0 && !wc->DoKeyPress(ch))
+            return true;
+    }
+    if (down && (key == VK_RETURN || key == VK_ESCAPE)) {
+        // The form's default and cancel buttons.
+        if (TForm* f = GetParentForm(wc)) {
+            if (key == VK_RETURN && (dynamic_cast<TButton*>(wc) || wc->ClassNameIs("TMemo")))
+                return false;
+            std::function<TButton*(TWinControl*)> find = [&](TWinControl* p) -> TButton* {
+                for (int i = 0; i < p->ControlCount(); ++i) {
+                    TControl* c = p->Controls(i);
+                    if (auto b = dynamic_cast<TButton*>(c)) {
+                        if (b->Visible() && b->Enabled() && (key == VK_RETURN ? b->Default() : b->Cancel()))
+                            return b;
+                    }
+                    if (auto w = dynamic_cast<TWinControl*>(c))
+                        if (TButton* b = find(w))
+                            return b;
+                }
+                return nullptr;
+            };
+            if (TButton* b = find(f)) {
+                b->Click();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
+{
+    TControl* c = Owner;
+    if (!c || (c->ComponentState().Contains(csDestroying)))
+        return false;
+    bool consumed = false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        TMouseButton b = m->button() == Qt::RightButton ? mbRight
+            : m->button() == Qt::MiddleButton           ? mbMiddle
+                                                        : mbLeft;
+        TShiftState shift = ShiftFromQt(m->modifiers(), m->buttons() | m->button());
+        QPoint pos = m->position().toPoint();
+        if (w != Widget && Widget)
+            pos = w->mapTo(Widget.data(), pos);
+        Guarded([&] {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                shift = ShiftFromQt(m->modifiers(), m->buttons());
+                c->OnMouseUp(c, b, shift, pos.x(), pos.y());
+                if (Owner && SynthesizeClick && b == mbLeft && PressedInside
+                    && w->rect().contains(m->position().toPoint())) {
+                    PressedInside = false;
+                    c->Click();
+                }
+            } else {
+                if (e->type() == QEvent::MouseButtonDblClick)
+                    shift << ssDouble;
+                else if (b == mbLeft)
+                    PressedInside = true;
+                c->OnMouseDown(c, b, shift, pos.x(), pos.y());
+                if (Owner && e->type() == QEvent::MouseButtonDblClick)
+                    c->OnDblClick(c);
+            }
+        });
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        QPoint pos = m->position().toPoint();
+        Guarded([&] { c->OnMouseMove(c, ShiftFromQt(m->modifiers(), m->buttons()), pos.x(), pos.y()); });
+        break;
+    }
+    case QEvent::Enter: ShowControlHint(c); break;
+    case QEvent::ToolTip:
+        if (!Application || !Application->ShowHint())
+            consumed = true;
+        break;
+    case QEvent::ContextMenu:
+        if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup) {
+            QPoint g = static_cast<QContextMenuEvent*>(e)->globalPos();
+            menu->PopupComponent = c;
+            Guarded([&] { menu->Popup(g.x(), g.y()); });
+            consumed = true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (auto wc = dynamic_cast<TWinControl*>(c)) {
+            Guarded([&] {
+                consumed = DispatchKey(wc, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+            });
+        }
+        break;
+    case QEvent::FocusIn:
+        if (auto wc = dynamic_cast<TWinControl*>(c)) {
+            if (TForm* f = GetParentForm(wc); f && f != wc)
+                f->SetActiveControl(wc);
+            Guarded([&] { wc->OnEnter(wc); });
+        }
+        break;
+    case QEvent::FocusOut:
+        if (auto wc = dynamic_cast<TWinControl*>(c))
+            Guarded([&] { wc->OnExit(wc); });
+        break;
+    default: break;
+    }
+    return consumed;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TControl
+
+KELVANOR_PUBLISHED(TControl)
+{
+    static const char* const alignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+    static const TEnumInfo alignInfo {alignNames, 6};
+    p.Property("Left", &TControl::Left, &TControl::SetLeft);
+    p.Property("Top", &TControl::Top, &TControl::SetTop);
+    p.Property("Width", &TControl::Width, &TControl::SetWidth);
+    p.Property("Height", &TControl::Height, &TControl::SetHeight);
+    p.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false);
+    p.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).Stored(false);
+    p.Property("Align", &TControl::Align, &TControl::SetAlign, &alignInfo).Default(alNone);
+    p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+    p.Property("Color", &TControl::Color, &TControl::SetColor);
+    p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+    p.Object("Font", &TControl::Font);
+    p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    p.Property("Hint", &TControl::Hint, &TControl::SetHint);
+    p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+    p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(0);
+    p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+    p.Property("Text", &TControl::Text, &TControl::SetText).Stored(false);
+    p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    p.Property("Action", &TControl::Action, &TControl::SetAction);
+    p.Event("OnClick", &TControl::OnClick);
+    p.Event("OnDblClick", &TControl::OnDblClick);
+    p.Event("OnMouseDown", &TControl::OnMouseDown);
+    p.Event("OnMouseMove", &TControl::OnMouseMove);
+    p.Event("OnMouseUp", &TControl::OnMouseUp);
+    p.Event("OnResize", &TControl::OnResize);
+    p.Event("OnCanResize", &TControl::OnCanResize);
+}
+
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner)
+    , FColor(clBtnFace)
+    , FFont(std::make_unique<TFont>())
+{
+    FFont->OnChange = [this](TObject*) {
+        if (FUpdatingFont)
+            return;
+        FParentFont = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl()
+{
+    Destroying();
+    if (FAction)
+        FAction->UnregisterClient(this);
+    if (FParent)
+        FParent->RemoveControl(this);
+    FParent = nullptr;
+    if (FImpl)
+        FImpl->Owner = nullptr;
+    FImpl.reset();
+}
+
+void TControl::SetName(const AnsiString& NewName)
+{
+    TComponent::SetName(NewName);
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->setObjectName(ToQ(NewName));
+}
+
+TComponent* TControl::GetParentComponent()
+{
+    return FParent;
+}
+
+void TControl::SetParentComponent(TComponent* Value)
+{
+    if (auto w = dynamic_cast<TWinControl*>(Value))
+        SetParent(w);
+}
+
+void TControl::EnsurePeer() const
+{
+    if (!FImpl && !FCreatingPeer) {
+        auto* self = const_cast<TControl*>(this);
+        self->FCreatingPeer = true;
+        self->CreatePeer();
+        self->FCreatingPeer = false;
+    }
+}
+
+void TControl::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    impl->Widget = new TPeer<QWidget>(impl.get());
+    impl->SynthesizeClick = true;
+    SetImpl(std::move(impl));
+}
+
+void TControl::SetImpl(std::unique_ptr<TControlImpl> impl)
+{
+    FImpl = std::move(impl);
+    SyncPeer();
+}
+
+void TControl::SyncPeer()
+{
+    QWidget* w = FImpl ? FImpl->Widget.data() : nullptr;
+    if (!w)
+        return;
+    w->setObjectName(ToQ(Name()));
+    w->setMouseTracking(true);
+    if (FParent) {
+        FParent->EnsurePeer();
+        w->setParent(FParent->FImpl->ClientWidget());
+    }
+    w->setGeometry(FLeft, FTop, FWidth, FHeight);
+    w->setEnabled(FEnabled);
+    w->setFont(ToQFont(FFont.get()));
+    ColorChanged();
+    ApplyHint();
+    if (FCursor != crDefault)
+        w->setCursor(CursorFor(FCursor));
+    if (FParent)
+        w->setVisible(FVisible);
+    TextChanged();
+}
+
+void TControl::SetParent(TWinControl* AParent)
+{
+    if (AParent == FParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    FParent = nullptr;
+    if (AParent) {
+        AParent->InsertControl(this);
+        FParent = AParent;
+    }
+    EnsurePeer();
+    if (QWidget* w = FImpl->Widget) {
+        if (FParent) {
+            FParent->EnsurePeer();
+            w->setParent(FParent->FImpl->ClientWidget());
+            w->setGeometry(FLeft, FTop, FWidth, FHeight);
+            w->setVisible(FVisible);
+        } else {
+            w->hide();
+            w->setParent(nullptr);
+        }
+    }
+    if (FParent) {
+        ApplyParentFont();
+        ApplyParentColor();
+        ApplyHint();
+        FParent->RealignFor(this);
+    }
+}
+
+void TControl::SetAlign(TAlign value)
+{
+    if (value == FAlign)
+        return;
+    FAlign = value;
+    if (FParent)
+        FParent->RealignFor(this);
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    bool sized = AWidth != FWidth || AHeight != FHeight;
+    if (sized && OnCanResize && !ComponentState().Contains(csLoading)) {
+        bool resize = true;
+        Guarded([&] { OnCanResize(this, AWidth, AHeight, resize); });
+        if (!resize) {
+            AWidth = FWidth;
+            AHeight = FHeight;
+            sized = false;
+        }
+    }
+    if (!sized && ALeft == FLeft && ATop == FTop)
+        return;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    if (FParent && FAlign != alNone)
+        FParent->RealignFor(this);
+    if (sized) {
+        if (auto wc = dynamic_cast<TWinControl*>(this))
+            wc->Realign();
+        Resized();
+    }
+}
+
+void TControl::UpdateBoundsFromAlign(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    bool sized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    if (sized) {
+        if (auto wc = dynamic_cast<TWinControl*>(this))
+            wc->Realign();
+        Resized();
+    }
+}
+
+void TControl::BoundsChangedByPeer(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    bool sized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (sized) {
+        if (auto wc = dynamic_cast<TWinControl*>(this))
+            wc->Realign();
+        Resized();
+    }
+}
+
+void TControl::Resized()
+{
+    if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+        return;
+    Guarded([&] { OnResize(this); });
+}
+
+TRect TControl::BoundsRect() const
+{
+    return Bounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::SetBoundsRect(const TRect& r)
+{
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+int TControl::ClientWidth() const
+{
+    return FWidth;
+}
+
+int TControl::ClientHeight() const
+{
+    return FHeight;
+}
+
+void TControl::SetClientWidth(int value)
+{
+    SetWidth(FWidth + value - ClientWidth());
+}
+
+void TControl::SetClientHeight(int value)
+{
+    SetHeight(FHeight + value - ClientHeight());
+}
+
+TRect TControl::ClientRect() const
+{
+    return Rect(0, 0, ClientWidth(), ClientHeight());
+}
+
+TPoint TControl::ClientToScreen(const TPoint& p) const
+{
+    EnsurePeer();
+    QPoint g = FImpl->ClientWidget()->mapToGlobal(QPoint(p.X, p.Y));
+    return TPoint(g.x(), g.y());
+}
+
+TPoint TControl::ScreenToClient(const TPoint& p) const
+{
+    EnsurePeer();
+    QPoint l = FImpl->ClientWidget()->mapFromGlobal(QPoint(p.X, p.Y));
+    return TPoint(l.x(), l.y());
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (value == FVisible)
+        return;
+    FVisible = value;
+    if (FImpl && FImpl->Widget && FParent)
+        FImpl->Widget->setVisible(value);
+    if (FParent)
+        FParent->Realign();
+}
+
+bool TControl::Showing() const
+{
+    if (!FVisible)
+        return false;
+    if (FParent)
+        return FParent->Showing();
+    return FImpl && FImpl->Widget && FImpl->Widget->isVisible();
+}
+
+void TControl::SetEnabled(bool value)
+{
+    if (value == FEnabled)
+        return;
+    FEnabled = value;
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->setEnabled(value);
+    Invalidate();
+}
+
+void TControl::SetColor(TColor value)
+{
+    FParentColor = false;
+    if (value == FColor)
+        return;
+    FColor = value;
+    ColorChanged();
+    if (auto wc = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < wc->ControlCount(); ++i)
+            wc->Controls(i)->ApplyParentColor();
+}
+
+void TControl::SetParentColor(bool value)
+{
+    FParentColor = value;
+    ApplyParentColor();
+}
+
+void TControl::ApplyParentColor()
+{
+    if (!FParentColor || !FParent)
+        return;
+    TColor c = FParent->Color();
+    if (c == FColor)
+        return;
+    FColor = c;
+    ColorChanged();
+    if (auto wc = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < wc->ControlCount(); ++i)
+            wc->Controls(i)->ApplyParentColor();
+}
+
+void TControl::ColorChanged()
+{
+    if (!FImpl || !FImpl->Widget)
+        return;
+    QWidget* w = FImpl->Widget;
+    if (FImpl->CustomPaint) {
+        w->update();
+        return;
+    }
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(FColor));
+    if (FColor != clBtnFace)
+        pal.setColor(QPalette::Base, ToQColor(FColor));
+    w->setPalette(pal);
+}
+
+void TControl::SetFont(TFont* value)
+{
+    FFont->Assign(value);
+}
+
+void TControl::SetParentFont(bool value)
+{
+    FParentFont = value;
+    ApplyParentFont();
+}
+
+void TControl::ApplyParentFont()
+{
+    if (!FParentFont || !FParent)
+        return;
+    FUpdatingFont = true;
+    FFont->Assign(FParent->Font());
+    FUpdatingFont = false;
+    FontChanged();
+}
+
+void TControl::FontChanged()
+{
+    if (FImpl && FImpl->Widget) {
+        FImpl->Widget->setFont(ToQFont(FFont.get()));
+        FImpl->Widget->update();
+    }
+    if (auto wc = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < wc->ControlCount(); ++i)
+            wc->Controls(i)->ApplyParentFont();
+}
+
+void TControl::SetHint(const AnsiString& value)
+{
+    FHint = value;
+    ApplyHint();
+}
+
+void TControl::SetShowHint(bool value)
+{
+    FShowHint = value;
+    FParentShowHint = false;
+    ApplyHint();
+}
+
+void TControl::SetParentShowHint(bool value)
+{
+    FParentShowHint = value;
+    ApplyHint();
+}
+
+bool TControl::EffectiveShowHint() const
+{
+    if (FParentShowHint && FParent)
+        return FParent->EffectiveShowHint();
+    return FShowHint;
+}
+
+void TControl::ApplyHint()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->setToolTip(EffectiveShowHint() ? ToQ(GetShortHint(FHint)) : QString());
+    if (auto wc = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < wc->ControlCount(); ++i)
+            wc->Controls(i)->ApplyHint();
+}
+
+void TControl::SetCursor(TCursor value)
+{
+    FCursor = value;
+    if (FImpl && FImpl->Widget) {
+        if (value == crDefault)
+            FImpl->Widget->unsetCursor();
+        else
+            FImpl->Widget->setCursor(CursorFor(value));
+    }
+}
+
+void TControl::SetText(const AnsiString& value)
+{
+    if (value == FText)
+        return;
+    FText = value;
+    TextChanged();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value)
+{
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TControl::SetAction(TBasicAction* value)
+{
+    if (value == FAction)
+        return;
+    if (FAction) {
+        FAction->UnregisterClient(this);
+        FAction->RemoveFreeNotification(this);
+    }
+    FAction = value;
+    if (FAction) {
+        FAction->RegisterClient(this);
+        FAction->FreeNotification(this);
+        ActionChanged();
+    }
+}
+
+void TControl::ActionChanged()
+{
+    auto a = dynamic_cast<TAction*>(FAction);
+    if (!a)
+        return;
+    if (!dynamic_cast<TToolButton*>(this))
+        SetCaption(a->Caption());
+    SetHint(a->Hint());
+    SetEnabled(a->Enabled());
+    SetVisible(a->Visible());
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) {
+        if (AComponent == FPopupMenu)
+            FPopupMenu = nullptr;
+        if (AComponent == FAction)
+            FAction = nullptr;
+    }
+}
+
+void TControl::Invalidate()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->update();
+}
+
+void TControl::Repaint()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->repaint();
+}
+
+void TControl::Update()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->repaint();
+}
+
+void TControl::BringToFront()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->raise();
+}
+
+void TControl::SendToBack()
+{
+    if (FImpl && FImpl->Widget)
+        FImpl->Widget->lower();
+}
+
+void TControl::Click()
+{
+    if (OnClick) {
+        OnClick(this);
+    } else if (FAction) {
+        FAction->Execute();
+    }
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    EnsurePeer();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TWinControl
+
+KELVANOR_PUBLISHED(TWinControl)
+{
+    p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+    p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    p.Event("OnKeyDown", &TWinControl::OnKeyDown);
+    p.Event("OnKeyPress", &TWinControl::OnKeyPress);
+    p.Event("OnKeyUp", &TWinControl::OnKeyUp);
+    p.Event("OnEnter", &TWinControl::OnEnter);
+    p.Event("OnExit", &TWinControl::OnExit);
+}
+
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner)
+{
+}
+
+TWinControl::~TWinControl()
+{
+    // Children outlive this control when someone else owns them: they only lose their parent.
+    std::vector<TControl*> children = FControls;
+    for (TControl* c : children) {
+        c->FParent = nullptr;
+        if (c->FImpl && c->FImpl->Widget) {
+            c->FImpl->Widget->hide();
+            c->FImpl->Widget->setParent(nullptr);
+        }
+    }
+    FControls.clear();
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
+    return FControls[index];
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    FControls.push_back(control);
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    if (it != FControls.end())
+        FControls.erase(it);
+    if (!ComponentState().Contains(csDestroying))
+        Realign();
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+    FTabOrder = value;
+}
+
+void TWinControl::SetTabStop(bool value)
+{
+    // Constructors call this: the native peer must not be made here (it would be of the base class).
+    FTabStop = value;
+    if (FImpl && FImpl->Widget && value)
+        FImpl->Widget->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TWinControl::SetFocus()
+{
+    if (QWidget* w = Impl()->Widget) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (TForm* f = GetParentForm(this); f && f != this)
+            f->SetActiveControl(this);
+    }
+}
+
+bool TWinControl::Focused() const
+{
+    QWidget* w = Impl()->Widget;
+    return w
+        && (w->hasFocus() || (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())));
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+void TWinControl::EnableAlign()
+{
+    if (FAlignLock > 0 && --FAlignLock == 0)
+        Realign();
+}
+
+TRect TWinControl::AlignRect() const
+{
+    return ClientRect();
+}
+
+void TWinControl::Realign()
+{
+    if (FAlignLock > 0 || FAligning)
+        return;
+    FAligning = true;
+    TRect r = AlignRect();
+    try {
+        AlignControls(r);
+    } catch (...) {
+        FAligning = false;
+        throw;
+    }
+    FAligning = false;
+}
+
+void TWinControl::RealignFor(TControl* control)
+{
+    TControl* before = FAlignTrigger;
+    FAlignTrigger = control;
+    try {
+        Realign();
+    } catch (...) {
+        FAlignTrigger = before;
+        throw;
+    }
+    FAlignTrigger = before;
+}
+
+void TWinControl::AlignControls(TRect& r)
+{
+    // The toolkit's order: top, bottom, left, right, client; inside a group by position, ties by
+    // the order the controls were inserted.
+    static const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
+    for (TAlign align : order) {
+        std::vector<TControl*> group;
+        for (TControl* c : FControls)
+            if (c->Align() == align && c->Visible())
+                group.push_back(c);
+        auto key = [align](const TControl* c) {
+            switch (align) {
+            case alTop: return c->Top();
+            case alBottom: return -(c->Top() + c->Height());
+            case alLeft: return c->Left();
+            case alRight: return -(c->Left() + c->Width());
+            default: return 0;
+            }
+        };
+        std::stable_sort(group.begin(), group.end(), [&](TControl* a, TControl* b) {
+            if (key(a) != key(b))
+                return key(a) < key(b);
+            return a == FAlignTrigger && b != FAlignTrigger;
+        });
+        for (TControl* c : group) {
+            int w = std::max(0, r.Width()), h = std::max(0, r.Height());
+            switch (align) {
+            case alTop:
+                c->UpdateBoundsFromAlign(r.Left, r.Top, w, c->Height());
+                r.Top += c->Height();
+                break;
+            case alBottom:
+                c->UpdateBoundsFromAlign(r.Left, r.Bottom - c->Height(), w, c->Height());
+                r.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->UpdateBoundsFromAlign(r.Left, r.Top, c->Width(), h);
+                r.Left += c->Width();
+                break;
+            case alRight:
+                c->UpdateBoundsFromAlign(r.Right - c->Width(), r.Top, c->Width(), h);
+                r.Right -= c->Width();
+                break;
+            case alClient: c->UpdateBoundsFromAlign(r.Left, r.Top, w, h); break;
+            default: break;
+            }
+        }
+    }
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    Realign();
+}
+
+bool TWinControl::DoKeyDown(unsigned short& key, TShiftState shift)
+{
+    TForm* f = GetParentForm(this);
+    if (f && f != this && f->KeyPreview() && !f->DoKeyDown(key, shift))
+        return false;
+    if (key && OnKeyDown)
+        OnKeyDown(this, key, shift);
+    return key != 0;
+}
+
+bool TWinControl::DoKeyPress(char& key)
+{
+    TForm* f = GetParentForm(this);
+    if (f && f != this && f->KeyPreview() && !f->DoKeyPress(key))
+        return false;
+    if (key && OnKeyPress)
+        OnKeyPress(this, key);
+    return key != 0;
+}
+
+bool TWinControl::DoKeyUp(unsigned short& key, TShiftState shift)
+{
+    TForm* f = GetParentForm(this);
+    if (f && f != this && f->KeyPreview() && !f->DoKeyUp(key, shift))
+        return false;
+    if (key && OnKeyUp)
+        OnKeyUp(this, key, shift);
+    return key != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Custom-drawn controls
+
+KELVANOR_CLASS_IMPL(TGraphicControl)
+KELVANOR_CLASS_IMPL(TCustomControl)
+
+namespace {
+TCanvas* BackBufferCanvas(TControl* c)
+{
+    TControlImpl* impl = c->Impl();
+    if (!impl->BackBuffer)
+        impl->BackBuffer = std::make_unique<TBitmap>();
+    int w = std::max(1, c->Width()), h = std::max(1, c->Height());
+    if (impl->BackBuffer->Width() != w || impl->BackBuffer->Height() != h)
+        impl->BackBuffer->SetSize(w, h);
+    return impl->BackBuffer->Canvas();
+}
+} // namespace
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner)
+{
+}
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    impl->Widget = new TPeer<QWidget>(impl.get());
+    impl->SynthesizeClick = true;
+    impl->CustomPaint = true;
+    SetImpl(std::move(impl));
+}
+
+TCanvas* TGraphicControl::Canvas()
+{
+    return BackBufferCanvas(this);
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+}
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    impl->Widget = new TPeer<QWidget>(impl.get());
+    impl->SynthesizeClick = true;
+    impl->CustomPaint = true;
+    SetImpl(std::move(impl));
+}
+
+TCanvas* TCustomControl::Canvas()
+{
+    return BackBufferCanvas(this);
+}
+
+void RegisterControlsClasses()
+{
+    RegisterClassesOf<TControl, TWinControl, TGraphicControl, TCustomControl>();
+}

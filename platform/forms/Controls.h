@@ -1,0 +1,365 @@
+#pragma once
+
+// Controls: the visual component classes every window is built from. A control is a TComponent
+// (owner, name, tag, streaming) that also has a parent control and a rectangle in the parent's
+// client area. Windowed controls (TWinControl) hold child controls and lay them out by Align.
+//
+// Properties follow one convention: `X()` reads, `SetX(v)` writes; events are public function
+// objects (`OnClick = ...`) that the form loader binds by handler name.
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Classes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TWinControl;
+class TPopupMenu;
+class TBasicAction;
+struct TControlImpl;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle; // controls with a border use bsNone and bsSingle
+
+// Keyboard and mouse state of an input event.
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+// Cursor ids: the standard shapes are negative; a program registers its own (>0) with
+// TScreen::SetCursors.
+using TCursor = int;
+enum : TCursor {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22,
+};
+
+// Virtual key codes of the keys the program handles (letters and digits are their ASCII codes).
+enum : unsigned short {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F2,
+    VK_F3,
+    VK_F4,
+    VK_F5,
+    VK_F6,
+    VK_F7,
+    VK_F8,
+    VK_F9,
+    VK_F10,
+    VK_F11,
+    VK_F12,
+};
+
+using TMouseEvent = Event<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = Event<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = Event<void(TObject* Sender, unsigned short& Key, TShiftState Shift)>;
+using TKeyPressEvent = Event<void(TObject* Sender, char& Key)>;
+using TCanResizeEvent = Event<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+
+// The part of a "short|long" hint shown at the control, and the part for the status bar.
+AnsiString GetShortHint(const AnsiString& hint);
+AnsiString GetLongHint(const AnsiString& hint);
+
+class TControl : public TComponent {
+    KELVANOR_CLASS(TControl, TComponent)
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign value);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const;
+    void SetBoundsRect(const TRect& r);
+
+    // The inner area where children and drawing go; equal to the size for most controls.
+    virtual int ClientWidth() const;
+    virtual int ClientHeight() const;
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    TRect ClientRect() const;
+    TPoint ClientToScreen(const TPoint& p) const;
+    TPoint ScreenToClient(const TPoint& p) const;
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible here and in every parent up to a shown top-level window.
+    bool Showing() const;
+
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool value);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* value); // copies
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool value);
+
+    const AnsiString& Hint() const { return FHint; }
+    void SetHint(const AnsiString& value);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool value);
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+
+    // Caption and Text are one text, as in every control of this toolkit.
+    AnsiString Caption() const { return GetText(); }
+    void SetCaption(const AnsiString& value) { SetText(value); }
+    AnsiString Text() const { return GetText(); }
+    virtual AnsiString GetText() const { return FText; }
+    virtual void SetText(const AnsiString& value);
+
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* value);
+
+    // A linked action gives the control its caption, hint, enabled and visible state and its click.
+    TBasicAction* Action() const { return FAction; }
+    void SetAction(TBasicAction* value);
+    // Called by the linked action whenever one of its properties changed.
+    virtual void ActionChanged();
+
+    void Invalidate();
+    void Repaint();
+    void Refresh() { Repaint(); }
+    void Update();
+    void BringToFront();
+    void SendToBack();
+
+    // Simulated input, as the toolkit delivers it (also for tests and keyboard accelerators).
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
+
+    // Platform side only: the native peer (opaque outside the toolkit).
+    TControlImpl* Impl() const
+    {
+        EnsurePeer();
+        return FImpl.get();
+    }
+    void SetName(const AnsiString& NewName) override;
+    // Streaming: a control read inside another becomes its child.
+    bool HasParent() override { return true; }
+    TComponent* GetParentComponent() override;
+    void SetParentComponent(TComponent* Value) override;
+
+protected:
+    // Hook for the native peer: the text, font, colour or enabled state changed.
+    virtual void TextChanged() { }
+    virtual void FontChanged();
+    virtual void ColorChanged();
+    // Makes the native peer on first use.
+    void EnsurePeer() const;
+    // Creates the native peer; every class that needs its own native widget overrides it.
+    virtual void CreatePeer();
+    void SetImpl(std::unique_ptr<TControlImpl> impl);
+
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Fires OnResize (not while the form is being read).
+    virtual void Resized();
+
+    // Moves the native peer to the stored rectangle; aligned layout writes through this.
+    void UpdateBoundsFromAlign(int ALeft, int ATop, int AWidth, int AHeight);
+    // Resize notification from the native side (e.g. a top-level window resized by the user).
+    void BoundsChangedByPeer(int ALeft, int ATop, int AWidth, int AHeight);
+
+    AnsiString FText;
+
+private:
+    friend class TWinControl;
+    friend struct TControlImpl;
+    friend class TControlAccess;
+    friend struct TPaintBridge;
+
+    void SyncPeer();
+    bool EffectiveShowHint() const;
+    void ApplyParentFont();
+    void ApplyParentColor();
+    void ApplyHint();
+
+    mutable std::unique_ptr<TControlImpl> FImpl;
+    TWinControl* FParent = nullptr;
+    TAlign FAlign = alNone;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor;
+    bool FParentColor = true;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FUpdatingFont = false;
+    bool FCreatingPeer = false;
+    AnsiString FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FCursor = crDefault;
+    TPopupMenu* FPopupMenu = nullptr;
+    TBasicAction* FAction = nullptr;
+};
+
+class TWinControl : public TControl {
+    KELVANOR_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int index) const;
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+
+    void SetFocus();
+    bool Focused() const;
+    bool CanFocus() const;
+
+    // Lays out the aligned children again: alTop, alBottom, alLeft, alRight, then alClient, each
+    // group in the order of its position (then of insertion).
+    void Realign();
+    // The same after `control` moved: where positions tie, it goes first.
+    void RealignFor(TControl* control);
+    void DisableAlign() { ++FAlignLock; }
+    void EnableAlign();
+
+    // The children's rectangle inside the client area (controls with borders make it smaller).
+    virtual TRect AlignRect() const;
+
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    // Keyboard input as the toolkit delivers it; returns false when a handler cleared the key.
+    virtual bool DoKeyDown(unsigned short& key, TShiftState shift);
+    virtual bool DoKeyPress(char& key);
+    virtual bool DoKeyUp(unsigned short& key, TShiftState shift);
+
+protected:
+    // Children become native children of this control's client peer.
+    virtual void InsertControl(TControl* control);
+    virtual void RemoveControl(TControl* control);
+    // Called after the layout of the children changed (e.g. a form places its MDI area in the rest).
+    virtual void AlignControls(TRect& rect);
+    void Loaded() override;
+    // Places a child without asking it (layouts of their own, e.g. tool bars).
+    static void UpdateChildBounds(TControl* c, int l, int t, int w, int h)
+    {
+        c->UpdateBoundsFromAlign(l, t, w, h);
+    }
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
+    int FTabOrder = -1;
+    bool FTabStop = false;
+    int FAlignLock = 0;
+    bool FAligning = false;
+    TControl* FAlignTrigger = nullptr;
+};
+
+// A control that draws itself through Canvas in Paint (no children).
+class TGraphicControl : public TControl {
+    KELVANOR_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    // Valid inside Paint; outside it draws into the control's back buffer, shown on the next update.
+    TCanvas* Canvas();
+
+protected:
+    virtual void Paint() { }
+    void CreatePeer() override;
+
+private:
+    friend struct TPaintBridge;
+};
+
+// A windowed control that draws itself through Canvas in Paint and may hold children.
+class TCustomControl : public TWinControl {
+    KELVANOR_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas();
+
+protected:
+    virtual void Paint() { }
+    void CreatePeer() override;
+
+private:
+    friend struct TPaintBridge;
+};
+
+// Registers the control classes of this unit with the class registry.
+void RegisterControlsClasses();

@@ -1,0 +1,352 @@
+#include "platform/forms/Dialogs.h"
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/ModalHook.h"
+#include "platform/forms/Printers.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+// The form of the message dialogs; its class name lets a modal script tell it from other forms.
+class TMessageForm : public TForm {
+    KELVANOR_CLASS(TMessageForm, TForm)
+public:
+    using TForm::TForm;
+};
+
+KELVANOR_CLASS_IMPL(TMessageForm)
+
+namespace {
+
+struct ButtonInfo {
+    TMsgDlgBtn button;
+    const char* name;
+    const char* caption;
+    TModalResult result;
+};
+
+const ButtonInfo kButtons[] = {
+    {mbYes, "Yes", "&Yes", mrYes},
+    {mbNo, "No", "&No", mrNo},
+    {mbOK, "OK", "OK", mrOk},
+    {mbCancel, "Cancel", "Cancel", mrCancel},
+    {mbAbort, "Abort", "&Abort", mrAbort},
+    {mbRetry, "Retry", "&Retry", mrRetry},
+    {mbIgnore, "Ignore", "&Ignore", mrIgnore},
+    {mbAll, "All", "&All", mrAll},
+    {mbNoToAll, "NoToAll", "N&o to All", mrNoToAll},
+    {mbYesToAll, "YesToAll", "Yes to &All", mrYesToAll},
+    {mbHelp, "Help", "&Help", mrNone},
+};
+
+AnsiString DialogCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    default: return Application ? Application->Title() : AnsiString();
+    }
+}
+
+} // namespace
+
+TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    auto* form = new TMessageForm(Application);
+    try {
+        form->SetBorderStyle(bsDialog);
+        form->SetPosition(poScreenCenter);
+        form->SetCaption(DialogCaption(type));
+        QFontMetrics fm(ToQFont(form->Font()));
+        QRect text = fm.boundingRect(QRect(0, 0, 400, 1000), Qt::TextWordWrap, ToQ(msg));
+        auto* label = new TLabel(form);
+        label->SetName("Message");
+        label->SetParent(form);
+        label->SetWordWrap(true);
+        label->SetAutoSize(false);
+        label->SetCaption(msg);
+        label->SetBounds(16, 16, text.width() + 8, text.height() + 4);
+
+        int count = 0;
+        for (const ButtonInfo& b : kButtons)
+            if (buttons.Contains(b.button))
+                ++count;
+        const int bw = 75, bh = 25, gap = 8;
+        int rowWidth = count * bw + std::max(0, count - 1) * gap;
+        int width = std::max(text.width() + 40, rowWidth + 32);
+        int top = 16 + text.height() + 20;
+        int x = (width - rowWidth) / 2;
+        bool first = true;
+        for (const ButtonInfo& b : kButtons) {
+            if (!buttons.Contains(b.button))
+                continue;
+            auto* btn = new TButton(form);
+            btn->SetName(b.name);
+            btn->SetParent(form);
+            btn->SetCaption(b.caption);
+            btn->SetModalResult(b.result);
+            btn->SetBounds(x, top, bw, bh);
+            if (first)
+                btn->SetDefault(true);
+            if (b.button == mbCancel || (b.button == mbNo && !buttons.Contains(mbCancel)))
+                btn->SetCancel(true);
+            first = false;
+            x += bw + gap;
+        }
+        form->SetClientWidth(width);
+        form->SetClientHeight(top + bh + 16);
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    return form;
+}
+
+int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int)
+{
+    std::unique_ptr<TForm> dlg(CreateMessageDialog(msg, type, buttons));
+    return dlg->ShowModal();
+}
+
+void ShowMessage(const AnsiString& msg)
+{
+    MessageDlg(msg, mtCustom, TMsgDlgButtons {mbOK}, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Common dialogs
+
+KELVANOR_CLASS_IMPL(TCommonDialog)
+
+TCommonDialog::TCommonDialog(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
+TCommonDialog::~TCommonDialog() = default;
+
+namespace {
+const char* const kOpenOptionNames[]
+    = {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
+        "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt",
+        "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames",
+        "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing"};
+const TEnumInfo kOpenOptionInfo {kOpenOptionNames, 20};
+
+// "Data (*.csv)|*.csv|All|*.*" -> "Data (*.csv) (*.csv);;All (*.*)"
+QStringList FilterToQt(const AnsiString& filter)
+{
+    QStringList parts = ToQ(filter).split('|');
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        result << parts[i] + " (" + patterns + ")";
+    }
+    return result;
+}
+} // namespace
+
+KELVANOR_PUBLISHED(TOpenDialog)
+{
+    p.Field("Title", &TOpenDialog::Title);
+    p.Field("Filter", &TOpenDialog::Filter);
+    p.Field("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
+    p.Field("FileName", &TOpenDialog::FileName);
+    p.Field("DefaultExt", &TOpenDialog::DefaultExt);
+    p.Field("InitialDir", &TOpenDialog::InitialDir);
+    p.Field("Options", &TOpenDialog::Options, &kOpenOptionInfo);
+}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+bool TOpenDialog::Execute()
+{
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
+        request.ClassName = ClassName();
+        request.Caption = Title;
+        request.Filter = Filter;
+        request.FileName = FileName;
+        TModalAnswer answer = handler->Answer(request);
+        if (!answer.Accepted)
+            return false;
+        FileName = answer.FileName;
+        if (answer.FilterIndex > 0)
+            FilterIndex = answer.FilterIndex;
+        return true;
+    }
+    QFileDialog dlg(nullptr, ToQ(Title), ToQ(InitialDir));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList filters = FilterToQt(Filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dlg.selectNameFilter(filters[FilterIndex - 1]);
+    }
+    if (!DefaultExt.IsEmpty())
+        dlg.setDefaultSuffix(ToQ(DefaultExt));
+    if (!FileName.IsEmpty())
+        dlg.selectFile(ToQ(FileName));
+    if (IsSave()) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    FileName = FromQ(dlg.selectedFiles().first());
+    int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+    if (index >= 0)
+        FilterIndex = index + 1;
+    return true;
+}
+
+KELVANOR_CLASS_IMPL(TSaveDialog)
+TSaveDialog::TSaveDialog(TComponent* AOwner)
+    : TOpenDialog(AOwner)
+{
+}
+
+namespace {
+bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
+{
+    TModalRequest request;
+    request.Kind = kind;
+    request.ClassName = dialog->ClassName();
+    TModalAnswer answer = ModalHandler()->Answer(request);
+    if (out)
+        *out = answer;
+    return answer.Accepted;
+}
+} // namespace
+
+KELVANOR_CLASS_IMPL(TPrinterSetupDialog)
+TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+bool TPrinterSetupDialog::Execute()
+{
+    if (ModalHandler())
+        return AskHook(TModalKind::PrinterSetup, this);
+    QPrinter printer;
+    QPageSetupDialog dlg(&printer);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    Printer()->SetOrientation(
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+    return true;
+}
+
+KELVANOR_PUBLISHED(TPrintDialog)
+{
+    p.Field("Copies", &TPrintDialog::Copies).Default(1);
+}
+TPrintDialog::TPrintDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+bool TPrintDialog::Execute()
+{
+    if (ModalHandler())
+        return AskHook(TModalKind::PrintDialog, this);
+    QPrinter printer;
+    QPrintDialog dlg(&printer);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    Copies = printer.copyCount();
+    return true;
+}
+
+KELVANOR_PUBLISHED(TColorDialog)
+{
+    p.Field("Color", &TColorDialog::Color);
+}
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+    , Color(clBlack)
+{
+}
+
+bool TColorDialog::Execute()
+{
+    if (ModalHandler()) {
+        TModalAnswer answer;
+        if (!AskHook(TModalKind::ColorDialog, this, &answer))
+            return false;
+        if (answer.HasColor)
+            Color = static_cast<TColor>(answer.Color);
+        return true;
+    }
+    QColor c = QColorDialog::getColor(ToQColor(Color));
+    if (!c.isValid())
+        return false;
+    Color = RGB(c.red(), c.green(), c.blue());
+    return true;
+}
+
+KELVANOR_PUBLISHED(TFontDialog)
+{
+    p.Object("Font", &TFontDialog::Font);
+}
+TFontDialog::TFontDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+    , FFont(std::make_unique<TFont>())
+{
+}
+TFontDialog::~TFontDialog() = default;
+
+void TFontDialog::SetFont(TFont* value)
+{
+    FFont->Assign(value);
+}
+
+bool TFontDialog::Execute()
+{
+    if (ModalHandler())
+        return AskHook(TModalKind::FontDialog, this);
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
+    if (!ok)
+        return false;
+    FFont->SetName(FromQ(f.family()));
+    FFont->SetHeight(-(f.pixelSize() > 0 ? f.pixelSize() : MulDiv(f.pointSize(), 96, 72)));
+    TFontStyles st;
+    if (f.bold())
+        st << fsBold;
+    if (f.italic())
+        st << fsItalic;
+    if (f.underline())
+        st << fsUnderline;
+    if (f.strikeOut())
+        st << fsStrikeOut;
+    FFont->SetStyle(st);
+    return true;
+}
+
+void RegisterDialogsClasses()
+{
+    RegisterClassesOf<TMessageForm, TOpenDialog, TSaveDialog, TPrinterSetupDialog, TPrintDialog, TColorDialog,
+        TFontDialog>();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+// Message dialogs and the common dialogs (open, save, printer, print, colour, font). Every one of
+// them goes through the modal hook (ModalHook.h).
+
+#include "platform/forms/Forms.h"
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Buttons of a message dialog: TMsgDlgButtons{mbYes, mbNo}.
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
+};
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+constexpr TMsgDlgButtons mbYesNoCancel {mbYes, mbNo, mbCancel};
+constexpr TMsgDlgButtons mbOKCancel {mbOK, mbCancel};
+constexpr TMsgDlgButtons mbAbortRetryIgnore {mbAbort, mbRetry, mbIgnore};
+
+// A message dialog as a form: an icon, the text in a label named "Message", and one TButton per
+// button named "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
+// "YesToAll", "Help" with captions "&Yes", "&No", "OK", "Cancel", ... and the matching ModalResult.
+// The caption is "Warning", "Error", "Information", "Confirm" or, for mtCustom, the application
+// title. The caller owns the form (delete it after ShowModal).
+TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons);
+// Shows such a dialog modally and returns its result (mrYes, mrNo, mrOk, mrCancel, ...).
+int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+// A message with an OK button, captioned with the application title.
+void ShowMessage(const AnsiString& msg);
+
+class TCommonDialog : public TComponent {
+    KELVANOR_CLASS(TCommonDialog, TComponent)
+public:
+    explicit TCommonDialog(TComponent* AOwner);
+    ~TCommonDialog() override;
+    // Shows the dialog modally; true when the user accepted it.
+    virtual bool Execute() = 0;
+    int HelpContext = 0;
+};
+
+enum TOpenOption {
+    ofReadOnly,
+    ofOverwritePrompt,
+    ofHideReadOnly,
+    ofNoChangeDir,
+    ofShowHelp,
+    ofNoValidate,
+    ofAllowMultiSelect,
+    ofExtensionDifferent,
+    ofPathMustExist,
+    ofFileMustExist,
+    ofCreatePrompt,
+    ofShareAware,
+    ofNoReadOnlyReturn,
+    ofNoTestFileCreate,
+    ofNoNetworkButton,
+    ofNoLongNames,
+    ofOldStyleDialog,
+    ofNoDereferenceLinks,
+    ofEnableIncludeNotify,
+    ofEnableSizing,
+};
+using TOpenOptions = TSet<TOpenOption>;
+
+class TOpenDialog : public TCommonDialog {
+    KELVANOR_CLASS(TOpenDialog, TCommonDialog)
+public:
+    explicit TOpenDialog(TComponent* AOwner);
+    bool Execute() override;
+
+    AnsiString Title;
+    // Pairs of description and pattern(s), all separated by "|": "Data (*.csv)|*.csv|All|*.*".
+    AnsiString Filter;
+    int FilterIndex = 1; // 1-based
+    AnsiString FileName;
+    AnsiString DefaultExt; // without the dot
+    AnsiString InitialDir;
+    TOpenOptions Options {ofHideReadOnly, ofEnableSizing};
+
+protected:
+    virtual bool IsSave() const { return false; }
+};
+
+class TSaveDialog : public TOpenDialog {
+    KELVANOR_CLASS(TSaveDialog, TOpenDialog)
+public:
+    explicit TSaveDialog(TComponent* AOwner);
+
+protected:
+    bool IsSave() const override { return true; }
+};
+
+// Printer choice and page set-up for the global Printer().
+class TPrinterSetupDialog : public TCommonDialog {
+    KELVANOR_CLASS(TPrinterSetupDialog, TCommonDialog)
+public:
+    explicit TPrinterSetupDialog(TComponent* AOwner);
+    bool Execute() override;
+};
+
+class TPrintDialog : public TCommonDialog {
+    KELVANOR_CLASS(TPrintDialog, TCommonDialog)
+public:
+    explicit TPrintDialog(TComponent* AOwner);
+    bool Execute() override;
+    int Copies = 1;
+};
+
+class TColorDialog : public TCommonDialog {
+    KELVANOR_CLASS(TColorDialog, TCommonDialog)
+public:
+    explicit TColorDialog(TComponent* AOwner);
+    bool Execute() override;
+    TColor Color;
+};
+
+class TFontDialog : public TCommonDialog {
+    KELVANOR_CLASS(TFontDialog, TCommonDialog)
+public:
+    explicit TFontDialog(TComponent* AOwner);
+    ~TFontDialog() override;
+    bool Execute() override;
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* value);
+
+private:
+    std::unique_ptr<TFont> FFont;
+};
+
+void RegisterDialogsClasses();

@@ -1,0 +1,1475 @@
+#include "platform/forms/Forms.h"
+
+#include "platform/forms/ActnList.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/FormLoader.h"
+#include "platform/forms/ImgList.h"
+#include "platform/forms/Mask.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/ModalHook.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Resources.h"
+#include "platform/system/Threads.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <future>
+#include <map>
+#include <set>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+std::set<TForm*>& AliveForms()
+{
+    static std::set<TForm*>* forms = new std::set<TForm*>();
+    return *forms;
+}
+
+std::map<int, QCursor>& CustomCursors()
+{
+    static std::map<int, QCursor>* cursors = new std::map<int, QCursor>();
+    return *cursors;
+}
+
+bool gOwnQApplication = false;
+
+} // namespace
+
+QCursor CursorFor(TCursor id)
+{
+    auto it = CustomCursors().find(id);
+    if (it != CustomCursors().end())
+        return it->second;
+    switch (id) {
+    case crNone: return QCursor(Qt::BlankCursor);
+    case crCross: return QCursor(Qt::CrossCursor);
+    case crIBeam: return QCursor(Qt::IBeamCursor);
+    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS: return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE: return QCursor(Qt::SizeHorCursor);
+    case crUpArrow: return QCursor(Qt::UpArrowCursor);
+    case crHourGlass:
+    case crSQLWait: return QCursor(Qt::WaitCursor);
+    case crAppStart: return QCursor(Qt::BusyCursor);
+    case crDrag:
+    case crMultiDrag: return QCursor(Qt::DragMoveCursor);
+    case crNoDrop:
+    case crNo: return QCursor(Qt::ForbiddenCursor);
+    case crHSplit: return QCursor(Qt::SplitHCursor);
+    case crVSplit: return QCursor(Qt::SplitVCursor);
+    case crHelp: return QCursor(Qt::WhatsThisCursor);
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Native side of a form
+
+class TFormWidget;
+class TMdiChildWindow;
+
+struct TFormImpl {
+    TForm* Form;
+    QPointer<QWidget> Body;
+    QPointer<QMenuBar> MenuBar;
+    QPointer<QWidget> Client;
+    QPointer<QMdiArea> MdiArea;
+    QPointer<QMdiSubWindow> Sub;
+    TForm* ActiveChild = nullptr;
+    bool SettingGeometry = false;
+
+    QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
+    int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }
+};
+
+class TFormWidget : public TPeer<QWidget> {
+public:
+    TFormWidget(TControlImpl* impl, TFormImpl* form)
+        : TPeer<QWidget>(impl)
+        , FForm(form)
+    {
+    }
+    TFormImpl* FForm;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        TForm* f = FForm ? FForm->Form : nullptr;
+        if (f && FImpl && FImpl->Owner) {
+            switch (e->type()) {
+            case QEvent::WindowActivate:
+                if (!FForm->Sub)
+                    f->Activated();
+                break;
+            case QEvent::WindowDeactivate:
+                if (!FForm->Sub)
+                    f->Deactivated();
+                break;
+            case QEvent::Close:
+                e->ignore();
+                f->PeerClosed();
+                return true;
+            default: break;
+            }
+        }
+        return TPeer<QWidget>::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        TForm* f = FForm ? FForm->Form : nullptr;
+        if (f && FImpl && FImpl->Owner) {
+            FForm->Form->LayoutBody();
+            if (!FForm->Sub && !FForm->SettingGeometry && isWindow()) {
+                QRect g = geometry();
+                TControlAccess::BoundsChangedByPeer(f, g.x(), g.y(), g.width(), g.height());
+            } else if (FForm->Sub) {
+                f->Realign();
+            }
+        }
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        TForm* f = FForm ? FForm->Form : nullptr;
+        if (f && FImpl && FImpl->Owner && !FForm->Sub && !FForm->SettingGeometry && isWindow()) {
+            QRect g = geometry();
+            TControlAccess::BoundsChangedByPeer(f, g.x(), g.y(), g.width(), g.height());
+        }
+    }
+};
+
+class TMdiChildWindow : public QMdiSubWindow {
+public:
+    explicit TMdiChildWindow(TFormImpl* form)
+        : FForm(form)
+    {
+    }
+    TFormImpl* FForm;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (FForm && FForm->Form)
+            FForm->Form->PeerClosed();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QMdiSubWindow::resizeEvent(e);
+        Report();
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QMdiSubWindow::moveEvent(e);
+        Report();
+    }
+
+private:
+    void Report()
+    {
+        if (FForm && FForm->Form && !FForm->SettingGeometry) {
+            QRect g = geometry();
+            TControlAccess::BoundsChangedByPeer(FForm->Form, g.x(), g.y(), g.width(), g.height());
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TSizeConstraints
+
+KELVANOR_PUBLISHED(TSizeConstraints)
+{
+    p.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+    p.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+    p.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+    p.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+}
+
+void TSizeConstraints::SetMinWidth(int v)
+{
+    FMinWidth = v;
+    Changed();
+}
+void TSizeConstraints::SetMinHeight(int v)
+{
+    FMinHeight = v;
+    Changed();
+}
+void TSizeConstraints::SetMaxWidth(int v)
+{
+    FMaxWidth = v;
+    Changed();
+}
+void TSizeConstraints::SetMaxHeight(int v)
+{
+    FMaxHeight = v;
+    Changed();
+}
+
+void TSizeConstraints::Changed()
+{
+    if (!FControl)
+        return;
+    if (auto f = dynamic_cast<TForm*>(FControl); f && f->FormImpl() && f->FormImpl()->Frame()) {
+        QWidget* w = f->FormImpl()->Frame();
+        w->setMinimumSize(FMinWidth, FMinHeight);
+        w->setMaximumSize(
+            FMaxWidth > 0 ? FMaxWidth : QWIDGETSIZE_MAX, FMaxHeight > 0 ? FMaxHeight : QWIDGETSIZE_MAX);
+    }
+    FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TForm
+
+namespace {
+const char* const kFormStyleNames[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"};
+const TEnumInfo kFormStyleInfo {kFormStyleNames, 4};
+const char* const kBorderStyleNames[]
+    = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const TEnumInfo kBorderStyleInfo {kBorderStyleNames, 6};
+const char* const kBorderIconNames[] = {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"};
+const TEnumInfo kBorderIconInfo {kBorderIconNames, 4};
+const char* const kWindowStateNames[] = {"wsNormal", "wsMinimized", "wsMaximized"};
+const TEnumInfo kWindowStateInfo {kWindowStateNames, 3};
+const char* const kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+    "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"};
+const TEnumInfo kPositionInfo {kPositionNames, 8};
+const char* const kTileModeNames[] = {"tbHorizontal", "tbVertical"};
+const TEnumInfo kTileModeInfo {kTileModeNames, 2};
+} // namespace
+
+const TEnumInfo& BorderStyleEnumInfo()
+{
+    return kBorderStyleInfo;
+}
+
+KELVANOR_PUBLISHED(TForm)
+{
+    p.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle, &kFormStyleInfo).Default(fsNormal);
+    p.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle, &kBorderStyleInfo)
+        .Default(bsSizeable);
+    p.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons, &kBorderIconInfo);
+    p.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState, &kWindowStateInfo)
+        .Default(wsNormal);
+    p.Property("Position", &TForm::Position, &TForm::SetPosition, &kPositionInfo).Default(poDesigned);
+    p.Object("Constraints", &TForm::Constraints);
+    p.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
+    p.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
+    p.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
+    p.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false);
+    p.Property("Menu", &TForm::Menu, &TForm::SetMenu);
+    p.Property("WindowMenu", &TForm::WindowMenu, &TForm::SetWindowMenu);
+    p.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
+    p.Property("TileMode", &TForm::TileMode, &TForm::SetTileMode, &kTileModeInfo).Default(tbHorizontal);
+    p.Property("ModalResult", &TForm::ModalResult, &TForm::SetModalResult).Stored(false);
+    p.Event("OnCreate", &TForm::OnCreate);
+    p.Event("OnDestroy", &TForm::OnDestroy);
+    p.Event("OnShow", &TForm::OnShow);
+    p.Event("OnHide", &TForm::OnHide);
+    p.Event("OnActivate", &TForm::OnActivate);
+    p.Event("OnDeactivate", &TForm::OnDeactivate);
+    p.Event("OnPaint", &TForm::OnPaint);
+    p.Event("OnClose", &TForm::OnClose);
+    p.Event("OnCloseQuery", &TForm::OnCloseQuery);
+}
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner)
+    , FConstraints(std::make_unique<TSizeConstraints>(this))
+{
+    TControl::SetVisible(false);
+    SetBounds(0, 0, 320, 240);
+    AliveForms().insert(this);
+    if (Screen)
+        Screen->AddForm(this);
+}
+
+TForm::~TForm()
+{
+    Destroying();
+    if (FCreated)
+        Guarded([&] { OnDestroy(this); });
+    // Components go while the form (and the derived class's members) still exist.
+    DestroyComponents();
+    AliveForms().erase(this);
+    if (Screen)
+        Screen->RemoveForm(this);
+    if (Application && Application->FMainForm == this)
+        Application->FMainForm = nullptr;
+    for (TForm* f : AliveForms())
+        if (f->FFormImpl && f->FFormImpl->ActiveChild == this)
+            f->FFormImpl->ActiveChild = nullptr;
+    if (FFormImpl) {
+        FFormImpl->Form = nullptr;
+        if (FFormImpl->Sub) {
+            QMdiSubWindow* sub = FFormImpl->Sub;
+            if (FFormImpl->Body) {
+                FFormImpl->Body->hide();
+                FFormImpl->Body->setParent(nullptr);
+            }
+            delete sub;
+        }
+    }
+}
+
+void TForm::CreatePeer()
+{
+    FFormImpl = std::make_unique<TFormImpl>();
+    FFormImpl->Form = this;
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* body = new TFormWidget(impl.get(), FFormImpl.get());
+    body->setAttribute(Qt::WA_DeleteOnClose, false);
+    body->setAutoFillBackground(true);
+    auto* client = new TPeer<QWidget>(impl.get(), body);
+    client->setAutoFillBackground(true);
+    FFormImpl->Body = body;
+    FFormImpl->Client = client;
+    impl->Widget = body;
+    impl->Client = client;
+    impl->SynthesizeClick = true;
+    SetImpl(std::move(impl));
+    ApplyStyle();
+    if (FFormStyle == fsMDIChild)
+        AttachToFrame();
+    if (FFormStyle == fsMDIForm)
+        CreateMdiArea();
+    LayoutBody();
+}
+
+void TForm::LayoutBody()
+{
+    if (!FFormImpl || !FFormImpl->Body)
+        return;
+    QWidget* body = FFormImpl->Body;
+    int mh = FFormImpl->MenuHeight();
+    if (FFormImpl->MenuBar)
+        FFormImpl->MenuBar->setGeometry(0, 0, body->width(), mh);
+    if (FFormImpl->Client)
+        FFormImpl->Client->setGeometry(0, mh, body->width(), std::max(0, body->height() - mh));
+}
+
+int TForm::ClientWidth() const
+{
+    if (FFormImpl && FFormImpl->Sub && FFormImpl->Body)
+        return FFormImpl->Body->width();
+    return Width();
+}
+
+int TForm::ClientHeight() const
+{
+    int mh = FFormImpl ? FFormImpl->MenuHeight() : 0;
+    if (FFormImpl && FFormImpl->Sub && FFormImpl->Body)
+        return std::max(0, FFormImpl->Body->height() - mh);
+    return std::max(0, Height() - mh);
+}
+
+TRect TForm::AlignRect() const
+{
+    return Rect(0, 0, ClientWidth(), ClientHeight());
+}
+
+void TForm::AlignControls(TRect& rect)
+{
+    TWinControl::AlignControls(rect);
+    if (FFormImpl && FFormImpl->MdiArea)
+        FFormImpl->MdiArea->setGeometry(
+            rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (FConstraints) {
+        if (FConstraints->MinWidth() > 0)
+            AWidth = std::max(AWidth, FConstraints->MinWidth());
+        if (FConstraints->MinHeight() > 0)
+            AHeight = std::max(AHeight, FConstraints->MinHeight());
+        if (FConstraints->MaxWidth() > 0)
+            AWidth = std::min(AWidth, FConstraints->MaxWidth());
+        if (FConstraints->MaxHeight() > 0)
+            AHeight = std::min(AHeight, FConstraints->MaxHeight());
+    }
+    if (!FFormImpl) {
+        TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+        return;
+    }
+    FFormImpl->SettingGeometry = true;
+    // The base class moves the body; the frame window of an MDI child is what must move instead.
+    QWidget* frame = FFormImpl->Frame();
+    try {
+        TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    } catch (...) {
+        FFormImpl->SettingGeometry = false;
+        throw;
+    }
+    if (FFormImpl->Sub) {
+        FFormImpl->Sub->setGeometry(Left(), Top(), Width(), Height());
+    } else if (frame && frame->isWindow()) {
+        frame->setGeometry(Left(), Top(), Width(), Height());
+    }
+    FFormImpl->SettingGeometry = false;
+    LayoutBody();
+    Realign();
+}
+
+void TForm::SetFormStyle(TFormStyle value)
+{
+    if (value == FFormStyle)
+        return;
+    if (FFormImpl && FFormStyle == fsMDIChild)
+        DetachFromFrame();
+    FFormStyle = value;
+    if (!FFormImpl)
+        return;
+    ApplyStyle();
+    if (value == fsMDIChild)
+        AttachToFrame();
+    if (value == fsMDIForm)
+        CreateMdiArea();
+}
+
+void TForm::CreateMdiArea()
+{
+    if (!FFormImpl || FFormImpl->MdiArea)
+        return;
+    {
+        auto* area = new QMdiArea(FFormImpl->Client);
+        area->setObjectName("MDIClient");
+        area->setBackground(QBrush(ToQColor(clAppWorkSpace)));
+        area->show();
+        FFormImpl->MdiArea = area;
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+            if (!FFormImpl)
+                return;
+            TForm* now = nullptr;
+            if (auto* child = dynamic_cast<TMdiChildWindow*>(sub))
+                now = child->FForm ? child->FForm->Form : nullptr;
+            TForm* before = FFormImpl->ActiveChild;
+            if (!sub || now == before)
+                return;
+            FFormImpl->ActiveChild = now;
+            if (before && AliveForms().count(before))
+                before->Deactivated();
+            if (now)
+                now->Activated();
+        });
+        Realign();
+    }
+}
+
+TForm* TForm::MDIFrame() const
+{
+    if (Application && Application->MainForm() && Application->MainForm()->FormStyle() == fsMDIForm)
+        return Application->MainForm();
+    if (Screen)
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->FormStyle() == fsMDIForm)
+                return Screen->Forms(i);
+    return nullptr;
+}
+
+void TForm::AttachToFrame()
+{
+    TForm* frame = MDIFrame();
+    if (!frame || frame == this)
+        throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+    frame->EnsurePeer();
+    auto* sub = new TMdiChildWindow(FFormImpl.get());
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setObjectName(ToQ(Name()));
+    sub->setWidget(FFormImpl->Body);
+    frame->FFormImpl->MdiArea->addSubWindow(sub);
+    FFormImpl->Sub = sub;
+    FFormImpl->SettingGeometry = true;
+    sub->setGeometry(Left(), Top(), Width(), Height());
+    FFormImpl->SettingGeometry = false;
+    sub->setWindowTitle(ToQ(FText));
+}
+
+void TForm::DetachFromFrame()
+{
+    if (!FFormImpl || !FFormImpl->Sub)
+        return;
+    QMdiSubWindow* sub = FFormImpl->Sub;
+    FFormImpl->Sub = nullptr;
+    sub->setWidget(nullptr);
+    FFormImpl->Body->setParent(nullptr);
+    delete sub;
+}
+
+void TForm::ApplyStyle()
+{
+    if (!FFormImpl || !FFormImpl->Body || FFormImpl->Sub || FFormStyle == fsMDIChild)
+        return;
+    QWidget* body = FFormImpl->Body;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (FBorderStyle) {
+    case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case bsDialog: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    default:
+        flags = Qt::Window | Qt::WindowTitleHint;
+        if (FBorderIcons.Contains(biSystemMenu))
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (FBorderIcons.Contains(biMinimize))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (FBorderIcons.Contains(biMaximize))
+            flags |= Qt::WindowMaximizeButtonHint;
+        break;
+    }
+    if (FFormStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    bool visible = body->isVisible();
+    body->setWindowFlags(flags);
+    if (visible)
+        body->show();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value)
+{
+    FBorderStyle = value;
+    ApplyStyle();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value)
+{
+    FBorderIcons = value;
+    ApplyStyle();
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (FFormImpl && Visible()) {
+        QWidget* frame = FFormImpl->Frame();
+        if (frame) {
+            if (frame->isMinimized())
+                return wsMinimized;
+            if (frame->isMaximized())
+                return wsMaximized;
+            return wsNormal;
+        }
+    }
+    return FWindowState;
+}
+
+void TForm::SetWindowState(TWindowState value)
+{
+    FWindowState = value;
+    if (!FFormImpl || !Visible())
+        return;
+    QWidget* frame = FFormImpl->Frame();
+    switch (value) {
+    case wsMaximized: frame->showMaximized(); break;
+    case wsMinimized: frame->showMinimized(); break;
+    default: frame->showNormal(); break;
+    }
+    if (!FFormImpl->Sub) {
+        QRect g = frame->geometry();
+        BoundsChangedByPeer(g.x(), g.y(), g.width(), g.height());
+        LayoutBody();
+    }
+}
+
+void TForm::SetPosition(TPosition value)
+{
+    FPosition = value;
+}
+
+void TForm::SetMenu(TMainMenu* value)
+{
+    if (FMenu)
+        FMenu->FForm = nullptr;
+    FMenu = value;
+    if (FMenu)
+        FMenu->FForm = this;
+    MenuChanged();
+}
+
+void TForm::SetWindowMenu(TMenuItem* value)
+{
+    FWindowMenu = value;
+    MenuChanged();
+}
+
+void TForm::MenuChanged()
+{
+    EnsurePeer();
+    if (!FMenu) {
+        if (FFormImpl->MenuBar)
+            delete FFormImpl->MenuBar.data();
+    } else {
+        if (!FFormImpl->MenuBar) {
+            auto* bar = new QMenuBar(FFormImpl->Body);
+            bar->setNativeMenuBar(false);
+            FFormImpl->MenuBar = bar;
+            bar->show();
+        }
+        BuildMenuBar(FFormImpl->MenuBar, FMenu->Items());
+    }
+    LayoutBody();
+    Realign();
+}
+
+void TForm::SetActiveControl(TWinControl* value)
+{
+    FActiveControl = value;
+}
+
+bool TForm::Active() const
+{
+    if (FFormImpl && FFormImpl->Sub) {
+        TForm* frame = MDIFrame();
+        return frame && frame->ActiveMDIChild() == this;
+    }
+    return Screen && Screen->ActiveForm() == this;
+}
+
+TCanvas* TForm::Canvas()
+{
+    EnsurePeer();
+    TControlImpl* impl = Impl();
+    if (!impl->BackBuffer)
+        impl->BackBuffer = std::make_unique<TBitmap>();
+    int w = std::max(1, ClientWidth()), h = std::max(1, ClientHeight());
+    if (impl->BackBuffer->Width() != w || impl->BackBuffer->Height() != h)
+        impl->BackBuffer->SetSize(w, h);
+    return impl->BackBuffer->Canvas();
+}
+
+void TForm::TextChanged()
+{
+    if (!FFormImpl)
+        return;
+    if (FFormImpl->Body)
+        FFormImpl->Body->setWindowTitle(ToQ(FText));
+    if (FFormImpl->Sub)
+        FFormImpl->Sub->setWindowTitle(ToQ(FText));
+}
+
+void TForm::SetVisible(bool value)
+{
+    if (value)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::ApplyPosition()
+{
+    QRect area;
+    TForm* center = nullptr;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        break;
+    case poMainFormCenter: center = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter: center = dynamic_cast<TForm*>(Owner()); break;
+    default: return;
+    }
+    if (center == this)
+        center = nullptr;
+    if (center)
+        area = QRect(center->Left(), center->Top(), center->Width(), center->Height());
+    else if (area.isNull()) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+    }
+    if (FFormStyle == fsMDIChild)
+        return;
+    SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2, Width(),
+        Height());
+}
+
+void TForm::Show()
+{
+    if (FReleasing)
+        return;
+    EnsurePeer();
+    bool wasVisible = Visible();
+    if (!FShownOnce) {
+        FShownOnce = true;
+        ApplyPosition();
+    }
+    TControl::SetVisible(true);
+    if (!wasVisible)
+        DoShow();
+    if (!FFormImpl || !Visible())
+        return;
+    QWidget* frame = FFormImpl->Frame();
+    switch (FWindowState) {
+    case wsMaximized: frame->showMaximized(); break;
+    case wsMinimized: frame->showMinimized(); break;
+    default: frame->show(); break;
+    }
+    if (!FFormImpl->Sub) {
+        QRect g = frame->geometry();
+        BoundsChangedByPeer(g.x(), g.y(), g.width(), g.height());
+    }
+    LayoutBody();
+    Realign();
+    BringToFront();
+}
+
+void TForm::Hide()
+{
+    if (!Visible())
+        return;
+    TControl::SetVisible(false);
+    if (FFormImpl && FFormImpl->Frame())
+        FFormImpl->Frame()->hide();
+    DoHide();
+}
+
+void TForm::DoShow()
+{
+    Guarded([&] { OnShow(this); });
+}
+
+void TForm::DoHide()
+{
+    Guarded([&] { OnHide(this); });
+}
+
+void TForm::BringToFront()
+{
+    if (!FFormImpl)
+        return;
+    if (FFormImpl->Sub) {
+        TForm* frame = MDIFrame();
+        if (frame && frame->FFormImpl && frame->FFormImpl->MdiArea)
+            frame->FFormImpl->MdiArea->setActiveSubWindow(FFormImpl->Sub);
+        FFormImpl->Sub->raise();
+    } else if (FFormImpl->Body && FFormImpl->Body->isVisible()) {
+        // The memory-only platform of the tests has no window stack.
+        if (QGuiApplication::platformName() != "offscreen")
+            FFormImpl->Body->raise();
+        FFormImpl->Body->activateWindow();
+    }
+}
+
+void TForm::Activate()
+{
+    if (!Visible())
+        Show();
+    BringToFront();
+    if (!FFormImpl->Sub)
+        Activated();
+}
+
+void TForm::SetFocus()
+{
+    Activate();
+}
+
+void TForm::Activated()
+{
+    if (Screen)
+        Screen->SetActiveForm(this);
+    Guarded([&] { OnActivate(this); });
+}
+
+void TForm::Deactivated()
+{
+    Guarded([&] { OnDeactivate(this); });
+}
+
+bool TForm::CloseQuery()
+{
+    if (FFormStyle == fsMDIForm)
+        for (int i = 0; i < MDIChildCount(); ++i)
+            if (!MDIChildren(i)->CloseQuery())
+                return false;
+    bool canClose = true;
+    if (OnCloseQuery) {
+        bool ok = Application ? Application->Guard([&] { OnCloseQuery(this, canClose); })
+                              : (OnCloseQuery(this, canClose), true);
+        if (!ok)
+            return false;
+    }
+    return canClose;
+}
+
+void TForm::DoClose(TCloseAction& action)
+{
+    Guarded([&] { OnClose(this, action); });
+}
+
+void TForm::Close()
+{
+    if (FModalLevel > 0) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = caHide;
+    if (FFormStyle == fsMDIChild)
+        action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
+    DoClose(action);
+    if (action == caNone)
+        return;
+    bool mainForm = Application && Application->MainForm() == this;
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+    if (mainForm)
+        Application->MainFormClosed();
+}
+
+void TForm::PeerClosed()
+{
+    Guarded([&] { Close(); });
+}
+
+void TForm::SetModalResult(TModalResult value)
+{
+    FModalResult = value;
+}
+
+void TForm::Release()
+{
+    if (FReleasing)
+        return;
+    FReleasing = true;
+    if (Visible()) {
+        TControl::SetVisible(false);
+        if (FFormImpl && FFormImpl->Frame())
+            FFormImpl->Frame()->hide();
+    }
+    TForm* self = this;
+    QTimer::singleShot(0, qApp, [self] {
+        if (AliveForms().count(self))
+            delete self;
+    });
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (Visible() && FModalLevel == 0)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    FModalResult = mrNone;
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = TModalKind::Form;
+        request.ClassName = ClassName();
+        request.Caption = Caption();
+        if (auto msg = dynamic_cast<TLabel*>(FindComponent("Message")))
+            request.Text = msg->Caption();
+        request.Form = this;
+        ++FModalLevel;
+        DoShow();
+        TModalAnswer answer;
+        try {
+            answer = handler->Answer(request);
+        } catch (...) {
+            --FModalLevel;
+            throw;
+        }
+        --FModalLevel;
+        FModalResult = answer.Result;
+        DoHide();
+        return FModalResult;
+    }
+
+    ++FModalLevel;
+    EnsurePeer();
+    QWidget* frame = FFormImpl->Frame();
+    frame->setWindowModality(Qt::ApplicationModal);
+    Show();
+    while (FModalResult == mrNone && Application && !Application->Terminated()) {
+        Application->HandleMessage();
+        if (FModalResult != mrNone) {
+            // The form may refuse to close (OnCloseQuery); then the loop goes on.
+            if (!CloseQuery()) {
+                FModalResult = mrNone;
+                continue;
+            }
+            TCloseAction action = caHide;
+            DoClose(action);
+            if (action == caNone)
+                FModalResult = mrNone;
+            else if (action == caFree)
+                FReleasing = true;
+        }
+    }
+    TModalResult result = FModalResult;
+    --FModalLevel;
+    if (FFormImpl && FFormImpl->Frame()) {
+        FFormImpl->Frame()->hide();
+        FFormImpl->Frame()->setWindowModality(Qt::NonModal);
+    }
+    TControl::SetVisible(false);
+    DoHide();
+    if (FReleasing) {
+        FReleasing = false;
+        Release();
+    }
+    return result;
+}
+
+int TForm::MDIChildCount() const
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return 0;
+    return static_cast<int>(FFormImpl->MdiArea->subWindowList().size());
+}
+
+namespace {
+TForm* FormOfSub(QMdiSubWindow* sub)
+{
+    auto* child = dynamic_cast<TMdiChildWindow*>(sub);
+    return child && child->FForm ? child->FForm->Form : nullptr;
+}
+} // namespace
+
+TForm* TForm::MDIChildren(int index) const
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
+    // Index 0 is the front-most child, as the toolkit's z-order lists them.
+    QList<QMdiSubWindow*> list = FFormImpl->MdiArea->subWindowList(QMdiArea::StackingOrder);
+    if (index < 0 || index >= list.size())
+        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
+    return FormOfSub(list[list.size() - 1 - index]);
+}
+
+TForm* TForm::ActiveMDIChild() const
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return nullptr;
+    if (QMdiSubWindow* sub = FFormImpl->MdiArea->currentSubWindow())
+        return FormOfSub(sub);
+    return nullptr;
+}
+
+void TForm::Cascade()
+{
+    if (FFormImpl && FFormImpl->MdiArea)
+        FFormImpl->MdiArea->cascadeSubWindows();
+}
+
+void TForm::Tile()
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return;
+    QMdiArea* area = FFormImpl->MdiArea;
+    std::vector<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder))
+        if (s->isVisible() && !s->isMinimized())
+            subs.push_back(s);
+    if (subs.empty())
+        return;
+    QRect r = area->viewport()->rect();
+    int n = static_cast<int>(subs.size());
+    for (int i = 0; i < n; ++i) {
+        subs[i]->showNormal();
+        if (FTileMode == tbHorizontal) {
+            int h = r.height() / n;
+            subs[i]->setGeometry(0, i * h, r.width(), h);
+        } else {
+            int w = r.width() / n;
+            subs[i]->setGeometry(i * w, 0, w, r.height());
+        }
+    }
+}
+
+void TForm::ArrangeIcons()
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return;
+    QMdiArea* area = FFormImpl->MdiArea;
+    int x = 0;
+    int bottom = area->viewport()->height();
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!s->isMinimized())
+            continue;
+        s->move(x, bottom - s->height());
+        x += s->width();
+    }
+}
+
+void TForm::MinimizeAllChildren()
+{
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return;
+    for (QMdiSubWindow* s : FFormImpl->MdiArea->subWindowList())
+        s->showMinimized();
+}
+
+void TForm::Next()
+{
+    if (FFormImpl && FFormImpl->MdiArea)
+        FFormImpl->MdiArea->activateNextSubWindow();
+}
+
+void TForm::Previous()
+{
+    if (FFormImpl && FFormImpl->MdiArea)
+        FFormImpl->MdiArea->activatePreviousSubWindow();
+}
+
+void TForm::AfterConstruction()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    Guarded([&] { OnCreate(this); });
+}
+
+void TForm::LoadFormResource()
+{
+    EnsurePeer();
+    ReadFormResource(this, ClassName());
+}
+
+void TForm::Loaded()
+{
+    TWinControl::Loaded();
+    LayoutBody();
+    Realign();
+    if (FFormStyle == fsMDIChild && !FReleasing)
+        Show();
+}
+
+bool TForm::DoKeyDown(unsigned short& key, TShiftState shift)
+{
+    if (key && OnKeyDown)
+        OnKeyDown(this, key, shift);
+    return key != 0;
+}
+
+bool TForm::DoKeyPress(char& key)
+{
+    if (key && OnKeyPress)
+        OnKeyPress(this, key);
+    return key != 0;
+}
+
+bool TForm::DoKeyUp(unsigned short& key, TShiftState shift)
+{
+    if (key && OnKeyUp)
+        OnKeyUp(this, key, shift);
+    return key != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TApplication
+
+struct TApplicationImpl {
+    QPointer<QTimer> ActionTimer;
+};
+
+KELVANOR_CLASS_IMPL(TApplication)
+
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner)
+    , FImpl(std::make_unique<TApplicationImpl>())
+{
+    // Actions update themselves while the program is idle.
+    auto* timer = new QTimer();
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, [] { Guarded([] { UpdateAllActions(); }); });
+    timer->start();
+    FImpl->ActionTimer = timer;
+}
+
+TApplication::~TApplication()
+{
+    if (FImpl->ActionTimer)
+        delete FImpl->ActionTimer.data();
+    DestroyComponents();
+}
+
+void TApplication::Initialize()
+{
+}
+
+void TApplication::SetTitle(const AnsiString& value)
+{
+    FTitle = value;
+    QGuiApplication::setApplicationDisplayName(ToQ(value));
+}
+
+void TApplication::SetIcon(TBitmap* icon)
+{
+    if (!icon || icon->Empty())
+        return;
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(BitmapToQImage(icon))));
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (!FMainForm)
+        FMainForm = form;
+    form->AfterConstruction();
+}
+
+void TApplication::Run()
+{
+    FRunning = true;
+    if (FMainForm && !FTerminated)
+        FMainForm->Show();
+    while (!FTerminated)
+        HandleMessage();
+    FRunning = false;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (auto* d = QAbstractEventDispatcher::instance())
+        d->wakeUp();
+}
+
+void TApplication::MainFormClosed()
+{
+    Terminate();
+}
+
+void TApplication::ProcessMessages()
+{
+    CheckSynchronize(0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CheckSynchronize(0);
+}
+
+void TApplication::HandleMessage()
+{
+    CheckSynchronize(0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    CheckSynchronize(0);
+}
+
+void TApplication::SetShowHint(bool value)
+{
+    FShowHint = value;
+}
+
+void TApplication::SetHintPause(int ms)
+{
+    FHintPause = ms;
+}
+
+void TApplication::SetHint(const AnsiString& value)
+{
+    FHint = value;
+    if (OnHint) {
+        Guarded([&] { OnHint(this); });
+        return;
+    }
+    // Without a handler the auto-hint status bars of the active and the main form show it.
+    std::vector<TForm*> forms;
+    if (Screen && Screen->ActiveForm())
+        forms.push_back(Screen->ActiveForm());
+    if (FMainForm && (forms.empty() || forms[0] != FMainForm))
+        forms.push_back(FMainForm);
+    for (TForm* f : forms)
+        for (int i = 0; i < f->ComponentCount(); ++i)
+            if (auto bar = dynamic_cast<TStatusBar*>(f->Components(i)); bar && bar->AutoHint()) {
+                if (bar->SimplePanel() || bar->Panels()->Count() == 0)
+                    bar->SetSimpleText(value);
+                else
+                    bar->Panels()->Items(0)->SetText(value);
+            }
+}
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags)
+{
+    if (!IsMainThread()) {
+        // A worker's message box runs on the user-interface thread; the worker waits for the answer.
+        auto done = std::make_shared<std::promise<int>>();
+        std::future<int> result = done->get_future();
+        TThread::Queue([=, this] {
+            try {
+                done->set_value(MessageBox(text, caption, flags));
+            } catch (...) {
+                done->set_value(IDCANCEL);
+            }
+        });
+        return result.get();
+    }
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = TModalKind::MessageBox;
+        request.ClassName = "MessageBox";
+        request.Caption = caption;
+        request.Text = text;
+        request.Flags = flags;
+        return handler->Answer(request).Result;
+    }
+    TMsgDlgButtons set;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: set = mbOKCancel; break;
+    case MB_ABORTRETRYIGNORE: set = mbAbortRetryIgnore; break;
+    case MB_YESNOCANCEL: set = mbYesNoCancel; break;
+    case MB_YESNO: set = TMsgDlgButtons {mbYes, mbNo}; break;
+    case MB_RETRYCANCEL: set = TMsgDlgButtons {mbRetry, mbCancel}; break;
+    default: set = TMsgDlgButtons {mbOK}; break;
+    }
+    TMsgDlgType type = mtCustom;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: type = mtError; break;
+    case MB_ICONQUESTION: type = mtConfirmation; break;
+    case MB_ICONWARNING: type = mtWarning; break;
+    case MB_ICONINFORMATION: type = mtInformation; break;
+    default: break;
+    }
+    std::unique_ptr<TForm> dlg(CreateMessageDialog(text, type, set));
+    dlg->SetCaption(caption);
+    switch (dlg->ShowModal()) {
+    case mrOk: return IDOK;
+    case mrYes: return IDYES;
+    case mrNo: return IDNO;
+    case mrAbort: return IDABORT;
+    case mrRetry: return IDRETRY;
+    case mrIgnore: return IDIGNORE;
+    default: return IDCANCEL;
+    }
+}
+
+void TApplication::HandleException(const std::exception_ptr& e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const EAbort&) {
+    } catch (const Exception& ex) {
+        if (OnException)
+            OnException(this, ex);
+        else
+            ShowException(ex);
+    } catch (const std::exception& ex) {
+        Exception wrapped(ex.what());
+        if (OnException)
+            OnException(this, wrapped);
+        else
+            ShowException(wrapped);
+    } catch (...) {
+        ShowException(Exception("Unknown exception"));
+    }
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    AnsiString msg = e.Message;
+    if (!msg.IsEmpty() && msg[msg.Length()] > '.')
+        msg += ".";
+    try {
+        MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        // A failing error box must not take the program down.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TScreen
+
+KELVANOR_CLASS_IMPL(TScreen)
+
+TScreen::TScreen(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
+TScreen::~TScreen() = default;
+
+void TScreen::AddForm(TForm* form)
+{
+    FForms.push_back(form);
+}
+
+void TScreen::RemoveForm(TForm* form)
+{
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
+    if (FActiveForm == form)
+        FActiveForm = nullptr;
+}
+
+void TScreen::SetActiveForm(TForm* form)
+{
+    FActiveForm = form;
+}
+
+TForm* TScreen::ActiveForm() const
+{
+    if (QWidget* w = QApplication::activeWindow()) {
+        for (TForm* f : FForms)
+            if (f->FormImpl() && f->FormImpl()->Body == w)
+                return f;
+    }
+    return FActiveForm;
+}
+
+int TScreen::FormCount() const
+{
+    return static_cast<int>(FForms.size());
+}
+
+TForm* TScreen::Forms(int index) const
+{
+    if (index < 0 || index >= FormCount())
+        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
+    return FForms[index];
+}
+
+int TScreen::Width() const
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 768;
+}
+
+TRect TScreen::WorkAreaRect() const
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return Rect(0, 0, Width(), Height());
+    QRect g = s->availableGeometry();
+    return Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+}
+
+int TScreen::WorkAreaWidth() const
+{
+    return WorkAreaRect().Width();
+}
+
+int TScreen::WorkAreaHeight() const
+{
+    return WorkAreaRect().Height();
+}
+
+TStrings* TScreen::Fonts()
+{
+    if (!FFonts) {
+        FFonts = std::make_unique<TStringList>();
+        for (const QString& family : QFontDatabase::families())
+            FFonts->Add(FromQ(family));
+    }
+    return FFonts.get();
+}
+
+void TScreen::SetCursor(TCursor value)
+{
+    if (value == FCursor)
+        return;
+    if (FCursor != crDefault)
+        QApplication::restoreOverrideCursor();
+    FCursor = value;
+    if (value != crDefault)
+        QApplication::setOverrideCursor(CursorFor(value));
+}
+
+void TScreen::SetCursors(TCursor id, const AnsiString& resourceName, int hotX, int hotY)
+{
+    const EmbeddedResource* res = FindEmbeddedResource(resourceName.c_str());
+    QPixmap pm;
+    if (!res || !pm.loadFromData(res->data, static_cast<uint>(res->size)))
+        throw EResNotFound("Resource " + resourceName + " not found");
+    CustomCursors()[id] = QCursor(pm, hotX, hotY);
+}
+
+void TScreen::SetCursors(TCursor id, TCursor standardShape)
+{
+    CustomCursors()[id] = CursorFor(standardShape);
+}
+
+bool TScreen::HasCursor(TCursor id) const
+{
+    return CustomCursors().count(id) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+void RegisterFormsClasses()
+{
+    RegisterClassesOf<TForm>();
+}
+
+void FinalizePrinter();
+void FinalizeClipboard();
+
+void InitializeForms()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kelvanor";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        gOwnQApplication = true;
+    }
+    QFont font(ToQ(MapFontFaceName("MS Sans Serif")));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    SetWakeMainThread([] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
+    });
+    if (!Screen)
+        Screen = new TScreen(nullptr);
+    if (!Application)
+        Application = new TApplication(nullptr);
+    RegisterControlsClasses();
+    RegisterFormsClasses();
+    RegisterStdCtrlsClasses();
+    RegisterExtCtrlsClasses();
+    RegisterComCtrlsClasses();
+    RegisterMenusClasses();
+    RegisterActnListClasses();
+    RegisterImgListClasses();
+    RegisterDialogsClasses();
+    RegisterMaskClasses();
+    RegisterButtonsClasses();
+}
+
+void FinalizeForms()
+{
+    SetWakeMainThread(nullptr);
+    delete Application;
+    Application = nullptr;
+    // Forms owned by no one go with the toolkit.
+    while (!AliveForms().empty())
+        delete *AliveForms().begin();
+    delete Screen;
+    Screen = nullptr;
+    FinalizePrinter();
+    FinalizeClipboard();
+    CustomCursors().clear();
+    if (gOwnQApplication) {
+        delete QApplication::instance();
+        gOwnQApplication = false;
+    }
+}

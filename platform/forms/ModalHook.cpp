@@ -1,0 +1,32 @@
+#include "platform/forms/ModalHook.h"
+
+namespace {
+TModalHandler* gHandler = nullptr;
+}
+
+TModalHandler* SetModalHandler(TModalHandler* handler)
+{
+    TModalHandler* before = gHandler;
+    gHandler = handler;
+    return before;
+}
+
+TModalHandler* ModalHandler()
+{
+    return gHandler;
+}
+
+const char* ModalKindName(TModalKind kind)
+{
+    switch (kind) {
+    case TModalKind::Form: return "Form";
+    case TModalKind::MessageBox: return "MessageBox";
+    case TModalKind::OpenDialog: return "OpenDialog";
+    case TModalKind::SaveDialog: return "SaveDialog";
+    case TModalKind::PrinterSetup: return "PrinterSetup";
+    case TModalKind::PrintDialog: return "PrintDialog";
+    case TModalKind::ColorDialog: return "ColorDialog";
+    case TModalKind::FontDialog: return "FontDialog";
+    }
+    return "?";
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// One door for everything modal: modal forms (ShowModal), message boxes and dialogs (MessageBox,
+// MessageDlg, ShowMessage) and the common dialogs (Execute). A handler installed here answers them
+// instead of the real windows; without a handler the real window runs. Test programs install a
+// handler that answers from a script and fails the test on anything unexpected, so a modal window
+// never blocks a test.
+
+#include "platform/rtl/AnsiString.h"
+
+class TForm;
+
+enum class TModalKind {
+    Form, // ShowModal of any form (message dialogs made by CreateMessageDialog included)
+    MessageBox, // Application->MessageBox
+    OpenDialog, // TOpenDialog::Execute
+    SaveDialog, // TSaveDialog::Execute
+    PrinterSetup, // TPrinterSetupDialog::Execute
+    PrintDialog, // TPrintDialog::Execute
+    ColorDialog, // TColorDialog::Execute
+    FontDialog, // TFontDialog::Execute
+};
+
+// What is about to be shown.
+struct TModalRequest {
+    TModalKind Kind = TModalKind::Form;
+    AnsiString ClassName; // class of the form or dialog component, e.g. "TMessageForm", "TOpenDialog"
+    AnsiString Caption; // window caption or dialog title
+    AnsiString Text; // message text (message boxes and dialogs); empty otherwise
+    int Flags = 0; // MessageBox: the MB_* flags
+    AnsiString Filter; // file dialogs: the "desc|pattern|..." filter
+    AnsiString FileName; // file dialogs: the proposed file name
+    TForm* Form = nullptr; // Form: the form itself (a handler may fill in its controls)
+};
+
+// The answer: for forms ModalResult (mr*), for MessageBox the ID* value, for the common dialogs
+// Accepted and, for the file dialogs, the chosen FileName (and FilterIndex when not 0).
+struct TModalAnswer {
+    int Result = 0;
+    bool Accepted = false;
+    AnsiString FileName;
+    int FilterIndex = 0;
+    unsigned Color = 0;
+    bool HasColor = false;
+};
+
+class TModalHandler {
+public:
+    virtual ~TModalHandler() = default;
+    // Returns the answer for this request.
+    virtual TModalAnswer Answer(const TModalRequest& request) = 0;
+};
+
+// Installs a handler (nullptr: real windows). Returns the one installed before, so that handlers can
+// be stacked and restored.
+TModalHandler* SetModalHandler(TModalHandler* handler);
+TModalHandler* ModalHandler();
+
+// Text of the kind, for diagnostics ("Form", "MessageBox", "OpenDialog", ...).
+const char* ModalKindName(TModalKind kind);

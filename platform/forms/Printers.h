@@ -1,0 +1,57 @@
+#pragma once
+
+// The printer: one print job at a time, drawn through Canvas page by page.
+
+#include "platform/forms/Controls.h"
+
+struct TPrinterImpl;
+
+enum TPrinterOrientation { poPortrait, poLandscape };
+
+class TPrinter : public TObject {
+    KELVANOR_CLASS(TPrinter, TObject)
+public:
+    TPrinter();
+    ~TPrinter() override;
+
+    void BeginDoc();
+    void EndDoc();
+    void NewPage();
+    void Abort();
+    bool Printing() const { return FPrinting; }
+    bool Aborted() const { return FAborted; }
+    int PageNumber() const { return FPageNumber; }
+
+    // Draws on the current page (device pixels at the printer's resolution; the device context
+    // supports logical mapping modes).
+    TCanvas* Canvas();
+    int PageWidth() const;
+    int PageHeight() const;
+    // Dots per inch of the page.
+    int Resolution() const;
+    TPrinterOrientation Orientation() const;
+    void SetOrientation(TPrinterOrientation value);
+    AnsiString Title;
+    int Copies = 1;
+
+    // The installed printers; the last entry is always the PDF file printer.
+    TStrings* Printers();
+    int PrinterIndex() const { return FPrinterIndex; }
+    void SetPrinterIndex(int value);
+
+    // Tests and batch runs: every job goes to this PDF file instead of a printer ("" = off).
+    static void SetOutputFileOverride(const AnsiString& fileName);
+
+    TPrinterImpl* Impl() const { return FImpl.get(); }
+
+private:
+    std::unique_ptr<TPrinterImpl> FImpl;
+    std::unique_ptr<TStringList> FPrinters;
+    bool FPrinting = false;
+    bool FAborted = false;
+    int FPageNumber = 0;
+    int FPrinterIndex = 0;
+};
+
+// The one printer of the program (made on first use, freed by FinalizeForms).
+TPrinter* Printer();

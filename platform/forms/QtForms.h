@@ -1,0 +1,122 @@
+#pragma once
+
+// Toolkit-internal: the native peers of the controls. Included only by platform/forms/*.cpp.
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/QtBridge.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class TMenuItem;
+
+inline QString ToQ(const AnsiString& s)
+{
+    return QString::fromStdString(s.ToUtf8());
+}
+inline AnsiString FromQ(const QString& s)
+{
+    return AnsiString::FromUtf8(s.toStdString());
+}
+// "&File" keeps its accelerator marker; "&&" stays a literal "&" in both toolkits.
+inline QString CaptionToQ(const AnsiString& s)
+{
+    return ToQ(s);
+}
+QFont ToQFont(const TFont* font);
+TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
+unsigned short VirtualKeyFromQt(int qtKey);
+
+// The native side of one control: the outer widget (geometry) and the client widget (children).
+struct TControlImpl {
+    explicit TControlImpl(TControl* owner)
+        : Owner(owner)
+    {
+    }
+    virtual ~TControlImpl();
+
+    // Called from the peer's event(); returns true when the event is consumed.
+    bool HandleEvent(QWidget* w, QEvent* e);
+
+    TControl* Owner;
+    QPointer<QWidget> Widget; // outer
+    QPointer<QWidget> Client; // where child controls go (the outer widget unless set)
+    // Mouse press + release inside makes a click (controls that have no native click signal).
+    bool SynthesizeClick = false;
+    // The control paints through Paint() into a back buffer (TGraphicControl, TCustomControl).
+    bool CustomPaint = false;
+    bool PressedInside = false;
+    std::unique_ptr<TBitmap> BackBuffer;
+
+    QWidget* ClientWidget() const { return Client ? Client.data() : Widget.data(); }
+};
+
+// A native widget class W that reports its events to the control.
+template <class W> class TPeer : public W {
+public:
+    template <class... A>
+    explicit TPeer(TControlImpl* impl, A&&... args)
+        : W(std::forward<A>(args)...)
+        , FImpl(impl)
+    {
+    }
+    TControlImpl* FImpl;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (FImpl && FImpl->Owner && FImpl->HandleEvent(this, e))
+            return true;
+        return W::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// Paints a custom-painted control: Paint() into the back buffer, then the buffer onto the widget.
+void PaintCustomControl(TControlImpl* impl, QWidget* w);
+
+template <class W> void TPeer<W>::paintEvent(QPaintEvent* e)
+{
+    if (FImpl && FImpl->Owner && FImpl->CustomPaint)
+        PaintCustomControl(FImpl, this);
+    else
+        W::paintEvent(e);
+}
+
+// Runs a handler of the program inside the application's catch-all.
+template <class F> void Guarded(F&& f)
+{
+    if (Application)
+        Application->Guard(std::forward<F>(f));
+    else
+        f();
+}
+
+// Access to protected members of controls for the toolkit's own units.
+class TControlAccess {
+public:
+    static void BoundsChangedByPeer(TControl* c, int l, int t, int w, int h)
+    {
+        c->BoundsChangedByPeer(l, t, w, h);
+    }
+    static void SetImpl(TControl* c, std::unique_ptr<TControlImpl> impl) { c->SetImpl(std::move(impl)); }
+    static void EnsurePeer(const TControl* c) { c->EnsurePeer(); }
+};
+
+// Hint under the mouse: sets Application's hint (long part) for the control.
+void ShowControlHint(TControl* control);
+
+// The form that holds a control (nullptr when none).
+TForm* GetParentForm(const TControl* control);
+
+// Builds the native menu of a menu item (forms.cpp / Menus.cpp).
+class QMenu;
+class QMenuBar;
+class QAction;
+void BuildMenuBar(QMenuBar* bar, TMenuItem* root);
+void FillMenu(QMenu* menu, TMenuItem* item);

@@ -1,0 +1,1141 @@
+#include "platform/forms/StdCtrls.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+// "&File" -> "File"; "&&" stays one "&".
+QString StripAccelerator(const AnsiString& s)
+{
+    QString q = ToQ(s);
+    QString out;
+    for (int i = 0; i < q.size(); ++i) {
+        if (q[i] == '&' && i + 1 < q.size()) {
+            ++i;
+        }
+        out += q[i];
+    }
+    return out;
+}
+
+Qt::Alignment ToQAlign(TAlignment a, TTextLayout l = tlTop)
+{
+    Qt::Alignment h = a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment v = l == tlCenter ? Qt::AlignVCenter : l == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
+    return h | v;
+}
+
+const char* const kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+const TEnumInfo kAlignmentInfo {kAlignmentNames, 3};
+const char* const kLayoutNames[] = {"tlTop", "tlCenter", "tlBottom"};
+const TEnumInfo kLayoutInfo {kLayoutNames, 3};
+const char* const kScrollNames[] = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
+const TEnumInfo kScrollInfo {kScrollNames, 4};
+const char* const kComboStyleNames[]
+    = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"};
+const TEnumInfo kComboStyleInfo {kComboStyleNames, 5};
+const char* const kCheckStateNames[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
+const TEnumInfo kCheckStateInfo {kCheckStateNames, 3};
+const char* const kCharCaseNames[] = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+const TEnumInfo kCharCaseInfo {kCharCaseNames, 3};
+
+} // namespace
+
+extern const TEnumInfo& BorderStyleEnumInfo();
+
+const TEnumInfo& AlignmentEnumInfo()
+{
+    return kAlignmentInfo;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TLabel
+
+KELVANOR_PUBLISHED(TLabel)
+{
+    p.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, &kAlignmentInfo)
+        .Default(taLeftJustify);
+    p.Property("Layout", &TLabel::Layout, &TLabel::SetLayout, &kLayoutInfo).Default(tlTop);
+    p.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+    p.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
+    p.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
+    p.Field("FocusControl", &TLabel::FocusControl);
+}
+
+TLabel::TLabel(TComponent* AOwner)
+    : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 65, 13);
+}
+
+void TLabel::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* label = new TPeer<QLabel>(impl.get());
+    label->setTextFormat(Qt::PlainText);
+    impl->Widget = label;
+    impl->SynthesizeClick = true;
+    TControlAccess::SetImpl(this, std::move(impl));
+    ApplyAlignment();
+}
+
+void TLabel::ApplyAlignment()
+{
+    if (auto* l = qobject_cast<QLabel*>(Impl()->Widget.data())) {
+        l->setAlignment(ToQAlign(FAlignment, FLayout));
+        l->setWordWrap(FWordWrap);
+        l->setAutoFillBackground(!FTransparent && !ParentColor());
+    }
+}
+
+void TLabel::TextChanged()
+{
+    if (auto* l = qobject_cast<QLabel*>(Impl()->Widget.data()))
+        l->setText(StripAccelerator(FText));
+    AdjustSize();
+}
+
+void TLabel::FontChanged()
+{
+    TGraphicControl::FontChanged();
+    AdjustSize();
+}
+
+void TLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!FAutoSize || ComponentState().Contains(csLoading))
+        return;
+    QFontMetrics fm(ToQFont(Font()));
+    QString text = StripAccelerator(FText);
+    QSize size = FWordWrap
+        ? fm.boundingRect(QRect(0, 0, std::max(1, Width()), 10000), Qt::TextWordWrap, text).size()
+        : fm.size(0, text.isEmpty() ? QString(" ") : text);
+    if (FWordWrap)
+        SetBounds(Left(), Top(), Width(), size.height());
+    else
+        SetBounds(Left(), Top(), size.width(), size.height());
+}
+
+void TLabel::SetAlignment(TAlignment value)
+{
+    FAlignment = value;
+    ApplyAlignment();
+}
+
+void TLabel::SetLayout(TTextLayout value)
+{
+    FLayout = value;
+    ApplyAlignment();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    FAutoSize = value;
+    AdjustSize();
+}
+
+void TLabel::SetWordWrap(bool value)
+{
+    FWordWrap = value;
+    ApplyAlignment();
+    AdjustSize();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    FTransparent = value;
+    ApplyAlignment();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TStaticText
+
+KELVANOR_PUBLISHED(TStaticText)
+{
+    p.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment, &kAlignmentInfo)
+        .Default(taLeftJustify);
+    p.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
+    p.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle, &BorderStyleEnumInfo())
+        .Default(bsNone);
+}
+
+TStaticText::TStaticText(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 65, 17);
+}
+
+void TStaticText::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* label = new TPeer<QLabel>(impl.get());
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    impl->Widget = label;
+    impl->SynthesizeClick = true;
+    TControlAccess::SetImpl(this, std::move(impl));
+}
+
+void TStaticText::TextChanged()
+{
+    if (auto* l = qobject_cast<QLabel*>(Impl()->Widget.data())) {
+        l->setText(StripAccelerator(FText));
+        l->setAlignment(ToQAlign(FAlignment, tlTop));
+        l->setFrameStyle(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
+    }
+    AdjustSize();
+}
+
+void TStaticText::AdjustSize()
+{
+    if (!FAutoSize || ComponentState().Contains(csLoading))
+        return;
+    QFontMetrics fm(ToQFont(Font()));
+    QSize size = fm.size(0, StripAccelerator(FText));
+    int frame = FBorderStyle == bsNone ? 0 : 4;
+    SetBounds(Left(), Top(), size.width() + frame, size.height() + frame);
+}
+
+void TStaticText::SetAlignment(TAlignment value)
+{
+    FAlignment = value;
+    TextChanged();
+}
+
+void TStaticText::SetAutoSize(bool value)
+{
+    FAutoSize = value;
+    AdjustSize();
+}
+
+void TStaticText::SetBorderStyle(TBorderStyle value)
+{
+    FBorderStyle = value;
+    TextChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TButton
+
+KELVANOR_CLASS_IMPL(TButtonControl)
+
+KELVANOR_PUBLISHED(TButton)
+{
+    p.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+    p.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
+    p.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+}
+
+TButton::TButton(TComponent* AOwner)
+    : TButtonControl(AOwner)
+{
+    SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
+}
+
+void TButton::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* button = new TPeer<QPushButton>(impl.get());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [this] { Guarded([&] { Click(); }); });
+    impl->Widget = button;
+    TControlAccess::SetImpl(this, std::move(impl));
+}
+
+void TButton::TextChanged()
+{
+    if (auto* b = qobject_cast<QPushButton*>(Impl()->Widget.data()))
+        b->setText(ToQ(FText));
+}
+
+void TButton::SetDefault(bool value)
+{
+    FDefault = value;
+    if (auto* b = qobject_cast<QPushButton*>(Impl()->Widget.data()))
+        b->setDefault(value);
+}
+
+void TButton::Click()
+{
+    if (FModalResult != mrNone)
+        if (TForm* f = GetParentForm(this))
+            f->SetModalResult(FModalResult);
+    TButtonControl::Click();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Edits
+
+KELVANOR_PUBLISHED(TCustomEdit)
+{
+    p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+    p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
+    p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, &kCharCaseInfo)
+        .Default(ecNormal);
+    p.Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, &BorderStyleEnumInfo())
+        .Default(bsSingle);
+    p.Event("OnChange", &TCustomEdit::OnChange);
+}
+
+TCustomEdit::TCustomEdit(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+}
+
+void TCustomEdit::SetMaxLength(int value)
+{
+    FMaxLength = value;
+    ApplyMaxLength();
+}
+
+void TCustomEdit::SetReadOnly(bool value)
+{
+    FReadOnly = value;
+    ApplyReadOnly();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle value)
+{
+    FBorderStyle = value;
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setFrame(value != bsNone);
+}
+
+void TCustomEdit::ApplyReadOnly()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setReadOnly(FReadOnly);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->setReadOnly(FReadOnly);
+}
+
+void TCustomEdit::ApplyMaxLength()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+}
+
+int TCustomEdit::SelStart() const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        return e->textCursor().selectionStart();
+    return 0;
+}
+
+void TCustomEdit::SetSelStart(int value)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setCursorPosition(value);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data())) {
+        QTextCursor c = e->textCursor();
+        c.setPosition(value);
+        e->setTextCursor(c);
+    }
+}
+
+int TCustomEdit::SelLength() const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        return static_cast<int>(e->selectedText().size());
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        return e->textCursor().selectionEnd() - e->textCursor().selectionStart();
+    return 0;
+}
+
+void TCustomEdit::SetSelLength(int value)
+{
+    int start = SelStart();
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setSelection(start, value);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data())) {
+        QTextCursor c = e->textCursor();
+        c.setPosition(start);
+        c.setPosition(start + value, QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+    }
+}
+
+AnsiString TCustomEdit::SelText() const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        return FromQ(e->selectedText());
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        return FromQ(e->textCursor().selectedText());
+    return AnsiString();
+}
+
+void TCustomEdit::SelectAll()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->selectAll();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->selectAll();
+}
+
+void TCustomEdit::CutToClipboard()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->cut();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->cut();
+}
+
+void TCustomEdit::CopyToClipboard()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->copy();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->copy();
+}
+
+void TCustomEdit::PasteFromClipboard()
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->paste();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->paste();
+}
+
+void TCustomEdit::NativeTextChanged()
+{
+    if (ComponentState().Contains(csLoading))
+        return;
+    Guarded([&] { OnChange(this); });
+}
+
+KELVANOR_PUBLISHED(TEdit)
+{
+    p.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default('\0');
+}
+
+TEdit::TEdit(TComponent* AOwner)
+    : TCustomEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 21);
+}
+
+void TEdit::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* edit = new TPeer<QLineEdit>(impl.get());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { NativeTextChanged(); });
+    impl->Widget = edit;
+    TControlAccess::SetImpl(this, std::move(impl));
+    ApplyReadOnly();
+    ApplyMaxLength();
+}
+
+AnsiString TEdit::GetText() const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        return FromQ(e->text());
+    return FText;
+}
+
+void TEdit::SetText(const AnsiString& value)
+{
+    AnsiString v = value;
+    if (FCharCase == ecUpperCase)
+        v = v.UpperCase();
+    else if (FCharCase == ecLowerCase)
+        v = v.LowerCase();
+    FText = v;
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        if (e->text() != ToQ(v))
+            e->setText(ToQ(v));
+}
+
+void TEdit::SetPasswordChar(char value)
+{
+    FPasswordChar = value;
+    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
+        e->setEchoMode(value ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+// The lines of a memo, read from and written to the native document.
+class TMemoStrings : public TStrings {
+    KELVANOR_CLASS(TMemoStrings, TStrings)
+public:
+    TMemoStrings() = default;
+    explicit TMemoStrings(TMemo* memo)
+        : FMemo(memo)
+    {
+    }
+    TMemo* FMemo = nullptr;
+
+    QPlainTextEdit* Edit() const { return qobject_cast<QPlainTextEdit*>(FMemo->Impl()->Widget.data()); }
+    QStringList All() const
+    {
+        QPlainTextEdit* e = Edit();
+        if (!e)
+            return {};
+        QString text = e->toPlainText();
+        if (text.isEmpty())
+            return {};
+        QStringList lines = text.split('\n');
+        // A trailing line break makes no line of its own.
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    void SetAll(const QStringList& lines)
+    {
+        if (QPlainTextEdit* e = Edit())
+            e->setPlainText(lines.join('\n'));
+    }
+    int Count() const override { return static_cast<int>(All().size()); }
+    AnsiString Get(int index) const override
+    {
+        if (index < 0 || index >= Count())
+            Error("List index out of bounds (%d)", index);
+        return FromQ(All()[index]);
+    }
+    void Put(int index, const AnsiString& s) override
+    {
+        QStringList lines = All();
+        if (index < 0 || index >= lines.size())
+            Error("List index out of bounds (%d)", index);
+        lines[index] = ToQ(s);
+        SetAll(lines);
+    }
+    void Insert(int index, const AnsiString& s) override
+    {
+        QPlainTextEdit* e = Edit();
+        int count = Count();
+        if (index < 0 || index > count)
+            Error("List index out of bounds (%d)", index);
+        if (index == count && e) {
+            // Appending is the common case (event logs): no rebuild of the whole text.
+            QTextCursor c(e->document());
+            c.movePosition(QTextCursor::End);
+            bool needBreak = count > 0 && !e->toPlainText().endsWith('\n');
+            c.insertText((needBreak ? QString("\n") : QString()) + ToQ(s));
+            return;
+        }
+        QStringList lines = All();
+        lines.insert(index, ToQ(s));
+        SetAll(lines);
+    }
+    void Delete(int index) override
+    {
+        QStringList lines = All();
+        if (index < 0 || index >= lines.size())
+            Error("List index out of bounds (%d)", index);
+        lines.removeAt(index);
+        SetAll(lines);
+    }
+    void Clear() override
+    {
+        if (QPlainTextEdit* e = Edit())
+            e->clear();
+    }
+};
+
+KELVANOR_CLASS_IMPL(TMemoStrings)
+
+KELVANOR_PUBLISHED(TMemo)
+{
+    p.Object("Lines", &TMemo::Lines);
+    p.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars, &kScrollInfo).Default(ssNone);
+    p.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
+    p.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment, &kAlignmentInfo).Default(taLeftJustify);
+    p.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
+    p.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
+}
+
+TMemo::TMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner)
+    , FLines(std::make_unique<TMemoStrings>(this))
+{
+    SetBounds(0, 0, 185, 89);
+}
+
+TMemo::~TMemo() = default;
+
+void TMemo::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* edit = new TPeer<QPlainTextEdit>(impl.get());
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { NativeTextChanged(); });
+    impl->Widget = edit;
+    TControlAccess::SetImpl(this, std::move(impl));
+    ApplyReadOnly();
+    SetScrollBars(FScrollBars);
+    SetWordWrap(FWordWrap);
+}
+
+TStrings* TMemo::Lines() const
+{
+    return FLines.get();
+}
+
+void TMemo::SetLines(TStrings* value)
+{
+    FLines->Assign(value);
+}
+
+AnsiString TMemo::GetText() const
+{
+    return FLines->Text();
+}
+
+void TMemo::SetText(const AnsiString& value)
+{
+    FLines->SetText(value);
+}
+
+void TMemo::SetScrollBars(TScrollStyle value)
+{
+    FScrollBars = value;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data())) {
+        bool v = value == ssVertical || value == ssBoth, h = value == ssHorizontal || value == ssBoth;
+        e->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+}
+
+void TMemo::SetWordWrap(bool value)
+{
+    FWordWrap = value;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+        e->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Check and radio buttons
+
+KELVANOR_PUBLISHED(TCheckBox)
+{
+    p.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
+    p.Property("State", &TCheckBox::State, &TCheckBox::SetState, &kCheckStateInfo)
+        .Default(cbUnchecked)
+        .Stored(false);
+    p.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
+    p.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment, &kAlignmentInfo)
+        .Default(taRightJustify);
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner)
+    : TButtonControl(AOwner)
+{
+    SetBounds(0, 0, 97, 17);
+    SetTabStop(true);
+}
+
+void TCheckBox::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* box = new TPeer<QCheckBox>(impl.get());
+    QObject::connect(box, &QCheckBox::stateChanged, box, [this] {
+        if (!ComponentState().Contains(csLoading))
+            Guarded([&] { TButtonControl::Click(); });
+    });
+    impl->Widget = box;
+    TControlAccess::SetImpl(this, std::move(impl));
+}
+
+void TCheckBox::TextChanged()
+{
+    if (auto* b = qobject_cast<QCheckBox*>(Impl()->Widget.data()))
+        b->setText(ToQ(FText));
+}
+
+bool TCheckBox::Checked() const
+{
+    return State() == cbChecked;
+}
+
+void TCheckBox::SetChecked(bool value)
+{
+    SetState(value ? cbChecked : cbUnchecked);
+}
+
+TCheckBoxState TCheckBox::State() const
+{
+    auto* b = qobject_cast<QCheckBox*>(Impl()->Widget.data());
+    if (!b)
+        return cbUnchecked;
+    switch (b->checkState()) {
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
+    }
+}
+
+void TCheckBox::SetState(TCheckBoxState value)
+{
+    if (auto* b = qobject_cast<QCheckBox*>(Impl()->Widget.data()))
+        b->setCheckState(value == cbChecked ? Qt::Checked
+                : value == cbGrayed         ? Qt::PartiallyChecked
+                                            : Qt::Unchecked);
+}
+
+void TCheckBox::SetAllowGrayed(bool value)
+{
+    FAllowGrayed = value;
+    if (auto* b = qobject_cast<QCheckBox*>(Impl()->Widget.data()))
+        b->setTristate(value);
+}
+
+void TCheckBox::Click()
+{
+    SetChecked(!Checked());
+}
+
+KELVANOR_PUBLISHED(TRadioButton)
+{
+    p.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner)
+    : TButtonControl(AOwner)
+{
+    SetBounds(0, 0, 113, 17);
+}
+
+void TRadioButton::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* button = new TPeer<QRadioButton>(impl.get());
+    QObject::connect(button, &QRadioButton::toggled, button, [this](bool on) {
+        if (on && !ComponentState().Contains(csLoading))
+            Guarded([&] { TButtonControl::Click(); });
+    });
+    impl->Widget = button;
+    TControlAccess::SetImpl(this, std::move(impl));
+}
+
+void TRadioButton::TextChanged()
+{
+    if (auto* b = qobject_cast<QRadioButton*>(Impl()->Widget.data()))
+        b->setText(ToQ(FText));
+}
+
+bool TRadioButton::Checked() const
+{
+    auto* b = qobject_cast<QRadioButton*>(Impl()->Widget.data());
+    return b && b->isChecked();
+}
+
+void TRadioButton::SetChecked(bool value)
+{
+    auto* b = qobject_cast<QRadioButton*>(Impl()->Widget.data());
+    if (!b)
+        return;
+    if (!value) {
+        // A lone radio button cannot be unchecked natively while it is auto-exclusive.
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+        return;
+    }
+    b->setChecked(true);
+    if (Parent())
+        for (int i = 0; i < Parent()->ControlCount(); ++i)
+            if (auto r = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); r && r != this && r->Checked())
+                r->SetChecked(false);
+}
+
+void TRadioButton::Click()
+{
+    SetChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Combo and list boxes
+
+// Items of a list control: a string list that rebuilds the native list after every change.
+class TListControlItems : public TStringList {
+    KELVANOR_CLASS(TListControlItems, TStringList)
+public:
+    TListControlItems() = default;
+    explicit TListControlItems(TCustomListControl* owner)
+        : FOwner(owner)
+    {
+    }
+    TCustomListControl* FOwner = nullptr;
+
+protected:
+    void Changed() override
+    {
+        TStringList::Changed();
+        if (FOwner && UpdateCount() == 0)
+            FOwner->ItemsChanged();
+    }
+};
+
+KELVANOR_CLASS_IMPL(TListControlItems)
+
+KELVANOR_PUBLISHED(TCustomListControl)
+{
+    p.Object("Items", &TCustomListControl::Items);
+    p.Property("Sorted", &TCustomListControl::Sorted, &TCustomListControl::SetSorted).Default(false);
+    p.Property("ItemIndex", &TCustomListControl::ItemIndex, &TCustomListControl::SetItemIndex).Default(-1);
+}
+
+TCustomListControl::TCustomListControl(TComponent* AOwner)
+    : TWinControl(AOwner)
+    , FItems(std::make_unique<TListControlItems>(this))
+{
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+}
+
+TCustomListControl::~TCustomListControl()
+{
+    static_cast<TListControlItems*>(FItems.get())->FOwner = nullptr;
+}
+
+TStrings* TCustomListControl::Items() const
+{
+    return FItems.get();
+}
+
+void TCustomListControl::SetItems(TStrings* value)
+{
+    FItems->Assign(value);
+}
+
+void TCustomListControl::Clear()
+{
+    FItems->Clear();
+}
+
+int TCustomListControl::Count() const
+{
+    return FItems->Count();
+}
+
+void TCustomListControl::SetSorted(bool value)
+{
+    FSorted = value;
+    static_cast<TStringList*>(FItems.get())->SetSorted(value);
+}
+
+KELVANOR_PUBLISHED(TComboBox)
+{
+    p.Property("Style", &TComboBox::Style, &TComboBox::SetStyle, &kComboStyleInfo).Default(csDropDown);
+    p.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+    p.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+    p.Event("OnChange", &TComboBox::OnChange);
+    p.Event("OnSelect", &TComboBox::OnSelect);
+    p.Event("OnDropDown", &TComboBox::OnDropDown);
+    p.Event("OnCloseUp", &TComboBox::OnCloseUp);
+}
+
+TComboBox::TComboBox(TComponent* AOwner)
+    : TCustomListControl(AOwner)
+{
+    SetBounds(0, 0, 145, 21);
+}
+
+namespace {
+class TComboPeer : public TPeer<QComboBox> {
+public:
+    TComboPeer(TControlImpl* impl, TComboBox* combo)
+        : TPeer<QComboBox>(impl)
+        , FCombo(combo)
+    {
+    }
+    TComboBox* FCombo;
+    void showPopup() override
+    {
+        if (FImpl && FImpl->Owner)
+            Guarded([&] { FCombo->OnDropDown(FCombo); });
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (FImpl && FImpl->Owner)
+            Guarded([&] { FCombo->OnCloseUp(FCombo); });
+    }
+};
+} // namespace
+
+void TComboBox::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* combo = new TComboPeer(impl.get(), this);
+    combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
+        Guarded([&] {
+            OnSelect(this);
+            OnChange(this);
+        });
+    });
+    impl->Widget = combo;
+    TControlAccess::SetImpl(this, std::move(impl));
+    SetStyle(FStyle);
+    ItemsChanged();
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value)
+{
+    FStyle = value;
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    if (!combo)
+        return;
+    int index = combo->currentIndex();
+    bool editable = value == csDropDown || value == csSimple;
+    if (combo->isEditable() != editable)
+        combo->setEditable(editable);
+    if (editable && combo->lineEdit()) {
+        QObject::connect(
+            combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Guarded([&] { OnChange(this); }); },
+            Qt::UniqueConnection);
+        if (FMaxLength > 0)
+            combo->lineEdit()->setMaxLength(FMaxLength);
+    }
+    combo->setCurrentIndex(index);
+}
+
+void TComboBox::ItemsChanged()
+{
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    if (!combo)
+        return;
+    QSignalBlocker block(combo);
+    int index = combo->currentIndex();
+    QString text = combo->isEditable() ? combo->currentText() : QString();
+    combo->clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        combo->addItem(ToQ(FItems->Get(i)));
+    combo->setCurrentIndex(index < combo->count() ? index : -1);
+    if (combo->isEditable() && index < 0)
+        combo->setEditText(text);
+}
+
+int TComboBox::ItemIndex() const
+{
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    if (!combo)
+        return -1;
+    int index = combo->currentIndex();
+    // An edited text that is no item means no selection.
+    if (index >= 0 && combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
+}
+
+void TComboBox::SetItemIndex(int value)
+{
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    if (!combo)
+        return;
+    QSignalBlocker block(combo);
+    combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
+    if (value < 0 && combo->isEditable())
+        combo->setEditText(QString());
+}
+
+AnsiString TComboBox::GetText() const
+{
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    return combo ? FromQ(combo->currentText()) : FText;
+}
+
+void TComboBox::SetText(const AnsiString& value)
+{
+    FText = value;
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    if (!combo)
+        return;
+    QSignalBlocker block(combo);
+    if (combo->isEditable()) {
+        int index = combo->findText(ToQ(value));
+        combo->setCurrentIndex(index);
+        combo->setEditText(ToQ(value));
+    } else {
+        combo->setCurrentIndex(FItems->IndexOf(value));
+    }
+}
+
+void TComboBox::SetDropDownCount(int value)
+{
+    FDropDownCount = value;
+    if (auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data()))
+        combo->setMaxVisibleItems(std::max(1, value));
+}
+
+void TComboBox::SetMaxLength(int value)
+{
+    FMaxLength = value;
+    if (auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data()); combo && combo->lineEdit())
+        combo->lineEdit()->setMaxLength(value > 0 ? value : 32767);
+}
+
+bool TComboBox::DroppedDown() const
+{
+    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    return combo && combo->view() && combo->view()->isVisible();
+}
+
+void TComboBox::SetDroppedDown(bool value)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data())) {
+        if (value)
+            combo->showPopup();
+        else
+            combo->hidePopup();
+    }
+}
+
+KELVANOR_PUBLISHED(TListBox)
+{
+    p.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+}
+
+TListBox::TListBox(TComponent* AOwner)
+    : TCustomListControl(AOwner)
+{
+    SetBounds(0, 0, 121, 97);
+}
+
+void TListBox::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* list = new TPeer<QListWidget>(impl.get());
+    QObject::connect(list, &QListWidget::itemClicked, list, [this] { Guarded([&] { TControl::Click(); }); });
+    impl->Widget = list;
+    TControlAccess::SetImpl(this, std::move(impl));
+    SetMultiSelect(FMultiSelect);
+    ItemsChanged();
+}
+
+void TListBox::ItemsChanged()
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    if (!list)
+        return;
+    QSignalBlocker block(list);
+    int index = list->currentRow();
+    list->clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        list->addItem(ToQ(FItems->Get(i)));
+    list->setCurrentRow(index < list->count() ? index : -1);
+}
+
+int TListBox::ItemIndex() const
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    return list ? list->currentRow() : -1;
+}
+
+void TListBox::SetItemIndex(int value)
+{
+    if (auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data())) {
+        QSignalBlocker block(list);
+        list->setCurrentRow(value >= 0 && value < list->count() ? value : -1);
+    }
+}
+
+void TListBox::SetMultiSelect(bool value)
+{
+    FMultiSelect = value;
+    if (auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data()))
+        list->setSelectionMode(
+            value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int index) const
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    return list && index >= 0 && index < list->count() && list->item(index)->isSelected();
+}
+
+void TListBox::SetSelected(int index, bool value)
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    if (list && index >= 0 && index < list->count())
+        list->item(index)->setSelected(value);
+}
+
+int TListBox::SelCount() const
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    return list ? static_cast<int>(list->selectedItems().size()) : 0;
+}
+
+int TListBox::TopIndex() const
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    if (!list || list->count() == 0)
+        return 0;
+    QListWidgetItem* item = list->itemAt(2, 2);
+    return item ? list->row(item) : 0;
+}
+
+void TListBox::SetTopIndex(int value)
+{
+    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
+    if (list && value >= 0 && value < list->count())
+        list->scrollToItem(list->item(value), QAbstractItemView::PositionAtTop);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TGroupBox
+
+KELVANOR_CLASS_IMPL(TGroupBox)
+
+TGroupBox::TGroupBox(TComponent* AOwner)
+    : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 185, 105);
+}
+
+void TGroupBox::CreatePeer()
+{
+    auto impl = std::make_unique<TControlImpl>(this);
+    auto* box = new TPeer<QGroupBox>(impl.get());
+    impl->Widget = box;
+    TControlAccess::SetImpl(this, std::move(impl));
+}
+
+void TGroupBox::TextChanged()
+{
+    if (auto* b = qobject_cast<QGroupBox*>(Impl()->Widget.data()))
+        b->setTitle(StripAccelerator(FText));
+}
+
+TRect TGroupBox::AlignRect() const
+{
+    QFontMetrics fm(ToQFont(Font()));
+    return Rect(2, fm.height() + 2, std::max(2, Width() - 2), std::max(fm.height() + 2, Height() - 2));
+}
+
+void RegisterStdCtrlsClasses()
+{
+    RegisterClassesOf<TLabel, TStaticText, TButton, TEdit, TMemo, TCheckBox, TRadioButton, TComboBox,
+        TListBox, TGroupBox>();
+}

@@ -1,0 +1,314 @@
+#pragma once
+
+// Standard controls: labels, buttons, edits, memos, check and radio buttons, combo and list boxes,
+// group boxes.
+
+#include "platform/forms/Controls.h"
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TLabel : public TGraphicControl {
+    KELVANOR_CLASS(TLabel, TGraphicControl)
+public:
+    explicit TLabel(TComponent* AOwner);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    // The control whose accelerator ("&X" in the caption) focuses it.
+    TWinControl* FocusControl = nullptr;
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+    void FontChanged() override;
+    void Loaded() override;
+
+private:
+    void AdjustSize();
+    void ApplyAlignment();
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    bool FAutoSize = true;
+    bool FWordWrap = false;
+    bool FTransparent = false;
+};
+
+// A windowed label (keeps its own background).
+class TStaticText : public TWinControl {
+    KELVANOR_CLASS(TStaticText, TWinControl)
+public:
+    explicit TStaticText(TComponent* AOwner);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+
+private:
+    void AdjustSize();
+    TAlignment FAlignment = taLeftJustify;
+    bool FAutoSize = true;
+    TBorderStyle FBorderStyle = bsNone;
+};
+
+class TButtonControl : public TWinControl {
+    KELVANOR_CLASS(TButtonControl, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+class TButton : public TButtonControl {
+    KELVANOR_CLASS(TButton, TButtonControl)
+public:
+    explicit TButton(TComponent* AOwner);
+    // Clicking the button sets this result on its form (mrNone: nothing).
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int value) { FModalResult = value; }
+    // Enter runs the default button, Escape the cancel button of the form.
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value) { FCancel = value; }
+    void Click() override;
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+
+private:
+    int FModalResult = 0;
+    bool FDefault = false;
+    bool FCancel = false;
+};
+
+class TCustomEdit : public TWinControl {
+    KELVANOR_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase value) { FCharCase = value; }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+
+    int SelStart() const;
+    void SetSelStart(int value);
+    int SelLength() const;
+    void SetSelLength(int value);
+    AnsiString SelText() const;
+    void SelectAll();
+    void Clear() { SetText(AnsiString()); }
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+    TNotifyEvent OnChange;
+
+    // Internal: the native text changed (the user typed); fires OnChange.
+    virtual void NativeTextChanged();
+
+protected:
+    virtual void ApplyReadOnly();
+    virtual void ApplyMaxLength();
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    TEditCharCase FCharCase = ecNormal;
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
+class TEdit : public TCustomEdit {
+    KELVANOR_CLASS(TEdit, TCustomEdit)
+public:
+    explicit TEdit(TComponent* AOwner);
+    AnsiString GetText() const override;
+    void SetText(const AnsiString& value) override;
+    // The character shown in place of each typed one (0: the text itself).
+    char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char value);
+
+protected:
+    void CreatePeer() override;
+
+private:
+    char FPasswordChar = 0;
+};
+
+class TMemo : public TCustomEdit {
+    KELVANOR_CLASS(TMemo, TCustomEdit)
+public:
+    explicit TMemo(TComponent* AOwner);
+    ~TMemo() override;
+
+    // The lines of the memo; changing them changes the control at once.
+    TStrings* Lines() const;
+    void SetLines(TStrings* value); // copies
+    AnsiString GetText() const override;
+    void SetText(const AnsiString& value) override;
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value) { FAlignment = value; }
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool value) { FWantReturns = value; }
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool value) { FWantTabs = value; }
+
+protected:
+    void CreatePeer() override;
+
+private:
+    std::unique_ptr<TStrings> FLines;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    TAlignment FAlignment = taLeftJustify;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+};
+
+class TCheckBox : public TButtonControl {
+    KELVANOR_CLASS(TCheckBox, TButtonControl)
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    bool Checked() const;
+    void SetChecked(bool value);
+    TCheckBoxState State() const;
+    void SetState(TCheckBoxState value);
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value) { FAlignment = value; }
+    void Click() override;
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+
+private:
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taRightJustify;
+};
+
+class TRadioButton : public TButtonControl {
+    KELVANOR_CLASS(TRadioButton, TButtonControl)
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    bool Checked() const;
+    // Checking one radio button unchecks its siblings of the same parent.
+    void SetChecked(bool value);
+    void Click() override;
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+};
+
+class TCustomListControl : public TWinControl {
+    KELVANOR_CLASS(TCustomListControl, TWinControl)
+public:
+    explicit TCustomListControl(TComponent* AOwner);
+    ~TCustomListControl() override;
+    // The items; changing them changes the control at once.
+    TStrings* Items() const;
+    void SetItems(TStrings* value); // copies
+    virtual int ItemIndex() const = 0;
+    virtual void SetItemIndex(int value) = 0;
+    void Clear();
+    int Count() const;
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+
+    // Internal: the item list changed.
+    virtual void ItemsChanged() = 0;
+
+protected:
+    std::unique_ptr<TStrings> FItems;
+    bool FSorted = false;
+};
+
+class TComboBox : public TCustomListControl {
+    KELVANOR_CLASS(TComboBox, TCustomListControl)
+public:
+    explicit TComboBox(TComponent* AOwner);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle value);
+    int ItemIndex() const override;
+    void SetItemIndex(int value) override;
+    AnsiString GetText() const override;
+    void SetText(const AnsiString& value) override;
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int value);
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    void ItemsChanged() override;
+    bool DroppedDown() const;
+    void SetDroppedDown(bool value);
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+
+protected:
+    void CreatePeer() override;
+
+private:
+    TComboBoxStyle FStyle = csDropDown;
+    int FDropDownCount = 8;
+    int FMaxLength = 0;
+};
+
+class TListBox : public TCustomListControl {
+    KELVANOR_CLASS(TListBox, TCustomListControl)
+public:
+    explicit TListBox(TComponent* AOwner);
+    int ItemIndex() const override;
+    void SetItemIndex(int value) override;
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    int SelCount() const;
+    int TopIndex() const;
+    void SetTopIndex(int value);
+    void ItemsChanged() override;
+
+protected:
+    void CreatePeer() override;
+
+private:
+    bool FMultiSelect = false;
+};
+
+class TGroupBox : public TCustomControl {
+    KELVANOR_CLASS(TGroupBox, TCustomControl)
+public:
+    explicit TGroupBox(TComponent* AOwner);
+    TRect AlignRect() const override;
+
+protected:
+    void CreatePeer() override;
+    void TextChanged() override;
+};
+
+void RegisterStdCtrlsClasses();

@@ -1,0 +1,464 @@
+#include "platform/system/Threads.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace {
+
+struct SyncRequest {
+    TThreadMethod method;
+    std::exception_ptr error;
+    bool waited = false;
+    bool done = false;
+};
+
+// One lock and one condition for the hand-off queue and for the end of every thread: the
+// user-interface thread waiting in WaitFor must wake both when a step arrives and when the thread
+// ends, so both are signalled on the same condition.
+struct SyncState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<SyncRequest>> queue;
+    bool mainKnown = false;
+    std::thread::id mainThread;
+    std::function<void()> wake;
+    bool wakeSet = false;
+    std::uintptr_t nextId = 1;
+};
+
+// Never destroyed: detached threads may still hand steps over while the process ends.
+SyncState& State()
+{
+    static SyncState* state = new SyncState;
+    return *state;
+}
+
+void RegisterMainIfUnknown(SyncState& s)
+{
+    if (!s.mainKnown) {
+        s.mainKnown = true;
+        s.mainThread = std::this_thread::get_id();
+    }
+}
+
+void WakeMain()
+{
+    SyncState& s = State();
+    std::function<void()> wake;
+    bool wakeSet;
+    {
+        std::lock_guard lock(s.mutex);
+        wake = s.wake;
+        wakeSet = s.wakeSet;
+    }
+    if (wakeSet) {
+        if (wake)
+            wake();
+        return;
+    }
+    // Posting to the application object wakes the toolkit's event loop, which then serves the step.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
+}
+
+void Enqueue(const std::shared_ptr<SyncRequest>& request)
+{
+    SyncState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        s.queue.push_back(request);
+    }
+    s.changed.notify_all();
+    WakeMain();
+}
+
+} // namespace
+
+// --- TThread --------------------------------------------------------------------------------------
+
+TThread::TThread(bool CreateSuspended)
+{
+    SyncState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        RegisterMainIfUnknown(s);
+        id_ = s.nextId++;
+        suspendCount_ = CreateSuspended ? 1 : 0;
+    }
+    // The object is not complete until the derived constructors have run, so a thread that should
+    // run at once is started from the user-interface thread's next hand-off, or by Resume() earlier.
+    if (!CreateSuspended) {
+        startToken_ = std::make_shared<TThread*>(this);
+        Queue([token = startToken_] {
+            SyncState& st = State();
+            std::lock_guard lock(st.mutex);
+            TThread* thread = *token;
+            if (thread && !thread->cancelled_ && !thread->started_ && thread->suspendCount_ == 0)
+                thread->Launch();
+        });
+    }
+}
+
+TThread::~TThread()
+{
+    SyncState& s = State();
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+        // Freed by itself at the end of Run().
+        thread_.detach();
+        return;
+    }
+    bool running;
+    {
+        std::lock_guard lock(s.mutex);
+        running = started_ && !finished_;
+        if (!started_)
+            cancelled_ = true;
+        if (startToken_)
+            *startToken_ = nullptr;
+    }
+    if (running) {
+        Terminate();
+        {
+            std::lock_guard lock(s.mutex);
+            suspendCount_ = 0;
+        }
+        s.changed.notify_all();
+        WaitFor();
+    }
+    std::lock_guard join(joinMutex_);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TThread::Launch()
+{
+    // Called with the state lock held: Run() takes the lock first, so thread_ is set before it runs.
+    started_ = true;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void TThread::Resume()
+{
+    SyncState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (cancelled_)
+            return;
+        if (suspendCount_ > 0)
+            --suspendCount_;
+        if (suspendCount_ == 0 && !started_)
+            Launch();
+    }
+    s.changed.notify_all();
+}
+
+void TThread::Suspend()
+{
+    SyncState& s = State();
+    bool self;
+    {
+        std::lock_guard lock(s.mutex);
+        ++suspendCount_;
+        self = started_ && thread_.get_id() == std::this_thread::get_id();
+    }
+    if (self)
+        CheckSuspended();
+}
+
+bool TThread::Suspended() const
+{
+    std::lock_guard lock(State().mutex);
+    return suspendCount_ > 0;
+}
+
+void TThread::CheckSuspended()
+{
+    SyncState& s = State();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [this] { return suspendCount_ == 0 || terminated_.load(); });
+}
+
+void TThread::Terminate()
+{
+    terminated_ = true;
+    State().changed.notify_all();
+}
+
+bool TThread::Finished() const
+{
+    std::lock_guard lock(State().mutex);
+    return finished_;
+}
+
+void TThread::Run()
+{
+    SyncState& s = State();
+    {
+        std::lock_guard lock(s.mutex); // waits until Launch() has stored thread_
+    }
+    try {
+        Execute();
+    } catch (...) {
+        FatalException = std::current_exception();
+    }
+    try {
+        if (OnTerminate)
+            Synchronize([this] { OnTerminate(this); });
+    } catch (...) {
+        if (!FatalException)
+            FatalException = std::current_exception();
+    }
+    const bool freeSelf = FreeOnTerminate.load();
+    {
+        std::lock_guard lock(s.mutex);
+        finished_ = true;
+    }
+    s.changed.notify_all();
+    // After finished_ the owner may delete the object at any time: touch nothing but a self-freed one.
+    if (freeSelf)
+        delete this;
+}
+
+int TThread::WaitFor()
+{
+    SyncState& s = State();
+    {
+        std::unique_lock lock(s.mutex);
+        if (!started_)
+            return ReturnValue.load();
+        if (thread_.get_id() == std::this_thread::get_id())
+            throw EThread("A thread cannot wait for its own end");
+        const bool onMain = s.mainKnown && s.mainThread == std::this_thread::get_id();
+        while (!finished_) {
+            if (onMain && !s.queue.empty()) {
+                lock.unlock();
+                CheckSynchronize(0);
+                lock.lock();
+                continue;
+            }
+            s.changed.wait(lock);
+        }
+    }
+    std::lock_guard join(joinMutex_);
+    if (thread_.joinable())
+        thread_.join();
+    return ReturnValue.load();
+}
+
+void TThread::Synchronize(const TThreadMethod& method)
+{
+    if (IsMainThread()) {
+        method();
+        return;
+    }
+    if (started_ && thread_.get_id() == std::this_thread::get_id())
+        CheckSuspended();
+    auto request = std::make_shared<SyncRequest>();
+    request->method = method;
+    request->waited = true;
+    Enqueue(request);
+    SyncState& s = State();
+    {
+        std::unique_lock lock(s.mutex);
+        s.changed.wait(lock, [&] { return request->done; });
+    }
+    if (request->error)
+        std::rethrow_exception(request->error);
+}
+
+void TThread::Queue(const TThreadMethod& method)
+{
+    auto request = std::make_shared<SyncRequest>();
+    request->method = method;
+    Enqueue(request);
+}
+
+// --- The user-interface thread --------------------------------------------------------------------
+
+void InitializeThreads()
+{
+    SyncState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.mainKnown = true;
+    s.mainThread = std::this_thread::get_id();
+}
+
+void FinalizeThreads()
+{
+    // Steps still queued are run so that no worker stays blocked in Synchronize at shutdown.
+    if (IsMainThread()) {
+        while (CheckSynchronize(0)) { }
+    }
+}
+
+bool IsMainThread()
+{
+    SyncState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.mainKnown && s.mainThread == std::this_thread::get_id();
+}
+
+bool CheckSynchronize(int timeoutMs)
+{
+    SyncState& s = State();
+    std::size_t count;
+    {
+        std::unique_lock lock(s.mutex);
+        RegisterMainIfUnknown(s);
+        if (s.mainThread != std::this_thread::get_id())
+            return false;
+        if (s.queue.empty() && timeoutMs > 0)
+            s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.queue.empty(); });
+        // Only the steps present now: a busy worker must not keep this call from returning.
+        count = s.queue.size();
+    }
+    bool ran = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<SyncRequest> request;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.queue.empty())
+                break;
+            request = s.queue.front();
+            s.queue.pop_front();
+        }
+        ran = true;
+        std::exception_ptr error;
+        try {
+            request->method();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(s.mutex);
+            request->error = error;
+            request->done = true;
+        }
+        s.changed.notify_all();
+        // A step nobody waits for has nobody to take its exception but the event loop.
+        if (error && !request->waited)
+            std::rethrow_exception(error);
+    }
+    return ran;
+}
+
+void SetWakeMainThread(std::function<void()> wake)
+{
+    SyncState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.wake = std::move(wake);
+    s.wakeSet = true;
+}
+
+void Sleep(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::uint32_t GetTickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// --- TEvent ---------------------------------------------------------------------------------------
+
+struct TEvent::State {
+    std::mutex mutex;
+    std::condition_variable signaled;
+    bool manualReset = false;
+    bool isSet = false;
+};
+
+namespace {
+
+struct EventNames {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<TEvent::State>> byName;
+};
+
+EventNames& Names()
+{
+    static EventNames* names = new EventNames;
+    return *names;
+}
+
+} // namespace
+
+TEvent::TEvent(bool ManualReset, bool InitialState, const AnsiString& Name)
+    : name_(Name)
+{
+    if (!Name.IsEmpty()) {
+        EventNames& names = Names();
+        std::lock_guard lock(names.mutex);
+        auto& slot = names.byName[Name.str()];
+        state_ = slot.lock();
+        if (state_)
+            return;
+        state_ = std::make_shared<State>();
+        state_->manualReset = ManualReset;
+        state_->isSet = InitialState;
+        slot = state_;
+        return;
+    }
+    state_ = std::make_shared<State>();
+    state_->manualReset = ManualReset;
+    state_->isSet = InitialState;
+}
+
+TEvent::~TEvent()
+{
+    if (!name_.IsEmpty()) {
+        EventNames& names = Names();
+        std::lock_guard lock(names.mutex);
+        state_.reset();
+        auto it = names.byName.find(name_.str());
+        if (it != names.byName.end() && it->second.expired())
+            names.byName.erase(it);
+    }
+}
+
+void TEvent::SetEvent()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->isSet = true;
+    }
+    if (state_->manualReset)
+        state_->signaled.notify_all();
+    else
+        state_->signaled.notify_one();
+}
+
+void TEvent::ResetEvent()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->isSet = false;
+}
+
+bool TEvent::IsSignaled() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->isSet;
+}
+
+TWaitResult TEvent::WaitFor(unsigned timeoutMs)
+{
+    State& st = *state_;
+    std::unique_lock lock(st.mutex);
+    auto isSet = [&] { return st.isSet; };
+    if (timeoutMs == WaitInfinite)
+        st.signaled.wait(lock, isSet);
+    else if (!st.signaled.wait_for(lock, std::chrono::milliseconds(timeoutMs), isSet))
+        return wrTimeout;
+    if (!st.manualReset)
+        st.isSet = false;
+    return wrSignaled;
+}

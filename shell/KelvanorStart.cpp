@@ -1,0 +1,82 @@
+#include "shell/KelvanorStart.h"
+
+#include "channel/classPanelLight.h"
+#include "channel/classSerialNumberWindow.h"
+#include "platform/rtl/SysUtils.h"
+#include "shell/UnitTable.h"
+#include "shell/classFileReader.h"
+#include "shell/classMainWindow.h"
+#include "shell/classTitleLight.h"
+#include "shell/classWaitWindow.h"
+#include "shell/classlanguage.h"
+
+void StartProgramUnits()
+{
+    InitializeUnits(ProgramUnits, ProgramUnitCount);
+}
+
+void EndProgramUnits()
+{
+    FinalizeUnits(ProgramUnits, ProgramUnitCount);
+}
+
+void CreateProgramWindows()
+{
+    Application->Initialize();
+    Application->SetTitle("Kelvanor");
+    // The main window comes first: it becomes the application's main window, and the control
+    // panel and the title form register themselves with it from their constructors.
+    Application->CreateForm(frmMainWindow);
+    Application->CreateForm(frmFileReader);
+    Application->CreateForm(frmPanelLight);
+    Application->CreateForm(frmTitleLight);
+    Application->CreateForm(frmWait);
+    Application->CreateForm(frmSerialNumber);
+    // The formats fixed by the main window stay, whatever the user does to the system settings.
+    Application->SetUpdateFormatSettings(false);
+    UpdateFormatSettings = false;
+}
+
+namespace {
+
+template <class T> void DestroyWindow(T*& window)
+{
+    T* doomed = window;
+    window = nullptr;
+    delete doomed;
+}
+
+} // namespace
+
+void DestroyProgramWindows()
+{
+    DestroyWindow(frmSerialNumber);
+    DestroyWindow(frmWait);
+    RegisteredTitleForm = nullptr;
+    DestroyWindow(frmTitleLight);
+    RegisteredPanelForm = nullptr;
+    DestroyWindow(frmPanelLight);
+    DestroyWindow(frmFileReader);
+    // The main window's destructor first ends a running title thread.
+    DestroyWindow(frmMainWindow);
+    CLanguage::FreeInstance();
+    Language = nullptr;
+}
+
+int RunKelvanor()
+{
+    StartProgramUnits();
+    InitializeForms();
+    int exitCode = 0;
+    try {
+        CreateProgramWindows();
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+        exitCode = 1;
+    }
+    DestroyProgramWindows();
+    FinalizeForms();
+    EndProgramUnits();
+    return exitCode;
+}

@@ -1,0 +1,738 @@
+#include "shell/classMainWindow.h"
+
+#include "channel/classPanelLight.h"
+#include "platform/forms/ActnList.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/FormLoader.h"
+#include "platform/forms/ImgList.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/Printers.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/system/SystemLanguage.h"
+#include "platform/system/Threads.h"
+#include "shell/classFileReader.h"
+#include "shell/classLogoThread.h"
+#include "shell/classTitleLight.h"
+#include "shell/classWaitWindow.h"
+#include "shell/classlanguage.h"
+
+#include <cstdlib>
+#include <cstring>
+
+TfrmMainWindow* frmMainWindow = nullptr;
+TForm* mdiSubWindow[ChannelCount + 1] = {};
+TPanel* pnlChannel[ChannelCount + 1] = {};
+CLanguage* Language = nullptr;
+TForm* RegisteredPanelForm = nullptr;
+TForm* RegisteredTitleForm = nullptr;
+void (*ApplyChannelWindowLanguage)(TForm* window, int language, int channel) = nullptr;
+
+namespace {
+
+// System language ids that start the program in German.
+constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
+
+// Widest change of the frame's width that still passes once the layout is frozen.
+constexpr int MaxWidthNudge = 19;
+
+struct CaptionText {
+    TMenuItem* TfrmMainWindow::*item;
+    int caption; // -1: none
+    int hint; // -1: none
+};
+
+struct HintText {
+    TToolButton* TfrmMainWindow::*button;
+    int hint;
+};
+
+// Captions and hints of the menu, in the order they are applied.
+constexpr CaptionText MenuTexts[] = {
+    {&TfrmMainWindow::mnuFile, 0, 33},
+    {&TfrmMainWindow::mnuEdit, 1, 34},
+    {&TfrmMainWindow::mnuWindow, 2, 35},
+    {&TfrmMainWindow::mnuZoom, 3, 36},
+    {&TfrmMainWindow::mnuLanguage, 4, 37},
+    {&TfrmMainWindow::mnuHelp, 5, 38},
+    {&TfrmMainWindow::mnuFileNewItem, 6, 39},
+    {&TfrmMainWindow::mnuDatenaufzeichnung, 7, 40},
+    {&TfrmMainWindow::mnuVisualisierung, 8, 41},
+    {&TfrmMainWindow::mnuProgrammgeber, 9, 42},
+    {&TfrmMainWindow::mnuOpenFile, 10, 43},
+    {&TfrmMainWindow::mnuFileCloseItem, 11, 44},
+    {&TfrmMainWindow::mnuFileSaveItem, 12, 45},
+    {&TfrmMainWindow::mnuPrint, 13, 46},
+    {&TfrmMainWindow::mnuPrintGraph, 14, -1},
+    {&TfrmMainWindow::mnuPrintProtocol, 69, -1},
+    {&TfrmMainWindow::mnuDruckereinstellungen, 16, 47},
+    {&TfrmMainWindow::mnuFileExitItem, 17, 48},
+    {&TfrmMainWindow::mnuCutItem, 18, 49},
+    {&TfrmMainWindow::mnuCopyItem, 19, 50},
+    {&TfrmMainWindow::mnuPasteItem, 20, 51},
+    {&TfrmMainWindow::mnuWindowCascadeItem, 21, 52},
+    {&TfrmMainWindow::mnuWindowTileItem, 22, 53},
+    {&TfrmMainWindow::mnuWindowTileItem2, 23, 54},
+    {&TfrmMainWindow::mnuWindowMinimizeItem, 24, 55},
+    {&TfrmMainWindow::mnuWindowArrangeItem, 25, 56},
+    {&TfrmMainWindow::mnuTotalFocus, 26, 57},
+    {&TfrmMainWindow::mnuSeriesShowLeft, 27, 58},
+    {&TfrmMainWindow::mnuSeriesShowRight, 324, 324},
+    {&TfrmMainWindow::mnuSaveZoom, 28, 59},
+    {&TfrmMainWindow::mnuGerman, 29, -1},
+    {&TfrmMainWindow::mnuEnglish, 30, -1},
+    {&TfrmMainWindow::mnuUsage, 31, 60},
+    {&TfrmMainWindow::mnuInformation, 32, 61},
+    {&TfrmMainWindow::mnuControlPanel, 186, 191},
+    {&TfrmMainWindow::mnuCirculationON, 351, 351},
+    {&TfrmMainWindow::mnuDeviceON, 187, 187},
+    {&TfrmMainWindow::mnuDeviceOFF, 188, 188},
+    {&TfrmMainWindow::mnuSetSetpoint, 189, 189},
+    {&TfrmMainWindow::mnuDevice, 190, 195},
+    {&TfrmMainWindow::mnuExport, 325, -1},
+};
+
+constexpr HintText ToolButtonHints[] = {
+    {&TfrmMainWindow::btnFileOpen, 43},
+    {&TfrmMainWindow::btnFileSave, 45},
+    {&TfrmMainWindow::btnCut, 18},
+    {&TfrmMainWindow::btnCopy, 19},
+    {&TfrmMainWindow::btnPaste, 20},
+    {&TfrmMainWindow::btnCascade, 52},
+    {&TfrmMainWindow::btnVertical, 53},
+    {&TfrmMainWindow::btnHorizontal, 54},
+    {&TfrmMainWindow::cmdTotalFocus, 62},
+    {&TfrmMainWindow::cmdSeriesShowLeft, 63},
+    {&TfrmMainWindow::cmdSeriesShowRight, 323},
+    {&TfrmMainWindow::cmdSaveZoom, 64},
+    {&TfrmMainWindow::cmdAutomaticStart, 425},
+    {&TfrmMainWindow::cmdRamp, 426},
+};
+
+bool IsGermanLanguageId(int id)
+{
+    for (int german : GermanLanguageIds)
+        if (id == german)
+            return true;
+    return false;
+}
+
+// The edit control that has the focus in the active child window or the frame, if any.
+TCustomEdit* FocusedEdit(TForm* frame)
+{
+    for (TForm* form : {frame->ActiveMDIChild(), frame, Screen ? Screen->ActiveForm() : nullptr}) {
+        if (!form)
+            continue;
+        if (auto* edit = dynamic_cast<TCustomEdit*>(form->ActiveControl()))
+            return edit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+KELVANOR_PUBLISHED(TfrmMainWindow)
+{
+    p.Method("FormCreate", &TfrmMainWindow::FormCreate);
+    p.Method("FormCloseQueryMain", &TfrmMainWindow::FormCloseQueryMain);
+    p.Method("FormCanResize", &TfrmMainWindow::FormCanResize);
+    p.Method("mnuGermanClick", &TfrmMainWindow::mnuGermanClick);
+    p.Method("mnuEnglishClick", &TfrmMainWindow::mnuEnglishClick);
+    p.Method("actFileExitExecute", &TfrmMainWindow::actFileExitExecute);
+    p.Method("actFileCloseExecute", &TfrmMainWindow::actFileCloseExecute);
+    p.Method("actFilePrintSetupExecute", &TfrmMainWindow::actFilePrintSetupExecute);
+    p.Method("actEditCutExecute", &TfrmMainWindow::actEditCutExecute);
+    p.Method("actEditCopyExecute", &TfrmMainWindow::actEditCopyExecute);
+    p.Method("actEditPasteExecute", &TfrmMainWindow::actEditPasteExecute);
+    p.Method("actWindowCascadeExecute", &TfrmMainWindow::actWindowCascadeExecute);
+    p.Method("actWindowTileHorizontalExecute", &TfrmMainWindow::actWindowTileHorizontalExecute);
+    p.Method("actWindowTileVerticalExecute", &TfrmMainWindow::actWindowTileVerticalExecute);
+    p.Method("actWindowMinimizeAllExecute", &TfrmMainWindow::actWindowMinimizeAllExecute);
+    p.Method("actWindowArrangeAllExecute", &TfrmMainWindow::actWindowArrangeAllExecute);
+    p.Method("actHelpAboutExecute", &TfrmMainWindow::actHelpAboutExecute);
+    p.Method("tmrPopUpTimer", &TfrmMainWindow::tmrPopUpTimer);
+    p.Method("tmrKillThreadTimerTimer", &TfrmMainWindow::tmrKillThreadTimerTimer);
+    p.Method("mnuInformationClick", &TfrmMainWindow::mnuInformationClick);
+    p.Method("mnuDeviceONClick", &TfrmMainWindow::mnuDeviceONClick);
+    p.Method("mnuDeviceOFFClick", &TfrmMainWindow::mnuDeviceOFFClick);
+    p.Method("mnuSetSetpointClick", &TfrmMainWindow::mnuSetSetpointClick);
+    p.Method("mnuCirculationONClick", &TfrmMainWindow::mnuCirculationONClick);
+    p.Method("mnuProgrammgeberClick", &TfrmMainWindow::mnuProgrammgeberClick);
+    p.Method("mnuTPOrbiqueClick", &TfrmMainWindow::mnuTPOrbiqueClick);
+    p.Method("mnuUsageClick", &TfrmMainWindow::mnuUsageClick);
+    p.Method("cmdAutomaticStartClick", &TfrmMainWindow::cmdAutomaticStartClick);
+    p.Method("cmdRampClick", &TfrmMainWindow::cmdRampClick);
+    p.Method("mnuDatenaufzeichnungClick", &TfrmMainWindow::mnuDatenaufzeichnungClick);
+    p.Method("actFileOpenExecute", &TfrmMainWindow::actFileOpenExecute);
+    p.Method("btnFileSaveClick", &TfrmMainWindow::btnFileSaveClick);
+    p.Method("mnuPrintGraphClick", &TfrmMainWindow::mnuPrintGraphClick);
+    p.Method("mnuPrintProtocolClick", &TfrmMainWindow::mnuPrintProtocolClick);
+    p.Method("mnuPrintMemoClick", &TfrmMainWindow::mnuPrintMemoClick);
+    p.Method("mnuExportClick", &TfrmMainWindow::mnuExportClick);
+    p.Method("mnuControlPanelClick", &TfrmMainWindow::mnuControlPanelClick);
+    p.Method("mnuTotalFocusClick", &TfrmMainWindow::mnuTotalFocusClick);
+    p.Method("mnuSeriesShowLeftClick", &TfrmMainWindow::mnuSeriesShowLeftClick);
+    p.Method("mnuSeriesShowRightClick", &TfrmMainWindow::mnuSeriesShowRightClick);
+    p.Method("mnuSaveZoomClick", &TfrmMainWindow::mnuSaveZoomClick);
+}
+
+TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
+    : TForm(Owner)
+{
+    LoadFormResource();
+    FindComponents();
+
+    OpenedFileName = AnsiString();
+    OpenedFileDate = AnsiString();
+    BusBusy = false;
+    EndOfData = false;
+    InfoShown = false;
+    AllowResize = true;
+    WhiteBackground = true;
+    ImportColumnCount = 0;
+    LanguageIndex = 0;
+    LastActiveChannel = -1;
+
+    // The data files and every number on screen use these, whatever the system says.
+    FormatSettings.ThousandSeparator = '\0';
+    FormatSettings.DecimalSeparator = ',';
+    FormatSettings.DateSeparator = '.';
+    FormatSettings.TimeSeparator = ':';
+    FormatSettings.ListSeparator = ';';
+    FormatSettings.ShortDateFormat = "dd.mm.yyyy";
+    FormatSettings.ShortTimeFormat = "hh:nn:ss";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+
+    ThreadEvent = new TEvent(true, false, "Thread");
+
+    Language = CLanguage::Instance();
+    ::Language = Language;
+
+    LanguageIndex = IsGermanLanguageId(GetSystemDefaultLangID()) ? LanguageGerman : LanguageEnglish;
+    mnuGerman->SetImageIndex(LanguageIndex == LanguageGerman ? SelectedLanguageImage : -1);
+    mnuEnglish->SetImageIndex(LanguageIndex == LanguageEnglish ? SelectedLanguageImage : -1);
+
+    ApplyLanguage(LanguageIndex);
+    Language->SetLanguage(LanguageIndex);
+
+    std::strncpy(FileVersionTag, VersionTag, sizeof(FileVersionTag) - 1);
+    SetCaption(ProgramTitle);
+
+    if (pctApplicationSymbols->Count() > 0) {
+        TBitmap icon;
+        pctApplicationSymbols->GetBitmap(0, &icon);
+        Application->SetIcon(&icon);
+    }
+
+    // What this edition does not offer.
+    mnuDevice->SetEnabled(false);
+    mnuDevice->SetVisible(false);
+    mnuDatenaufzeichnung->SetEnabled(true);
+    mnuDatenaufzeichnung->SetVisible(true);
+    mnuVisualisierung->SetEnabled(true);
+    mnuVisualisierung->SetVisible(true);
+    mnuProgrammgeber->SetEnabled(false);
+    mnuProgrammgeber->SetVisible(false);
+    mnuTPOrbique->SetEnabled(false);
+    mnuTPOrbique->SetVisible(false);
+    cmdAutomaticStart->SetVisible(false);
+    cmdRamp->SetVisible(false);
+}
+
+TfrmMainWindow::~TfrmMainWindow()
+{
+    // The title thread calls back into this window; it ends before the window does.
+    EndTitleThread();
+    delete ThreadEvent;
+    ThreadEvent = nullptr;
+    if (frmMainWindow == this)
+        frmMainWindow = nullptr;
+}
+
+void TfrmMainWindow::FindComponents()
+{
+    mnuMainMenu = FindChild<TMainMenu>(this, "mnuMainMenu");
+    struct ItemName {
+        TMenuItem* TfrmMainWindow::*field;
+        const char* name;
+    };
+    static constexpr ItemName items[] = {
+        {&TfrmMainWindow::mnuFile, "mnuFile"},
+        {&TfrmMainWindow::mnuFileNewItem, "mnuFileNewItem"},
+        {&TfrmMainWindow::mnuDatenaufzeichnung, "mnuDatenaufzeichnung"},
+        {&TfrmMainWindow::mnuVisualisierung, "mnuVisualisierung"},
+        {&TfrmMainWindow::mnuProgrammgeber, "mnuProgrammgeber"},
+        {&TfrmMainWindow::mnuTPOrbique, "mnuTPOrbique"},
+        {&TfrmMainWindow::mnuOpenFile, "mnuOpenFile"},
+        {&TfrmMainWindow::mnuFileCloseItem, "mnuFileCloseItem"},
+        {&TfrmMainWindow::mnuFileSaveItem, "mnuFileSaveItem"},
+        {&TfrmMainWindow::mnuPrint, "mnuPrint"},
+        {&TfrmMainWindow::mnuPrintGraph, "mnuPrintGraph"},
+        {&TfrmMainWindow::mnuPrintProtocol, "mnuPrintProtocol"},
+        {&TfrmMainWindow::mnuPrintMemo, "mnuPrintMemo"},
+        {&TfrmMainWindow::mnuDruckereinstellungen, "mnuDruckereinstellungen"},
+        {&TfrmMainWindow::mnuExport, "mnuExport"},
+        {&TfrmMainWindow::mnuFileExitItem, "mnuFileExitItem"},
+        {&TfrmMainWindow::mnuEdit, "mnuEdit"},
+        {&TfrmMainWindow::mnuCutItem, "mnuCutItem"},
+        {&TfrmMainWindow::mnuCopyItem, "mnuCopyItem"},
+        {&TfrmMainWindow::mnuPasteItem, "mnuPasteItem"},
+        {&TfrmMainWindow::mnuWindow, "mnuWindow"},
+        {&TfrmMainWindow::mnuWindowCascadeItem, "mnuWindowCascadeItem"},
+        {&TfrmMainWindow::mnuWindowTileItem, "mnuWindowTileItem"},
+        {&TfrmMainWindow::mnuWindowTileItem2, "mnuWindowTileItem2"},
+        {&TfrmMainWindow::mnuWindowMinimizeItem, "mnuWindowMinimizeItem"},
+        {&TfrmMainWindow::mnuWindowArrangeItem, "mnuWindowArrangeItem"},
+        {&TfrmMainWindow::mnuControlPanel, "mnuControlPanel"},
+        {&TfrmMainWindow::mnuDevice, "mnuDevice"},
+        {&TfrmMainWindow::mnuCirculationON, "mnuCirculationON"},
+        {&TfrmMainWindow::mnuDeviceON, "mnuDeviceON"},
+        {&TfrmMainWindow::mnuDeviceOFF, "mnuDeviceOFF"},
+        {&TfrmMainWindow::mnuSetSetpoint, "mnuSetSetpoint"},
+        {&TfrmMainWindow::mnuZoom, "mnuZoom"},
+        {&TfrmMainWindow::mnuTotalFocus, "mnuTotalFocus"},
+        {&TfrmMainWindow::mnuSeriesShowLeft, "mnuSeriesShowLeft"},
+        {&TfrmMainWindow::mnuSeriesShowRight, "mnuSeriesShowRight"},
+        {&TfrmMainWindow::mnuSaveZoom, "mnuSaveZoom"},
+        {&TfrmMainWindow::mnuLanguage, "mnuLanguage"},
+        {&TfrmMainWindow::mnuGerman, "mnuGerman"},
+        {&TfrmMainWindow::mnuEnglish, "mnuEnglish"},
+        {&TfrmMainWindow::mnuHelp, "mnuHelp"},
+        {&TfrmMainWindow::mnuUsage, "mnuUsage"},
+        {&TfrmMainWindow::mnuInformation, "mnuInformation"},
+    };
+    for (const ItemName& item : items)
+        this->*item.field = FindChild<TMenuItem>(this, item.name);
+
+    struct ButtonName {
+        TToolButton* TfrmMainWindow::*field;
+        const char* name;
+    };
+    static constexpr ButtonName buttons[] = {
+        {&TfrmMainWindow::btnFileOpen, "btnFileOpen"},
+        {&TfrmMainWindow::btnFileSave, "btnFileSave"},
+        {&TfrmMainWindow::btnCut, "btnCut"},
+        {&TfrmMainWindow::btnCopy, "btnCopy"},
+        {&TfrmMainWindow::btnPaste, "btnPaste"},
+        {&TfrmMainWindow::btnCascade, "btnCascade"},
+        {&TfrmMainWindow::btnVertical, "btnVertical"},
+        {&TfrmMainWindow::btnHorizontal, "btnHorizontal"},
+        {&TfrmMainWindow::cmdTotalFocus, "cmdTotalFocus"},
+        {&TfrmMainWindow::cmdSeriesShowLeft, "cmdSeriesShowLeft"},
+        {&TfrmMainWindow::cmdSeriesShowRight, "cmdSeriesShowRight"},
+        {&TfrmMainWindow::cmdSaveZoom, "cmdSaveZoom"},
+        {&TfrmMainWindow::cmdAutomaticStart, "cmdAutomaticStart"},
+        {&TfrmMainWindow::cmdRamp, "cmdRamp"},
+    };
+    for (const ButtonName& button : buttons)
+        this->*button.field = FindChild<TToolButton>(this, button.name);
+
+    struct ActionName {
+        TAction* TfrmMainWindow::*field;
+        const char* name;
+    };
+    static constexpr ActionName actions[] = {
+        {&TfrmMainWindow::actFileNew, "actFileNew"},
+        {&TfrmMainWindow::actFileOpen, "actFileOpen"},
+        {&TfrmMainWindow::actFileSave, "actFileSave"},
+        {&TfrmMainWindow::actFileClose, "actFileClose"},
+        {&TfrmMainWindow::actFileExit, "actFileExit"},
+        {&TfrmMainWindow::actFilePrintSetup, "actFilePrintSetup"},
+        {&TfrmMainWindow::actEditCut, "actEditCut"},
+        {&TfrmMainWindow::actEditCopy, "actEditCopy"},
+        {&TfrmMainWindow::actEditPaste, "actEditPaste"},
+        {&TfrmMainWindow::actWindowCascade, "actWindowCascade"},
+        {&TfrmMainWindow::actWindowTileHorizontal, "actWindowTileHorizontal"},
+        {&TfrmMainWindow::actWindowTileVertical, "actWindowTileVertical"},
+        {&TfrmMainWindow::actWindowMinimizeAll, "actWindowMinimizeAll"},
+        {&TfrmMainWindow::actWindowArrangeAll, "actWindowArrangeAll"},
+        {&TfrmMainWindow::actHelpAbout, "actHelpAbout"},
+    };
+    for (const ActionName& action : actions)
+        this->*action.field = FindChild<TAction>(this, action.name);
+
+    brToolBar = FindChild<TToolBar>(this, "brToolBar");
+    brStatusBar = FindChild<TStatusBar>(this, "brStatusBar");
+    pnlBigPanel = FindChild<TPanel>(this, "pnlBigPanel");
+    pctBigBackGroundPicture = FindChild<TImage>(this, "pctBigBackGroundPicture");
+    dlgOpenDialog = FindChild<TOpenDialog>(this, "dlgOpenDialog");
+    dlgSaveDialog = FindChild<TSaveDialog>(this, "dlgSaveDialog");
+    tmrPopUp = FindChild<TTimer>(this, "tmrPopUp");
+    tmrKillThread = FindChild<TTimer>(this, "tmrKillThread");
+    pctImageList = FindChild<TImageList>(this, "pctImageList");
+    pctApplicationSymbols = FindChild<TImageList>(this, "pctApplicationSymbols");
+    actActionList = FindChild<TActionList>(this, "actActionList");
+}
+
+void TfrmMainWindow::FormCreate(TObject*)
+{
+    SetScaled(false);
+    Font()->SetSize(11);
+    for (int channel = 1; channel <= ChannelCount; ++channel)
+        ChannelUsed[channel] = false;
+    // The channel window's own slot table (ChannelInUse) is cleared by its unit's start-up.
+    mnuFileSaveItem->SetEnabled(false);
+    cmdTotalFocus->SetEnabled(false);
+    cmdSeriesShowLeft->SetEnabled(false);
+    cmdSeriesShowRight->SetEnabled(false);
+    cmdSaveZoom->SetEnabled(false);
+    pnlBigPanel->Hide();
+}
+
+// --- Language -------------------------------------------------------------------------------------
+
+void TfrmMainWindow::ApplyLanguage(int language)
+{
+    Language->SetLanguage(language);
+    for (const CaptionText& text : MenuTexts)
+        if (text.caption >= 0)
+            (this->*text.item)->SetCaption(Language->GetText(text.caption));
+    for (const CaptionText& text : MenuTexts)
+        if (text.hint >= 0)
+            (this->*text.item)->SetHint(Language->GetText(text.hint));
+    for (const HintText& text : ToolButtonHints)
+        (this->*text.button)->SetHint(Language->GetText(text.hint));
+    // The wait window does not exist yet while the constructor applies the first language.
+    if (frmWait && frmWait->txtWait)
+        frmWait->txtWait->SetCaption(Language->GetText(138));
+    dlgOpenDialog->Title = Language->GetText(349);
+    dlgOpenDialog->Filter = Language->GetText(361);
+    dlgSaveDialog->Title = Language->GetText(362);
+    dlgSaveDialog->Filter = Language->GetText(363);
+}
+
+void TfrmMainWindow::SelectLanguage(int language)
+{
+    LanguageIndex = language;
+    mnuGerman->SetImageIndex(language == LanguageGerman ? SelectedLanguageImage : -1);
+    mnuEnglish->SetImageIndex(language == LanguageEnglish ? SelectedLanguageImage : -1);
+    ApplyLanguage(language);
+    for (int channel = 1; channel <= ChannelCount; ++channel) {
+        if (!ChannelUsed[channel])
+            continue;
+        // One channel window that fails to relabel must not keep the others in the old language.
+        try {
+            if (ApplyChannelWindowLanguage && mdiSubWindow[channel])
+                ApplyChannelWindowLanguage(mdiSubWindow[channel], language, channel);
+            if (frmFileReader)
+                frmFileReader->ApplyLanguage(language);
+        } catch (...) {
+        }
+    }
+}
+
+void TfrmMainWindow::mnuGermanClick(TObject*)
+{
+    SelectLanguage(LanguageGerman);
+}
+
+void TfrmMainWindow::mnuEnglishClick(TObject*)
+{
+    SelectLanguage(LanguageEnglish);
+}
+
+// --- Question, slots, registration ----------------------------------------------------------------
+
+bool TfrmMainWindow::AskYesNo(const AnsiString& question)
+{
+    std::unique_ptr<TForm> dialog(CreateMessageDialog(question, mtWarning, TMsgDlgButtons {mbYes, mbNo}));
+    LabelYesNoButtons(dialog.get());
+    return dialog->ShowModal() == mrYes;
+}
+
+void TfrmMainWindow::LabelYesNoButtons(TForm* dialog) const
+{
+    dialog->SetCaption(Language->GetText(LanguageIndex, 198));
+    // The toolkit may label its buttons in either language; both are recognised.
+    for (int i = 0; i < dialog->ComponentCount(); ++i) {
+        auto* button = dynamic_cast<TButton*>(dialog->Components(i));
+        if (!button)
+            continue;
+        const AnsiString caption = button->Caption();
+        if (caption == "&Ja" || caption == "&Yes") {
+            button->SetCaption(Language->GetText(LanguageIndex, 196));
+            button->SetModalResult(mrYes);
+        } else if (caption == "&Nein" || caption == "&No") {
+            button->SetCaption(Language->GetText(LanguageIndex, 197));
+            button->SetModalResult(mrNo);
+        }
+    }
+}
+
+bool TfrmMainWindow::IsChannelUsed(int channel) const
+{
+    return channel >= 1 && channel <= ChannelCount && ChannelUsed[channel];
+}
+
+void TfrmMainWindow::SetChannelUsed(int channel, bool used)
+{
+    if (channel >= 1 && channel <= ChannelCount)
+        ChannelUsed[channel] = used;
+}
+
+int TfrmMainWindow::FindFreeChannel() const
+{
+    for (int channel = 1; channel <= ChannelCount; ++channel)
+        if (!ChannelUsed[channel])
+            return channel;
+    return -1;
+}
+
+int TfrmMainWindow::ActiveChannel() const
+{
+    TForm* child = ActiveMDIChild();
+    return child ? child->Tag() : -1;
+}
+
+void TfrmMainWindow::RegisterPanelForm(TForm* form)
+{
+    RegisteredPanelForm = form;
+}
+
+void TfrmMainWindow::RegisterTitleForm(TForm* form)
+{
+    RegisteredTitleForm = form;
+}
+
+// --- Closing and resizing -------------------------------------------------------------------------
+
+void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
+{
+    // The language object outlives this query: channel windows, the panel and the timers still
+    // read it until the message loop has ended, so the start-up routine frees it afterwards.
+    if (MDIChildCount() == 0)
+        return;
+    if (!AskYesNo(Language->GetText(LanguageIndex, 123))) {
+        CanClose = false;
+        return;
+    }
+    for (int channel = 1; channel <= ChannelCount; ++channel) {
+        if (!ChannelUsed[channel] || !mdiSubWindow[channel])
+            continue;
+        TForm* window = mdiSubWindow[channel];
+        window->Show();
+        // "Hide" tells the channel window that the program asks, so it closes without its question.
+        TCloseAction action = caHide;
+        window->OnClose(this, action);
+        if (action == caFree) {
+            mdiSubWindow[channel] = nullptr;
+            window->Release();
+        }
+    }
+    CanClose = true;
+}
+
+void TfrmMainWindow::FormCanResize(TObject*, int& NewWidth, int&, bool& Resize)
+{
+    if (AllowResize)
+        return;
+    const int change = std::abs(NewWidth - Width());
+    if (change >= 1 && change <= MaxWidthNudge)
+        return;
+    Resize = false;
+    SetWindowState(wsMaximized);
+}
+
+void TfrmMainWindow::actFileExitExecute(TObject*)
+{
+    Close();
+}
+
+void TfrmMainWindow::actFileCloseExecute(TObject*)
+{
+    if (TForm* child = ActiveMDIChild())
+        child->Close();
+}
+
+void TfrmMainWindow::actFilePrintSetupExecute(TObject*)
+{
+    TPrinterSetupDialog dialog(nullptr);
+    dialog.Execute();
+}
+
+void TfrmMainWindow::actEditCutExecute(TObject*)
+{
+    if (TCustomEdit* edit = FocusedEdit(this))
+        edit->CutToClipboard();
+}
+
+void TfrmMainWindow::actEditCopyExecute(TObject*)
+{
+    if (TCustomEdit* edit = FocusedEdit(this))
+        edit->CopyToClipboard();
+}
+
+void TfrmMainWindow::actEditPasteExecute(TObject*)
+{
+    if (TCustomEdit* edit = FocusedEdit(this))
+        edit->PasteFromClipboard();
+}
+
+void TfrmMainWindow::actWindowCascadeExecute(TObject*)
+{
+    Cascade();
+}
+
+void TfrmMainWindow::actWindowTileHorizontalExecute(TObject*)
+{
+    SetTileMode(tbHorizontal);
+    Tile();
+}
+
+void TfrmMainWindow::actWindowTileVerticalExecute(TObject*)
+{
+    SetTileMode(tbVertical);
+    Tile();
+}
+
+void TfrmMainWindow::actWindowMinimizeAllExecute(TObject*)
+{
+    MinimizeAllChildren();
+}
+
+void TfrmMainWindow::actWindowArrangeAllExecute(TObject*)
+{
+    ArrangeIcons();
+}
+
+void TfrmMainWindow::actHelpAboutExecute(TObject*)
+{
+}
+
+// --- Title display --------------------------------------------------------------------------------
+
+void TfrmMainWindow::ShowTitleForm()
+{
+    if (RegisteredTitleForm)
+        RegisteredTitleForm->Show();
+}
+
+void TfrmMainWindow::CloseTitleForm()
+{
+    if (RegisteredTitleForm)
+        RegisteredTitleForm->Close();
+}
+
+void TfrmMainWindow::EndTitleThread()
+{
+    if (!LogoThread)
+        return;
+    LogoThread->Terminate();
+    LogoThread->WaitFor();
+    delete LogoThread;
+    LogoThread = nullptr;
+}
+
+void TfrmMainWindow::StartTitleDisplay()
+{
+    EndTitleThread();
+    LogoThread = new CLogoThread(true);
+    LogoThread->ShowRequest = true;
+    LogoThread->Priority = tpLowest;
+    LogoThread->Resume();
+    tmrKillThread->SetEnabled(true);
+}
+
+void TfrmMainWindow::tmrPopUpTimer(TObject*)
+{
+    tmrPopUp->SetEnabled(false);
+    StartTitleDisplay();
+}
+
+void TfrmMainWindow::mnuInformationClick(TObject*)
+{
+    if (InfoShown || tmrPopUp->Tag() != 0)
+        return;
+    InfoShown = true;
+    if (auto* title = dynamic_cast<TfrmTitleLight*>(RegisteredTitleForm))
+        title->SetFramed(MDIChildCount() > 0);
+    StartTitleDisplay();
+}
+
+void TfrmMainWindow::tmrKillThreadTimerTimer(TObject*)
+{
+    tmrKillThread->SetEnabled(false);
+    if (LogoThread)
+        LogoThread->ShowRequest = false;
+    SetFocus();
+}
+
+// --- Commands this edition does not offer ---------------------------------------------------------
+
+void TfrmMainWindow::mnuDeviceONClick(TObject* Sender)
+{
+    if (auto* panel = dynamic_cast<TfrmPanelLight*>(RegisteredPanelForm))
+        panel->cmdQuorvatStartClick(Sender);
+}
+
+void TfrmMainWindow::mnuDeviceOFFClick(TObject* Sender)
+{
+    if (auto* panel = dynamic_cast<TfrmPanelLight*>(RegisteredPanelForm))
+        panel->cmdQuorvatStopClick(Sender);
+}
+
+void TfrmMainWindow::mnuSetSetpointClick(TObject* Sender)
+{
+    if (auto* panel = dynamic_cast<TfrmPanelLight*>(RegisteredPanelForm))
+        panel->cmdDataToQuorvatClick(Sender);
+}
+
+void TfrmMainWindow::mnuCirculationONClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuProgrammgeberClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuTPOrbiqueClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuUsageClick(TObject*)
+{
+}
+void TfrmMainWindow::cmdAutomaticStartClick(TObject*)
+{
+}
+void TfrmMainWindow::cmdRampClick(TObject*)
+{
+}
+
+// --- Commands of the channel, file, view and print parts ------------------------------------------
+
+void TfrmMainWindow::mnuDatenaufzeichnungClick(TObject*)
+{
+}
+void TfrmMainWindow::actFileOpenExecute(TObject*)
+{
+}
+void TfrmMainWindow::btnFileSaveClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuPrintGraphClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuPrintProtocolClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuPrintMemoClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuExportClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuControlPanelClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuTotalFocusClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuSeriesShowLeftClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuSeriesShowRightClick(TObject*)
+{
+}
+void TfrmMainWindow::mnuSaveZoomClick(TObject*)
+{
+}

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "platform/forms/Forms.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CLanguage;
+class CLogoThread;
+class TEvent;
+class TMainMenu;
+class TMenuItem;
+class TToolBar;
+class TToolButton;
+class TStatusBar;
+class TPanel;
+class TImage;
+class TOpenDialog;
+class TSaveDialog;
+class TTimer;
+class TImageList;
+class TActionList;
+class TAction;
+
+// Program name and version: the main window's caption.
+inline constexpr const char* ProgramTitle = "Kelvanor 1.4";
+// Tag in the first line of every data file.
+inline constexpr const char* VersionTag = "KV1.4";
+
+constexpr int ChannelCount = 10;
+// The menu image that marks the chosen language.
+constexpr int SelectedLanguageImage = 4;
+
+// The multiple-document frame: menus, tool bar and status bar, the channel windows inside it, and
+// the state the rest of the program shares (language, channel slots, RS485 bus turn-taking).
+class TfrmMainWindow : public TForm {
+    KELVANOR_CLASS(TfrmMainWindow, TForm)
+public:
+    explicit TfrmMainWindow(TComponent* Owner);
+    ~TfrmMainWindow() override;
+
+    // Components of the form.
+    TMainMenu* mnuMainMenu = nullptr;
+    TMenuItem* mnuFile = nullptr;
+    TMenuItem* mnuFileNewItem = nullptr;
+    TMenuItem* mnuDatenaufzeichnung = nullptr;
+    TMenuItem* mnuVisualisierung = nullptr;
+    TMenuItem* mnuProgrammgeber = nullptr;
+    TMenuItem* mnuTPOrbique = nullptr;
+    TMenuItem* mnuOpenFile = nullptr;
+    TMenuItem* mnuFileCloseItem = nullptr;
+    TMenuItem* mnuFileSaveItem = nullptr;
+    TMenuItem* mnuPrint = nullptr;
+    TMenuItem* mnuPrintGraph = nullptr;
+    TMenuItem* mnuPrintProtocol = nullptr;
+    TMenuItem* mnuPrintMemo = nullptr;
+    TMenuItem* mnuDruckereinstellungen = nullptr;
+    TMenuItem* mnuExport = nullptr;
+    TMenuItem* mnuFileExitItem = nullptr;
+    TMenuItem* mnuEdit = nullptr;
+    TMenuItem* mnuCutItem = nullptr;
+    TMenuItem* mnuCopyItem = nullptr;
+    TMenuItem* mnuPasteItem = nullptr;
+    TMenuItem* mnuWindow = nullptr;
+    TMenuItem* mnuWindowCascadeItem = nullptr;
+    TMenuItem* mnuWindowTileItem = nullptr;
+    TMenuItem* mnuWindowTileItem2 = nullptr;
+    TMenuItem* mnuWindowMinimizeItem = nullptr;
+    TMenuItem* mnuWindowArrangeItem = nullptr;
+    TMenuItem* mnuControlPanel = nullptr;
+    TMenuItem* mnuDevice = nullptr;
+    TMenuItem* mnuCirculationON = nullptr;
+    TMenuItem* mnuDeviceON = nullptr;
+    TMenuItem* mnuDeviceOFF = nullptr;
+    TMenuItem* mnuSetSetpoint = nullptr;
+    TMenuItem* mnuZoom = nullptr;
+    TMenuItem* mnuTotalFocus = nullptr;
+    TMenuItem* mnuSeriesShowLeft = nullptr;
+    TMenuItem* mnuSeriesShowRight = nullptr;
+    TMenuItem* mnuSaveZoom = nullptr;
+    TMenuItem* mnuLanguage = nullptr;
+    TMenuItem* mnuGerman = nullptr;
+    TMenuItem* mnuEnglish = nullptr;
+    TMenuItem* mnuHelp = nullptr;
+    TMenuItem* mnuUsage = nullptr;
+    TMenuItem* mnuInformation = nullptr;
+
+    TToolBar* brToolBar = nullptr;
+    TToolButton* btnFileOpen = nullptr;
+    TToolButton* btnFileSave = nullptr;
+    TToolButton* btnCut = nullptr;
+    TToolButton* btnCopy = nullptr;
+    TToolButton* btnPaste = nullptr;
+    TToolButton* btnCascade = nullptr;
+    TToolButton* btnVertical = nullptr;
+    TToolButton* btnHorizontal = nullptr;
+    TToolButton* cmdTotalFocus = nullptr;
+    TToolButton* cmdSeriesShowLeft = nullptr;
+    TToolButton* cmdSeriesShowRight = nullptr;
+    TToolButton* cmdSaveZoom = nullptr;
+    TToolButton* cmdAutomaticStart = nullptr;
+    TToolButton* cmdRamp = nullptr;
+    TStatusBar* brStatusBar = nullptr;
+    TPanel* pnlBigPanel = nullptr;
+    TImage* pctBigBackGroundPicture = nullptr;
+    TOpenDialog* dlgOpenDialog = nullptr;
+    TSaveDialog* dlgSaveDialog = nullptr;
+    TTimer* tmrPopUp = nullptr;
+    TTimer* tmrKillThread = nullptr;
+    TImageList* pctImageList = nullptr;
+    TImageList* pctApplicationSymbols = nullptr;
+    TActionList* actActionList = nullptr;
+    TAction* actFileNew = nullptr;
+    TAction* actFileOpen = nullptr;
+    TAction* actFileSave = nullptr;
+    TAction* actFileClose = nullptr;
+    TAction* actFileExit = nullptr;
+    TAction* actFilePrintSetup = nullptr;
+    TAction* actEditCut = nullptr;
+    TAction* actEditCopy = nullptr;
+    TAction* actEditPaste = nullptr;
+    TAction* actWindowCascade = nullptr;
+    TAction* actWindowTileHorizontal = nullptr;
+    TAction* actWindowTileVertical = nullptr;
+    TAction* actWindowMinimizeAll = nullptr;
+    TAction* actWindowArrangeAll = nullptr;
+    TAction* actHelpAbout = nullptr;
+
+    // Shared state.
+    CLanguage* Language = nullptr;
+    int LanguageIndex = 0;
+    TEvent* ThreadEvent = nullptr;
+    // Written by the RS485 polling threads.
+    std::atomic<bool> BusBusy {false};
+    int LastActiveChannel = -1;
+    bool WhiteBackground = true;
+    int ImportColumnCount = 0;
+    bool ChannelUsed[ChannelCount + 1] = {};
+    bool EndOfData = false;
+    AnsiString OpenedFileName;
+    AnsiString OpenedFileDate;
+    std::int64_t HeaderPosition[ChannelCount + 1] = {};
+    char FileVersionTag[10] = {};
+    bool InfoShown = false;
+    bool AllowResize = true;
+    CLogoThread* LogoThread = nullptr;
+
+    // Modal warning with Yes and No in the current language; true only for Yes.
+    bool AskYesNo(const AnsiString& question);
+    // Captions the question dialog and its Yes and No buttons in the current language.
+    void LabelYesNoButtons(TForm* dialog) const;
+    bool IsChannelUsed(int channel) const;
+    void SetChannelUsed(int channel, bool used);
+    // The lowest channel number whose slot is free, or -1 when all ten are used.
+    int FindFreeChannel() const;
+    // The Tag of the active child window; -1 when there is none.
+    int ActiveChannel() const;
+    void RegisterPanelForm(TForm* form);
+    void RegisterTitleForm(TForm* form);
+
+    void ApplyLanguage(int language);
+    void ShowTitleForm();
+    void CloseTitleForm();
+
+    // Handlers of the form.
+    void FormCreate(TObject* Sender);
+    void FormCloseQueryMain(TObject* Sender, bool& CanClose);
+    void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void mnuGermanClick(TObject* Sender);
+    void mnuEnglishClick(TObject* Sender);
+    void actFileExitExecute(TObject* Sender);
+    void actFileCloseExecute(TObject* Sender);
+    void actFilePrintSetupExecute(TObject* Sender);
+    void actEditCutExecute(TObject* Sender);
+    void actEditCopyExecute(TObject* Sender);
+    void actEditPasteExecute(TObject* Sender);
+    void actWindowCascadeExecute(TObject* Sender);
+    void actWindowTileHorizontalExecute(TObject* Sender);
+    void actWindowTileVerticalExecute(TObject* Sender);
+    void actWindowMinimizeAllExecute(TObject* Sender);
+    void actWindowArrangeAllExecute(TObject* Sender);
+    void actHelpAboutExecute(TObject* Sender);
+    void tmrPopUpTimer(TObject* Sender);
+    void tmrKillThreadTimerTimer(TObject* Sender);
+    void mnuInformationClick(TObject* Sender);
+    void mnuDeviceONClick(TObject* Sender);
+    void mnuDeviceOFFClick(TObject* Sender);
+    void mnuSetSetpointClick(TObject* Sender);
+    void mnuCirculationONClick(TObject* Sender);
+    void mnuProgrammgeberClick(TObject* Sender);
+    void mnuTPOrbiqueClick(TObject* Sender);
+    void mnuUsageClick(TObject* Sender);
+    void cmdAutomaticStartClick(TObject* Sender);
+    void cmdRampClick(TObject* Sender);
+
+    // Commands of other parts of the shell (channel window creation, file open and save, view,
+    // printing and export). Until those arrive they do nothing.
+    void mnuDatenaufzeichnungClick(TObject* Sender);
+    void actFileOpenExecute(TObject* Sender);
+    void btnFileSaveClick(TObject* Sender);
+    void mnuPrintGraphClick(TObject* Sender);
+    void mnuPrintProtocolClick(TObject* Sender);
+    void mnuPrintMemoClick(TObject* Sender);
+    void mnuExportClick(TObject* Sender);
+    void mnuControlPanelClick(TObject* Sender);
+    void mnuTotalFocusClick(TObject* Sender);
+    void mnuSeriesShowLeftClick(TObject* Sender);
+    void mnuSeriesShowRightClick(TObject* Sender);
+    void mnuSaveZoomClick(TObject* Sender);
+
+private:
+    void FindComponents();
+    void SelectLanguage(int language);
+    void StartTitleDisplay();
+    // Waits for the previous title thread and frees it.
+    void EndTitleThread();
+};
+
+// The channel window of each slot (index 1 to 10; 0 stays empty).
+extern TForm* mdiSubWindow[ChannelCount + 1];
+// The control panel's channel tiles, copied when a channel window takes a slot.
+extern TPanel* pnlChannel[ChannelCount + 1];
+// The language object as the channel windows and device links reach it.
+extern CLanguage* Language;
+extern TForm* RegisteredPanelForm;
+extern TForm* RegisteredTitleForm;
+
+// What the main window asks of a channel window when the language changes. The channel window's
+// unit installs it; without it the channel windows keep their texts.
+extern void (*ApplyChannelWindowLanguage)(TForm* window, int language, int channel);
+
+extern TfrmMainWindow* frmMainWindow;

@@ -1,0 +1,247 @@
+#include "chart/engine/RirEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A series that records what its value lists tell it.
+class TRecordingSeries : public TChartSeries {
+public:
+    TRecordingSeries()
+        : TChartSeries(nullptr)
+    {
+        XValues = new TChartValueList(this, "X");
+        YValues = new TChartValueList(this, "Y");
+    }
+    void NotifyValue(TValueEvent e, int index) override { notified.push_back({e, index}); }
+    void CheckDataSource() override { ++dataSourceChecks; }
+    void Repaint() override { ++repaints; }
+
+    TChartValueList* XValues;
+    TChartValueList* YValues;
+    std::vector<std::pair<TValueEvent, int>> notified;
+    int dataSourceChecks = 0;
+    int repaints = 0;
+};
+
+std::vector<double> Values(const TChartValueList& list)
+{
+    std::vector<double> v;
+    for (int i = 0; i < list.Count(); ++i)
+        v.push_back(list[i]);
+    return v;
+}
+
+void Fill(TChartValueList* list, std::initializer_list<double> values)
+{
+    for (double v : values)
+        list->AddChartValue(v);
+}
+
+TEST(ChartValueList, OrderedAddReturnsTheIndexWhereTheValueLands)
+{
+    struct Case {
+        TChartListOrder order;
+        std::initializer_list<double> start;
+        double added;
+        int index;
+        std::vector<double> after;
+    };
+    const Case cases[] = {
+        {loAscending, {1, 2, 2, 3}, 2, 3, {1, 2, 2, 2, 3}},
+        {loAscending, {1, 2, 2, 3}, 0, 0, {0, 1, 2, 2, 3}},
+        {loAscending, {1, 2, 2, 3}, 5, 4, {1, 2, 2, 3, 5}},
+        {loDescending, {3, 2, 1}, 2, 2, {3, 2, 2, 1}},
+        {loDescending, {3, 2, 1}, 9, 0, {9, 3, 2, 1}},
+        {loNone, {5, 1, 9}, 0, 3, {5, 1, 9, 0}},
+        {loAscending, {}, 7, 0, {7}},
+    };
+    for (const Case& c : cases) {
+        TRecordingSeries series;
+        series.YValues->SetOrder(c.order);
+        Fill(series.YValues, c.start);
+        EXPECT_EQ(series.YValues->AddChartValue(c.added), c.index);
+        EXPECT_EQ(Values(*series.YValues), c.after);
+    }
+}
+
+TEST(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.XValues;
+    EXPECT_EQ(list->Capacity(), 0);
+    for (int i = 0; i < 1000; ++i)
+        list->AddChartValue(i);
+    EXPECT_EQ(list->Capacity(), 1000);
+    list->AddChartValue(1000);
+    EXPECT_EQ(list->Capacity(), 2000);
+    EXPECT_EQ(list->Count(), 1001);
+    EXPECT_EQ(list->Last(), 1000);
+    list->ClearValues();
+    EXPECT_EQ(list->Capacity(), 0);
+    EXPECT_EQ(list->Count(), 0);
+}
+
+TEST(ChartValueList, StatisticsAreRecomputedAfterChanges)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.YValues;
+    EXPECT_EQ(list->GetMinValue(), 0);
+    EXPECT_EQ(list->GetMaxValue(), 0);
+    EXPECT_EQ(list->GetTotal(), 0);
+    EXPECT_EQ(list->GetTotalABS(), 0);
+    EXPECT_EQ(list->Range(), 0);
+    EXPECT_EQ(list->Locate(0), -1);
+
+    Fill(list, {-3, 2});
+    EXPECT_EQ(list->GetMinValue(), -3);
+    EXPECT_EQ(list->GetMaxValue(), 2);
+    EXPECT_EQ(list->GetTotal(), -1);
+    EXPECT_EQ(list->GetTotalABS(), 5);
+    EXPECT_EQ(list->Range(), 5);
+
+    list->SetValue(1, 10);
+    EXPECT_EQ(list->GetMaxValue(), 10);
+    EXPECT_EQ(series.notified.back(), std::make_pair(veModify, 1));
+    list->Delete(0);
+    EXPECT_EQ(list->GetMinValue(), 10);
+    EXPECT_EQ(list->GetTotal(), 10);
+}
+
+TEST(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.YValues;
+    Fill(list, {1, 2, 3});
+    list->Delete(1, 2);
+    EXPECT_EQ(Values(*list), std::vector<double> {1});
+    try {
+        list->Delete(2, 2);
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message, "Quantity of data to delete must be less than Count.");
+    }
+    Fill(list, {5, 6, 7});
+    list->Delete(1, 2); // a run in the middle
+    EXPECT_EQ(Values(*list), (std::vector<double> {1, 7}));
+}
+
+TEST(ChartValueList, CountChecks)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.YValues;
+    try {
+        list->SetCount(-1);
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message, "ValueList Count must be greater than zero.");
+    }
+    Fill(list, {1, 2});
+    list->SetCount(1001);
+    try {
+        list->GetCount();
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message, "ValueList Count (1001) greater than array length (1000).");
+    }
+    list->RecalcStats(); // clamps the count to the storage
+    EXPECT_EQ(list->GetCount(), 1000);
+}
+
+TEST(ChartValueList, InsertLocateExchangeScrollAndSequence)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.YValues;
+    list->SetOrder(loAscending);
+    Fill(list, {1, 2, 3});
+    list->InsertChartValue(0, 9); // the order is not consulted
+    EXPECT_EQ(Values(*list), (std::vector<double> {9, 1, 2, 3}));
+    EXPECT_EQ(list->Locate(2), 2);
+    EXPECT_EQ(list->Locate(2, 3, 3), -1);
+    EXPECT_EQ(list->Locate(2, 3, 1), -1);
+
+    list->Exchange(0, 3);
+    EXPECT_EQ(Values(*list), (std::vector<double> {3, 1, 2, 9}));
+    EXPECT_EQ(series.notified.back(), std::make_pair(veModify, 0));
+
+    series.notified.clear();
+    list->ClearValues();
+    Fill(list, {1, 2, 3});
+    list->Scroll();
+    EXPECT_EQ(Values(*list), (std::vector<double> {2, 3, 1}));
+    EXPECT_TRUE(series.notified.empty());
+
+    list->FillSequence();
+    EXPECT_EQ(Values(*list), (std::vector<double> {0, 1, 2}));
+    EXPECT_EQ(series.notified.back(), std::make_pair(veModify, 0));
+    EXPECT_EQ(list->ToString(1), "1");
+}
+
+TEST(ChartValueList, SortMovesWholePoints)
+{
+    TRecordingSeries series;
+    for (auto [x, y] : {std::pair {1.0, 10.0}, {3.0, 30.0}, {2.0, 20.0}, {5.0, 50.0}, {4.0, 40.0}}) {
+        series.XValues->AddChartValue(x);
+        series.YValues->AddChartValue(y);
+    }
+    series.XValues->Sort(); // loNone: nothing moves
+    EXPECT_EQ(Values(*series.XValues), (std::vector<double> {1, 3, 2, 5, 4}));
+
+    series.XValues->SetOrder(loDescending);
+    series.XValues->Sort();
+    EXPECT_EQ(Values(*series.XValues), (std::vector<double> {5, 4, 3, 2, 1}));
+    EXPECT_EQ(Values(*series.YValues), (std::vector<double> {50, 40, 30, 20, 10}));
+    EXPECT_EQ(series.XValues->CompareValueIndex(0, 1), -1); // descending: larger sorts first
+}
+
+TEST(ChartValueList, OwnerHooksAndAssign)
+{
+    TRecordingSeries series;
+    TChartValueList* x = series.XValues;
+    ASSERT_EQ(series.ValuesList().Count(), 2);
+    EXPECT_EQ(series.ValuesList()[0], x);
+    EXPECT_EQ(series.ValuesList()[1], series.YValues);
+
+    x->SetDateTime(true);
+    x->SetDateTime(true);
+    EXPECT_EQ(series.repaints, 1);
+    x->InitDateTime(false);
+    EXPECT_FALSE(x->GetDateTime());
+    EXPECT_EQ(series.repaints, 1);
+
+    x->SetValueSource("Temp");
+    x->SetValueSource("Temp");
+    EXPECT_EQ(series.dataSourceChecks, 1);
+
+    TRecordingSeries other;
+    other.YValues->SetOrder(loDescending);
+    other.YValues->InitDateTime(true);
+    other.YValues->SetValueSource("Field");
+    other.YValues->AddChartValue(42);
+    series.YValues->AddChartValue(1);
+    series.YValues->Assign(other.YValues);
+    EXPECT_EQ(series.YValues->GetOrder(), loDescending);
+    EXPECT_TRUE(series.YValues->GetDateTime());
+    EXPECT_EQ(series.YValues->GetValueSource(), "Field");
+    EXPECT_EQ(series.YValues->GetName(), "Y");
+    EXPECT_EQ(Values(*series.YValues), std::vector<double> {1});
+
+    delete series.YValues; // a list freed on its own leaves the series' list
+    EXPECT_EQ(series.ValuesList().Count(), 1);
+}
+
+TEST(ChartValueList, DateTimeIsStoredOnlyWhenItDiffersFromItsDefault)
+{
+    TRecordingSeries series;
+    const TPropInfo* prop = TChartValueList::StaticClass()->FindProperty("DateTime");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_FALSE(prop->IsStored(series.XValues));
+    series.XValues->InitDateTime(true);
+    EXPECT_FALSE(prop->IsStored(series.XValues));
+    series.XValues->SetDateTime(false);
+    EXPECT_TRUE(prop->IsStored(series.XValues));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "platform/forms/FormLoader.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/support/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TfrmLoaderSample : public TForm {
+    KELVANOR_CLASS(TfrmLoaderSample, TForm)
+public:
+    explicit TfrmLoaderSample(TComponent* Owner)
+        : TForm(Owner)
+    {
+    }
+    void cmdOkClick(TObject*) { ++clicks; }
+    void mnuOpenClick(TObject*) { ++opens; }
+    void FormCreate(TObject*) { ++creates; }
+    int clicks = 0, opens = 0, creates = 0;
+};
+
+const char* const kSample = R"(object frmLoaderSample: TfrmLoaderSample
+  Left = 10
+  Top = 20
+  Width = 400
+  Height = 300
+  Caption = 'Sample'
+  Menu = mnuMain
+  OnCreate = FormCreate
+  object pnlOuter: TPanel
+    Left = 0
+    Top = 0
+    Width = 400
+    Height = 120
+    Align = alTop
+    Caption = 'outer'
+    object pnlInner: TPanel
+      Left = 8
+      Top = 8
+      Width = 100
+      Height = 50
+      BevelOuter = bvLowered
+      object cmdOk: TButton
+        Left = 4
+        Top = 4
+        Width = 75
+        Height = 25
+        Caption = '&OK'
+        Hint = 'Accept|Accepts the values'
+        OnClick = cmdOkClick
+      end
+    end
+  end
+  object edName: TEdit
+    Left = 8
+    Top = 130
+    Width = 120
+    Height = 21
+    Text = 'name'
+    OnChange = edNameChangeThatDoesNotExist
+  end
+  object mnuMain: TMainMenu
+    object mnuFile: TMenuItem
+      Caption = '&File'
+      object mnuOpen: TMenuItem
+        Caption = '&Open'
+        ShortCut = 16463
+        OnClick = mnuOpenClick
+      end
+      object mnuExit: TMenuItem
+        Caption = 'E&xit'
+        ShortCut = 16472
+      end
+    end
+  end
+end
+)";
+
+} // namespace
+
+KELVANOR_PUBLISHED(TfrmLoaderSample)
+{
+    p.Method("cmdOkClick", &TfrmLoaderSample::cmdOkClick);
+    p.Method("mnuOpenClick", &TfrmLoaderSample::mnuOpenClick);
+    p.Method("FormCreate", &TfrmLoaderSample::FormCreate);
+}
+
+TEST(FormLoader, BuildsNestedControlsMenuAndBindsHandlersByName)
+{
+    std::unique_ptr<TfrmLoaderSample> form(new TfrmLoaderSample(nullptr));
+    ReadFormText(form.get(), kSample);
+    form->AfterConstruction();
+    EXPECT_EQ(form->creates, 1);
+    EXPECT_EQ(form->Caption(), "Sample");
+    EXPECT_EQ(form->Width(), 400);
+
+    auto* outer = FindChild<TPanel>(form.get(), "pnlOuter");
+    auto* inner = FindChild<TPanel>(form.get(), "pnlInner");
+    auto* ok = FindChild<TButton>(form.get(), "cmdOk");
+    EXPECT_EQ(outer->Parent(), form.get());
+    EXPECT_EQ(inner->Parent(), outer);
+    EXPECT_EQ(ok->Parent(), inner);
+    EXPECT_EQ(ok->Owner(), form.get());
+    EXPECT_EQ(inner->BevelOuter(), bvLowered);
+    // Aligned to the top of the client area, full width.
+    EXPECT_EQ(outer->Left(), 0);
+    EXPECT_EQ(outer->Top(), 0);
+    EXPECT_EQ(outer->Width(), form->ClientWidth());
+    EXPECT_EQ(outer->Height(), 120);
+
+    ok->Click();
+    EXPECT_EQ(form->clicks, 1);
+
+    // An event naming a handler the form does not have stays empty; reading goes on.
+    auto* ed = FindChild<TEdit>(form.get(), "edName");
+    EXPECT_FALSE(ed->OnChange.Assigned());
+    EXPECT_EQ(ed->Text(), "name");
+
+    ASSERT_NE(form->Menu(), nullptr);
+    TMenuItem* file = form->Menu()->Items()->Items(0);
+    ASSERT_EQ(file->Count(), 2);
+    EXPECT_EQ(file->Items(0)->ShortCut(), TextToShortCut("Ctrl+O"));
+    EXPECT_EQ(file->Items(1)->ShortCut(), TextToShortCut("Ctrl+X"));
+    EXPECT_TRUE(form->Menu()->IsShortCut(TextToShortCut("Ctrl+O")));
+    EXPECT_EQ(form->opens, 1);
+    EXPECT_EQ(ShortCutToText(file->Items(0)->ShortCut()), "Ctrl+O");
+}
+
+TEST(FormLoader, UnknownClassIsAnError)
+{
+    TForm form(nullptr);
+    EXPECT_THROW(ReadFormText(&form, "object F: TForm\n  object x: TNoSuchControl\n  end\nend\n"), Exception);
+    EXPECT_FALSE(HasFormResource("TNoSuchForm"));
+}
+
+TEST(ShortCuts, TextAndCodesConvertBothWays)
+{
+    struct Case {
+        const char* text;
+        TShortCut code;
+    } cases[] = {{"Ctrl+N", static_cast<TShortCut>(scCtrl | 'N')}, {"Ctrl+Alt+W", scCtrl | scAlt | 'W'},
+        {"F2", VK_F2}, {"F9", VK_F9}, {"Shift+Del", scShift | VK_DELETE}, {"Ctrl+K", 16459}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToShortCut(c.text), c.code) << c.text;
+        EXPECT_EQ(TextToShortCut(ShortCutToText(c.code)), c.code) << c.text;
+    }
+    EXPECT_EQ(TextToShortCut("Ctrl+"), 0);
+    EXPECT_EQ(TextToShortCut("Hyper+X"), 0);
+}

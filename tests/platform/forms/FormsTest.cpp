@@ -1,0 +1,251 @@
+#include "platform/forms/Forms.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/support/ModalScript.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+template <class F> bool WaitFor(F condition, int ms = 3000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Application->ProcessMessages();
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CloseFlow, CloseQueryFalseKeepsTheFormCaFreeFreesIt)
+{
+    auto* form = new TForm(nullptr);
+    bool destroyed = false;
+    form->OnDestroy = [&](TObject*) { destroyed = true; };
+    form->AfterConstruction();
+    form->Show();
+    ASSERT_TRUE(form->Visible());
+
+    bool allow = false;
+    int closes = 0;
+    form->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        ++closes;
+        action = caFree;
+    };
+    form->Close();
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(closes, 0);
+
+    allow = true;
+    form->Close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(form->Visible());
+    // Freed once the handlers have returned, not inside Close.
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(WaitFor([&] { return destroyed; }));
+}
+
+TEST(CloseFlow, DefaultActionHidesTheForm)
+{
+    TForm form(nullptr);
+    form.Show();
+    form.Close();
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST(Exceptions, HandlerExceptionIsShownAndTheProgramGoesOn)
+{
+    TForm form(nullptr);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    int runs = 0;
+    button->OnClick = [&](TObject*) {
+        ++runs;
+        throw EConvertError("'abc' is not a valid integer value");
+    };
+    {
+        ModalScript script;
+        script.Expect("is not a valid integer value", IDOK);
+        // The toolkit's own entry points (here the native click) run handlers inside the catch-all.
+        QWidget* w = button->Impl()->Widget;
+        QMetaObject::invokeMethod(w, "click");
+        EXPECT_EQ(runs, 1);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_NE(script.Shown()[0].Pos("MessageBox"), 0);
+    }
+    // EAbort is silent: no script, and the strict handler would fail on any box.
+    button->OnClick = [&](TObject*) {
+        ++runs;
+        Abort();
+    };
+    QMetaObject::invokeMethod(button->Impl()->Widget.data(), "click");
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Timer, KeepsFiringInsideARealModalLoop)
+{
+    // No script: the form runs its own message loop, which only the timer can end.
+    TModalHandler* saved = SetModalHandler(nullptr);
+    TForm form(nullptr);
+    auto* timer = new TTimer(&form);
+    int ticks = 0;
+    timer->SetInterval(20);
+    timer->OnTimer = [&](TObject*) {
+        if (++ticks == 3)
+            form.SetModalResult(mrOk);
+    };
+    auto* guard = new TTimer(&form);
+    guard->SetInterval(5000);
+    guard->OnTimer = [&](TObject*) { form.SetModalResult(mrAbort); };
+    TModalResult result = form.ShowModal();
+    SetModalHandler(saved);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST(Timer, DisabledTimerStaysSilent)
+{
+    TTimer timer(nullptr);
+    int ticks = 0;
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    timer.SetEnabled(false);
+    WaitFor([] { return false; }, 80);
+    EXPECT_EQ(ticks, 0);
+    timer.SetEnabled(true);
+    EXPECT_TRUE(WaitFor([&] { return ticks > 0; }));
+}
+
+class MdiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new TForm(nullptr);
+        frame->SetFormStyle(fsMDIForm);
+        frame->SetBounds(0, 0, 1000, 700);
+        menu = new TMainMenu(frame);
+        window = new TMenuItem(frame);
+        window->SetCaption("&Window");
+        menu->Items()->Add(window);
+        auto* cascade = new TMenuItem(frame);
+        cascade->SetCaption("&Cascade");
+        window->Add(cascade);
+        frame->SetMenu(menu);
+        frame->SetWindowMenu(window);
+        saved = Application->MainForm();
+        Application->FormCreated(frame);
+        frame->Show();
+    }
+    void TearDown() override { delete frame; }
+
+    TForm* AddChild(const char* caption)
+    {
+        auto* child = new TForm(frame);
+        child->SetFormStyle(fsMDIChild);
+        child->SetCaption(caption);
+        child->SetBounds(0, 0, 300, 200);
+        child->Show();
+        return child;
+    }
+
+    TForm* frame = nullptr;
+    TMainMenu* menu = nullptr;
+    TMenuItem* window = nullptr;
+    TForm* saved = nullptr;
+};
+
+TEST_F(MdiTest, ChildrenAreCountedActivatedArrangedAndListed)
+{
+    EXPECT_EQ(frame->MDIChildCount(), 0);
+    TForm* a = AddChild("Data recording / Channel 1");
+    TForm* b = AddChild("View / Channel 2");
+    ASSERT_EQ(frame->MDIChildCount(), 2);
+    int activations = 0;
+    a->OnActivate = [&](TObject*) { ++activations; };
+    a->Activate();
+    EXPECT_EQ(frame->ActiveMDIChild(), a);
+    EXPECT_EQ(frame->MDIChildren(0), a);
+    EXPECT_EQ(activations, 1);
+
+    frame->Cascade();
+    EXPECT_NE(a->Left(), b->Left());
+
+    frame->SetTileMode(tbHorizontal);
+    frame->Tile();
+    EXPECT_EQ(a->Width(), b->Width());
+    EXPECT_NE(a->Top(), b->Top());
+    EXPECT_EQ(a->Left(), b->Left());
+    frame->SetTileMode(tbVertical);
+    frame->Tile();
+    EXPECT_EQ(a->Top(), b->Top());
+    EXPECT_NE(a->Left(), b->Left());
+
+    // The window menu lists the children after its own items.
+    QMenuBar* bar = frame->Impl()->Widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* wm = bar->actions().value(0) ? bar->actions()[0]->menu() : nullptr;
+    ASSERT_NE(wm, nullptr);
+    emit wm->aboutToShow();
+    QStringList texts;
+    for (QAction* act : wm->actions())
+        if (!act->isSeparator())
+            texts << act->text();
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.join("|").contains("Data recording / Channel 1"));
+    EXPECT_TRUE(texts.join("|").contains("View / Channel 2"));
+
+    frame->MinimizeAllChildren();
+    EXPECT_EQ(a->WindowState(), wsMinimized);
+
+    delete b;
+    EXPECT_EQ(frame->MDIChildCount(), 1);
+}
+
+TEST_F(MdiTest, ClosingAChildWithCaFreeRemovesIt)
+{
+    TForm* a = AddChild("one");
+    a->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    a->Close();
+    EXPECT_TRUE(WaitFor([&] { return frame->MDIChildCount() == 0; }));
+}
+
+TEST(Painting, GrabbedFormShowsTheShapeColour)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 80, 60);
+    form.SetColor(clWhite);
+    auto* shape = new TShape(&form);
+    shape->SetParent(&form);
+    shape->SetBounds(10, 10, 40, 30);
+    shape->Brush()->SetColor(clRed);
+    shape->Pen()->SetColor(clBlue);
+    form.Show();
+    Application->ProcessMessages();
+    QImage img = form.Impl()->Widget->grab().toImage();
+    QString file = QDir::tempPath() + "/kelvanor-forms-grab.png";
+    ASSERT_TRUE(img.save(file, "PNG"));
+    QImage back(file);
+    ASSERT_FALSE(back.isNull());
+    // Inside the shape: brush colour; on its border: pen colour; outside: the form colour.
+    EXPECT_EQ(QColor(back.pixel(30, 25)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(back.pixel(10, 20)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(back.pixel(70, 50)), QColor(255, 255, 255));
+    QFile::remove(file);
+}

@@ -1,0 +1,204 @@
+#include "tests/support/DeviceSimulator.h"
+
+#include "platform/system/SerialPort.h"
+#include "tests/platform/system/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(DeviceSimulatorFramesTest, RequestFramesCarryTheByteSumOfTheirCharacters)
+{
+    struct Case {
+        int address;
+        const char* text;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {1, "G0D******", "[M01G0D******C0\r"},
+        {12, "G0D******", "[M12G0D******C2\r"},
+        {1, "V07", "[M01V07C6\r"},
+        {1, "F07", "[M01F07B6\r"},
+        {1, "C14*************", "[M01C14*************D3\r"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceSimulator::RequestFrame(c.address, c.text), c.frame);
+}
+
+TEST(DeviceSimulatorFramesTest, AnswersHaveTheirFixedLengthsLengthFieldAndChecksum)
+{
+    struct Case {
+        const char* command;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"G", 24}, {"V", 50}, {"S1", 31}, {"S2", 31}, {"S3", 31}, {"C", 28}, {"L", 26}, {"P", 19}, {"F", 38}};
+    const DeviceState state;
+    for (const Case& c : cases) {
+        const std::string a = DeviceSimulator::Answer(state, c.command, 7);
+        ASSERT_EQ(a.size(), c.length) << c.command;
+        EXPECT_EQ(a.substr(0, 4), "[S07");
+        EXPECT_EQ(a[4], c.command[0]);
+        if (c.command[1]) {
+            EXPECT_EQ(a[7], c.command[1]);
+        }
+        EXPECT_EQ(std::strtol(a.substr(5, 2).c_str(), nullptr, 16), static_cast<long>(c.length - 3))
+            << c.command;
+        EXPECT_EQ(a.substr(c.length - 3, 2), DeviceSimulator::Checksum(a.substr(0, c.length - 3)))
+            << c.command;
+        EXPECT_EQ(a.back(), '\r');
+    }
+    EXPECT_EQ(DeviceSimulator::Answer(state, "X", 1), "");
+}
+
+TEST(DeviceSimulatorFramesTest, FieldsSitAtTheirFixedPositions)
+{
+    DeviceState s;
+    s.TIntern = -1.0;
+    s.TExtern = 654.36;
+    s.Setpoint = 30.0;
+    s.Name = "VORKVJ 7";
+    s.SerialNumber = 0x12AB;
+    s.F = -100;
+    s.Poko = 100;
+    s.Drehzahl = 1500;
+    // Positions count from 1, as the program reads them.
+    auto at = [](const std::string& a, int pos, int width) {
+        return a.substr(static_cast<std::size_t>(pos - 1), width);
+    };
+    const std::string g = DeviceSimulator::Answer(s, "G", 1);
+    EXPECT_EQ(at(g, 10, 4), "0BB8");
+    EXPECT_EQ(at(g, 14, 4), "FF9C");
+    EXPECT_EQ(at(g, 18, 4), "FF9C"); // 65436 hundredths: two's complement -100 or unsigned 654.36
+    const std::string v = DeviceSimulator::Answer(s, "V", 1);
+    EXPECT_EQ(at(v, 8, 40), "VORKVJ 7" + std::string(32, ' '));
+    EXPECT_EQ(at(DeviceSimulator::Answer(s, "F", 1), 8, 8), "000012AB");
+    EXPECT_EQ(at(DeviceSimulator::Answer(s, "S2", 1), 15, 2), "00");
+    EXPECT_EQ(at(DeviceSimulator::Answer(s, "C", 1), 24, 1), "1");
+    EXPECT_EQ(at(DeviceSimulator::Answer(s, "P", 1), 9, 4), "05DC");
+}
+
+// The device over its pseudo-terminal, as the program's serial link sees it.
+class DeviceSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(device.Start(true, false)) << device.Error();
+        ASSERT_FALSE(device.LinkAsPort(3).empty());
+        ASSERT_TRUE(port.Open("COM3"));
+        TSerialTimeouts t;
+        t.ReadTotalConstant = 150;
+        port.SetTimeouts(t);
+    }
+
+    std::string Transact(const std::string& bytes, int expected = 100)
+    {
+        port.Purge(SerialPurgeRxClear);
+        port.Write(bytes.data(), static_cast<int>(bytes.size()));
+        char buffer[128];
+        int n = port.Read(buffer, expected);
+        return std::string(buffer, n > 0 ? n : 0);
+    }
+
+    SimulatorConfigHome home;
+    DeviceSimulator device;
+    TSerialPort port;
+};
+
+TEST_F(DeviceSimulatorTest, KnobsShapeTheAnswers)
+{
+    const std::string answer = DeviceSimulator::Answer(device.State(), "G", 1);
+    const std::string g = DeviceSimulator::RequestFrame(1, "G0D******");
+    struct Case {
+        const char* what;
+        DeviceKnobs knobs;
+        std::string request;
+        std::string expected;
+    };
+    DeviceKnobs missing;
+    missing.Missing = {"G"};
+    DeviceKnobs silent;
+    silent.Silent = true;
+    DeviceKnobs garbage;
+    garbage.Garbage = true;
+    DeviceKnobs rs485;
+    rs485.Address = 2;
+    DeviceKnobs anyAddress;
+    anyAddress.Address = 2;
+    anyAddress.AnswerAnyAddress = true;
+    DeviceKnobs otherAnswerAddress;
+    otherAnswerAddress.AnswerAddress = 5;
+    const Case cases[] = {
+        {"normal", DeviceKnobs(), g, answer},
+        {"group missing", missing, g, ""},
+        {"silent", silent, g, ""},
+        {"garbage", garbage, g, " ?garbage?\r"},
+        {"other address", rs485, g, ""},
+        {"own address", rs485, DeviceSimulator::RequestFrame(2, "G0D******"),
+            DeviceSimulator::Answer(device.State(), "G", 2)},
+        {"any address", anyAddress, g, DeviceSimulator::Answer(device.State(), "G", 2)},
+        {"answer address", otherAnswerAddress, g, DeviceSimulator::Answer(device.State(), "G", 5)},
+        {"bad request checksum", DeviceKnobs(), "[M01G0D******C1\r", ""},
+        {"noise before the frame, typed in pieces", DeviceKnobs(),
+            "xx\r[M01G0D***"
+            "***C0\r",
+            answer},
+    };
+    for (const Case& c : cases) {
+        device.SetKnobs(c.knobs);
+        EXPECT_EQ(Transact(c.request), c.expected) << c.what;
+    }
+}
+
+TEST_F(DeviceSimulatorTest, AWrongChecksumKnobChangesOnlyTheChecksum)
+{
+    DeviceKnobs knobs;
+    knobs.WrongChecksum = true;
+    device.SetKnobs(knobs);
+    const std::string good = DeviceSimulator::Answer(device.State(), "L", 1);
+    const std::string bad = Transact(DeviceSimulator::RequestFrame(1, "L0F********"));
+    ASSERT_EQ(bad.size(), good.size());
+    EXPECT_EQ(bad.substr(0, 23), good.substr(0, 23));
+    EXPECT_NE(bad.substr(23, 2), good.substr(23, 2));
+}
+
+TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
+{
+    DeviceKnobs knobs;
+    knobs.DropNext["S1"] = 1;
+    device.SetKnobs(knobs);
+    const std::string s1 = DeviceSimulator::RequestFrame(1, "S081");
+    EXPECT_EQ(Transact(s1), "");
+    EXPECT_EQ(Transact(s1, 31), DeviceSimulator::Answer(device.State(), "S1", 1));
+    EXPECT_EQ(device.RequestCount("S1"), 2);
+
+    DeviceState state = device.State();
+    state.Name = "SECOND DEVICE";
+    device.SetState(state);
+    knobs = DeviceKnobs();
+    knobs.DelayMs = 400; // longer than the read time-out
+    device.SetKnobs(knobs);
+    EXPECT_EQ(Transact(DeviceSimulator::RequestFrame(1, "V07"), 50), "");
+    TSerialTimeouts t;
+    t.ReadTotalConstant = 1000;
+    port.SetTimeouts(t);
+    char buffer[64];
+    int n = port.Read(buffer, 50);
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), DeviceSimulator::Answer(state, "V", 1));
+}
+
+TEST_F(DeviceSimulatorTest, TheSameDeviceAnswersOverTcp)
+{
+    device.Stop();
+    ASSERT_TRUE(device.Start(false, true));
+    EXPECT_GT(device.TcpPort(), 0);
+    EXPECT_TRUE(device.SerialPath().empty());
+    device.Stop();
+    // Stopping removes the port link it made.
+    EXPECT_EQ(TSerialPort::ResolvePortName("COM3"), "/dev/ttyS2");
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "platform/system/SerialPort.h"
+
+#include "tests/platform/system/SystemTestSupport.h"
+#include "tests/support/DeviceSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A simulated device linked as COM1, with the program's usual port set-up: 9600 8N1 and a total
+// read time-out.
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(device.Start(true, false)) << device.Error();
+        ASSERT_FALSE(device.LinkAsPort(1).empty());
+    }
+
+    void OpenConfigured(unsigned readTimeout = 1000)
+    {
+        ASSERT_TRUE(port.Open("COM1")) << port.LastError();
+        TSerialSettings s;
+        ASSERT_TRUE(port.GetSettings(s));
+        s.BaudRate = 9600;
+        s.DataBits = 8;
+        s.Parity = TSerialParity::None;
+        s.StopBits = TSerialStopBits::One;
+        ASSERT_TRUE(port.SetSettings(s));
+        TSerialTimeouts t;
+        t.ReadTotalConstant = readTimeout;
+        ASSERT_TRUE(port.SetTimeouts(t));
+    }
+
+    int Send(const std::string& frame) { return port.Write(frame.data(), static_cast<int>(frame.size())); }
+
+    SimulatorConfigHome home;
+    DeviceSimulator device;
+    TSerialPort port;
+};
+
+TEST_F(SerialPortTest, PortNamesResolveToTheConfiguredLinkOrTheSerialDevice)
+{
+    const std::string link = home.Path() + "/kelvanor/ports/COM1";
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"COM1", link},
+        {"com1", link},
+        {"\\\\.\\COM1", link},
+        {"COM4", "/dev/ttyS3"},
+        {"COM10", "/dev/ttyS9"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"COM0", ""},
+        {"COM", ""},
+        {"COM1x", ""},
+        {"LPT1", ""},
+        {"NOPORT", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSerialPort::ResolvePortName(c.name).str(), c.path) << c.name;
+}
+
+TEST_F(SerialPortTest, ARequestGetsTheDevicesExactAnswer)
+{
+    OpenConfigured();
+    ASSERT_TRUE(port.Purge(SerialPurgeTxClear));
+    ASSERT_TRUE(port.Purge(SerialPurgeRxClear));
+    const std::string request = DeviceSimulator::RequestFrame(1, "V07");
+    EXPECT_EQ(Send(request), static_cast<int>(request.size()));
+    char buffer[100] = {};
+    const int n = port.Read(buffer, 50);
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), DeviceSimulator::Answer(device.State(), "V", 1));
+    TSerialStatus status;
+    EXPECT_TRUE(port.ClearError(&status));
+    EXPECT_EQ(status.InQueue, 0u);
+    EXPECT_EQ(device.RequestCount("V"), 1);
+}
+
+TEST_F(SerialPortTest, AReadWithNothingArrivingReturnsNothingAtItsDeadline)
+{
+    DeviceKnobs knobs;
+    knobs.Silent = true;
+    device.SetKnobs(knobs);
+    OpenConfigured(200);
+    Send(DeviceSimulator::RequestFrame(1, "G0D******"));
+    char buffer[100];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buffer, 24), 0);
+    const auto elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, 190);
+    EXPECT_LT(elapsed, 200 + 300);
+}
+
+TEST_F(SerialPortTest, AReadOfMoreThanArrivesReturnsWhatCameByTheDeadline)
+{
+    OpenConfigured(300);
+    Send(DeviceSimulator::RequestFrame(1, "P10*********"));
+    char buffer[100];
+    const auto start = std::chrono::steady_clock::now();
+    const int n = port.Read(buffer, 100);
+    EXPECT_EQ(n, 19);
+    EXPECT_GE(ElapsedMs(start), 290);
+}
+
+TEST_F(SerialPortTest, ReadTimeoutsFollowTheirUsualMeaning)
+{
+    OpenConfigured();
+    char buffer[100];
+    struct Case {
+        TSerialTimeouts timeouts;
+        int minMs;
+        int maxMs;
+    };
+    const Case cases[] = {
+        // return at once with what is waiting
+        {{SerialTimeoutMax, 0, 0, 0, 0}, 0, 100},
+        // wait for a first byte up to the constant
+        {{SerialTimeoutMax, SerialTimeoutMax, 150, 0, 0}, 140, 450},
+        // multiplier per requested byte plus constant: 10 * 5 + 50
+        {{0, 10, 50, 0, 0}, 95, 400},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(port.SetTimeouts(c.timeouts));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port.Read(buffer, 5), 0);
+        const auto elapsed = ElapsedMs(start);
+        EXPECT_GE(elapsed, c.minMs) << c.timeouts.ReadTotalConstant;
+        EXPECT_LT(elapsed, c.maxMs) << c.timeouts.ReadTotalConstant;
+    }
+    // An interval limit ends a read once the answer stops coming, long before the total limit.
+    ASSERT_TRUE(port.SetTimeouts({50, 0, 5000, 0, 0}));
+    Send(DeviceSimulator::RequestFrame(1, "G0D******"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buffer, 100), 24);
+    EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+TEST_F(SerialPortTest, ASecondOpenOfAHeldPortFailsUntilTheFirstCloses)
+{
+    OpenConfigured();
+    TSerialPort second;
+    EXPECT_FALSE(second.Open("COM1"));
+    EXPECT_EQ(second.LastError(), SerialErrorAccessDenied);
+    port.Close();
+    EXPECT_TRUE(second.Open("COM1")) << second.LastError();
+}
+
+TEST_F(SerialPortTest, AMissingPortIsReportedAsNotFound)
+{
+    ASSERT_EQ(symlink("/dev/kelvanor-no-such-port", (home.Path() + "/kelvanor/ports/COM2").c_str()), 0);
+    EXPECT_FALSE(port.Open("COM2"));
+    EXPECT_EQ(port.LastError(), SerialErrorNotFound);
+    EXPECT_FALSE(port.Open("LPT1"));
+    EXPECT_EQ(port.LastError(), SerialErrorNotFound);
+    EXPECT_FALSE(port.IsOpen());
+    char c;
+    EXPECT_EQ(port.Read(&c, 1), -1);
+}
+
+TEST_F(SerialPortTest, LineSettingsAreSetAsAsked)
+{
+    OpenConfigured();
+    struct Case {
+        int baud;
+        int bits;
+        TSerialParity parity;
+        TSerialStopBits stop;
+        TSerialStopBits readBack;
+    };
+    const Case cases[] = {
+        {14400, 8, TSerialParity::None, TSerialStopBits::One, TSerialStopBits::One},
+        {110, 7, TSerialParity::Even, TSerialStopBits::Two, TSerialStopBits::Two},
+        {19200, 5, TSerialParity::Odd, TSerialStopBits::One, TSerialStopBits::One},
+        {4800, 6, TSerialParity::Mark, TSerialStopBits::OneAndHalf, TSerialStopBits::Two},
+        {9600, 8, TSerialParity::Space, TSerialStopBits::One, TSerialStopBits::One},
+    };
+    for (const Case& c : cases) {
+        TSerialSettings s;
+        s.BaudRate = c.baud;
+        s.DataBits = c.bits;
+        s.Parity = c.parity;
+        s.StopBits = c.stop;
+        ASSERT_TRUE(port.SetSettings(s)) << c.baud;
+        TSerialSettings back;
+        ASSERT_TRUE(port.GetSettings(back));
+        EXPECT_EQ(back.BaudRate, c.baud);
+        EXPECT_EQ(back.StopBits, c.readBack) << c.baud;
+        // A pseudo-terminal always carries 8 data bits without parity, whatever is asked; a real
+        // line keeps them (not checkable without one).
+    }
+    // The line keeps working after every change.
+    {
+        char buffer[40];
+        Send(DeviceSimulator::RequestFrame(1, "F07"));
+        EXPECT_EQ(port.Read(buffer, 38), 38);
+    }
+    TSerialSettings bad;
+    bad.DataBits = 9;
+    EXPECT_FALSE(port.SetSettings(bad));
+    EXPECT_EQ(port.LastError(), SerialErrorInvalidParameter);
+    // Modem lines of a pseudo-terminal cannot be switched; that is not a failure.
+    EXPECT_TRUE(port.SetDtr(false));
+    EXPECT_TRUE(port.SetRts(true));
+    EXPECT_TRUE(port.SetQueueSizes(1024, 1024));
+}
+
+TEST_F(SerialPortTest, ClearErrorCountsWaitingBytesAndPurgeDropsThem)
+{
+    OpenConfigured();
+    Send(DeviceSimulator::RequestFrame(1, "L0F********"));
+    TSerialStatus status;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            port.ClearError(&status);
+            return status.InQueue == 26;
+        },
+        2000));
+    ASSERT_TRUE(port.Purge(SerialPurgeRxClear));
+    port.ClearError(&status);
+    EXPECT_EQ(status.InQueue, 0u);
+    EXPECT_EQ(status.Errors, 0u);
+}
+
+TEST_F(SerialPortTest, WaitingForReceivedCharactersWakesOnArrivalAndOnClose)
+{
+    OpenConfigured();
+    ASSERT_TRUE(port.SetEventMask(SerialEventRxChar));
+    unsigned events = 0;
+    bool ok = false;
+    std::thread waiter([&] { ok = port.WaitEvent(events); });
+    Sleep(20);
+    Send(DeviceSimulator::RequestFrame(1, "F07"));
+    waiter.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(events, SerialEventRxChar);
+
+    // Unread characters already reported do not wake the next wait; a time-out reports no event.
+    EXPECT_TRUE(port.WaitEvent(events, 50));
+    EXPECT_EQ(events, 0u);
+
+    // Closing the port ends a wait in progress.
+    std::thread closing([&] { ok = port.WaitEvent(events); });
+    Sleep(30);
+    const auto start = std::chrono::steady_clock::now();
+    port.Close();
+    closing.join();
+    EXPECT_FALSE(ok);
+    EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+TEST_F(SerialPortTest, ClearingTheEventMaskEndsAWait)
+{
+    OpenConfigured();
+    ASSERT_TRUE(port.SetEventMask(SerialEventRxChar));
+    unsigned events = 1;
+    bool ok = true;
+    std::thread waiter([&] { ok = port.WaitEvent(events); });
+    Sleep(30);
+    port.SetEventMask(0);
+    waiter.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(events, 0u);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+#include "platform/system/Sockets.h"
+
+#include "tests/platform/system/SystemTestSupport.h"
+#include "tests/support/DeviceSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <netdb.h>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Event {
+    TSocketHandle socket;
+    unsigned event;
+    int error;
+};
+
+// Records the notifications of the sockets under test, in order.
+class SocketsTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+    void TearDown() override
+    {
+        for (TSocketHandle s : open)
+            SocketClose(s);
+    }
+
+    TSocketHandle Track(TSocketHandle s)
+    {
+        open.push_back(s);
+        return s;
+    }
+
+    TSocketEventHandler Recorder()
+    {
+        return [this](TSocketHandle s, unsigned e, int err) { events.push_back({s, e, err}); };
+    }
+
+    bool WaitEvent(TSocketHandle s, unsigned event, int timeoutMs = 3000)
+    {
+        return PumpUntil([&] { return Find(s, event) != nullptr; }, timeoutMs);
+    }
+
+    const Event* Find(TSocketHandle s, unsigned event) const
+    {
+        for (const Event& e : events) {
+            if (e.socket == s && e.event == event)
+                return &e;
+        }
+        return nullptr;
+    }
+
+    // A port on the loopback address that nobody listens on.
+    std::uint16_t UnusedPort()
+    {
+        TSocketHandle s = SocketCreateStream();
+        TSocketAddress a {0x7F000001, 0};
+        SocketBind(s, a);
+        SocketLocalName(s, a);
+        SocketClose(s);
+        return a.Port;
+    }
+
+    std::vector<TSocketHandle> open;
+    std::vector<Event> events;
+};
+
+TEST_F(SocketsTest, AConnectionToTheDeviceIsReportedThenCarriesARequestAndItsAnswer)
+{
+    DeviceSimulator device;
+    ASSERT_TRUE(device.Start(false, true)) << device.Error();
+    TSocketHandle s = Track(SocketCreateStream());
+    ASSERT_NE(s, InvalidSocket);
+    ASSERT_TRUE(SocketSelectEvents(
+        s, SocketEventRead | SocketEventWrite | SocketEventConnect | SocketEventClose, Recorder()));
+    const bool immediate = SocketConnect(s, {0x7F000001, device.TcpPort()});
+    if (!immediate) {
+        EXPECT_EQ(SocketLastError(), SockErrWouldBlock);
+    }
+    ASSERT_TRUE(WaitEvent(s, SocketEventWrite));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].event, SocketEventConnect);
+    EXPECT_EQ(events[0].error, 0);
+    EXPECT_EQ(events[1].event, SocketEventWrite);
+
+    TSocketAddress peer;
+    ASSERT_TRUE(SocketPeerName(s, peer));
+    EXPECT_EQ(FormatDottedAddress(peer.Address), "127.0.0.1");
+    EXPECT_EQ(peer.Port, device.TcpPort());
+
+    // Nothing has arrived yet: a receive does not wait.
+    char buffer[100];
+    EXPECT_EQ(SocketReceive(s, buffer, sizeof buffer), -1);
+    EXPECT_EQ(SocketLastError(), SockErrWouldBlock);
+
+    const std::string request = DeviceSimulator::RequestFrame(1, "G0D******");
+    EXPECT_EQ(
+        SocketSend(s, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    ASSERT_TRUE(WaitEvent(s, SocketEventRead));
+    std::uint32_t waiting = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        SocketIoControl(s, 0x4004667F, &waiting);
+        return waiting == 24;
+    }));
+    EXPECT_EQ(SocketReceive(s, buffer, 10, false, true), 10); // a peek leaves the bytes
+    const int n = SocketReceive(s, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), DeviceSimulator::Answer(device.State(), "G", 1));
+
+    char option[4];
+    int length = 4;
+    ASSERT_EQ(SocketGetOption(s, 0xFFFF, 0x1008, option, &length), 0);
+    EXPECT_EQ(*reinterpret_cast<int*>(option), 1); // a stream socket
+}
+
+TEST_F(SocketsTest, ARefusedConnectionIsReportedWithItsErrorNumber)
+{
+    TSocketHandle s = Track(SocketCreateStream());
+    ASSERT_TRUE(SocketSelectEvents(s, 0x33, Recorder()));
+    const bool started = SocketConnect(s, {0x7F000001, UnusedPort()});
+    if (!started && SocketLastError() != SockErrWouldBlock) {
+        // Refused at once: the caller reports it itself, and no notification follows.
+        EXPECT_EQ(SocketLastError(), SockErrConnRefused);
+        return;
+    }
+    ASSERT_TRUE(WaitEvent(s, SocketEventConnect));
+    EXPECT_EQ(Find(s, SocketEventConnect)->error, SockErrConnRefused);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(events.size(), 1u); // no write or close after a failed connection
+}
+
+TEST_F(SocketsTest, AListenerAcceptsAndBothSidesSeeDataAndTheClose)
+{
+    TSocketHandle listener = Track(SocketCreateStream());
+    ASSERT_TRUE(SocketSelectEvents(listener, 0x2B, Recorder()));
+    ASSERT_TRUE(SocketBind(listener, {0x7F000001, 0}));
+    ASSERT_TRUE(SocketListen(listener, 0));
+    TSocketAddress local;
+    ASSERT_TRUE(SocketLocalName(listener, local));
+
+    TSocketHandle client = Track(SocketCreateStream());
+    ASSERT_TRUE(SocketSelectEvents(client, 0x33, Recorder()));
+    SocketConnect(client, {0x7F000001, local.Port});
+    ASSERT_TRUE(WaitEvent(listener, SocketEventAccept));
+    TSocketAddress peer;
+    TSocketHandle server = Track(SocketAccept(listener, &peer));
+    ASSERT_NE(server, InvalidSocket);
+    EXPECT_EQ(peer.Address, 0x7F000001u);
+    ASSERT_TRUE(SocketSelectEvents(server, 0x27, Recorder()));
+    ASSERT_TRUE(WaitEvent(client, SocketEventConnect));
+    EXPECT_EQ(Find(client, SocketEventConnect)->error, 0);
+
+    EXPECT_EQ(SocketSend(client, "[M01V07C6\r", 10), 10);
+    ASSERT_TRUE(WaitEvent(server, SocketEventRead));
+    char buffer[32];
+    EXPECT_EQ(SocketReceive(server, buffer, sizeof buffer), 10);
+
+    // The peer's orderly close arrives once, without an error.
+    SocketClose(server);
+    open.erase(std::find(open.begin(), open.end(), server));
+    ASSERT_TRUE(WaitEvent(client, SocketEventClose));
+    EXPECT_EQ(Find(client, SocketEventClose)->error, 0);
+    EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 0);
+}
+
+TEST_F(SocketsTest, ClosingTwiceReportsANonSocket)
+{
+    TSocketHandle s = SocketCreateStream();
+    EXPECT_TRUE(SocketClose(s));
+    EXPECT_FALSE(SocketClose(s));
+    EXPECT_EQ(SocketLastError(), SockErrNotSocket);
+    EXPECT_FALSE(SocketClose(InvalidSocket));
+    EXPECT_EQ(SocketLastError(), SockErrNotSocket);
+    EXPECT_EQ(SocketSend(InvalidSocket, "x", 1), -1);
+    EXPECT_EQ(SocketLastError(), SockErrNotSocket);
+}
+
+TEST_F(SocketsTest, SystemErrorsMapOnlyToNumbersTheProgramHasTextsFor)
+{
+    const std::set<int> known = {10004, 10009, 10013, 10014, 10022, 10024, 10035, 10036, 10037, 10038, 10039,
+        10040, 10041, 10042, 10043, 10044, 10045, 10046, 10047, 10048, 10049, 10050, 10051, 10052, 10053,
+        10054, 10055, 10056, 10057, 10058, 10059, 10060, 10061, 10062, 10063, 10064, 10065, 10066, 10067,
+        10068, 10069, 10070, 10071, 10091, 10092, 10093, 11001, 11002, 11003, 11004};
+    for (int e = 1; e < 134; ++e)
+        EXPECT_TRUE(known.count(SocketErrorFromErrno(e))) << e;
+    struct Case {
+        int errnoValue;
+        int expected;
+    };
+    const Case cases[] = {{EINTR, 10004}, {EACCES, 10013}, {EINVAL, 10022}, {EMFILE, 10024}, {EAGAIN, 10035},
+        {EINPROGRESS, 10035}, {EALREADY, 10037}, {ENOTSOCK, 10038}, {EADDRINUSE, 10048},
+        {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050}, {ENETUNREACH, 10051}, {ECONNABORTED, 10053},
+        {ECONNRESET, 10054}, {ENOBUFS, 10055}, {EISCONN, 10056}, {ENOTCONN, 10057}, {ETIMEDOUT, 10060},
+        {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SocketErrorFromErrno(c.errnoValue), c.expected) << c.errnoValue;
+    EXPECT_EQ(SocketErrorFromLookup(EAI_NONAME), 11001);
+    EXPECT_EQ(SocketErrorFromLookup(EAI_AGAIN), 11002);
+    EXPECT_EQ(SocketErrorFromLookup(EAI_FAIL), 11003);
+}
+
+TEST_F(SocketsTest, AsynchronousLookupsAnswerOnTheUserInterfaceThread)
+{
+    struct Case {
+        const char* host;
+        int error;
+        std::uint32_t address;
+    };
+    // Only names the resolver is never asked about: no test here depends on a name service.
+    const Case cases[] = {
+        {"", SockErrHostNotFound, 0},
+        {"bad host!", SockErrHostNotFound, 0},
+        {"a..b", SockErrHostNotFound, 0},
+        {"127.0.0.1", 0, 0x7F000001},
+    };
+    for (const Case& c : cases) {
+        bool done = false;
+        int error = -1;
+        std::uint32_t address = 1;
+        std::thread::id thread;
+        ASSERT_GT(StartHostLookup(c.host,
+                      [&](int e, std::uint32_t a) {
+                          done = true;
+                          error = e;
+                          address = a;
+                          thread = std::this_thread::get_id();
+                      }),
+            0);
+        ASSERT_TRUE(PumpUntil([&] { return done; })) << c.host;
+        EXPECT_EQ(error, c.error) << c.host;
+        EXPECT_EQ(address, c.address) << c.host;
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    }
+    std::uint32_t address = 0;
+    EXPECT_FALSE(LookupHostAddress("", address));
+    EXPECT_EQ(SocketLastError(), SockErrHostNotFound);
+    EXPECT_TRUE(LookupHostAddress("10.1.2.3", address));
+    EXPECT_EQ(address, 0x0A010203u);
+}
+
+TEST_F(SocketsTest, ACancelledLookupNeverAnswers)
+{
+    bool called = false;
+    int lookup = StartHostLookup("", [&](int, std::uint32_t) { called = true; });
+    EXPECT_TRUE(CancelHostLookup(lookup));
+    EXPECT_FALSE(CancelHostLookup(lookup));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SocketsTest, DottedAddressesAndServicesAreParsed)
+{
+    std::uint32_t a = 0;
+    EXPECT_TRUE(ParseDottedAddress("192.168.001.010", a));
+    EXPECT_EQ(
+        FormatDottedAddress(a), "192.168.1.8"); // leading zeros read as octal, as the classic parser does
+    EXPECT_TRUE(ParseDottedAddress("0.0.0.0", a));
+    EXPECT_EQ(a, 0u);
+    EXPECT_FALSE(ParseDottedAddress("device.local", a));
+    EXPECT_FALSE(ParseDottedAddress("", a));
+    std::uint16_t port = 0;
+    EXPECT_FALSE(LookupServicePort("no-such-service-here", port));
+}
+
+} // namespace

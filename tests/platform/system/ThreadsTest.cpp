@@ -1,0 +1,286 @@
+#include "platform/system/Threads.h"
+
+#include "tests/platform/system/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A thread whose Execute is given as a function.
+class LambdaThread : public TThread {
+public:
+    LambdaThread(bool suspended, std::function<void(LambdaThread&)> body)
+        : TThread(suspended)
+        , body_(std::move(body))
+    {
+    }
+    ~LambdaThread() override
+    {
+        Terminate();
+        WaitFor();
+    }
+    using TThread::Terminated;
+
+protected:
+    void Execute() override { body_(*this); }
+
+private:
+    std::function<void(LambdaThread&)> body_;
+};
+
+class ThreadsTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_F(ThreadsTest, SynchronizeRunsTheStepOnTheUserInterfaceThreadAndWaitsForIt)
+{
+    const std::thread::id ui = std::this_thread::get_id();
+    std::thread::id stepThread;
+    std::thread::id workerThread;
+    std::atomic<bool> afterStep {false};
+    bool stepDoneBeforeReturn = false;
+    bool stepRan = false;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        workerThread = std::this_thread::get_id();
+        self.Synchronize([&] {
+            stepThread = std::this_thread::get_id();
+            stepRan = true;
+        });
+        stepDoneBeforeReturn = stepRan;
+        afterStep = true;
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return afterStep.load(); }));
+    t.WaitFor();
+    EXPECT_EQ(stepThread, ui);
+    EXPECT_NE(workerThread, ui);
+    EXPECT_TRUE(stepDoneBeforeReturn);
+}
+
+TEST_F(ThreadsTest, AnExceptionInTheStepIsRaisedAgainInTheWorker)
+{
+    AnsiString caught;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        try {
+            self.Synchronize([] { throw EConvertError("'x' is not a valid integer value"); });
+        } catch (const EConvertError& e) {
+            caught = e.Message;
+        }
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }));
+    EXPECT_EQ(caught, "'x' is not a valid integer value");
+}
+
+TEST_F(ThreadsTest, WaitForOnTheUserInterfaceThreadServesAStepTheWorkerIsWaitingIn)
+{
+    // The shape of a window closing its link: the worker is inside Synchronize while the user-
+    // interface thread asks it to end and waits for it.
+    TEvent inStep(false, false);
+    int steps = 0;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        while (!self.Terminated()) {
+            inStep.SetEvent();
+            self.Synchronize([&] { ++steps; });
+            Sleep(1);
+        }
+    });
+    t.Resume();
+    ASSERT_EQ(inStep.WaitFor(2000), wrSignaled);
+    Sleep(20); // the worker is now blocked in its hand-off
+    t.Terminate();
+    const auto start = std::chrono::steady_clock::now();
+    t.WaitFor();
+    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_GE(steps, 1);
+    EXPECT_TRUE(t.Finished());
+}
+
+TEST_F(ThreadsTest, SynchronizeOnTheUserInterfaceThreadRunsDirectly)
+{
+    LambdaThread t(true, [](LambdaThread&) {});
+    bool ran = false;
+    t.Synchronize([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_THROW(t.Synchronize([] { throw EAbort(); }), EAbort);
+}
+
+TEST_F(ThreadsTest, StepsRunWhileTheUserInterfaceThreadSitsInTheToolkitLoop)
+{
+    QEventLoop loop;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, &loop, &QEventLoop::quit);
+    safety.start(5000);
+    bool ran = false;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        self.Synchronize([&] {
+            ran = true;
+            loop.quit();
+        });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    t.Resume();
+    loop.exec();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(ElapsedMs(start), 2000);
+    t.WaitFor();
+}
+
+TEST_F(ThreadsTest, ASuspendedThreadRunsOnlyAfterResume)
+{
+    std::atomic<bool> ran {false};
+    LambdaThread t(true, [&](LambdaThread& self) {
+        ran = true;
+        self.ReturnValue = 7;
+    });
+    EXPECT_TRUE(t.Suspended());
+    Sleep(30);
+    EXPECT_FALSE(ran.load());
+    // A thread that never started does not keep its waiter hanging.
+    EXPECT_EQ(t.WaitFor(), 0);
+    t.Resume();
+    EXPECT_EQ(t.WaitFor(), 7);
+    EXPECT_TRUE(ran.load());
+}
+
+TEST_F(ThreadsTest, AThreadCreatedRunningStartsOnceItIsComplete)
+{
+    std::atomic<bool> ran {false};
+    LambdaThread t(false, [&](LambdaThread&) { ran = true; });
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }));
+    EXPECT_TRUE(ran.load());
+}
+
+TEST_F(ThreadsTest, OnTerminateRunsOnTheUserInterfaceThreadAndAnEscapedExceptionIsKept)
+{
+    std::thread::id terminateThread;
+    TThread* sender = nullptr;
+    LambdaThread t(true, [](LambdaThread&) { throw Exception("lost"); });
+    t.OnTerminate = [&](TThread* s) {
+        sender = s;
+        terminateThread = std::this_thread::get_id();
+    };
+    t.Resume();
+    t.WaitFor();
+    EXPECT_EQ(sender, &t);
+    EXPECT_EQ(terminateThread, std::this_thread::get_id());
+    ASSERT_TRUE(t.FatalException);
+    EXPECT_THROW(std::rethrow_exception(t.FatalException), Exception);
+}
+
+TEST_F(ThreadsTest, FreeOnTerminateDeletesTheThread)
+{
+    static std::atomic<bool> deleted;
+    deleted = false;
+    class SelfFreeing : public TThread {
+    public:
+        SelfFreeing()
+            : TThread(true)
+        {
+            FreeOnTerminate = true;
+        }
+        ~SelfFreeing() override { deleted = true; }
+
+    protected:
+        void Execute() override { }
+    };
+    (new SelfFreeing)->Resume();
+    EXPECT_TRUE(PumpUntil([] { return deleted.load(); }));
+}
+
+TEST_F(ThreadsTest, DeletingARunningThreadEndsIt)
+{
+    std::atomic<int> passes {0};
+    auto* t = new LambdaThread(true, [&](LambdaThread& self) {
+        while (!self.Terminated()) {
+            ++passes;
+            Sleep(5);
+        }
+    });
+    t->Resume();
+    while (passes.load() == 0)
+        Sleep(1);
+    const auto start = std::chrono::steady_clock::now();
+    delete t;
+    EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+TEST_F(ThreadsTest, CheckSynchronizeOffTheUserInterfaceThreadDoesNothing)
+{
+    bool result = true;
+    std::thread other([&] { result = CheckSynchronize(0); });
+    other.join();
+    EXPECT_FALSE(result);
+}
+
+// --- Events -----------------------------------------------------------------------------------
+
+TEST(EventTest, ManualAndAutoResetDifferInWhatASuccessfulWaitLeaves)
+{
+    struct Case {
+        bool manual;
+        TWaitResult second;
+    };
+    for (const Case& c : {Case {true, wrSignaled}, Case {false, wrTimeout}}) {
+        TEvent e(c.manual, false);
+        EXPECT_EQ(e.WaitFor(0), wrTimeout);
+        e.SetEvent();
+        EXPECT_EQ(e.WaitFor(0), wrSignaled) << c.manual;
+        EXPECT_EQ(e.WaitFor(0), c.second) << c.manual;
+        e.ResetEvent();
+        EXPECT_EQ(e.WaitFor(0), wrTimeout) << c.manual;
+    }
+}
+
+TEST(EventTest, WaitingTimesOutAfterTheGivenTime)
+{
+    TEvent e(true, false, "");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(e.WaitFor(60), wrTimeout);
+    const auto elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, 55);
+    EXPECT_LT(elapsed, 60 + 300);
+}
+
+TEST(EventTest, EventsOfTheSameNameAreOneEvent)
+{
+    TEvent first(true, false, "Thread");
+    TEvent second(false, true, "Thread"); // the first creator's mode and state count
+    EXPECT_FALSE(second.IsSignaled());
+    first.SetEvent();
+    EXPECT_EQ(second.WaitFor(0), wrSignaled);
+    EXPECT_EQ(second.WaitFor(0), wrSignaled); // still manual reset
+    TEvent other(true, false, "Other");
+    EXPECT_FALSE(other.IsSignaled());
+}
+
+TEST(EventTest, SettingReleasesAWaiterOnAnotherThread)
+{
+    TEvent e(false, false);
+    TWaitResult result = wrError;
+    std::thread waiter([&] { result = e.WaitFor(WaitInfinite); });
+    Sleep(20);
+    e.SetEvent();
+    waiter.join();
+    EXPECT_EQ(result, wrSignaled);
+    EXPECT_FALSE(e.IsSignaled());
+}
+
+TEST(TickCountTest, CountsMillisecondsForward)
+{
+    std::uint32_t start = GetTickCount();
+    Sleep(30);
+    std::uint32_t elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 29u);
+    EXPECT_LT(elapsed, 500u);
+}
+
+} // namespace

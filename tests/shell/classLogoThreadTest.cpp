@@ -1,0 +1,103 @@
+#include "ShellFixture.h"
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
+#include "shell/classLogoThread.h"
+#include "shell/classTitleLight.h"
+
+namespace {
+
+using TitleDisplayTest = ShellFixture;
+
+// The timers are fired by the test; only the thread's own pacing runs on the clock.
+TEST_F(TitleDisplayTest, StartUpDisplayShowsTheTitleUntilTheKillTimerFires)
+{
+    StartProgram();
+    main->Show();
+    EXPECT_EQ(main->tmrPopUp->Interval(), 100u);
+    EXPECT_EQ(main->tmrKillThread->Interval(), 3000u);
+    EXPECT_EQ(main->tmrPopUp->Tag(), 1);
+    EXPECT_FALSE(main->tmrKillThread->Enabled());
+
+    main->tmrPopUp->OnTimer(main->tmrPopUp);
+    EXPECT_FALSE(main->tmrPopUp->Enabled());
+    EXPECT_TRUE(main->tmrKillThread->Enabled());
+    ASSERT_NE(main->LogoThread, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frmTitleLight->Visible() && !main->AllowResize; }));
+
+    // The first display freezes the layout at the frame's size.
+    EXPECT_EQ(main->Constraints()->MinWidth(), main->Width());
+    EXPECT_EQ(main->Constraints()->MinHeight(), main->Height());
+    EXPECT_EQ(main->pctBigBackGroundPicture->Width(), main->Width());
+
+    // While the start-up display runs, Help > Information does nothing.
+    CLogoThread* startUpThread = main->LogoThread;
+    main->mnuInformation->Click();
+    EXPECT_EQ(main->LogoThread, startUpThread);
+    EXPECT_FALSE(main->InfoShown);
+
+    main->tmrKillThread->OnTimer(main->tmrKillThread);
+    EXPECT_FALSE(main->tmrKillThread->Enabled());
+    ASSERT_TRUE(PumpUntil([&] { return !frmTitleLight->Visible() && main->tmrPopUp->Tag() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return main->LogoThread->Finished(); }));
+    EXPECT_FALSE(TitleShown);
+}
+
+TEST_F(TitleDisplayTest, InformationShowsTheTitleOnceWithAFrameOverChannelWindows)
+{
+    StartProgram();
+    main->Show();
+    main->tmrPopUp->SetTag(0); // the start-up display is over
+
+    struct Case {
+        bool withChannelWindow;
+        TBorderStyle border;
+        int borderWidth;
+    };
+    const Case cases[] = {{false, bsNone, 0}, {true, bsSingle, 1}};
+    for (const Case& c : cases) {
+        TForm* child = nullptr;
+        if (c.withChannelWindow) {
+            child = new TForm(main);
+            child->SetFormStyle(fsMDIChild);
+            child->Show();
+        }
+        main->mnuInformation->Click();
+        EXPECT_TRUE(main->InfoShown);
+        CLogoThread* thread = main->LogoThread;
+        ASSERT_NE(thread, nullptr);
+        // A second click while the display runs starts nothing new.
+        main->mnuInformation->Click();
+        EXPECT_EQ(main->LogoThread, thread);
+        ASSERT_TRUE(PumpUntil([&] { return frmTitleLight->Visible(); }));
+        EXPECT_EQ(frmTitleLight->TitlePanel->BorderStyle(), c.border);
+        EXPECT_EQ(frmTitleLight->TitlePanel->BorderWidth(), c.borderWidth);
+
+        main->tmrKillThread->OnTimer(main->tmrKillThread);
+        ASSERT_TRUE(PumpUntil([&] { return !frmTitleLight->Visible() && !main->InfoShown; }));
+        ASSERT_TRUE(PumpUntil([&] { return thread->Finished(); }));
+        delete child;
+    }
+}
+
+TEST_F(TitleDisplayTest, ClosingDuringADisplayEndsTheThreadCleanly)
+{
+    StartProgram();
+    main->Show();
+    main->tmrPopUp->OnTimer(main->tmrPopUp);
+    ASSERT_TRUE(PumpUntil([&] { return frmTitleLight->Visible(); }));
+    // TearDown destroys the windows while the thread still waits for the kill timer.
+}
+
+TEST_F(TitleDisplayTest, TheThreadPausesBetweenLooksAtItsFlag)
+{
+    // Without a request to show, the thread hides, ends and never needs the processor for long.
+    StartProgram();
+    CLogoThread thread(true);
+    thread.ShowRequest = false;
+    thread.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return thread.Finished(); }));
+    EXPECT_GE(CLogoThread::PollInterval, 1u);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "tests/support/ModalScript.h"
+
+#include "platform/forms/Forms.h"
+
+#include <gtest/gtest.h>
+
+ModalScript::ModalScript()
+{
+    FPrevious = SetModalHandler(this);
+}
+
+ModalScript::~ModalScript()
+{
+    SetModalHandler(FPrevious);
+    for (size_t i = FNext; i < FSteps.size(); ++i)
+        ADD_FAILURE() << "Expected modal window never shown: \"" << FSteps[i].Match << "\"";
+}
+
+ModalScript& ModalScript::Add(
+    const AnsiString& match, std::function<TModalAnswer(const TModalRequest&)> answer)
+{
+    FSteps.push_back({match, std::move(answer)});
+    return *this;
+}
+
+ModalScript& ModalScript::Expect(const AnsiString& match, int result)
+{
+    return Add(match, [result](const TModalRequest&) {
+        TModalAnswer a;
+        a.Result = result;
+        a.Accepted = true;
+        return a;
+    });
+}
+
+ModalScript& ModalScript::Expect(const AnsiString& match, std::function<int(const TModalRequest&)> answer)
+{
+    return Add(match, [answer](const TModalRequest& r) {
+        TModalAnswer a;
+        a.Result = answer(r);
+        a.Accepted = true;
+        return a;
+    });
+}
+
+ModalScript& ModalScript::ExpectFile(const AnsiString& match, const AnsiString& fileName)
+{
+    return Add(match, [fileName](const TModalRequest&) {
+        TModalAnswer a;
+        a.Accepted = true;
+        a.Result = mrOk;
+        a.FileName = fileName;
+        return a;
+    });
+}
+
+ModalScript& ModalScript::ExpectAccept(const AnsiString& match)
+{
+    return Add(match, [](const TModalRequest& r) {
+        TModalAnswer a;
+        a.Accepted = true;
+        a.Result = mrOk;
+        a.FileName = r.FileName;
+        return a;
+    });
+}
+
+ModalScript& ModalScript::ExpectCancel(const AnsiString& match)
+{
+    return Add(match, [](const TModalRequest& r) { return CancelAnswer(r); });
+}
+
+AnsiString ModalScript::Describe(const TModalRequest& r)
+{
+    AnsiString s = AnsiString(ModalKindName(r.Kind)) + " " + r.ClassName + ": \"" + r.Caption + "\"";
+    if (!r.Text.IsEmpty())
+        s += ": \"" + r.Text + "\"";
+    return s;
+}
+
+TModalAnswer ModalScript::CancelAnswer(const TModalRequest& r)
+{
+    TModalAnswer a;
+    a.Accepted = false;
+    switch (r.Kind) {
+    case TModalKind::Form: a.Result = mrCancel; break;
+    case TModalKind::MessageBox:
+        switch (r.Flags & 0x0F) {
+        case MB_OK: a.Result = IDOK; break;
+        case MB_YESNO: a.Result = IDNO; break;
+        default: a.Result = IDCANCEL; break;
+        }
+        break;
+    default: a.Result = mrCancel; break;
+    }
+    return a;
+}
+
+namespace {
+bool Matches(const AnsiString& match, const TModalRequest& r)
+{
+    if (match.IsEmpty())
+        return true;
+    return r.ClassName.CompareIC(match) == 0 || r.Text.Pos(match) > 0 || r.Caption.Pos(match) > 0;
+}
+} // namespace
+
+TModalAnswer ModalScript::Answer(const TModalRequest& request)
+{
+    FShown.push_back(Describe(request));
+    if (FNext >= FSteps.size()) {
+        ADD_FAILURE() << "Unexpected modal window: " << Describe(request);
+        return CancelAnswer(request);
+    }
+    const Step& step = FSteps[FNext];
+    if (!Matches(step.Match, request)) {
+        // The step is used up all the same, so that one wrong window fails the test once.
+        ++FNext;
+        ADD_FAILURE() << "Modal window " << Describe(request) << " shown where \"" << step.Match
+                      << "\" was expected";
+        return CancelAnswer(request);
+    }
+    ++FNext;
+    return step.Answer(request);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The test side of the modal hook: a script of the modal windows a test expects, in order, with
+// the answer for each. Anything else that tries to go modal fails the test at once and gets a
+// cancel-like answer, so no test ever waits for a window.
+//
+//     ModalScript script;
+//     script.Expect("Close ALL data channels", mrYes);      // text, caption or class name
+//     script.ExpectFile("TSaveDialog", "/tmp/out.csv");      // a file dialog accepted with a name
+//     ... run the code under test ...
+//     // the destructor fails the test when an expected window never came
+
+#include "platform/forms/ModalHook.h"
+
+#include <functional>
+#include <vector>
+
+class ModalScript : public TModalHandler {
+public:
+    ModalScript();
+    ~ModalScript() override;
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // `match` is found when it equals the class name (ignoring case) or occurs in the text or the
+    // caption; an empty match takes any window. The result is the ModalResult of a form (mrYes ...)
+    // or the ID* value of a message box.
+    ModalScript& Expect(const AnsiString& match, int result);
+    // The same, answered by a function that may look at (and fill in) the window first.
+    ModalScript& Expect(const AnsiString& match, std::function<int(const TModalRequest&)> answer);
+    // A common dialog accepted (file dialogs: with this file name) or declined.
+    ModalScript& ExpectFile(const AnsiString& match, const AnsiString& fileName);
+    ModalScript& ExpectAccept(const AnsiString& match);
+    ModalScript& ExpectCancel(const AnsiString& match);
+
+    // What was shown, in order ("MessageBox: <caption>: <text>").
+    const std::vector<AnsiString>& Shown() const { return FShown; }
+    int Pending() const { return static_cast<int>(FSteps.size() - FNext); }
+
+    TModalAnswer Answer(const TModalRequest& request) override;
+
+    // The answer given to an unexpected window: Cancel, No or OK for message boxes as their
+    // buttons allow, mrCancel for forms, declined for the common dialogs.
+    static TModalAnswer CancelAnswer(const TModalRequest& request);
+    static AnsiString Describe(const TModalRequest& request);
+
+private:
+    struct Step {
+        AnsiString Match;
+        std::function<TModalAnswer(const TModalRequest&)> Answer;
+    };
+    ModalScript& Add(const AnsiString& match, std::function<TModalAnswer(const TModalRequest&)> answer);
+
+    std::vector<Step> FSteps;
+    size_t FNext = 0;
+    std::vector<AnsiString> FShown;
+    TModalHandler* FPrevious = nullptr;
+};
