@@ -1,0 +1,335 @@
+#include "comm/classchannel.h"
+
+#include "comm/classbrenkprotocol.h"
+#include "platform/rtl/DateUtils.h"
+#include "shell/classlanguage.h"
+
+#include <cmath>
+#include <cstdint>
+
+CChannel* ChannelLinks[ChannelSlots] = {};
+TThread* ChannelTransceivers[ChannelSlots] = {};
+
+namespace {
+
+constexpr int TextUnknown = 176;
+constexpr int TextDeviceInterface = 177;
+
+// Characters position .. position+count-1 as a hexadecimal number of at most 32 bits, the way
+// the device's fields are converted: every character must be a hexadecimal digit.
+bool ReadHex(const AnsiString& text, int position, int count, std::uint32_t& value)
+{
+    const AnsiString digits = text.SubString(position, count);
+    if (digits.IsEmpty())
+        return false;
+    std::uint64_t n = 0;
+    for (int i = 1; i <= digits.Length(); ++i) {
+        const char c = digits[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return false;
+        n = n * 16 + static_cast<unsigned>(d);
+        if (n > 0xFFFFFFFFu)
+            return false;
+    }
+    value = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+// A decoded value times its unit factor, kept at hundredths: whole-number fields stay whole
+// (0.56 x 100 is 56, not 56.000000000000007).
+double Scaled(double value, double factor)
+{
+    return std::nearbyint(value * factor * 100.0) / 100.0;
+}
+
+const int GroupG[] = {vsTIntern, vsTExtern, vsSollwert};
+const int GroupS1[] = {vsTC, vsT1, vsT0};
+const int GroupS2[] = {vsHT, vsV, vsHeizung, vsF, vsI, vsAIF};
+const int GroupS3[] = {vsTU, vsTX0, vsTX1};
+const int GroupC[] = {vsAIF_Out, vsPoko, vsECS};
+const int GroupP[] = {vsDrehzahl, vsDruck};
+
+} // namespace
+
+CChannel::CChannel() = default;
+
+CChannel::~CChannel() = default;
+
+AnsiString CChannel::GetPortName()
+{
+    return AnsiString();
+}
+
+AnsiString CChannel::GetInterfaceName()
+{
+    return AnsiString();
+}
+
+// --- Decoders -------------------------------------------------------------------------------------
+
+bool CChannel::UnsignedFields() const
+{
+    const AnsiString name = DeviceName.UpperCase();
+    return (name.Pos("VORK") > 0 && name.Pos("VJ") > 0) || name.Pos("QUORVANTEL") > 0;
+}
+
+double CChannel::DecodeHexValue(const AnsiString& answer, int position, int width) const
+{
+    std::uint32_t raw = 0;
+    long long n = ReadHex(answer, position, width, raw) ? static_cast<std::int32_t>(raw) : 0;
+    if (n > 32767 && !UnsignedFields())
+        n -= 65536;
+    return std::nearbyint(static_cast<double>(n)) / 100.0;
+}
+
+int CChannel::DecodeHexInt(const AnsiString& answer, int position, int width)
+{
+    std::uint32_t raw = 0;
+    return ReadHex(answer, position, width, raw) ? static_cast<std::int32_t>(raw) : 0;
+}
+
+bool CChannel::AnswerFramingValid(const AnsiString& answer)
+{
+    const int length = answer.Length();
+    if (length < 7 || answer[1] != '[' || answer[2] != 'S')
+        return false;
+    std::uint32_t expected = 0;
+    // Digits that are no hexadecimal number cannot match any sum: such an answer is garbled.
+    if (!ReadHex(answer, length - 2, 2, expected))
+        return false;
+    return TvrChecksum(answer, length - 3) == answer.SubString(length - 2, 2).UpperCase();
+}
+
+int CChannel::AnswerAddress(const AnsiString& answer)
+{
+    return answer.SubString(3, 2).ToIntDef(1);
+}
+
+int CChannel::ProbeResult(const AnsiString& answer, char letter)
+{
+    if (answer.Length() < 5)
+        return 1;
+    return answer[1] == '[' && answer[2] == 'S' && answer[5] == letter ? 0 : 1;
+}
+
+int CChannel::ProbeSubResult(const AnsiString& answer, const char* command)
+{
+    if (!command || answer.Length() < 8)
+        return 1;
+    return answer[5] == command[0] && answer[8] == command[1] ? 0 : 1;
+}
+
+AnsiString CChannel::SerialInterfaceText(const AnsiString& portName)
+{
+    AnsiString text = portName;
+    return text.Insert(" ", 4);
+}
+
+AnsiString CChannel::RS485InterfaceText(const AnsiString& portName, int slaveAddress)
+{
+    return SerialInterfaceText(portName) + " / SLAVE " + AnsiString(slaveAddress);
+}
+
+AnsiString CChannel::DatedLine(const AnsiString& suffix)
+{
+    const TDateTime now = Now();
+    return FormatDateTime("dd.mm.yyyy", now) + " " + FormatDateTime("hh:nn:ss", now) + suffix;
+}
+
+AnsiString CChannel::LanguageText(int id)
+{
+    return CLanguage::Instance()->GetText(id);
+}
+
+int CChannel::ValueGroupSeries(char group, const int** series)
+{
+    const int* list = nullptr;
+    int count = 0;
+    switch (group) {
+    case prG: list = GroupG, count = 3; break;
+    case prS1: list = GroupS1, count = 3; break;
+    case prS2: list = GroupS2, count = 6; break;
+    case prS3: list = GroupS3, count = 3; break;
+    case prC: list = GroupC, count = 3; break;
+    case prP: list = GroupP, count = 2; break;
+    default: break;
+    }
+    if (series)
+        *series = list;
+    return count;
+}
+
+// --- Parsing --------------------------------------------------------------------------------------
+
+void CChannel::ParseSerialAnswer(
+    const AnsiString& answer, int channel, int slaveAddress, const AnsiString& interfaceText)
+{
+    // The polling thread hands its error texts in this way, while the error flag is up.
+    if (CommError)
+        WindowLogLine(channel, answer);
+    if (answer.Length() < 7 || answer[1] != '[' || answer[2] != 'S')
+        return;
+    if (slaveAddress > 0 && AnswerAddress(answer) != slaveAddress)
+        return;
+    if (!AnswerFramingValid(answer))
+        return;
+    DecodeAnswer(answer, channel, interfaceText);
+}
+
+void CChannel::ParseNetworkAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText)
+{
+    if (CommError && !answer.IsEmpty() && answer[1] != '[')
+        WindowLogLine(channel, answer);
+    if (answer.Length() < 7 || answer[1] != '[' || answer[2] != 'S')
+        return;
+    if (!AnswerFramingValid(answer)) {
+        CommError = true;
+        WindowLogLine(channel, DatedLine(" Error in synchronising !"));
+        return;
+    }
+    DecodeAnswer(answer, channel, interfaceText);
+}
+
+void CChannel::DecodeAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText)
+{
+    if (answer.Length() < 5)
+        return;
+    const char letter = answer[5];
+    const char sub = answer.Length() >= 8 ? answer[8] : '\0';
+    auto H = [&](int position, int width) { return DecodeHexValue(answer, position, width); };
+    TDeviceValues& v = DeviceValues;
+
+    if (letter == 'G') {
+        v.TIntern = H(14, 4);
+        v.TExtern = H(18, 4);
+        v.Sollwert = H(10, 4);
+    } else if (letter == 'L') {
+        WindowSetLimits(channel, H(8, 4), H(12, 4));
+    } else if (letter == 'S' && sub == '1') {
+        v.T0 = H(9, 4);
+        v.TC = H(13, 4);
+        v.T1 = H(17, 4);
+    } else if (letter == 'S' && sub == '2') {
+        v.V = Scaled(H(9, 2), 100);
+        v.HT = Scaled(H(11, 2), 100);
+        v.Heizung = Scaled(H(13, 2), 100);
+        v.F = Scaled(H(15, 2), 100) - 100;
+        v.I = H(17, 4);
+        v.AIF = Scaled(H(25, 4), 10);
+    } else if (letter == 'S' && sub == '3') {
+        v.TU = H(9, 4);
+        v.TX1 = H(13, 4);
+        v.TX0 = H(17, 4);
+    } else if (letter == 'P') {
+        v.Drehzahl = Scaled(H(9, 4), 100);
+        v.Druck = Scaled(H(13, 4), 100);
+    } else if (letter == 'C') {
+        v.AIF_Out = Scaled(H(12, 4), 100);
+        v.AIF_Out2 = Scaled(H(16, 4), 100);
+        v.AIF_Out3 = Scaled(H(20, 4), 100);
+        v.Poko = Scaled(H(24, 1), 10000);
+        v.ECS = Scaled(H(25, 1), 10000);
+    } else if (letter == 'F') {
+        const int n = DecodeHexInt(answer, 8, 8);
+        WindowSetSerialNumber(channel, n);
+        SerialText = AnsiString(n);
+    } else if (letter == 'V') {
+        DecodeDeviceName(answer, channel, interfaceText);
+    }
+}
+
+void CChannel::DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText)
+{
+    // The length field tells where the name ends; the checksum and terminator follow it.
+    const int n = DecodeHexInt(answer, 6, 2);
+    AnsiString name = answer;
+    name.Delete(n + 1, 20);
+    name.Delete(1, 7);
+    name = name.TrimRight();
+    if (name.IsEmpty())
+        name = LanguageText(TextUnknown);
+    DeviceName = name;
+
+    // The series are titled with the plain name; the model suffix only marks the connection line.
+    WindowSetSeriesTitles(DeviceName, channel);
+    const AnsiString upper = DeviceName.UpperCase();
+    if (upper.Pos("VORK") > 0 && upper.Pos("VJ") > 0)
+        DeviceName += " (VT25Q)";
+
+    WindowShowConnection(channel, DeviceName + " / " + interfaceText);
+}
+
+void CChannel::ApplyValueGroup(char group, int channel, int plotted, bool inLegend)
+{
+    const int* series = nullptr;
+    const int count = ValueGroupSeries(group, &series);
+    for (int i = 0; i < count; ++i)
+        WindowShowSeries(channel, series[i], plotted, inLegend);
+    if (group == prC) {
+        WindowShowSeries(channel, vsAIF_Out2, 0, false);
+        WindowShowSeries(channel, vsAIF_Out3, 0, false);
+    }
+}
+
+// --- The channel window's side --------------------------------------------------------------------
+
+void CChannel::WindowLogLine(int /*channel*/, const AnsiString& line)
+{
+    WindowRecord.SerialData.push_back(line);
+}
+
+void CChannel::WindowSetLimits(int /*channel*/, double lower, double upper)
+{
+    WindowRecord.LowerLimit = lower;
+    WindowRecord.UpperLimit = upper;
+}
+
+double CChannel::WindowLowerLimit(int /*channel*/) const
+{
+    return WindowRecord.LowerLimit;
+}
+
+double CChannel::WindowUpperLimit(int /*channel*/) const
+{
+    return WindowRecord.UpperLimit;
+}
+
+void CChannel::WindowSetSerialNumber(int /*channel*/, int number)
+{
+    WindowRecord.SerialNumber = number;
+    WindowRecord.SerialNumberKnown = true;
+}
+
+void CChannel::WindowSetSeriesTitles(const AnsiString& name, int /*channel*/)
+{
+    WindowRecord.SeriesTitles = name;
+}
+
+void CChannel::WindowShowConnection(int /*channel*/, const AnsiString& line)
+{
+    WindowRecord.Connections.push_back(line);
+    WindowRecord.ChartTitle = line;
+    WindowRecord.Info.push_back(LanguageText(TextDeviceInterface));
+    WindowRecord.Info.push_back(line);
+}
+
+void CChannel::WindowShowSeries(int /*channel*/, int series, int plotted, bool inLegend)
+{
+    if (series < 0 || series >= ValueSeriesCount)
+        return;
+    WindowRecord.SeriesTag[series] = plotted;
+    WindowRecord.SeriesInLegend[series] = inLegend;
+}
+
+void CChannel::WindowConnectionResult(int /*channel*/, bool success)
+{
+    ++WindowRecord.ConnectionResults;
+    WindowRecord.ConnectionSucceeded = success;
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+// The abstract device link of one data channel, the values it decodes, and the per-channel tables
+// through which windows, polling threads and the identification find the links.
+
+#include "platform/rtl/AnsiString.h"
+
+#include <atomic>
+#include <vector>
+
+class CChannel;
+class TThread;
+class TfrmIdentification;
+
+// Channel numbers run from 1 to 10; index 0 of the per-channel tables stays empty.
+constexpr int ChannelSlots = 11;
+
+// The device link of each channel (owned by its channel window).
+extern CChannel* ChannelLinks[ChannelSlots];
+// The polling thread of each channel's link, stored by CChannel::Open.
+extern TThread* ChannelTransceivers[ChannelSlots];
+
+// The series of the channel window's data chart, by index.
+enum TValueSeries {
+    vsTIntern = 0,
+    vsTExtern = 1,
+    vsSollwert = 2,
+    vsHT = 3,
+    vsTC = 4,
+    vsT1 = 5,
+    vsT0 = 6,
+    vsV = 7,
+    vsHeizung = 8,
+    vsF = 9,
+    vsI = 10,
+    vsTU = 11,
+    vsTX0 = 12,
+    vsTX1 = 13,
+    vsAIF = 14,
+    vsAIF_Out = 15,
+    vsAIF_Out2 = 16,
+    vsAIF_Out3 = 17,
+    vsPoko = 18,
+    vsECS = 19,
+    vsDrehzahl = 20,
+    vsDruck = 21,
+    vsA = 22,
+    vsB = 23,
+    vsProgrammgeber1 = 24,
+};
+constexpr int ValueSeriesCount = 25;
+
+// The last decoded device values, each named after the series it feeds.
+struct TDeviceValues {
+    double TIntern = 0.0;
+    double TExtern = 0.0;
+    double T0 = 0.0;
+    double TC = 0.0;
+    double T1 = 0.0;
+    double Sollwert = 0.0;
+    double Heizung = 0.0;
+    double HT = 0.0;
+    double F = 0.0;
+    double I = 0.0;
+    double TU = 0.0;
+    double TX0 = 0.0;
+    double TX1 = 0.0;
+    double AIF = 0.0;
+    double V = 0.0;
+    double AIF_Out = 0.0;
+    double AIF_Out2 = 0.0;
+    double AIF_Out3 = 0.0;
+    double Poko = 0.0;
+    double ECS = 0.0;
+    double Drehzahl = 0.0;
+    double Druck = 0.0;
+};
+
+// What the answers of a link have written into its channel window: the event log (memSerialData),
+// the connection lines (memConnections), the information view (memInfo), the first line of the
+// data chart's title, the setpoint limits, the serial number, the series titles and the plotted
+// and legend state of each value series. The window-side calls of CChannel write here; the
+// channel window reads it back.
+struct TChannelWindowRecord {
+    std::vector<AnsiString> SerialData;
+    std::vector<AnsiString> Connections;
+    std::vector<AnsiString> Info;
+    AnsiString ChartTitle;
+    double LowerLimit = 0.0;
+    double UpperLimit = 0.0;
+    int SerialNumber = 0;
+    bool SerialNumberKnown = false;
+    AnsiString SeriesTitles; // the device name last given to SetSeriesTitles
+    int SeriesTag[ValueSeriesCount] = {};
+    bool SeriesInLegend[ValueSeriesCount] = {};
+    int ConnectionResults = 0; // calls of OnConnectionResult
+    bool ConnectionSucceeded = false;
+};
+
+class CChannel {
+public:
+    CChannel();
+    CChannel(const CChannel&) = delete;
+    CChannel& operator=(const CChannel&) = delete;
+    virtual ~CChannel();
+
+    // --- The operations every link implements, in this order ---
+    // ReadSettings, Open and Close act on the channel of the main window's active child window.
+    virtual bool ReadSettings() = 0;
+    virtual bool Open() = 0;
+    // 1: resume the idle polling thread, close the port; 2: end the thread, free its tables;
+    // 3: end it, wait, free, close the port; 4: close the port only.
+    virtual void Close(int mode) = 0;
+    virtual void StartIdentification(int channel) = 0;
+    virtual int GetSlaveAddress() = 0;
+    virtual void StartPolling(int channel) = 0;
+    virtual double GetUpperLimit(int channel) = 0;
+    virtual double GetLowerLimit(int channel) = 0;
+    virtual void AddPollRequest(char letter, const AnsiString& frame, int answerLength, int channel) = 0;
+    // Group = probe-table row; plotted becomes the series' Tag.
+    virtual void ShowValueGroup(char group, int channel, int plotted, bool inLegend) = 0;
+    virtual AnsiString GetDeviceName() = 0;
+    virtual AnsiString GetSerialNumber() = 0;
+    // Sender (polling or identification thread) is not used.
+    virtual void ParseAnswer(TThread* sender, const AnsiString& answer, int channel) = 0;
+    virtual void ConnectionResult(int channel, bool success) = 0;
+    virtual void MarkCommandPending(int channel) = 0;
+    virtual bool SetCommandFrames(const AnsiString& frameG, int lengthG, const AnsiString& frameC,
+        int lengthC, int channel, int answerLengthG)
+        = 0;
+    virtual int ProbeCommand(char letter, int channel, const char* frame, int frameLength, int answerLength,
+        TfrmIdentification* dialog, AnsiString* answer)
+        = 0;
+    virtual int ProbeSubCommand(const char* command, int channel, const char* frame, int frameLength,
+        int answerLength, TfrmIdentification* dialog, AnsiString* answer)
+        = 0;
+    // Empty unless the link has a port of its own.
+    virtual AnsiString GetPortName();
+    virtual AnsiString GetInterfaceName();
+
+    // --- Shared fields ---
+    AnsiString DeviceName;
+    AnsiString SerialText;
+    // Read by the polling thread outside the user-interface thread, hence atomic.
+    std::atomic<bool> PollRequest {true};
+    std::atomic<bool> CommError {false};
+    TDeviceValues DeviceValues;
+
+    // What the link has written into its channel window (see TChannelWindowRecord).
+    TChannelWindowRecord WindowRecord;
+
+    // --- Answer decoding, shared by every link class ---
+    // The field of width characters at position as a hexadecimal 16-bit value in hundredths:
+    // signed unless the device name selects unsigned; 0 when the field is not hexadecimal.
+    double DecodeHexValue(const AnsiString& answer, int position, int width) const;
+    // The field as a hexadecimal 32-bit integer; 0 when it is not hexadecimal.
+    static int DecodeHexInt(const AnsiString& answer, int position, int width);
+    // True when the device name selects unsigned 16-bit fields.
+    bool UnsignedFields() const;
+
+    // Start "[S", at least 7 characters and a checksum that matches (hexadecimal digits only).
+    static bool AnswerFramingValid(const AnsiString& answer);
+    // The slave address an answer carries (characters 3 and 4); 1 when they are no number.
+    static int AnswerAddress(const AnsiString& answer);
+
+    // The identification's test of a probe answer: 0 answered, 1 not.
+    static int ProbeResult(const AnsiString& answer, char letter);
+    static int ProbeSubResult(const AnsiString& answer, const char* command);
+
+    // Interface texts of the connection line: "COM 3", "COM 3 / SLAVE 12".
+    static AnsiString SerialInterfaceText(const AnsiString& portName);
+    static AnsiString RS485InterfaceText(const AnsiString& portName, int slaveAddress);
+
+    // "dd.mm.yyyy hh:nn:ss" of now followed by suffix (" Timeout !", " Error in synchronising !").
+    static AnsiString DatedLine(const AnsiString& suffix);
+
+    // A text of the program's text table in the current language (176 "Unknown", 177 ...).
+    static AnsiString LanguageText(int id);
+
+    // The value series that a value group (probe-table row) switches; count 0 for V, L, F.
+    static int ValueGroupSeries(char group, const int** series);
+
+protected:
+    // ParseAnswer of the serial links: slaveAddress > 0 makes the link ignore answers of other
+    // slaves (RS485); interfaceText ends the connection line of a V answer.
+    void ParseSerialAnswer(
+        const AnsiString& answer, int channel, int slaveAddress, const AnsiString& interfaceText);
+    // ParseAnswer of the TCP/IP link: no address check, a checksum mismatch is an error.
+    void ParseNetworkAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);
+    // Decodes a framed, checked answer by its command letter.
+    void DecodeAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);
+    // ShowValueGroup's work: AIF_Out2 and AIF_Out3 of group C stay unplotted and out of the legend.
+    void ApplyValueGroup(char group, int channel, int plotted, bool inLegend);
+
+    // --- Calls into the channel window of a channel ---
+    void WindowLogLine(int channel, const AnsiString& line); // memSerialData
+    void WindowSetLimits(int channel, double lower, double upper); // LowerLimit, UpperLimit
+    double WindowLowerLimit(int channel) const; // LowerLimit
+    double WindowUpperLimit(int channel) const; // UpperLimit
+    void WindowSetSerialNumber(int channel, int number); // SerialNumber, SerialNumberKnown
+    void WindowSetSeriesTitles(const AnsiString& name, int channel); // SetSeriesTitles
+    // memConnections, the first chart-title line, and memInfo (text 177, then the line).
+    void WindowShowConnection(int channel, const AnsiString& line);
+    void WindowShowSeries(int channel, int series, int plotted, bool inLegend); // Tag, legend entry
+    void WindowConnectionResult(int channel, bool success); // OnConnectionResult
+
+private:
+    void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+// A link of no particular kind for the tests of the shared link code: it parses like a serial
+// link (optionally with an RS485 address) or like the TCP/IP link.
+
+#include "comm/classbrenkprotocol.h"
+#include "comm/classchannel.h"
+#include "shell/classlanguage.h"
+
+// The text table in the given language (the links take their texts from it).
+inline void UseLanguage(int language)
+{
+    InitializeClassLanguage();
+    CLanguage::Instance()->SetLanguage(language);
+}
+
+class TTestLink : public CChannel {
+public:
+    enum TKind { Serial, RS485, Network };
+
+    explicit TTestLink(TKind kind = Serial, int slaveAddress = 1)
+        : Kind(kind)
+        , SlaveAddress(slaveAddress)
+    {
+        InitializeClassLanguage();
+        DeviceName = LanguageText(176);
+    }
+
+    bool ReadSettings() override { return true; }
+    bool Open() override { return true; }
+    void Close(int) override { }
+    void StartIdentification(int) override { }
+    int GetSlaveAddress() override { return SlaveAddress; }
+    void StartPolling(int) override { }
+    double GetUpperLimit(int channel) override { return WindowUpperLimit(channel); }
+    double GetLowerLimit(int channel) override { return WindowLowerLimit(channel); }
+    void AddPollRequest(char, const AnsiString&, int, int) override { }
+    void ShowValueGroup(char group, int channel, int plotted, bool inLegend) override
+    {
+        ApplyValueGroup(group, channel, plotted, inLegend);
+    }
+    AnsiString GetDeviceName() override { return DeviceName; }
+    AnsiString GetSerialNumber() override { return SerialText; }
+    void ParseAnswer(TThread*, const AnsiString& answer, int channel) override
+    {
+        switch (Kind) {
+        case Serial: ParseSerialAnswer(answer, channel, 0, SerialInterfaceText("COM1")); break;
+        case RS485:
+            ParseSerialAnswer(answer, channel, SlaveAddress, RS485InterfaceText("COM1", SlaveAddress));
+            break;
+        case Network: ParseNetworkAnswer(answer, channel, "192.168.0.7"); break;
+        }
+    }
+    void ConnectionResult(int channel, bool success) override { WindowConnectionResult(channel, success); }
+    void MarkCommandPending(int) override { }
+    bool SetCommandFrames(const AnsiString&, int, const AnsiString&, int, int, int) override { return false; }
+    int ProbeCommand(char, int, const char*, int, int, TfrmIdentification*, AnsiString*) override
+    {
+        return 1;
+    }
+    int ProbeSubCommand(const char*, int, const char*, int, int, TfrmIdentification*, AnsiString*) override
+    {
+        return 1;
+    }
+
+    TKind Kind;
+    int SlaveAddress;
+};
+
+// An answer as the device sends it: the body, its checksum and a terminator (the transaction has
+// already turned the carriage return into a blank).
+inline AnsiString TvrAnswer(const AnsiString& body, char terminator = ' ')
+{
+    return body + TvrChecksum(body, body.Length()) + terminator;
+}
+
+// Puts a link into ChannelLinks for the time of a test.
+class TLinkSlot {
+public:
+    TLinkSlot(int channel, CChannel* link)
+        : channel_(channel)
+    {
+        ChannelLinks[channel] = link;
+    }
+    ~TLinkSlot() { ChannelLinks[channel_] = nullptr; }
+
+private:
+    int channel_;
+};
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/ModalHook.h"
+#include "platform/system/Threads.h"
+
+#include <functional>
+#include <vector>
+
+// The toolkit's application object, which delivers socket and timer notifications.
+inline void EnsureApplication()
+{
+    if (!Application)
+        InitializeForms();
+}
+
+// Serves the event loop until pred holds or timeoutMs pass; returns pred().
+inline bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 3000)
+{
+    const std::uint32_t start = GetTickCount();
+    while (!pred()) {
+        if (GetTickCount() - start > timeoutMs)
+            return pred();
+        Application->ProcessMessages();
+        Sleep(2);
+    }
+    return true;
+}
+
+// Answers every message box with OK and keeps what it was asked; anything else fails the test.
+class TMessageBoxRecorder : public TModalHandler {
+public:
+    TMessageBoxRecorder()
+        : previous_(SetModalHandler(this))
+    {
+    }
+    ~TMessageBoxRecorder() override { SetModalHandler(previous_); }
+
+    TModalAnswer Answer(const TModalRequest& request) override
+    {
+        Requests.push_back(request);
+        TModalAnswer answer;
+        answer.Result = IDOK;
+        return answer;
+    }
+
+    std::vector<TModalRequest> Requests;
+
+private:
+    TModalHandler* previous_;
+};

@@ -1,0 +1,430 @@
+#include "CommTestSupport.h"
+
+#include "tests/support/DeviceSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+namespace {
+
+class ChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseLanguage(LanguageEnglish); }
+};
+
+const AnsiString GAnswer = "[S01G150007D00898FF9CD8\r";
+
+TEST_F(ChannelTest, FreshLinkStartsWithAPollRequestAndZeroValues)
+{
+    TTestLink link;
+    EXPECT_TRUE(link.PollRequest);
+    EXPECT_FALSE(link.CommError);
+    static_assert(sizeof(TDeviceValues) == 22 * sizeof(double));
+    const double* values = &link.DeviceValues.TIntern;
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(values[i], 0.0) << "value " << i;
+    EXPECT_EQ(link.GetDeviceName(), "Unknown");
+    EXPECT_TRUE(link.GetSerialNumber().IsEmpty());
+    EXPECT_TRUE(link.GetPortName().IsEmpty());
+    EXPECT_TRUE(link.GetInterfaceName().IsEmpty());
+}
+
+TEST_F(ChannelTest, DeviceNameOfAFreshLinkFollowsTheLanguageAtConstruction)
+{
+    UseLanguage(LanguageGerman);
+    TTestLink german;
+    UseLanguage(LanguageEnglish);
+    EXPECT_EQ(german.GetDeviceName(), "Unbekannt");
+}
+
+TEST_F(ChannelTest, GAnswerGivesSetpointAndTemperatures)
+{
+    TTestLink link;
+    link.ParseAnswer(nullptr, GAnswer, 1);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.Sollwert, 20.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TIntern, 22.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TExtern, -1.0);
+}
+
+TEST_F(ChannelTest, DeviceNameSelectsUnsignedFields)
+{
+    struct Case {
+        const char* name;
+        double value;
+    };
+    const Case cases[] = {
+        {"Unknown", -1.0},
+        {"QUORVANTEL 300", 654.36},
+        {"quorvantel", 654.36},
+        {"VORK VJ 25", 654.36},
+        {"vork-vj", 654.36},
+        {"VORK 25", -1.0},
+        {"VJ 25", -1.0},
+    };
+    for (const Case& c : cases) {
+        TTestLink link;
+        link.DeviceName = c.name;
+        EXPECT_DOUBLE_EQ(link.DecodeHexValue("FF9C", 1, 4), c.value) << c.name;
+    }
+}
+
+TEST_F(ChannelTest, DecodersAbsorbFieldsThatAreNoNumbers)
+{
+    TTestLink link;
+    EXPECT_EQ(link.DecodeHexValue("****", 1, 4), 0.0);
+    EXPECT_EQ(link.DecodeHexValue("12 4", 1, 4), 0.0);
+    EXPECT_EQ(link.DecodeHexValue("AB", 1, 4), 1.71); // a field cut short by the end of the text
+    EXPECT_EQ(link.DecodeHexValue("AB", 3, 4), 0.0);
+    EXPECT_EQ(link.DecodeHexValue("7fff", 1, 4), 327.67);
+    EXPECT_EQ(link.DecodeHexValue("8000", 1, 4), -327.68);
+    EXPECT_EQ(CChannel::DecodeHexInt("0001E240", 1, 8), 123456);
+    EXPECT_EQ(CChannel::DecodeHexInt("FFFFFFFF", 1, 8), -1);
+    EXPECT_EQ(CChannel::DecodeHexInt("0001E24*", 1, 8), 0);
+}
+
+TEST_F(ChannelTest, EachAnswerTypeFillsItsFields)
+{
+    TTestLink link;
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01S1C1"
+                  "0898"
+                  "FF38"
+                  "03E8"
+                  "********"),
+        1);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.T0, 22.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TC, -2.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.T1, 10.0);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01S1C2"
+                  "05"
+                  "0A"
+                  "38"
+                  "00"
+                  "FF38"
+                  "****"
+                  "04D2"),
+        1);
+    EXPECT_EQ(link.DeviceValues.V, 5.0);
+    EXPECT_EQ(link.DeviceValues.HT, 10.0);
+    EXPECT_EQ(link.DeviceValues.Heizung, 56.0);
+    EXPECT_EQ(link.DeviceValues.F, -100.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.I, -2.0);
+    EXPECT_EQ(link.DeviceValues.AIF, 123.4);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01S1C3"
+                  "0064"
+                  "00C8"
+                  "012C"
+                  "********"),
+        1);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TU, 1.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TX1, 2.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TX0, 3.0);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01P10"
+                  "*"
+                  "0BB8"
+                  "0032"),
+        1);
+    EXPECT_EQ(link.DeviceValues.Drehzahl, 3000.0);
+    EXPECT_EQ(link.DeviceValues.Druck, 50.0);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01C19"
+                  "****"
+                  "0064"
+                  "0000"
+                  "FFFF"
+                  "1"
+                  "0"),
+        1);
+    EXPECT_EQ(link.DeviceValues.AIF_Out, 100.0);
+    EXPECT_EQ(link.DeviceValues.AIF_Out2, 0.0);
+    EXPECT_EQ(link.DeviceValues.AIF_Out3, -1.0);
+    EXPECT_EQ(link.DeviceValues.Poko, 100.0);
+    EXPECT_EQ(link.DeviceValues.ECS, 0.0);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01L17"
+                  "F830"
+                  "2710"
+                  "********"),
+        1);
+    EXPECT_DOUBLE_EQ(link.GetLowerLimit(1), -20.0);
+    EXPECT_DOUBLE_EQ(link.GetUpperLimit(1), 100.0);
+
+    link.ParseAnswer(nullptr,
+        TvrAnswer("[S01F23"
+                  "0001E240"
+                  "********************"),
+        1);
+    EXPECT_EQ(link.GetSerialNumber(), "123456");
+    EXPECT_EQ(link.WindowRecord.SerialNumber, 123456);
+    EXPECT_TRUE(link.WindowRecord.SerialNumberKnown);
+}
+
+TEST_F(ChannelTest, UnknownLettersAndSubCommandsChangeNothing)
+{
+    TTestLink link;
+    link.ParseAnswer(nullptr, GAnswer, 1);
+    const TDeviceValues before = link.DeviceValues;
+    for (const char* body : {"[S01S1C4"
+                             "0898FF3803E8********",
+             "[S01X15"
+             "0007D00898FF9C"})
+        link.ParseAnswer(nullptr, TvrAnswer(body), 1);
+    EXPECT_EQ(std::memcmp(&before, &link.DeviceValues, sizeof before), 0);
+    EXPECT_TRUE(link.WindowRecord.SerialData.empty());
+}
+
+TEST_F(ChannelTest, MalformedAnswersAreIgnored)
+{
+    // "[S01G15...(" sums to 0 modulo 256: non-hexadecimal checksum digits must not pass as 00.
+    const AnsiString zeroSum = "[S01G150007D00898FF9C(";
+    struct Case {
+        const char* what;
+        AnsiString answer;
+    };
+    const Case cases[] = {
+        {"six characters", "[S01G1"},
+        {"empty", ""},
+        {"bad start", TvrAnswer("[M01G150007D00898FF9C")},
+        {"no bracket", TvrAnswer("S01G150007D00898FF9C0")},
+        {"wrong checksum", "[S01G150007D00898FF9CD9 "},
+        {"checksum of another answer", "[S01G150007D00898FF9C00 "},
+        {"non-hex checksum", zeroSum + "ZZ "},
+        {"half hex checksum", zeroSum + "0Z "},
+        {"signed checksum", zeroSum + "-0 "},
+        {"answer cut short", "[S01G150007D00898FF9"},
+    };
+    for (TTestLink::TKind kind : {TTestLink::Serial, TTestLink::RS485, TTestLink::Network}) {
+        for (const Case& c : cases) {
+            TTestLink link(kind);
+            link.DeviceValues.TIntern = 5.0;
+            link.DeviceValues.Sollwert = 6.0;
+            link.ParseAnswer(nullptr, c.answer, 1);
+            EXPECT_EQ(link.DeviceValues.TIntern, 5.0) << c.what << " kind " << kind;
+            EXPECT_EQ(link.DeviceValues.Sollwert, 6.0) << c.what << " kind " << kind;
+        }
+    }
+}
+
+TEST_F(ChannelTest, SerialLinksStaySilentOnBadAnswers)
+{
+    TTestLink link;
+    link.ParseAnswer(nullptr, "[S01G150007D00898FF9CD9 ", 1);
+    EXPECT_FALSE(link.CommError);
+    EXPECT_TRUE(link.WindowRecord.SerialData.empty());
+}
+
+TEST_F(ChannelTest, NetworkLinkReportsChecksumMismatch)
+{
+    TTestLink link(TTestLink::Network);
+    link.ParseAnswer(nullptr, "[S01G150007D00898FF9CD9 ", 1);
+    EXPECT_TRUE(link.CommError);
+    ASSERT_EQ(link.WindowRecord.SerialData.size(), 1u);
+    const std::string line = link.WindowRecord.SerialData[0].str();
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Error in synchronising !)")))
+        << line;
+}
+
+TEST_F(ChannelTest, ErrorTextsReachTheEventLogWhileTheErrorFlagIsUp)
+{
+    const AnsiString timeout = "01.02.2024 10:11:12 Timeout !";
+    {
+        TTestLink link;
+        link.ParseAnswer(nullptr, timeout, 1); // no error flag: nothing logged
+        link.CommError = true;
+        link.ParseAnswer(nullptr, timeout, 1);
+        link.ParseAnswer(nullptr, "[S01G1", 1); // too short to decode, logged all the same
+        link.ParseAnswer(nullptr, GAnswer, 1);
+        ASSERT_EQ(link.WindowRecord.SerialData.size(), 3u);
+        EXPECT_EQ(link.WindowRecord.SerialData[0], timeout);
+        EXPECT_EQ(link.WindowRecord.SerialData[1], "[S01G1");
+        EXPECT_DOUBLE_EQ(link.DeviceValues.TIntern, 22.0);
+    }
+    {
+        TTestLink link(TTestLink::Network);
+        link.CommError = true;
+        link.ParseAnswer(nullptr, timeout, 1);
+        link.ParseAnswer(nullptr, "", 1);
+        link.ParseAnswer(nullptr, GAnswer, 1);
+        ASSERT_EQ(link.WindowRecord.SerialData.size(), 1u);
+        EXPECT_EQ(link.WindowRecord.SerialData[0], timeout);
+    }
+}
+
+TEST_F(ChannelTest, RS485LinkTakesOnlyItsOwnAddress)
+{
+    TTestLink link(TTestLink::RS485, 1);
+    link.ParseAnswer(nullptr, TvrAnswer("[S02G150007D00898FF9C"), 1);
+    EXPECT_EQ(link.DeviceValues.TIntern, 0.0);
+    link.ParseAnswer(nullptr, TvrAnswer("[SxyG150007D00898FF9C"), 1); // no number: address 1
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TIntern, 22.0);
+
+    TTestLink slave12(TTestLink::RS485, 12);
+    slave12.ParseAnswer(nullptr, TvrAnswer("[S12G150007D00898FF9C"), 1);
+    EXPECT_DOUBLE_EQ(slave12.DeviceValues.TIntern, 22.0);
+}
+
+TEST_F(ChannelTest, LastCharacterIsNotCoveredByTheChecksum)
+{
+    for (char last : {'\r', ' ', 'x', '\0'}) {
+        TTestLink link;
+        link.ParseAnswer(nullptr, TvrAnswer("[S01G150007D00898FF9C", last), 1);
+        EXPECT_DOUBLE_EQ(link.DeviceValues.TIntern, 22.0) << int(last);
+    }
+}
+
+AnsiString VAnswer(const char* name)
+{
+    AnsiString field = name;
+    while (field.Length() < 40)
+        field += ' ';
+    return TvrAnswer("[S01V2F" + field);
+}
+
+TEST_F(ChannelTest, VAnswerNamesTheDeviceAndShowsTheConnection)
+{
+    TTestLink link;
+    link.ParseAnswer(nullptr, VAnswer("Circulator 200"), 4);
+    EXPECT_EQ(link.GetDeviceName(), "Circulator 200");
+    EXPECT_EQ(link.WindowRecord.SeriesTitles, "Circulator 200");
+    ASSERT_EQ(link.WindowRecord.Connections.size(), 1u);
+    EXPECT_EQ(link.WindowRecord.Connections[0], "Circulator 200 / COM 1");
+    EXPECT_EQ(link.WindowRecord.ChartTitle, "Circulator 200 / COM 1");
+    ASSERT_EQ(link.WindowRecord.Info.size(), 2u);
+    EXPECT_EQ(link.WindowRecord.Info[0], "Device name / interface:");
+    EXPECT_EQ(link.WindowRecord.Info[1], "Circulator 200 / COM 1");
+}
+
+TEST_F(ChannelTest, VAnswerWithBlankNameGivesUnknown)
+{
+    TTestLink link(TTestLink::RS485, 3);
+    link.DeviceName = "something else";
+    link.ParseAnswer(nullptr, TvrAnswer("[S03V2F" + AnsiString(std::string(40, ' '))), 1);
+    EXPECT_EQ(link.GetDeviceName(), "Unknown");
+    ASSERT_EQ(link.WindowRecord.Connections.size(), 1u);
+    EXPECT_EQ(link.WindowRecord.Connections[0], "Unknown / COM 1 / SLAVE 3");
+    EXPECT_EQ(link.WindowRecord.Info.size(), 2u);
+}
+
+TEST_F(ChannelTest, ModelWordsSelectUnsignedFieldsAndTheSuffix)
+{
+    TTestLink link(TTestLink::Network);
+    link.ParseAnswer(nullptr, VAnswer("vork vj 25"), 1);
+    EXPECT_EQ(link.WindowRecord.SeriesTitles, "vork vj 25");
+    EXPECT_EQ(link.GetDeviceName(), "vork vj 25 (VT25Q)");
+    EXPECT_EQ(link.WindowRecord.Connections[0], "vork vj 25 (VT25Q) / 192.168.0.7");
+    EXPECT_DOUBLE_EQ(link.DecodeHexValue("FF9C", 1, 4), 654.36);
+}
+
+TEST_F(ChannelTest, VAnswerWithGarbledLengthFieldNeverReadsOutsideTheText)
+{
+    for (const char* length : {"00", "FF", "**", "05"}) {
+        TTestLink link;
+        AnsiString body = AnsiString("[S01V") + length + "Name";
+        link.ParseAnswer(nullptr, TvrAnswer(body), 1);
+        EXPECT_FALSE(link.GetDeviceName().IsEmpty()) << length;
+        EXPECT_EQ(link.WindowRecord.Connections.size(), 1u);
+    }
+}
+
+TEST_F(ChannelTest, ValueGroupsSwitchTheirSeries)
+{
+    TTestLink link;
+    link.ShowValueGroup(prS2, 1, 1, true);
+    for (int s : {vsHT, vsV, vsHeizung, vsF, vsI, vsAIF}) {
+        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 1) << s;
+        EXPECT_TRUE(link.WindowRecord.SeriesInLegend[s]) << s;
+    }
+    EXPECT_EQ(link.WindowRecord.SeriesTag[vsTIntern], 0);
+
+    link.WindowRecord.SeriesTag[vsAIF_Out2] = 1;
+    link.WindowRecord.SeriesInLegend[vsAIF_Out3] = true;
+    link.ShowValueGroup(prC, 1, 1, true);
+    for (int s : {vsAIF_Out, vsPoko, vsECS})
+        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 1) << s;
+    for (int s : {vsAIF_Out2, vsAIF_Out3}) {
+        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 0) << s;
+        EXPECT_FALSE(link.WindowRecord.SeriesInLegend[s]) << s;
+    }
+
+    link.ShowValueGroup(prG, 1, 0, false);
+    EXPECT_EQ(link.WindowRecord.SeriesTag[vsSollwert], 0);
+
+    const TChannelWindowRecord before = link.WindowRecord;
+    for (char group : {char(prV), char(prL), char(prF), char(42)})
+        link.ShowValueGroup(group, 1, 1, true);
+    EXPECT_EQ(std::memcmp(before.SeriesTag, link.WindowRecord.SeriesTag, sizeof before.SeriesTag), 0);
+}
+
+TEST_F(ChannelTest, ProbeAnswersAreRecognisedByTheirCommand)
+{
+    EXPECT_EQ(CChannel::ProbeResult(GAnswer, 'G'), 0);
+    EXPECT_EQ(CChannel::ProbeResult(GAnswer, 'V'), 1);
+    EXPECT_EQ(CChannel::ProbeResult("[S01", 'G'), 1);
+    EXPECT_EQ(CChannel::ProbeResult("[M01G", 'G'), 1);
+    EXPECT_EQ(CChannel::ProbeResult("", 'G'), 1);
+    EXPECT_EQ(CChannel::ProbeSubResult("[S01S1C2", "S2"), 0);
+    EXPECT_EQ(CChannel::ProbeSubResult("[S01S1C2", "S1"), 1);
+    EXPECT_EQ(CChannel::ProbeSubResult("[S01S1C", "S2"), 1);
+}
+
+// The device simulator encodes its state independently; what it sends must decode to that state.
+TEST_F(ChannelTest, DecodesTheSimulatedDevice)
+{
+    DeviceState state;
+    state.TExtern = -12.5;
+    state.F = -30;
+    TTestLink link;
+    for (const char* command : {"V", "F", "G", "L", "S1", "S2", "S3", "C", "P"}) {
+        std::string answer = DeviceSimulator::Answer(state, command, 1);
+        answer.back() = ' ';
+        link.ParseAnswer(nullptr, AnsiString(answer), 1);
+    }
+    const TDeviceValues& v = link.DeviceValues;
+    EXPECT_EQ(link.GetDeviceName(), AnsiString(state.Name));
+    EXPECT_EQ(link.GetSerialNumber(), AnsiString(int(state.SerialNumber)));
+    EXPECT_DOUBLE_EQ(v.Sollwert, state.Setpoint);
+    EXPECT_DOUBLE_EQ(v.TIntern, state.TIntern);
+    EXPECT_DOUBLE_EQ(v.TExtern, state.TExtern);
+    EXPECT_DOUBLE_EQ(link.GetLowerLimit(1), state.LowerLimit);
+    EXPECT_DOUBLE_EQ(link.GetUpperLimit(1), state.UpperLimit);
+    EXPECT_DOUBLE_EQ(v.T0, state.T0);
+    EXPECT_DOUBLE_EQ(v.TC, state.TC);
+    EXPECT_DOUBLE_EQ(v.T1, state.T1);
+    EXPECT_EQ(v.V, state.V);
+    EXPECT_EQ(v.HT, state.HT);
+    EXPECT_EQ(v.Heizung, state.Heizung);
+    EXPECT_EQ(v.F, state.F);
+    EXPECT_DOUBLE_EQ(v.I, state.I);
+    EXPECT_DOUBLE_EQ(v.AIF, state.AIF);
+    EXPECT_DOUBLE_EQ(v.TU, state.TU);
+    EXPECT_DOUBLE_EQ(v.TX0, state.TX0);
+    EXPECT_DOUBLE_EQ(v.TX1, state.TX1);
+    EXPECT_EQ(v.AIF_Out, state.AIF_Out);
+    EXPECT_EQ(v.AIF_Out2, state.AIF_Out2);
+    EXPECT_EQ(v.AIF_Out3, state.AIF_Out3);
+    EXPECT_EQ(v.Poko, state.Poko);
+    EXPECT_EQ(v.ECS, state.ECS);
+    EXPECT_EQ(v.Drehzahl, state.Drehzahl);
+    EXPECT_EQ(v.Druck, state.Druck);
+}
+
+TEST_F(ChannelTest, ConnectionResultReachesTheWindow)
+{
+    TTestLink link;
+    link.ConnectionResult(1, true);
+    EXPECT_EQ(link.WindowRecord.ConnectionResults, 1);
+    EXPECT_TRUE(link.WindowRecord.ConnectionSucceeded);
+}
+
+} // namespace
