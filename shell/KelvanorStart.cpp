@@ -66,7 +66,6 @@ void DestroyProgramWindows()
 int RunKelvanor()
 {
     StartProgramUnits();
-    InitializeForms();
     int exitCode = 0;
     try {
         CreateProgramWindows();
@@ -76,7 +75,6 @@ int RunKelvanor()
         exitCode = 1;
     }
     DestroyProgramWindows();
-    FinalizeForms();
     EndProgramUnits();
     return exitCode;
 }

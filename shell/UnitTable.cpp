@@ -1,13 +1,31 @@
 #include "shell/UnitTable.h"
 
+#include "chart/engine/RirButtons.h"
+#include "chart/engine/RirCanvas.h"
+#include "chart/engine/RirConst.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/engine/RirProcs.h"
+#include "comm/Zcomm.h"
+#include "comm/Zsocket.h"
+#include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Threads.h"
 #include "shell/classlanguage.h"
 
-// Units of the chart library join here, ahead of the program's own units, as they arrive.
+// The toolkit first (the chart units register cursors with the screen), then the chart library
+// with its texts ahead of everything that reads them, then the components the forms stream, and
+// the program's own text table last.
 const UnitEntry ProgramUnits[] = {
     {"Threads", InitializeThreads, FinalizeThreads},
     {"Graphics", InitializeGraphics, FinalizeGraphics},
+    {"Forms", InitializeForms, FinalizeForms},
+    {"RirConst", InitializeRirConst, FinalizeRirConst},
+    {"RirProcs", InitializeRirProcs, FinalizeRirProcs},
+    {"RirCanvas", InitializeRirCanvas, FinalizeRirCanvas},
+    {"RirButtons", RegisterRirButtonsClasses, nullptr},
+    {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
+    {"Zsocket", InitializeZsocket, FinalizeZsocket},
+    {"Zcomm", InitializeZcomm, FinalizeZcomm},
     {"classlanguage", InitializeClassLanguage, FinalizeClassLanguage},
     {nullptr, nullptr, nullptr},
 };
