@@ -607,6 +607,13 @@ void TfrmMainWindow::ShowTitleForm()
 {
     if (RegisteredTitleForm)
         RegisteredTitleForm->Show();
+    // While the title shows, the bars keep the width the frame has now.
+    for (TControl* bar : {static_cast<TControl*>(brToolBar), static_cast<TControl*>(brStatusBar)}) {
+        if (!bar)
+            continue;
+        bar->Constraints()->SetMinWidth(Width());
+        bar->Constraints()->SetMinHeight(bar->Height());
+    }
 }
 
 void TfrmMainWindow::CloseTitleForm()

@@ -13,10 +13,13 @@ TColor EditColor(TComponent* owner, TColor color)
 {
     TColorDialog dialog(owner);
     dialog.Color = color;
-    if (!RirCustomEditColors)
+    if (RirCustomEditColors)
+        dialog.SetCustomColors(RirCustomEditColors);
+    else
         RirCustomEditColors = new TStringList();
     if (!dialog.Execute())
         return color;
+    RirCustomEditColors->Assign(dialog.CustomColors());
     return dialog.Color;
 }
 
@@ -56,6 +59,7 @@ void TRirButton::DrawSymbol(TRirCanvas* /*canvas*/)
 
 void TRirButton::PaintWindow(HDC dc)
 {
+    TButton::PaintWindow(dc);
     if (!Instance || !dc)
         return;
     TCanvas canvas(dc);
@@ -126,23 +130,33 @@ TComboFlat::TComboFlat(TComponent* AOwner)
     : TComboBox(AOwner)
 {
     SetHeight(21);
+    SetItemHeight(13);
     SetStyle(csDropDownList);
+}
+
+void TComboFlat::PaintOver(TCanvas* canvas)
+{
+    TComboBox::PaintOver(canvas);
+    PaintFlat(canvas);
 }
 
 void TComboFlat::MouseEnter()
 {
+    TComboBox::MouseEnter();
     MouseInControl = true;
     Repaint();
 }
 
 void TComboFlat::MouseLeave()
 {
+    TComboBox::MouseLeave();
     MouseInControl = false;
     Repaint();
 }
 
 void TComboFlat::FocusChanged()
 {
+    TComboBox::FocusChanged();
     MouseInControl = false;
     Repaint();
 }

@@ -27,7 +27,7 @@ public:
     void LinkProperty(TObject* instance, const AnsiString& propName);
     virtual void DrawSymbol(TRirCanvas* canvas);
     // Paints the symbol over the face the toolkit has just drawn on dc.
-    void PaintWindow(HDC dc);
+    void PaintWindow(HDC dc) override;
 
     void SetEnabled(bool value) override;
 
@@ -62,11 +62,12 @@ public:
     explicit TComboFlat(TComponent* AOwner);
 
     // Notifications of the toolkit: the mouse entered or left the control, the focus moved.
-    void MouseEnter();
-    void MouseLeave();
-    void FocusChanged();
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void FocusChanged() override;
     // Paints the flat border over the toolkit's frame unless the mouse is over it or it has the focus.
     void PaintFlat(TCanvas* canvas);
+    void PaintOver(TCanvas* canvas) override;
 
     bool MouseInControl = false;
 };

@@ -148,6 +148,8 @@ KELVANOR_PUBLISHED(TToolBar)
 TToolBar::TToolBar(TComponent* AOwner)
     : TCustomControl(AOwner)
 {
+    // Bars keep the button-face colour whatever the window behind them shows.
+    SetColor(clBtnFace);
     SetBounds(0, 0, 150, 29);
 }
 
@@ -241,52 +243,70 @@ void TToolBar::Paint()
 // ---------------------------------------------------------------------------------------------------
 // TStatusBar
 
-KELVANOR_CLASS_IMPL(TStatusPanel)
+namespace {
+const char* const kPanelBevelNames[] = {"pbNone", "pbLowered", "pbRaised"};
+const TEnumInfo kPanelBevelInfo {kPanelBevelNames, 3};
+const char* const kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+const TEnumInfo kAlignmentInfo {kAlignmentNames, 3};
+} // namespace
+
+KELVANOR_PUBLISHED(TStatusPanel)
+{
+    p.Property("Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment, &kAlignmentInfo)
+        .Default(taLeftJustify);
+    p.Property("Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel, &kPanelBevelInfo).Default(pbLowered);
+    p.Property("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
+    p.Property("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
+}
 KELVANOR_CLASS_IMPL(TStatusPanels)
+
+void TStatusPanel::Assign(TPersistent* Source)
+{
+    if (auto* src = dynamic_cast<TStatusPanel*>(Source)) {
+        FText = src->FText;
+        FWidth = src->FWidth;
+        FAlignment = src->FAlignment;
+        FBevel = src->FBevel;
+        Changed(false);
+        return;
+    }
+    TCollectionItem::Assign(Source);
+}
 
 void TStatusPanel::SetText(const AnsiString& value)
 {
     FText = value;
-    FBar->Invalidate();
+    Changed(false);
 }
 
 void TStatusPanel::SetWidth(int value)
 {
     FWidth = value;
-    FBar->Invalidate();
+    Changed(false);
 }
 
 void TStatusPanel::SetAlignment(TAlignment value)
 {
     FAlignment = value;
-    FBar->Invalidate();
+    Changed(false);
 }
 
-TStatusPanels::~TStatusPanels()
+void TStatusPanel::SetBevel(TStatusPanelBevel value)
 {
-    Clear();
+    FBevel = value;
+    Changed(false);
 }
 
-TStatusPanel* TStatusPanels::Items(int index) const
+TStatusPanels::TStatusPanels(TStatusBar* bar)
+    : TOwnedCollection(bar, TStatusPanel::StaticClass())
+    , FBar(bar)
 {
-    if (index < 0 || index >= Count())
-        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
-    return FItems[index];
 }
 
-TStatusPanel* TStatusPanels::Add()
+void TStatusPanels::Update(TCollectionItem*)
 {
-    auto* p = new TStatusPanel(FBar);
-    FItems.push_back(p);
-    FBar->Invalidate();
-    return p;
-}
-
-void TStatusPanels::Clear()
-{
-    for (TStatusPanel* p : FItems)
-        delete p;
-    FItems.clear();
+    if (FBar)
+        FBar->Invalidate();
 }
 
 KELVANOR_PUBLISHED(TStatusBar)
@@ -295,12 +315,14 @@ KELVANOR_PUBLISHED(TStatusBar)
     p.Property("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
     p.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
     p.Property("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true);
+    p.Object("Panels", &TStatusBar::Panels);
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner)
     : TCustomControl(AOwner)
     , FPanels(std::make_unique<TStatusPanels>(this))
 {
+    SetColor(clBtnFace);
     SetBounds(0, 0, 150, 19);
     SetAlign(alBottom);
 }
@@ -340,9 +362,17 @@ void TStatusBar::Paint()
         TStatusPanel* p = FPanels->Items(i);
         int right = i == FPanels->Count() - 1 ? Width() : x + p->Width();
         TRect r = Rect(x, 0, right, Height());
-        c->Pen()->SetColor(clBtnShadow);
-        c->MoveTo(right - 2, 2);
-        c->LineTo(right - 2, Height() - 2);
+        if (p->Bevel() != pbNone) {
+            bool lowered = p->Bevel() == pbLowered;
+            TRect f = Rect(r.Left, r.Top + 2, r.Right - 2, r.Bottom);
+            c->Pen()->SetColor(lowered ? clBtnShadow : clBtnHighlight);
+            c->MoveTo(f.Left, f.Bottom - 1);
+            c->LineTo(f.Left, f.Top);
+            c->LineTo(f.Right - 1, f.Top);
+            c->Pen()->SetColor(lowered ? clBtnHighlight : clBtnShadow);
+            c->LineTo(f.Right - 1, f.Bottom - 1);
+            c->LineTo(f.Left, f.Bottom - 1);
+        }
         text(r, p->Text(), p->Alignment());
         x = right;
     }

@@ -73,43 +73,45 @@ private:
     bool FArranging = false;
 };
 
-class TStatusPanel : public TPersistent {
-    KELVANOR_CLASS(TStatusPanel, TPersistent)
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+
+// One field of a status bar; a collection item so that forms declare the panels they show.
+class TStatusPanel : public TCollectionItem {
+    KELVANOR_CLASS(TStatusPanel, TCollectionItem)
 public:
-    TStatusPanel(TStatusBar* bar)
-        : FBar(bar)
+    explicit TStatusPanel(TCollection* collection)
+        : TCollectionItem(collection)
     {
     }
+    void Assign(TPersistent* Source) override;
     const AnsiString& Text() const { return FText; }
     void SetText(const AnsiString& value);
     int Width() const { return FWidth; }
     void SetWidth(int value);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
+    TStatusPanelBevel Bevel() const { return FBevel; }
+    void SetBevel(TStatusPanelBevel value);
 
 private:
-    TStatusBar* FBar;
     AnsiString FText;
     int FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
+    TStatusPanelBevel FBevel = pbLowered;
 };
 
-class TStatusPanels : public TPersistent {
-    KELVANOR_CLASS(TStatusPanels, TPersistent)
+class TStatusPanels : public TOwnedCollection {
+    KELVANOR_CLASS(TStatusPanels, TOwnedCollection)
 public:
-    explicit TStatusPanels(TStatusBar* bar)
-        : FBar(bar)
-    {
-    }
-    ~TStatusPanels() override;
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TStatusPanel* Items(int index) const;
-    TStatusPanel* Add();
-    void Clear();
+    explicit TStatusPanels(TStatusBar* bar);
+    TStatusPanel* Items(int index) const { return static_cast<TStatusPanel*>(TCollection::Items(index)); }
+    TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+
+protected:
+    void Update(TCollectionItem* Item) override;
 
 private:
     TStatusBar* FBar;
-    std::vector<TStatusPanel*> FItems;
 };
 
 class TStatusBar : public TCustomControl {

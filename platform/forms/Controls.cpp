@@ -301,6 +301,76 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TSizeConstraints
+
+KELVANOR_PUBLISHED(TSizeConstraints)
+{
+    p.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+    p.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+    p.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+    p.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+void TSizeConstraints::SetMinWidth(int v)
+{
+    FMinWidth = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMinHeight(int v)
+{
+    FMinHeight = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMaxWidth(int v)
+{
+    FMaxWidth = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMaxHeight(int v)
+{
+    FMaxHeight = std::max(0, v);
+    Changed();
+}
+
+void TSizeConstraints::Assign(TPersistent* Source)
+{
+    if (auto* src = dynamic_cast<TSizeConstraints*>(Source)) {
+        FMinWidth = src->FMinWidth;
+        FMinHeight = src->FMinHeight;
+        FMaxWidth = src->FMaxWidth;
+        FMaxHeight = src->FMaxHeight;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const
+{
+    // A maximum below the minimum gives way to the minimum, as the smaller limit is the later wish.
+    if (FMaxWidth > 0)
+        width = std::min(width, FMaxWidth);
+    if (FMaxHeight > 0)
+        height = std::min(height, FMaxHeight);
+    width = std::max(width, FMinWidth);
+    height = std::max(height, FMinHeight);
+}
+
+void TSizeConstraints::Changed()
+{
+    if (!FControl)
+        return;
+    FControl->ConstraintsChanged();
+    if (FControl->ComponentState().Contains(csLoading))
+        return;
+    // The control takes the limits at once; an aligned one is placed again by its parent.
+    if (FControl->Parent() && FControl->Align() != alNone)
+        FControl->Parent()->RealignFor(FControl);
+    else
+        FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TControl
 
 KELVANOR_PUBLISHED(TControl)
@@ -316,7 +386,7 @@ KELVANOR_PUBLISHED(TControl)
     p.Property("Align", &TControl::Align, &TControl::SetAlign, &alignInfo).Default(alNone);
     p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
     p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-    p.Property("Color", &TControl::Color, &TControl::SetColor);
+    p.IdentProperty("Color", &TControl::Color, &TControl::SetColor, &ColorIdentMap());
     p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     p.Object("Font", &TControl::Font);
     p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
@@ -328,6 +398,7 @@ KELVANOR_PUBLISHED(TControl)
     p.Property("Text", &TControl::Text, &TControl::SetText).Stored(false);
     p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     p.Property("Action", &TControl::Action, &TControl::SetAction);
+    p.Object("Constraints", &TControl::Constraints);
     p.Event("OnClick", &TControl::OnClick);
     p.Event("OnDblClick", &TControl::OnDblClick);
     p.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -339,6 +410,7 @@ KELVANOR_PUBLISHED(TControl)
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner)
+    , FConstraints(std::make_unique<TSizeConstraints>(this))
     , FColor(clBtnFace)
     , FFont(std::make_unique<TFont>())
 {
@@ -472,6 +544,7 @@ void TControl::SetAlign(TAlign value)
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    FConstraints->Apply(AWidth, AHeight);
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
     bool sized = AWidth != FWidth || AHeight != FHeight;
@@ -503,6 +576,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TControl::UpdateBoundsFromAlign(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    FConstraints->Apply(AWidth, AHeight);
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
     bool sized = AWidth != FWidth || AHeight != FHeight;
@@ -649,6 +723,10 @@ void TControl::ApplyParentColor()
     if (auto wc = dynamic_cast<TWinControl*>(this))
         for (int i = 0; i < wc->ControlCount(); ++i)
             wc->Controls(i)->ApplyParentColor();
+}
+
+void TControl::ConstraintsChanged()
+{
 }
 
 void TControl::ColorChanged()
@@ -1123,5 +1201,5 @@ TCanvas* TCustomControl::Canvas()
 
 void RegisterControlsClasses()
 {
-    RegisterClassesOf<TControl, TWinControl, TGraphicControl, TCustomControl>();
+    RegisterClassesOf<TSizeConstraints, TControl, TWinControl, TGraphicControl, TCustomControl>();
 }

@@ -101,6 +101,34 @@ using TCanResizeEvent = Event<void(TObject* Sender, int& NewWidth, int& NewHeigh
 AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
 
+class TControl;
+
+// Smallest and largest size of a control (0: no limit). The layout and SetBounds keep to them.
+class TSizeConstraints : public TPersistent {
+    KELVANOR_CLASS(TSizeConstraints, TPersistent)
+public:
+    explicit TSizeConstraints(TControl* control)
+        : FControl(control)
+    {
+    }
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int v);
+    void SetMinHeight(int v);
+    void SetMaxWidth(int v);
+    void SetMaxHeight(int v);
+    void Assign(TPersistent* Source) override;
+    // The size kept within the limits.
+    void Apply(int& width, int& height) const;
+
+private:
+    void Changed();
+    TControl* FControl;
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
 class TControl : public TComponent {
     KELVANOR_CLASS(TControl, TComponent)
 public:
@@ -198,6 +226,8 @@ public:
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
 
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+
     // Platform side only: the native peer (opaque outside the toolkit).
     TControlImpl* Impl() const
     {
@@ -215,6 +245,8 @@ protected:
     virtual void TextChanged() { }
     virtual void FontChanged();
     virtual void ColorChanged();
+    // The size limits changed (forms pass them on to their window).
+    virtual void ConstraintsChanged();
     // Makes the native peer on first use.
     void EnsurePeer() const;
     // Creates the native peer; every class that needs its own native widget overrides it.
@@ -238,6 +270,7 @@ private:
     friend struct TControlImpl;
     friend class TControlAccess;
     friend struct TPaintBridge;
+    friend class TSizeConstraints;
 
     void SyncPeer();
     bool EffectiveShowHint() const;
@@ -246,6 +279,7 @@ private:
     void ApplyHint();
 
     mutable std::unique_ptr<TControlImpl> FImpl;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     TWinControl* FParent = nullptr;
     TAlign FAlign = alNone;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

@@ -16,6 +16,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 // The form of the message dialogs; its class name lets a modal script tell it from other forms.
 class TMessageForm : public TForm {
@@ -282,27 +284,74 @@ bool TPrintDialog::Execute()
 KELVANOR_PUBLISHED(TColorDialog)
 {
     p.Field("Color", &TColorDialog::Color);
+    p.Object("CustomColors", &TColorDialog::CustomColors);
 }
 TColorDialog::TColorDialog(TComponent* AOwner)
     : TCommonDialog(AOwner)
     , Color(clBlack)
+    , FCustomColors(std::make_unique<TStringList>())
 {
 }
 
+TColorDialog::~TColorDialog() = default;
+
+void TColorDialog::SetCustomColors(TStrings* value)
+{
+    FCustomColors->Assign(value);
+}
+
+namespace {
+constexpr int kCustomColorSlots = 16;
+
+AnsiString CustomColorName(int slot)
+{
+    return AnsiString("Color") + AnsiString(static_cast<char>('A' + slot));
+}
+
+// Puts the listed custom colours into the native dialog's slots; unlisted or unreadable ones are
+// empty (white), so the dialog shows exactly the list.
+void CustomColorsToNative(TStrings* list)
+{
+    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+        QColor color(Qt::white);
+        const std::string text = list->Values(CustomColorName(slot)).Trim().c_str();
+        if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+            color = QColor::fromRgb(static_cast<QRgb>(std::stoul(text, nullptr, 16)));
+        QColorDialog::setCustomColor(slot, color);
+    }
+}
+
+void CustomColorsFromNative(TStrings* list)
+{
+    list->BeginUpdate();
+    list->Clear();
+    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+        QColor c = QColorDialog::customColor(slot);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
+        list->Add(CustomColorName(slot) + "=" + hex);
+    }
+    list->EndUpdate();
+}
+} // namespace
+
 bool TColorDialog::Execute()
 {
+    CustomColorsToNative(FCustomColors.get());
     if (ModalHandler()) {
         TModalAnswer answer;
         if (!AskHook(TModalKind::ColorDialog, this, &answer))
             return false;
         if (answer.HasColor)
             Color = static_cast<TColor>(answer.Color);
+        CustomColorsFromNative(FCustomColors.get());
         return true;
     }
     QColor c = QColorDialog::getColor(ToQColor(Color));
     if (!c.isValid())
         return false;
     Color = RGB(c.red(), c.green(), c.blue());
+    CustomColorsFromNative(FCustomColors.get());
     return true;
 }
 

@@ -119,8 +119,16 @@ class TColorDialog : public TCommonDialog {
     KELVANOR_CLASS(TColorDialog, TCommonDialog)
 public:
     explicit TColorDialog(TComponent* AOwner);
+    ~TColorDialog() override;
     bool Execute() override;
     TColor Color;
+    // The sixteen custom colours as "ColorA=RRGGBB" .. "ColorP=RRGGBB" (hexadecimal red, green,
+    // blue); slots not listed start empty (white). Confirming the dialog writes all sixteen back.
+    TStrings* CustomColors() const { return FCustomColors.get(); }
+    void SetCustomColors(TStrings* value); // copies
+
+private:
+    std::unique_ptr<TStrings> FCustomColors;
 };
 
 class TFontDialog : public TCommonDialog {

@@ -98,6 +98,9 @@ struct TFormImpl {
     QPointer<QMdiSubWindow> Sub;
     TForm* ActiveChild = nullptr;
     bool SettingGeometry = false;
+    // A user's resize is being put to OnCanResize; counts the program's own moves meanwhile.
+    bool AskingResize = false;
+    int GeometryChanges = 0;
 
     QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
     int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }
@@ -142,6 +145,8 @@ protected:
         if (f && FImpl && FImpl->Owner) {
             FForm->Form->LayoutBody();
             if (!FForm->Sub && !FForm->SettingGeometry && isWindow()) {
+                if (!AcceptUserResize(f))
+                    return;
                 QRect g = geometry();
                 TControlAccess::BoundsChangedByPeer(f, g.x(), g.y(), g.width(), g.height());
             } else if (FForm->Sub) {
@@ -149,6 +154,40 @@ protected:
             }
         }
     }
+    // A resize by the user or the window manager is put to OnCanResize like one by the program.
+    // Refused, the window goes back to the size it had (unless the handler placed it itself);
+    // returns false when the new size was not taken.
+    bool AcceptUserResize(TForm* f)
+    {
+        QRect g = geometry();
+        if (FForm->AskingResize || !f->OnCanResize || f->ComponentState().Contains(csLoading)
+            || (g.width() == f->Width() && g.height() == f->Height()))
+            return true;
+        int width = g.width(), height = g.height();
+        bool resize = true;
+        const int changes = FForm->GeometryChanges;
+        FForm->AskingResize = true;
+        Guarded([&] { f->OnCanResize(f, width, height, resize); });
+        FForm->AskingResize = false;
+        if (!FForm || FForm->Form != f)
+            return false;
+        if (FForm->GeometryChanges != changes)
+            return false;
+        if (resize && width == g.width() && height == g.height())
+            return true;
+        if (!resize) {
+            width = f->Width();
+            height = f->Height();
+        }
+        FForm->SettingGeometry = true;
+        setGeometry(resize ? g.x() : f->Left(), resize ? g.y() : f->Top(), width, height);
+        FForm->SettingGeometry = false;
+        f->LayoutBody();
+        QRect now = geometry();
+        TControlAccess::BoundsChangedByPeer(f, now.x(), now.y(), now.width(), now.height());
+        return false;
+    }
+
     void moveEvent(QMoveEvent* e) override
     {
         QWidget::moveEvent(e);
@@ -197,52 +236,40 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------
-// TSizeConstraints
-
-KELVANOR_PUBLISHED(TSizeConstraints)
-{
-    p.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
-    p.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
-    p.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
-    p.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
-}
-
-void TSizeConstraints::SetMinWidth(int v)
-{
-    FMinWidth = v;
-    Changed();
-}
-void TSizeConstraints::SetMinHeight(int v)
-{
-    FMinHeight = v;
-    Changed();
-}
-void TSizeConstraints::SetMaxWidth(int v)
-{
-    FMaxWidth = v;
-    Changed();
-}
-void TSizeConstraints::SetMaxHeight(int v)
-{
-    FMaxHeight = v;
-    Changed();
-}
-
-void TSizeConstraints::Changed()
-{
-    if (!FControl)
-        return;
-    if (auto f = dynamic_cast<TForm*>(FControl); f && f->FormImpl() && f->FormImpl()->Frame()) {
-        QWidget* w = f->FormImpl()->Frame();
-        w->setMinimumSize(FMinWidth, FMinHeight);
-        w->setMaximumSize(
-            FMaxWidth > 0 ? FMaxWidth : QWIDGETSIZE_MAX, FMaxHeight > 0 ? FMaxHeight : QWIDGETSIZE_MAX);
-    }
-    FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
-}
-
-// ---------------------------------------------------------------------------------------------------
 // TForm
+
+namespace {
+// Shows the frame in a window state. Without a window manager nothing acts on the maximised
+// state, so a top-level window takes the screen's work area itself first; a window manager then
+// maximises it as usual.
+void ShowFrameInState(TFormImpl* fi, TWindowState state)
+{
+    QWidget* frame = fi->Frame();
+    if (!frame)
+        return;
+    switch (state) {
+    case wsMaximized:
+        if (!fi->Sub) {
+            QScreen* s = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+            if (s) {
+                const bool setting = fi->SettingGeometry;
+                fi->SettingGeometry = true;
+                frame->setGeometry(s->availableGeometry());
+                fi->SettingGeometry = setting;
+            }
+        }
+        frame->showMaximized();
+        break;
+    case wsMinimized: frame->showMinimized(); break;
+    default:
+        if (frame->isVisible())
+            frame->showNormal();
+        else
+            frame->show();
+        break;
+    }
+}
+} // namespace
 
 namespace {
 const char* const kFormStyleNames[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"};
@@ -275,7 +302,6 @@ KELVANOR_PUBLISHED(TForm)
     p.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState, &kWindowStateInfo)
         .Default(wsNormal);
     p.Property("Position", &TForm::Position, &TForm::SetPosition, &kPositionInfo).Default(poDesigned);
-    p.Object("Constraints", &TForm::Constraints);
     p.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
     p.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
     p.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
@@ -298,7 +324,6 @@ KELVANOR_PUBLISHED(TForm)
 
 TForm::TForm(TComponent* AOwner)
     : TWinControl(AOwner)
-    , FConstraints(std::make_unique<TSizeConstraints>(this))
 {
     TControl::SetVisible(false);
     SetBounds(0, 0, 320, 240);
@@ -357,6 +382,7 @@ void TForm::CreatePeer()
     if (FFormStyle == fsMDIForm)
         CreateMdiArea();
     LayoutBody();
+    ConstraintsChanged();
 }
 
 void TForm::LayoutBody()
@@ -401,20 +427,11 @@ void TForm::AlignControls(TRect& rect)
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (FConstraints) {
-        if (FConstraints->MinWidth() > 0)
-            AWidth = std::max(AWidth, FConstraints->MinWidth());
-        if (FConstraints->MinHeight() > 0)
-            AHeight = std::max(AHeight, FConstraints->MinHeight());
-        if (FConstraints->MaxWidth() > 0)
-            AWidth = std::min(AWidth, FConstraints->MaxWidth());
-        if (FConstraints->MaxHeight() > 0)
-            AHeight = std::min(AHeight, FConstraints->MaxHeight());
-    }
     if (!FFormImpl) {
         TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
         return;
     }
+    ++FFormImpl->GeometryChanges;
     FFormImpl->SettingGeometry = true;
     // The base class moves the body; the frame window of an MDI child is what must move instead.
     QWidget* frame = FFormImpl->Frame();
@@ -580,12 +597,9 @@ void TForm::SetWindowState(TWindowState value)
     FWindowState = value;
     if (!FFormImpl || !Visible())
         return;
+    ++FFormImpl->GeometryChanges;
     QWidget* frame = FFormImpl->Frame();
-    switch (value) {
-    case wsMaximized: frame->showMaximized(); break;
-    case wsMinimized: frame->showMinimized(); break;
-    default: frame->showNormal(); break;
-    }
+    ShowFrameInState(FFormImpl.get(), value);
     if (!FFormImpl->Sub) {
         QRect g = frame->geometry();
         BoundsChangedByPeer(g.x(), g.y(), g.width(), g.height());
@@ -659,6 +673,18 @@ TCanvas* TForm::Canvas()
     return impl->BackBuffer->Canvas();
 }
 
+void TForm::ConstraintsChanged()
+{
+    if (!FFormImpl || !FFormImpl->Frame())
+        return;
+    // The window manager keeps the user's resizing within the limits too.
+    TSizeConstraints* c = Constraints();
+    QWidget* w = FFormImpl->Frame();
+    w->setMinimumSize(c->MinWidth(), c->MinHeight());
+    w->setMaximumSize(c->MaxWidth() > 0 ? c->MaxWidth() : QWIDGETSIZE_MAX,
+        c->MaxHeight() > 0 ? c->MaxHeight() : QWIDGETSIZE_MAX);
+}
+
 void TForm::TextChanged()
 {
     if (!FFormImpl)
@@ -721,11 +747,7 @@ void TForm::Show()
     if (!FFormImpl || !Visible())
         return;
     QWidget* frame = FFormImpl->Frame();
-    switch (FWindowState) {
-    case wsMaximized: frame->showMaximized(); break;
-    case wsMinimized: frame->showMinimized(); break;
-    default: frame->show(); break;
-    }
+    ShowFrameInState(FFormImpl.get(), FWindowState);
     if (!FFormImpl->Sub) {
         QRect g = frame->geometry();
         BoundsChangedByPeer(g.x(), g.y(), g.width(), g.height());

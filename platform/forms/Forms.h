@@ -77,28 +77,6 @@ using TCloseEvent = Event<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = Event<void(TObject* Sender, bool& CanClose)>;
 
 // Minimum and maximum size of a form (0 = no limit).
-class TSizeConstraints : public TPersistent {
-    KELVANOR_CLASS(TSizeConstraints, TPersistent)
-public:
-    explicit TSizeConstraints(TControl* control)
-        : FControl(control)
-    {
-    }
-    int MinWidth() const { return FMinWidth; }
-    int MinHeight() const { return FMinHeight; }
-    int MaxWidth() const { return FMaxWidth; }
-    int MaxHeight() const { return FMaxHeight; }
-    void SetMinWidth(int v);
-    void SetMinHeight(int v);
-    void SetMaxWidth(int v);
-    void SetMaxHeight(int v);
-
-private:
-    void Changed();
-    TControl* FControl;
-    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
-};
-
 class TForm : public TWinControl {
     KELVANOR_CLASS(TForm, TWinControl)
 public:
@@ -117,7 +95,6 @@ public:
     void SetWindowState(TWindowState value);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition value);
-    TSizeConstraints* Constraints() const { return FConstraints.get(); }
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     bool Scaled() const { return FScaled; }
@@ -203,6 +180,7 @@ protected:
     void LoadFormResource();
     void CreatePeer() override;
     void TextChanged() override;
+    void ConstraintsChanged() override;
     void AlignControls(TRect& rect) override;
     void Loaded() override;
 
@@ -234,7 +212,6 @@ private:
     TBorderIcons FBorderIcons {biSystemMenu, biMinimize, biMaximize};
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
-    std::unique_ptr<TSizeConstraints> FConstraints;
     bool FKeyPreview = false;
     bool FScaled = true;
     bool FAutoScroll = false;

@@ -3,6 +3,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtForms.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -255,10 +258,45 @@ TButton::TButton(TComponent* AOwner)
     SetTabStop(true);
 }
 
+namespace {
+// Runs a drawing step of the program with a device context on the widget being painted.
+template <class F> void PaintOverWidget(QWidget* w, F&& step)
+{
+    QPainter painter(w);
+    HDC dc = CreatePainterDC(&painter, w->width(), w->height());
+    Guarded([&] { step(dc); });
+    delete dc;
+}
+
+class TButtonPeer : public TPeer<QPushButton> {
+public:
+    TButtonPeer(TControlImpl* impl, TButton* button)
+        : TPeer<QPushButton>(impl)
+        , FButton(button)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPushButton::paintEvent(e);
+        if (FImpl && FImpl->Owner)
+            PaintOverWidget(this, [&](HDC dc) { FButton->PaintWindow(dc); });
+    }
+
+private:
+    TButton* FButton;
+};
+} // namespace
+
+void TButton::PaintWindow(HDC)
+{
+}
+
 void TButton::CreatePeer()
 {
     auto impl = std::make_unique<TControlImpl>(this);
-    auto* button = new TPeer<QPushButton>(impl.get());
+    auto* button = new TButtonPeer(impl.get(), this);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [this] { Guarded([&] { Click(); }); });
     impl->Widget = button;
@@ -846,6 +884,7 @@ KELVANOR_PUBLISHED(TComboBox)
     p.Property("Style", &TComboBox::Style, &TComboBox::SetStyle, &kComboStyleInfo).Default(csDropDown);
     p.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
     p.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+    p.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
     p.Event("OnChange", &TComboBox::OnChange);
     p.Event("OnSelect", &TComboBox::OnSelect);
     p.Event("OnDropDown", &TComboBox::OnDropDown);
@@ -867,6 +906,30 @@ public:
     {
     }
     TComboBox* FCombo;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        bool result = TPeer<QComboBox>::event(e);
+        if (FImpl && FImpl->Owner) {
+            if (e->type() == QEvent::Enter)
+                Guarded([&] { FCombo->MouseEnter(); });
+            else if (e->type() == QEvent::Leave)
+                Guarded([&] { FCombo->MouseLeave(); });
+        }
+        return result;
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QComboBox::paintEvent(e);
+        if (FImpl && FImpl->Owner)
+            PaintOverWidget(this, [&](HDC dc) {
+                TCanvas canvas(dc);
+                FCombo->PaintOver(&canvas);
+            });
+    }
+
+public:
     void showPopup() override
     {
         if (FImpl && FImpl->Owner)
@@ -880,7 +943,36 @@ public:
             Guarded([&] { FCombo->OnCloseUp(FCombo); });
     }
 };
+// Gives the items of the drop-down list the combo box's item height.
+class TComboItemDelegate : public QStyledItemDelegate {
+public:
+    TComboItemDelegate(TComboBox* combo, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , FCombo(combo)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(1, FCombo->ItemHeight()));
+        return size;
+    }
+
+private:
+    TComboBox* FCombo;
+};
 } // namespace
+
+void TComboBox::PaintOver(TCanvas*)
+{
+}
+
+void TComboBox::SetItemHeight(int value)
+{
+    FItemHeight = std::max(1, value);
+    if (auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data()))
+        combo->view()->doItemsLayout();
+}
 
 void TComboBox::CreatePeer()
 {
@@ -888,6 +980,13 @@ void TComboBox::CreatePeer()
     auto* combo = new TComboPeer(impl.get(), this);
     combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setItemDelegate(new TComboItemDelegate(this, combo));
+    // Focus moving anywhere in the box's window changes how it looks.
+    QObject::connect(qApp, &QApplication::focusChanged, combo, [this, combo](QWidget* from, QWidget* to) {
+        QWidget* window = combo->window();
+        if ((from && from->window() == window) || (to && to->window() == window))
+            Guarded([&] { FocusChanged(); });
+    });
     QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
         Guarded([&] {
             OnSelect(this);
@@ -911,9 +1010,14 @@ void TComboBox::SetStyle(TComboBoxStyle value)
     if (combo->isEditable() != editable)
         combo->setEditable(editable);
     if (editable && combo->lineEdit()) {
-        QObject::connect(
-            combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Guarded([&] { OnChange(this); }); },
-            Qt::UniqueConnection);
+        // A lambda cannot be a unique connection; the edit field remembers that it is connected
+        // (the combo box makes a new one each time it becomes editable again).
+        QLineEdit* edit = combo->lineEdit();
+        if (!edit->property("kelvanorOnChange").toBool()) {
+            edit->setProperty("kelvanorOnChange", true);
+            QObject::connect(
+                edit, &QLineEdit::textEdited, combo, [this] { Guarded([&] { OnChange(this); }); });
+        }
         if (FMaxLength > 0)
             combo->lineEdit()->setMaxLength(FMaxLength);
     }

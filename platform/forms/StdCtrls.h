@@ -86,6 +86,9 @@ public:
     bool Cancel() const { return FCancel; }
     void SetCancel(bool value) { FCancel = value; }
     void Click() override;
+    // Called after the face has been drawn, with a context on it: classes draw their own marks
+    // over the face here.
+    virtual void PaintWindow(HDC dc);
 
 protected:
     void CreatePeer() override;
@@ -263,6 +266,16 @@ public:
     void ItemsChanged() override;
     bool DroppedDown() const;
     void SetDroppedDown(bool value);
+    // Height of the items of the drop-down list in pixels.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
+
+    // Notifications for classes that draw over the box: after the box has been painted (canvas on
+    // it), the mouse entered or left it, the focus moved (to or from any control of its form).
+    virtual void PaintOver(TCanvas* canvas);
+    virtual void MouseEnter() { }
+    virtual void MouseLeave() { }
+    virtual void FocusChanged() { }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
@@ -274,6 +287,7 @@ protected:
 
 private:
     TComboBoxStyle FStyle = csDropDown;
+    int FItemHeight = 16;
     int FDropDownCount = 8;
     int FMaxLength = 0;
 };

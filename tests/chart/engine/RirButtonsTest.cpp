@@ -3,10 +3,17 @@
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirShadow.h"
 #include "platform/forms/ModalHook.h"
+#include "platform/forms/QtForms.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
+using ModalHookAnswer = std::function<TModalAnswer(const TModalRequest&)>;
+
 // Answers the colour dialog: cancel, or accept with a colour.
 class ColorAnswers : public TModalHandler {
 public:
@@ -14,6 +21,8 @@ public:
     {
         EXPECT_EQ(request.Kind, TModalKind::ColorDialog);
         ++Shown;
+        if (Script)
+            return Script(request);
         TModalAnswer a;
         a.Accepted = Accept;
         a.HasColor = Accept;
@@ -23,6 +32,7 @@ public:
     bool Accept = false;
     TColor Color = clBlack;
     int Shown = 0;
+    ModalHookAnswer Script;
 };
 
 class RirButtons : public CanvasTest {
@@ -126,4 +136,74 @@ TEST_F(RirButtons, FlatComboBoxFollowsTheMouse)
     combo.MouseEnter();
     combo.MouseLeave();
     EXPECT_FALSE(combo.MouseInControl);
+}
+
+TEST_F(RirButtons, CustomColoursReappearInTheNextDialog)
+{
+    delete RirCustomEditColors;
+    RirCustomEditColors = nullptr;
+    // The user defines a custom colour and confirms.
+    ModalHookAnswer define = [](const TModalRequest&) {
+        QColorDialog::setCustomColor(2, QColor(0x12, 0x34, 0x56));
+        TModalAnswer a;
+        a.Accepted = true;
+        return a;
+    };
+    QColor shown;
+    ModalHookAnswer look = [&](const TModalRequest&) {
+        shown = QColorDialog::customColor(2);
+        TModalAnswer a;
+        a.Accepted = false;
+        return a;
+    };
+    answers.Script = define;
+    EditColor(nullptr, clRed);
+    ASSERT_NE(RirCustomEditColors, nullptr);
+    EXPECT_EQ(RirCustomEditColors->Count(), 16);
+    EXPECT_EQ(RirCustomEditColors->Values("ColorC"), "123456");
+    EXPECT_EQ(RirCustomEditColors->Values("ColorA"), "FFFFFF");
+
+    // Another part of the program changes the native slots; the next dialog shows the run's colours.
+    QColorDialog::setCustomColor(2, QColor(Qt::black));
+    answers.Script = look;
+    EditColor(nullptr, clRed); // cancelled
+    EXPECT_EQ(shown, QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(RirCustomEditColors->Values("ColorC"), "123456");
+}
+
+TEST_F(RirButtons, LiveButtonShowsTheSwatchOnItsFace)
+{
+    TRirShadow shadow;
+    shadow.SetColor(clRed);
+    TButtonColor button(nullptr);
+    button.SetBounds(0, 0, 75, 25);
+    QImage face = button.Impl()->Widget->grab().toImage();
+    EXPECT_NE(face.pixelColor(62, 12), QColor(Qt::red)); // unbound: no symbol
+    button.LinkProperty(&shadow, "Color");
+    face = button.Impl()->Widget->grab().toImage();
+    EXPECT_EQ(face.pixelColor(62, 12), QColor(Qt::red));
+    EXPECT_EQ(face.pixelColor(56, 12), QColor(Qt::black)); // the swatch's frame
+}
+
+TEST_F(RirButtons, LiveFlatComboDrawsItsBorderOnlyWithoutTheMouse)
+{
+    TComboFlat combo(nullptr);
+    combo.SetBounds(0, 0, 120, 21);
+    EXPECT_EQ(combo.ItemHeight(), 13);
+    const QColor face = ToQColor(clBtnFace);
+    QImage flat = combo.Impl()->Widget->grab().toImage();
+    EXPECT_EQ(flat.pixelColor(0, 10), face);
+    EXPECT_EQ(flat.pixelColor(1, 10), face);
+    EXPECT_EQ(flat.pixelColor(60, 0), face);
+
+    // The peer reports the mouse entering and leaving.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(combo.Impl()->Widget, &enter);
+    EXPECT_TRUE(combo.MouseInControl);
+    QImage raised = combo.Impl()->Widget->grab().toImage();
+    EXPECT_NE(raised, flat);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(combo.Impl()->Widget, &leave);
+    EXPECT_FALSE(combo.MouseInControl);
+    EXPECT_EQ(combo.Impl()->Widget->grab().toImage(), flat);
 }

@@ -200,3 +200,25 @@ TEST(Controls, PageControlHidesTabsAndSwitchesPages)
     pages[2]->SetTabVisible(false);
     EXPECT_EQ(pc->ActivePage(), pages[0]);
 }
+
+TEST(Constraints, LimitSetBoundsAndTheAlignedLayout)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TPanel* bar = AddPanel(&form, alTop, 0, 0, 10, 25);
+    bar->Constraints()->SetMinWidth(500);
+    EXPECT_EQ(bar->Width(), 500); // taken at once
+    form.SetBounds(0, 0, 300, 300);
+    EXPECT_EQ(bar->Width(), 500); // the layout keeps to it
+    bar->Constraints()->SetMinWidth(0);
+    EXPECT_EQ(bar->Width(), 300);
+
+    TPanel* free = AddPanel(&form, alNone, 0, 100, 50, 50);
+    free->Constraints()->SetMaxWidth(40);
+    free->Constraints()->SetMinHeight(60);
+    EXPECT_EQ(free->Width(), 40);
+    EXPECT_EQ(free->Height(), 60);
+    free->SetBounds(0, 100, 10, 10);
+    EXPECT_EQ(free->Width(), 10);
+    EXPECT_EQ(free->Height(), 60);
+}

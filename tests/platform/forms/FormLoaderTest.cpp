@@ -150,3 +150,61 @@ TEST(ShortCuts, TextAndCodesConvertBothWays)
     EXPECT_EQ(TextToShortCut("Ctrl+"), 0);
     EXPECT_EQ(TextToShortCut("Hyper+X"), 0);
 }
+
+TEST(FormLoader, ColoursByNameConstraintsAndStatusPanels)
+{
+    const char* const text = R"(object frmNames: TForm
+  Width = 400
+  Height = 300
+  Color = clAppWorkSpace
+  object pnlTop: TPanel
+    Height = 30
+    Align = alTop
+    Color = clBtnFace
+    Font.Color = clRed
+    Constraints.MinWidth = 600
+    Constraints.MinHeight = 40
+    object shpMark: TShape
+      Width = 10
+      Height = 10
+      Brush.Color = clYellow
+      Pen.Color = clGray
+    end
+  end
+  object brStatus: TStatusBar
+    Panels = <
+      item
+        Text = 'first'
+        Width = 80
+        Alignment = taCenter
+      end
+      item
+        Bevel = pbRaised
+        Text = 'second'
+      end>
+  end
+end
+)";
+    TForm form(nullptr);
+    ReadFormText(&form, text);
+    auto* panel = FindChild<TPanel>(&form, "pnlTop");
+    auto* shape = FindChild<TShape>(&form, "shpMark");
+    auto* status = FindChild<TStatusBar>(&form, "brStatus");
+    EXPECT_EQ(form.Color(), clAppWorkSpace);
+    EXPECT_EQ(panel->Color(), clBtnFace);
+    EXPECT_EQ(panel->Font()->Color(), clRed);
+    EXPECT_EQ(shape->Brush()->Color(), clYellow);
+    EXPECT_EQ(shape->Pen()->Color(), clGray);
+    // The aligned panel keeps its minimum size although the form is narrower.
+    EXPECT_EQ(panel->Width(), 600);
+    EXPECT_EQ(panel->Height(), 40);
+
+    ASSERT_EQ(status->Panels()->Count(), 2);
+    EXPECT_EQ(status->Panels()->Items(0)->Text(), "first");
+    EXPECT_EQ(status->Panels()->Items(0)->Width(), 80);
+    EXPECT_EQ(status->Panels()->Items(0)->Alignment(), taCenter);
+    EXPECT_EQ(status->Panels()->Items(0)->Bevel(), pbLowered);
+    EXPECT_EQ(status->Panels()->Items(1)->Bevel(), pbRaised);
+    // Bars keep the button face whatever colour the window has.
+    EXPECT_EQ(status->Color(), clBtnFace);
+}

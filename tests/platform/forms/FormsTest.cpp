@@ -5,11 +5,13 @@
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,60 @@ TEST(Painting, GrabbedFormShowsTheShapeColour)
     EXPECT_EQ(QColor(back.pixel(10, 20)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(back.pixel(70, 50)), QColor(255, 255, 255));
     QFile::remove(file);
+}
+
+TEST(WindowState, MaximisedTopLevelFormFillsTheWorkArea)
+{
+    // Without a window manager nothing acts on the maximised state: the form must place itself.
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 300, 200);
+    form.SetWindowState(wsMaximized);
+    form.Show();
+    QRect area = form.Impl()->Widget->screen()->availableGeometry();
+    EXPECT_EQ(form.Width(), area.width());
+    EXPECT_EQ(form.Height(), area.height());
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    // (The test platform may shift the window by its own frame; the size is what counts.)
+    EXPECT_EQ(form.Impl()->Widget->size(), area.size());
+}
+
+TEST(WindowState, UserResizeIsPutToOnCanResize)
+{
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 400, 300);
+    form.Show();
+    int asked = 0;
+    bool allow = true;
+    form.OnCanResize = TCanResizeEvent([&](TObject*, int& w, int&, bool& resize) {
+        ++asked;
+        EXPECT_EQ(w, 430);
+        resize = allow;
+    });
+    QWidget* window = form.Impl()->Widget;
+
+    // Refused: the window goes back to the size it had.
+    allow = false;
+    window->resize(430, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form.Width(), 400);
+    EXPECT_EQ(window->width(), 400);
+
+    allow = true;
+    window->resize(430, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(form.Width(), 430);
+    EXPECT_EQ(window->width(), 430);
+
+    // A handler that re-maximises keeps what it did instead of the old size.
+    form.OnCanResize = TCanResizeEvent([&](TObject*, int&, int&, bool& resize) {
+        resize = false;
+        form.SetWindowState(wsMaximized);
+    });
+    window->resize(300, 300);
+    QCoreApplication::processEvents();
+    QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(form.Width(), area.width());
+    EXPECT_EQ(window->width(), area.width());
 }
