@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
@@ -638,6 +639,12 @@ void TForm::MenuChanged()
         if (!FFormImpl->MenuBar) {
             auto* bar = new QMenuBar(FFormImpl->Body);
             bar->setNativeMenuBar(false);
+            // The menu bar has the system's menu colour, not the colour of the form under it.
+            QPalette pal = bar->palette();
+            pal.setColor(QPalette::Window, ToQColor(clMenu));
+            pal.setColor(QPalette::Button, ToQColor(clMenu));
+            bar->setPalette(pal);
+            bar->setAutoFillBackground(true);
             FFormImpl->MenuBar = bar;
             bar->show();
         }
