@@ -427,76 +427,62 @@ AnsiString TZSocket::GetText()
 
 void TZSocket::SetText(const AnsiString& value)
 {
-    const int length = CLength(value);
+    TimedSend(FSocket, value.c_str(), CLength(value), false, "SetText (send)");
+}
+
+int TZSocket::TimedSend(TSocketHandle socket, const void* buffer, int length, bool urgent, const char* where)
+{
     SetTimeout();
-    const int sent = SocketSend(FSocket, value.c_str(), length);
+    const int sent = SocketSend(socket, buffer, length, urgent);
     const int error = SocketLastError();
     ResetTimeout();
     if (sent < 0)
-        SocketError(FSocket, "SetText (send)", error);
+        SocketError(FSocket, where, error);
     if (sent == length)
         OnSendComplete(this);
+    return sent;
 }
 
 int TZSocket::ZSend(TSocketHandle socket, const std::uint8_t* buffer, int length)
 {
     if (socket == InvalidSocket)
         return 0;
-    SetTimeout();
-    const int sent = SocketSend(socket, buffer, length);
-    const int error = SocketLastError();
-    ResetTimeout();
-    if (sent < 0)
-        SocketError(FSocket, "ZSend (send)", error);
-    if (sent == length)
-        OnSendComplete(this);
-    return sent;
+    return TimedSend(socket, buffer, length, false, "ZSend (send)");
 }
 
 int TZSocket::ZSendUrgent(TSocketHandle socket, const std::uint8_t* buffer, int length)
 {
     if (socket == InvalidSocket)
         return 0;
+    return TimedSend(socket, buffer, length, true, "ZSend (send)");
+}
+
+int TZSocket::TimedReceive(TSocketHandle socket, std::uint8_t* buffer, int length, bool urgent)
+{
+    length = std::min(length, FBufferSize);
+    if (socket == InvalidSocket)
+        return -1;
     SetTimeout();
-    const int sent = SocketSend(socket, buffer, length, true);
+    const int count = SocketReceive(socket, buffer, length, urgent);
     const int error = SocketLastError();
     ResetTimeout();
-    if (sent < 0)
-        SocketError(FSocket, "ZSend (send)", error);
-    if (sent == length)
-        OnSendComplete(this);
-    return sent;
+    if (urgent)
+        FBytesAvailable = 0;
+    else if (count > 0)
+        FBytesAvailable -= count;
+    if (count < 0)
+        SocketError(FSocket, urgent ? "ZReceiveUrgent" : "ZReceive", error);
+    return count;
 }
 
 int TZSocket::ZReceive(TSocketHandle socket, std::uint8_t* buffer, int length)
 {
-    length = std::min(length, FBufferSize);
-    if (socket == InvalidSocket)
-        return -1;
-    SetTimeout();
-    const int count = SocketReceive(socket, buffer, length);
-    const int error = SocketLastError();
-    ResetTimeout();
-    if (count > 0)
-        FBytesAvailable -= count;
-    if (count < 0)
-        SocketError(FSocket, "ZReceive", error);
-    return count;
+    return TimedReceive(socket, buffer, length, false);
 }
 
 int TZSocket::ZReceiveUrgent(TSocketHandle socket, std::uint8_t* buffer, int length)
 {
-    length = std::min(length, FBufferSize);
-    if (socket == InvalidSocket)
-        return -1;
-    SetTimeout();
-    const int count = SocketReceive(socket, buffer, length, true);
-    const int error = SocketLastError();
-    ResetTimeout();
-    FBytesAvailable = 0;
-    if (count < 0)
-        SocketError(FSocket, "ZReceiveUrgent", error);
-    return count;
+    return TimedReceive(socket, buffer, length, true);
 }
 
 int TZSocket::ZPeek(TSocketHandle /*socket*/, std::uint8_t* buffer, int length)

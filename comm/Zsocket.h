@@ -127,6 +127,9 @@ private:
     bool SelectEvents(TSocketHandle socket, unsigned mask);
     int PortOf(const AnsiString& port) const;
     bool BlockingLookup(const AnsiString& host, std::uint32_t& address);
+    // One send or receive under the guard timer; a failure goes to the error handler under `where`.
+    int TimedSend(TSocketHandle socket, const void* buffer, int length, bool urgent, const char* where);
+    int TimedReceive(TSocketHandle socket, std::uint8_t* buffer, int length, bool urgent);
 
     int FBufferSize = 8192;
     AnsiString FRemoteAddr;

@@ -377,6 +377,18 @@ void CheckPenWidth(TPen* pen)
     if (RirCheckPenWidth && pen->Style() != psSolid && pen->Width() == 1)
         pen->SetWidth(0);
 }
+
+// Optional parts (a brush's picture, a font's gradient, outline and shadow) are made on first use;
+// setting one to null drops it, anything else is copied into ours.
+template <class Part, class Make> void SetOptionalPart(Part*& own, Part* value, Make make)
+{
+    if (value) {
+        make()->Assign(value);
+    } else {
+        delete own;
+        own = nullptr;
+    }
+}
 } // namespace
 
 void RirSetRirPen(TPen* pen, TChartPen* chartPen, TColor color, HDC dc)
@@ -438,12 +450,7 @@ TPicture* TChartBrush::GetImage()
 
 void TChartBrush::SetImage(TPicture* value)
 {
-    if (value) {
-        GetImage()->Assign(value);
-    } else {
-        delete FImage;
-        FImage = nullptr;
-    }
+    SetOptionalPart(FImage, value, [this] { return GetImage(); });
     Changed();
 }
 
@@ -536,32 +543,17 @@ TRirShadow* TRirFont::GetShadow()
 
 void TRirFont::SetGradient(TRirFontGradient* value)
 {
-    if (!value) {
-        delete FGradient;
-        FGradient = nullptr;
-    } else {
-        GetGradient()->Assign(value);
-    }
+    SetOptionalPart(FGradient, value, [this] { return GetGradient(); });
 }
 
 void TRirFont::SetOutLine(TChartHiddenPen* value)
 {
-    if (!value) {
-        delete FOutLine;
-        FOutLine = nullptr;
-    } else {
-        GetOutLine()->Assign(value);
-    }
+    SetOptionalPart(FOutLine, value, [this] { return GetOutLine(); });
 }
 
 void TRirFont::SetShadow(TRirShadow* value)
 {
-    if (!value) {
-        delete FShadow;
-        FShadow = nullptr;
-    } else {
-        GetShadow()->Assign(value);
-    }
+    SetOptionalPart(FShadow, value, [this] { return GetShadow(); });
 }
 
 bool TRirFont::IsColorStored() const

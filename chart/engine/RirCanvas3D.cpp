@@ -4,6 +4,7 @@
 #include "chart/engine/RirShadow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,6 +17,14 @@ std::int64_t Cross(const TPoint& a, const TPoint& b, const TPoint& d)
 {
     return (static_cast<std::int64_t>(a.X) - b.X) * (static_cast<std::int64_t>(d.Y) - b.Y)
         - (static_cast<std::int64_t>(d.X) - b.X) * (static_cast<std::int64_t>(a.Y) - b.Y);
+}
+
+// Projects the corners of one flat face, in drawing order, and fills it.
+void FillFace(TRirCanvas3D& canvas, const std::array<TPoint3D, 4>& corners)
+{
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        canvas.Calc3DTPoint3D(corners[i], canvas.FourPoints[i]);
+    canvas.PolygonFour();
 }
 } // namespace
 
@@ -878,47 +887,28 @@ void TRirCanvas3D::ZLine3D(int x, int y, int z0, int z1)
 
 void TRirCanvas3D::RectangleWithZ(const TRect& r, int z)
 {
-    Calc3DPoint(FourPoints[0], r.Left, r.Top, z);
-    Calc3DPoint(FourPoints[1], r.Right, r.Top, z);
-    Calc3DPoint(FourPoints[2], r.Right, r.Bottom, z);
-    Calc3DPoint(FourPoints[3], r.Left, r.Bottom, z);
-    PolygonFour();
+    FillFace(
+        *this, {{{r.Left, r.Top, z}, {r.Right, r.Top, z}, {r.Right, r.Bottom, z}, {r.Left, r.Bottom, z}}});
 }
 
 void TRirCanvas3D::RectangleY(int left, int top, int right, int z0, int z1)
 {
-    Calc3DPoint(FourPoints[0], left, top, z0);
-    Calc3DPoint(FourPoints[1], right, top, z0);
-    Calc3DPoint(FourPoints[2], right, top, z1);
-    Calc3DPoint(FourPoints[3], left, top, z1);
-    PolygonFour();
+    FillFace(*this, {{{left, top, z0}, {right, top, z0}, {right, top, z1}, {left, top, z1}}});
 }
 
 void TRirCanvas3D::RectangleZ(int left, int top, int bottom, int z0, int z1)
 {
-    Calc3DPoint(FourPoints[0], left, top, z0);
-    Calc3DPoint(FourPoints[1], left, top, z1);
-    Calc3DPoint(FourPoints[2], left, bottom, z1);
-    Calc3DPoint(FourPoints[3], left, bottom, z0);
-    PolygonFour();
+    FillFace(*this, {{{left, top, z0}, {left, top, z1}, {left, bottom, z1}, {left, bottom, z0}}});
 }
 
 void TRirCanvas3D::Plane3D(const TPoint& a, const TPoint& b, int z0, int z1)
 {
-    Calc3DPoint(FourPoints[0], a.X, a.Y, z0);
-    Calc3DPoint(FourPoints[1], b.X, b.Y, z0);
-    Calc3DPoint(FourPoints[2], b.X, b.Y, z1);
-    Calc3DPoint(FourPoints[3], a.X, a.Y, z1);
-    PolygonFour();
+    FillFace(*this, {{{a.X, a.Y, z0}, {b.X, b.Y, z0}, {b.X, b.Y, z1}, {a.X, a.Y, z1}}});
 }
 
 void TRirCanvas3D::PlaneWithZ(const TPoint& p1, const TPoint& p2, const TPoint& p3, const TPoint& p4, int z)
 {
-    Calc3DPoint(FourPoints[0], p1.X, p1.Y, z);
-    Calc3DPoint(FourPoints[1], p2.X, p2.Y, z);
-    Calc3DPoint(FourPoints[2], p3.X, p3.Y, z);
-    Calc3DPoint(FourPoints[3], p4.X, p4.Y, z);
-    PolygonFour();
+    FillFace(*this, {{{p1.X, p1.Y, z}, {p2.X, p2.Y, z}, {p3.X, p3.Y, z}, {p4.X, p4.Y, z}}});
 }
 
 void TRirCanvas3D::PlaneFour3D(const TPoint* points, int z0, int z1)

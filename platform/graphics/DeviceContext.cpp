@@ -588,6 +588,30 @@ QVector<qreal> DashPattern(int style, bool cosmetic)
     }
 }
 
+Qt::PenCapStyle PenCap(int penStyle)
+{
+    switch (penStyle & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
+    case PS_ENDCAP_FLAT: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle PenJoin(int penStyle)
+{
+    switch (penStyle & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: return Qt::BevelJoin;
+    case PS_JOIN_MITER: return Qt::MiterJoin;
+    default: return Qt::RoundJoin;
+    }
+}
+
+// A recording keeps its own copy of the source area: the source may be gone before playback.
+std::shared_ptr<QImage> SourceArea(HDC source, const QImage& image, int sx, int sy, int sw, int sh)
+{
+    return std::make_shared<QImage>(image.copy(Mapper(source->State()).R(sx, sy, sx + sw, sy + sh)));
+}
+
 } // namespace
 
 // The painter of the surface with the current pen, brush, mix mode and clip applied; null when
@@ -631,14 +655,8 @@ static QPainter* Ready(TDeviceContext& dc, bool withPen, bool withBrush, bool us
                     qp.setCapStyle(Qt::FlatCap);
                     qp.setJoinStyle(Qt::MiterJoin);
                 } else {
-                    int cap = pen.Style & PS_ENDCAP_MASK;
-                    int join = pen.Style & PS_JOIN_MASK;
-                    qp.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
-                            : cap == PS_ENDCAP_FLAT        ? Qt::FlatCap
-                                                           : Qt::RoundCap);
-                    qp.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
-                            : join == PS_JOIN_MITER       ? Qt::MiterJoin
-                                                          : Qt::RoundJoin);
+                    qp.setCapStyle(PenCap(pen.Style));
+                    qp.setJoinStyle(PenJoin(pen.Style));
                 }
                 QVector<qreal> dashes = DashPattern(style, width <= 1);
                 if (!dashes.isEmpty())
@@ -713,6 +731,25 @@ static int PenDeviceWidth(const TDCState& s)
     return std::max(1, RoundHalfUp(s.pen.Width * std::abs(m.sx)));
 }
 
+// The stroker drops a line without length, but a wide pen with round ends leaves a dot of its own width
+// there: charts draw their wide points as a line from a point to itself.
+static void StrokePolyline(QPainter* p, const QPolygon& points)
+{
+    const QPen& pen = p->pen();
+    bool dot = !points.isEmpty() && pen.style() != Qt::NoPen && pen.width() > 1
+        && pen.capStyle() == Qt::RoundCap
+        && std::all_of(points.begin(), points.end(), [&](const QPoint& q) { return q == points.first(); });
+    if (!dot) {
+        p->drawPolyline(points);
+        return;
+    }
+    // Centred on the pixel, as a line through it would be.
+    QPainterPath round;
+    double radius = pen.width() / 2.0;
+    round.addEllipse(QPointF(points.first()) + QPointF(0.5, 0.5), radius, radius);
+    p->fillPath(round, pen.color());
+}
+
 void TDeviceContext::Flush()
 {
     TDCTarget& t = *target_;
@@ -721,7 +758,7 @@ void TDeviceContext::Flush()
     t.hasPending = false;
     if (t.pending.size() >= 2) {
         if (QPainter* p = Ready(*this, true, false))
-            p->drawPolyline(t.pending);
+            StrokePolyline(p, t.pending);
     }
     t.pending.clear();
 }
@@ -751,53 +788,45 @@ bool TDeviceContext::RestoreDC(int level)
     return true;
 }
 
+// The recording keeps its own copy of a selected object: the caller may delete its handle before playback.
+template <class Object, class Invalidate>
+static Object* SelectInto(TDeviceContext& dc, Object* object, Object* (TDeviceContext::*select)(Object*),
+    Object TDCState::*value, Object* TDCState::*handle, Invalidate invalidate)
+{
+    if (!object)
+        return nullptr;
+    if (TMetafileRecording* recording = dc.Recording()) {
+        auto copy = std::make_shared<Object>(*object);
+        recording->Add([copy, select](TDeviceContext& again) { (again.*select)(copy.get()); });
+    }
+    dc.Flush();
+    TDCState& s = dc.State();
+    Object* old = s.*handle;
+    s.*value = *object;
+    s.*handle = object;
+    invalidate(dc.Target());
+    return old;
+}
+
 HPEN TDeviceContext::SelectPen(HPEN pen)
 {
-    if (!pen)
-        return nullptr;
-    if (recording_) {
-        auto copy = std::make_shared<TGdiPen>(*pen);
-        recording_->Add([copy](TDeviceContext& dc) { dc.SelectPen(copy.get()); });
-    }
-    KV_FLUSH();
-    HPEN old = state_->penHandle;
-    state_->pen = *pen;
-    state_->penHandle = pen;
-    target_->penApplied = false;
-    return old;
+    return SelectInto(*this, pen, &TDeviceContext::SelectPen, &TDCState::pen, &TDCState::penHandle,
+        [](TDCTarget& t) { t.penApplied = false; });
 }
 
 HBRUSH TDeviceContext::SelectBrush(HBRUSH brush)
 {
-    if (!brush)
-        return nullptr;
-    if (recording_) {
-        auto copy = std::make_shared<TGdiBrush>(*brush);
-        recording_->Add([copy](TDeviceContext& dc) { dc.SelectBrush(copy.get()); });
-    }
-    KV_FLUSH();
-    HBRUSH old = state_->brushHandle;
-    state_->brush = *brush;
-    state_->brushHandle = brush;
-    target_->brushApplied = false;
-    return old;
+    return SelectInto(*this, brush, &TDeviceContext::SelectBrush, &TDCState::brush, &TDCState::brushHandle,
+        [](TDCTarget& t) { t.brushApplied = false; });
 }
 
 HFONT TDeviceContext::SelectFont(HFONT font)
 {
-    if (!font)
-        return nullptr;
-    if (recording_) {
-        auto copy = std::make_shared<TGdiFont>(*font);
-        recording_->Add([copy](TDeviceContext& dc) { dc.SelectFont(copy.get()); });
-    }
-    KV_FLUSH();
-    HFONT old = state_->fontHandle;
-    state_->font = *font;
-    state_->fontHandle = font;
-    target_->font.reset();
-    target_->metrics.reset();
-    return old;
+    return SelectInto(
+        *this, font, &TDeviceContext::SelectFont, &TDCState::font, &TDCState::fontHandle, [](TDCTarget& t) {
+            t.font.reset();
+            t.metrics.reset();
+        });
 }
 
 HPEN TDeviceContext::CurrentPen() const
@@ -1108,7 +1137,7 @@ void TDeviceContext::Polyline(const TPoint* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m.P(points[i].X, points[i].Y);
     if (QPainter* p = Ready(*this, true, false))
-        p->drawPolyline(poly);
+        StrokePolyline(p, poly);
 }
 
 void TDeviceContext::PolylineTo(const TPoint* points, int count)
@@ -1833,14 +1862,8 @@ void TDeviceContext::WidenPath()
         return;
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(1, PenDeviceWidth(*state_)));
-    int cap = state_->pen.Style & PS_ENDCAP_MASK;
-    int join = state_->pen.Style & PS_JOIN_MASK;
-    stroker.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
-            : cap == PS_ENDCAP_FLAT             ? Qt::FlatCap
-                                                : Qt::RoundCap);
-    stroker.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
-            : join == PS_JOIN_MITER            ? Qt::MiterJoin
-                                               : Qt::RoundJoin);
+    stroker.setCapStyle(PenCap(state_->pen.Style));
+    stroker.setJoinStyle(PenJoin(state_->pen.Style));
     state_->path = stroker.createStroke(state_->path).simplified();
 }
 
@@ -1918,9 +1941,7 @@ bool TDeviceContext::StretchBlt(
     if (recording_) {
         if (!srcImg)
             return false;
-        Mapper sm(source->State());
-        QRect sr = sm.R(sx, sy, sx + sw, sy + sh);
-        auto copy = std::make_shared<QImage>(srcImg->copy(sr));
+        auto copy = SourceArea(source, *srcImg, sx, sy, sw, sh);
         int cw = copy->width(), ch = copy->height();
         recording_->Add([=](TDeviceContext& dc) {
             std::unique_ptr<TDeviceContext> tmp(CreateImageDC(copy.get()));
@@ -1991,9 +2012,7 @@ bool TDeviceContext::AlphaBlend(int x, int y, int width, int height, HDC source,
     if (!srcImg)
         return false;
     if (recording_) {
-        Mapper sm(source->State());
-        QRect sr = sm.R(sx, sy, sx + sw, sy + sh);
-        auto copy = std::make_shared<QImage>(srcImg->copy(sr));
+        auto copy = SourceArea(source, *srcImg, sx, sy, sw, sh);
         int cw = copy->width(), ch = copy->height();
         recording_->Add([=](TDeviceContext& dc) {
             std::unique_ptr<TDeviceContext> tmp(CreateImageDC(copy.get()));

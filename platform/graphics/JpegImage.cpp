@@ -19,7 +19,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+    char message[JMSG_LENGTH_MAX] = {};
 };
 
 extern "C" void OnJpegError(j_common_ptr info)
@@ -27,6 +27,13 @@ extern "C" void OnJpegError(j_common_ptr info)
     auto* err = reinterpret_cast<ErrorManager*>(info->err);
     (*info->err->format_message)(info, err->message);
     std::longjmp(err->jump, 1);
+}
+
+// Both buffers have the library's message size, and the library always ends its text within it.
+void TakeMessage(char (&to)[JMSG_LENGTH_MAX], const ErrorManager& err)
+{
+    std::memcpy(to, err.message, sizeof(to));
+    to[sizeof(to) - 1] = '\0';
 }
 
 extern "C" void OnJpegMessage(j_common_ptr, int)
@@ -53,7 +60,7 @@ bool Decode(
     err.pub.error_exit = OnJpegError;
     err.pub.emit_message = OnJpegMessage;
     if (setjmp(err.jump)) {
-        std::strncpy(out.message, err.message, sizeof(out.message) - 1);
+        TakeMessage(out.message, err);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -112,7 +119,7 @@ bool Encode(EncodeJob& job)
     err.pub.error_exit = OnJpegError;
     err.pub.emit_message = OnJpegMessage;
     if (setjmp(err.jump)) {
-        std::strncpy(job.message, err.message, sizeof(job.message) - 1);
+        TakeMessage(job.message, err);
         jpeg_destroy_compress(&cinfo);
         return false;
     }

@@ -18,6 +18,22 @@ AnsiString ErrorText(int err)
     return AnsiString(std::strerror(err));
 }
 
+// The system may move fewer bytes than asked for, or be interrupted by a signal: go on until all are
+// moved, the end of the file or a real error.
+template <class Byte, class Transfer> std::int64_t TransferAll(Byte* p, std::int64_t count, Transfer transfer)
+{
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = transfer(p + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
 
 KELVANOR_CLASS_IMPL(TStream)
@@ -135,32 +151,14 @@ TFileStream::~TFileStream()
 
 std::int64_t TFileStream::Read(void* Buffer, std::int64_t Count)
 {
-    std::int64_t done = 0;
-    char* p = static_cast<char*>(Buffer);
-    while (done < Count) {
-        const ssize_t n = ::read(fd_, p + done, static_cast<std::size_t>(Count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return TransferAll(
+        static_cast<char*>(Buffer), Count, [this](char* p, std::size_t n) { return ::read(fd_, p, n); });
 }
 
 std::int64_t TFileStream::Write(const void* Buffer, std::int64_t Count)
 {
-    std::int64_t done = 0;
-    const char* p = static_cast<const char*>(Buffer);
-    while (done < Count) {
-        const ssize_t n = ::write(fd_, p + done, static_cast<std::size_t>(Count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return TransferAll(static_cast<const char*>(Buffer), Count,
+        [this](const char* p, std::size_t n) { return ::write(fd_, p, n); });
 }
 
 std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)

@@ -555,45 +555,35 @@ bool TSerialPort::ClearError(TSerialStatus* status)
 }
 
 namespace {
-
-// Modem lines of a pseudo-terminal cannot be switched; that is no failure for the program.
-bool ModemLine(int fd, int line, bool on)
-{
-    if (ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0)
-        return true;
-    return errno == ENOTTY || errno == EINVAL;
-}
-
+constexpr int BreakState = 0; // not a modem line: the break condition of the transmit line
 } // namespace
 
-bool TSerialPort::SetDtr(bool on)
+bool TSerialPort::SwitchLine(int line, bool on)
 {
     int fd = Enter();
     if (fd < 0)
         return false;
-    bool ok = ModemLine(fd, TIOCM_DTR, on);
+    int result = line == BreakState ? ioctl(fd, on ? TIOCSBRK : TIOCCBRK)
+                                    : ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
+    // The lines of a pseudo-terminal cannot be switched; that is no failure for the program.
+    bool ok = result == 0 || errno == ENOTTY || errno == EINVAL;
     Leave();
     return ok;
+}
+
+bool TSerialPort::SetDtr(bool on)
+{
+    return SwitchLine(TIOCM_DTR, on);
 }
 
 bool TSerialPort::SetRts(bool on)
 {
-    int fd = Enter();
-    if (fd < 0)
-        return false;
-    bool ok = ModemLine(fd, TIOCM_RTS, on);
-    Leave();
-    return ok;
+    return SwitchLine(TIOCM_RTS, on);
 }
 
 bool TSerialPort::SetBreak(bool on)
 {
-    int fd = Enter();
-    if (fd < 0)
-        return false;
-    bool ok = ioctl(fd, on ? TIOCSBRK : TIOCCBRK) == 0 || errno == ENOTTY || errno == EINVAL;
-    Leave();
-    return ok;
+    return SwitchLine(BreakState, on);
 }
 
 bool TSerialPort::SetEventMask(unsigned mask)

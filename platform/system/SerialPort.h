@@ -133,6 +133,8 @@ private:
     // Waits for events on fd (and for the close, and optionally for a mask change): 1 ready,
     // 0 time-out, -1 failure, -2 closed, -3 mask changed.
     int WaitFd(int fd, short events, int timeoutMs, bool watchMask);
+    // Switches a modem line (a TIOCM_ bit) or, for 0, the break state; false only when closed or refused.
+    bool SwitchLine(int line, bool on);
     void SetError(int error) { lastError_ = error; }
 
     int fd_ = -1;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -86,69 +87,59 @@ TEST_F(ChannelTest, DecodersAbsorbFieldsThatAreNoNumbers)
 
 TEST_F(ChannelTest, EachAnswerTypeFillsItsFields)
 {
+    using V = TDeviceValues;
+    struct Field {
+        double V::*value;
+        double expected;
+    };
+    struct Case {
+        const char* answer;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"[S01S1C1"
+         "0898"
+         "FF38"
+         "03E8"
+         "********",
+            {{&V::T0, 22.0}, {&V::TC, -2.0}, {&V::T1, 10.0}}},
+        {"[S01S1C2"
+         "05"
+         "0A"
+         "38"
+         "00"
+         "FF38"
+         "****"
+         "04D2",
+            {{&V::V, 5.0}, {&V::HT, 10.0}, {&V::Heizung, 56.0}, {&V::F, -100.0}, {&V::I, -2.0},
+                {&V::AIF, 123.4}}},
+        {"[S01S1C3"
+         "0064"
+         "00C8"
+         "012C"
+         "********",
+            {{&V::TU, 1.0}, {&V::TX1, 2.0}, {&V::TX0, 3.0}}},
+        {"[S01P10"
+         "*"
+         "0BB8"
+         "0032",
+            {{&V::Drehzahl, 3000.0}, {&V::Druck, 50.0}}},
+        {"[S01C19"
+         "****"
+         "0064"
+         "0000"
+         "FFFF"
+         "1"
+         "0",
+            {{&V::AIF_Out, 100.0}, {&V::AIF_Out2, 0.0}, {&V::AIF_Out3, -1.0}, {&V::Poko, 100.0},
+                {&V::ECS, 0.0}}},
+    };
     TTestLink link;
-    link.ParseAnswer(nullptr,
-        TvrAnswer("[S01S1C1"
-                  "0898"
-                  "FF38"
-                  "03E8"
-                  "********"),
-        1);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.T0, 22.0);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.TC, -2.0);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.T1, 10.0);
-
-    link.ParseAnswer(nullptr,
-        TvrAnswer("[S01S1C2"
-                  "05"
-                  "0A"
-                  "38"
-                  "00"
-                  "FF38"
-                  "****"
-                  "04D2"),
-        1);
-    EXPECT_EQ(link.DeviceValues.V, 5.0);
-    EXPECT_EQ(link.DeviceValues.HT, 10.0);
-    EXPECT_EQ(link.DeviceValues.Heizung, 56.0);
-    EXPECT_EQ(link.DeviceValues.F, -100.0);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.I, -2.0);
-    EXPECT_EQ(link.DeviceValues.AIF, 123.4);
-
-    link.ParseAnswer(nullptr,
-        TvrAnswer("[S01S1C3"
-                  "0064"
-                  "00C8"
-                  "012C"
-                  "********"),
-        1);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.TU, 1.0);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.TX1, 2.0);
-    EXPECT_DOUBLE_EQ(link.DeviceValues.TX0, 3.0);
-
-    link.ParseAnswer(nullptr,
-        TvrAnswer("[S01P10"
-                  "*"
-                  "0BB8"
-                  "0032"),
-        1);
-    EXPECT_EQ(link.DeviceValues.Drehzahl, 3000.0);
-    EXPECT_EQ(link.DeviceValues.Druck, 50.0);
-
-    link.ParseAnswer(nullptr,
-        TvrAnswer("[S01C19"
-                  "****"
-                  "0064"
-                  "0000"
-                  "FFFF"
-                  "1"
-                  "0"),
-        1);
-    EXPECT_EQ(link.DeviceValues.AIF_Out, 100.0);
-    EXPECT_EQ(link.DeviceValues.AIF_Out2, 0.0);
-    EXPECT_EQ(link.DeviceValues.AIF_Out3, -1.0);
-    EXPECT_EQ(link.DeviceValues.Poko, 100.0);
-    EXPECT_EQ(link.DeviceValues.ECS, 0.0);
+    for (const Case& c : cases) {
+        link.ParseAnswer(nullptr, TvrAnswer(c.answer), 1);
+        for (const Field& f : c.fields)
+            EXPECT_EQ(link.DeviceValues.*f.value, f.expected) << c.answer;
+    }
 
     link.ParseAnswer(nullptr,
         TvrAnswer("[S01L17"

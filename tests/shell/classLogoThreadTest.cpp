@@ -14,6 +14,14 @@ TEST_F(TitleDisplayTest, StartUpDisplayShowsTheTitleUntilTheKillTimerFires)
 {
     StartProgram();
     main->Show();
+    // Let the window system finish placing the maximised window first, as the 100 ms pop-up
+    // delay does in the program; otherwise a late resize lands after the layout froze.
+    int lastWidth = -1;
+    PumpUntil([&] {
+        const bool settled = main->Width() == lastWidth;
+        lastWidth = main->Width();
+        return settled;
+    });
     EXPECT_EQ(main->tmrPopUp->Interval(), 100u);
     EXPECT_EQ(main->tmrKillThread->Interval(), 3000u);
     EXPECT_EQ(main->tmrPopUp->Tag(), 1);

@@ -84,6 +84,7 @@ protected:
     {
         canvas.reset();
         FinalizeRirCanvas();
+        FinalizeRirConst();
     }
 
     // A buffered canvas of w x h pixels, projection centred on it with the given depth, white.

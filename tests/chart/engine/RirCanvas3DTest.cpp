@@ -524,7 +524,7 @@ TEST_F(RirSolids, PixelsAndTriangles)
     c.Pen->SetColor(clBlue);
     c.Pen->SetWidth(3);
     c.SetPixel3D(20, 20, 0, clRed);
-    EXPECT_NE(Pixel(20, 20), clRed); // a wide pen draws a dot of its own, never the given colour
+    EXPECT_EQ(Pixel(20, 20), clBlue); // a wide pen draws a dot of its own colour, not the given one
     c.Pen->SetWidth(1);
     c.SetPixel3D(5, 5, 0, clRed);
     EXPECT_EQ(Pixel(5, 5), clRed);

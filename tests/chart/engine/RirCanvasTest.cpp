@@ -208,8 +208,19 @@ TEST(RirAttributes, BrushPictureAndClear)
 
 TEST(RirAttributes, FontPartsAreCreatedOnFirstRead)
 {
-    InitializeRirConst();
-    InitializeRirCanvas();
+    // The default font comes from the library texts, so they start first and end last.
+    struct Units {
+        Units()
+        {
+            InitializeRirConst();
+            InitializeRirCanvas();
+        }
+        ~Units()
+        {
+            FinalizeRirCanvas();
+            FinalizeRirConst();
+        }
+    } units;
     TRirFont font;
     EXPECT_EQ(font.Name(), AnsiString("Arial"));
     EXPECT_EQ(font.Size(), 8);

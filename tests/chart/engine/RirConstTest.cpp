@@ -113,11 +113,9 @@ TEST_F(RirTexts, SwitchingToEnglishTwiceKeepsTheStartUpTexts)
 
 TEST(RirTextsLifecycle, ShutDownEmptiesEveryTextAndNestedStartsCount)
 {
-    // Other fixtures of this program may have left the units started; end those starts first.
-    for (int i = 0; i < 1000 && !RirMsg_RirExtension.IsEmpty(); ++i)
-        FinalizeRirConst();
-    for (int i = 0; i < 1000 && !RirMsg_GalleryPolar.IsEmpty(); ++i)
-        FinalizeRirProCo();
+    // Every other test ends the starts it made, so both units begin this test stopped.
+    ASSERT_TRUE(RirMsg_RirExtension.IsEmpty());
+    ASSERT_TRUE(RirMsg_GalleryPolar.IsEmpty());
     InitializeRirConst();
     InitializeRirConst(); // a second user of the unit
     InitializeRirProCo();

@@ -398,6 +398,41 @@ TEST_F(DcTest, PensDrawTheirStylesAndEnds)
     EXPECT_EQ(At(4, 2), clRed);
 }
 
+TEST_F(DcTest, LineWithoutLengthLeavesADotOnlyForWideRoundPens)
+{
+    struct Case {
+        int style;
+        int width;
+        bool dot;
+    };
+    const Case cases[] = {
+        {PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 5, true},
+        {PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 3, true},
+        {PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 5, false},
+        {PS_COSMETIC | PS_SOLID, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        dc->PatBlt(0, 0, 16, 12, WHITENESS);
+        Select(TGdiPen::CreateExt(c.style, c.width, TLogBrush {BS_SOLID, clBlue, 0}));
+        dc->MoveTo(7, 5);
+        dc->LineTo(7, 5);
+        dc->Flush();
+        EXPECT_EQ(At(7, 5), c.dot ? clBlue : clWhite);
+        EXPECT_EQ(At(7 + c.width / 2, 5), c.dot ? clBlue : clWhite);
+        EXPECT_EQ(At(7 - c.width / 2, 5), c.dot ? clBlue : clWhite);
+        EXPECT_EQ(At(7 + c.width / 2 + 1, 5), clWhite);
+        EXPECT_EQ(At(7, 5 - c.width / 2 - 1), clWhite);
+    }
+    // The same through a polyline that never leaves its point.
+    const TPoint still[3] = {{3, 3}, {3, 3}, {3, 3}};
+    dc->Polyline(still, 3);
+    EXPECT_EQ(At(3, 3), clWhite); // the cosmetic pen of the last case
+    Select(TGdiPen::CreateExt(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 3, TLogBrush {BS_SOLID, clRed, 0}));
+    dc->Polyline(still, 3);
+    EXPECT_EQ(At(3, 3), clRed);
+}
+
 TEST_F(DcTest, PathsFillStrokeAndClip)
 {
     Select(TGdiBrush::CreateSolid(clRed));
