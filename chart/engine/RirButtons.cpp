@@ -124,7 +124,16 @@ void TButtonColor::DrawSymbol(TRirCanvas* canvas)
     canvas->Rectangle(Width() - 19, Height() - 3 * q, Width() - 6, Height() - q);
 }
 
-KELVANOR_CLASS_IMPL(TComboFlat)
+KELVANOR_PUBLISHED(TComboFlat)
+{
+    // The flat box's own start values, so that a box left as it was made streams none of them.
+    const TPropInfo* style = TComboBox::StaticClass()->FindProperty("Style");
+    p.Property("Style", &TComboBox::Style, &TComboBox::SetStyle, style ? style->Enum : nullptr)
+        .Default(csDropDownList);
+    p.Property("Height", &TControl::Height, &TControl::SetHeight).Default(21);
+    p.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(13);
+    p.Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
+}
 
 TComboFlat::TComboFlat(TComponent* AOwner)
     : TComboBox(AOwner)

@@ -651,6 +651,8 @@ void InitializeRirProcs()
 
 void FinalizeRirProcs()
 {
+    if (Screen)
+        Screen->SetCursors(crRirHand, crDefault);
     ColorPalette.clear();
     ColorPalette.shrink_to_fit();
     RirFieldsSeparator = AnsiString();

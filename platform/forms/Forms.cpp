@@ -1431,6 +1431,10 @@ void TScreen::SetCursors(TCursor id, const AnsiString& resourceName, int hotX, i
 
 void TScreen::SetCursors(TCursor id, TCursor standardShape)
 {
+    if (standardShape == crDefault) {
+        CustomCursors().erase(id);
+        return;
+    }
     CustomCursors()[id] = CursorFor(standardShape);
 }
 

@@ -346,7 +346,8 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
     // A cursor id of the program's own: a picture from the embedded resources (e.g. "cursors/x.png")
-    // with its hot spot; or one of the standard shapes under a new id.
+    // with its hot spot; or one of the standard shapes under a new id. crDefault as the shape removes
+    // the id again (a standard id gets its standard shape back).
     void SetCursors(TCursor id, const AnsiString& resourceName, int hotX, int hotY);
     void SetCursors(TCursor id, TCursor standardShape);
     bool HasCursor(TCursor id) const;

@@ -3,6 +3,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImgList.h"
+#include "platform/forms/ModalHook.h"
 #include "platform/forms/QtForms.h"
 
 #include <QAction>
@@ -637,9 +638,39 @@ TPopupMenu::TPopupMenu(TComponent* AOwner)
 }
 TPopupMenu::~TPopupMenu() = default;
 
+namespace {
+TMenuItem* FindItemNamed(TMenuItem* item, const AnsiString& name)
+{
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (child->Name().CompareIC(name) == 0)
+            return child;
+        if (TMenuItem* found = FindItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 void TPopupMenu::Popup(int X, int Y)
 {
     OnPopup(this);
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = TModalKind::PopupMenu;
+        request.ClassName = ClassName();
+        request.Caption = Name();
+        request.Menu = this;
+        TModalAnswer answer = handler->Answer(request);
+        if (!answer.Accepted || answer.ItemName.IsEmpty())
+            return;
+        // Only what the real menu would let the user choose: a visible, enabled leaf that is no line.
+        TMenuItem* item = FindItemNamed(FItems, answer.ItemName);
+        if (!item || item->Count() > 0 || item->IsLine() || !ItemReachable(item))
+            return;
+        Guarded([&] { item->Click(); });
+        return;
+    }
     QMenu menu;
     FillMenu(&menu, FItems);
     menu.exec(QPoint(X, Y));

@@ -27,6 +27,7 @@ const char* ModalKindName(TModalKind kind)
     case TModalKind::PrintDialog: return "PrintDialog";
     case TModalKind::ColorDialog: return "ColorDialog";
     case TModalKind::FontDialog: return "FontDialog";
+    case TModalKind::PopupMenu: return "PopupMenu";
     }
     return "?";
 }

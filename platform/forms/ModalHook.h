@@ -1,14 +1,15 @@
 #pragma once
 
 // One door for everything modal: modal forms (ShowModal), message boxes and dialogs (MessageBox,
-// MessageDlg, ShowMessage) and the common dialogs (Execute). A handler installed here answers them
-// instead of the real windows; without a handler the real window runs. Test programs install a
+// MessageDlg, ShowMessage), the common dialogs (Execute) and pop-up menus (Popup). A handler installed here
+// answers them instead of the real windows; without a handler the real window runs. Test programs install a
 // handler that answers from a script and fails the test on anything unexpected, so a modal window
 // never blocks a test.
 
 #include "platform/rtl/AnsiString.h"
 
 class TForm;
+class TPopupMenu;
 
 enum class TModalKind {
     Form, // ShowModal of any form (message dialogs made by CreateMessageDialog included)
@@ -19,6 +20,7 @@ enum class TModalKind {
     PrintDialog, // TPrintDialog::Execute
     ColorDialog, // TColorDialog::Execute
     FontDialog, // TFontDialog::Execute
+    PopupMenu, // TPopupMenu::Popup
 };
 
 // What is about to be shown.
@@ -31,10 +33,12 @@ struct TModalRequest {
     AnsiString Filter; // file dialogs: the "desc|pattern|..." filter
     AnsiString FileName; // file dialogs: the proposed file name
     TForm* Form = nullptr; // Form: the form itself (a handler may fill in its controls)
+    TPopupMenu* Menu = nullptr; // PopupMenu: the menu about to open (Caption holds its Name)
 };
 
 // The answer: for forms ModalResult (mr*), for MessageBox the ID* value, for the common dialogs
-// Accepted and, for the file dialogs, the chosen FileName (and FilterIndex when not 0).
+// Accepted and, for the file dialogs, the chosen FileName (and FilterIndex when not 0); for a pop-up
+// menu the Name of the item to click in ItemName (empty or not Accepted: the menu closed unused).
 struct TModalAnswer {
     int Result = 0;
     bool Accepted = false;
@@ -42,6 +46,7 @@ struct TModalAnswer {
     int FilterIndex = 0;
     unsigned Color = 0;
     bool HasColor = false;
+    AnsiString ItemName;
 };
 
 class TModalHandler {

@@ -1,6 +1,7 @@
 #include "tests/support/ModalScript.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,43 @@ ModalScript& ModalScript::ExpectAccept(const AnsiString& match)
 ModalScript& ModalScript::ExpectCancel(const AnsiString& match)
 {
     return Add(match, [](const TModalRequest& r) { return CancelAnswer(r); });
+}
+
+namespace {
+// The item a user could click in the menu, or nullptr.
+TMenuItem* ClickableItem(TMenuItem* item, const AnsiString& name)
+{
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (!child->Visible() || !child->Enabled())
+            continue;
+        if (child->Name().CompareIC(name) == 0)
+            return child->Count() == 0 && !child->IsLine() ? child : nullptr;
+        if (TMenuItem* found = ClickableItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+ModalScript& ModalScript::ExpectMenu(const AnsiString& match, const AnsiString& itemName)
+{
+    return Add(match, [itemName](const TModalRequest& r) {
+        TModalAnswer a;
+        if (r.Kind != TModalKind::PopupMenu || !r.Menu) {
+            ADD_FAILURE() << "Pop-up menu expected, " << Describe(r) << " shown";
+            return CancelAnswer(r);
+        }
+        if (itemName.IsEmpty())
+            return a;
+        if (!ClickableItem(r.Menu->Items(), itemName)) {
+            ADD_FAILURE() << "Menu item \"" << itemName << "\" cannot be clicked in " << Describe(r);
+            return a;
+        }
+        a.Accepted = true;
+        a.ItemName = itemName;
+        return a;
+    });
 }
 
 AnsiString ModalScript::Describe(const TModalRequest& r)

@@ -7,6 +7,7 @@
 //     ModalScript script;
 //     script.Expect("Close ALL data channels", mrYes);      // text, caption or class name
 //     script.ExpectFile("TSaveDialog", "/tmp/out.csv");      // a file dialog accepted with a name
+//     script.ExpectMenu("pmChart", "miCopy");                 // a pop-up menu item clicked
 //     ... run the code under test ...
 //     // the destructor fails the test when an expected window never came
 
@@ -32,6 +33,10 @@ public:
     ModalScript& ExpectFile(const AnsiString& match, const AnsiString& fileName);
     ModalScript& ExpectAccept(const AnsiString& match);
     ModalScript& ExpectCancel(const AnsiString& match);
+    // A pop-up menu (matched by its Name or "TPopupMenu") in which the item of this Name is clicked;
+    // an empty item name closes the menu without a choice. Naming an item the user could not click
+    // there (missing, hidden, disabled, a line or a submenu) fails the test.
+    ModalScript& ExpectMenu(const AnsiString& match, const AnsiString& itemName);
 
     // What was shown, in order ("MessageBox: <caption>: <text>").
     const std::vector<AnsiString>& Shown() const { return FShown; }

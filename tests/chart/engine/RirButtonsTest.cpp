@@ -4,6 +4,7 @@
 #include "chart/engine/RirShadow.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/QtForms.h"
+#include "platform/rtl/Streaming.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -136,6 +137,53 @@ TEST_F(RirButtons, FlatComboBoxFollowsTheMouse)
     combo.MouseEnter();
     combo.MouseLeave();
     EXPECT_FALSE(combo.MouseInControl);
+}
+
+namespace {
+// The text notation of a component as streaming writes it.
+AnsiString StreamedText(TComponent* c)
+{
+    TMemoryStream bin;
+    bin.WriteComponent(c);
+    bin.SetPosition(0);
+    TStringStream text;
+    ObjectBinaryToText(&bin, &text);
+    return text.DataString();
+}
+} // namespace
+
+TEST(ComboFlatStreaming, DefaultsOfTheFlatBoxAreNotWrittenAndOthersRoundTrip)
+{
+    TComboFlat fresh(nullptr);
+    fresh.SetName("cbFresh");
+    const AnsiString text = StreamedText(&fresh);
+    for (const char* name : {" Style =", " Height =", " ItemHeight =", " ItemIndex ="})
+        EXPECT_EQ(text.Pos(name), 0) << name << " written in\n" << text;
+
+    TComboFlat changed(nullptr);
+    changed.SetName("cbChanged");
+    changed.SetStyle(csDropDown);
+    changed.SetHeight(30);
+    changed.SetItemHeight(16);
+    TMemoryStream bin;
+    bin.WriteComponent(&changed);
+    bin.SetPosition(0);
+    TComboFlat copy(nullptr);
+    bin.ReadComponent(&copy);
+    EXPECT_EQ(copy.Style(), csDropDown);
+    EXPECT_EQ(copy.Height(), 30);
+    EXPECT_EQ(copy.ItemHeight(), 16);
+
+    // Read back, the fresh box's text leaves the flat defaults in place.
+    TStringStream in(text), back;
+    ObjectTextToBinary(&in, &back);
+    back.SetPosition(0);
+    TComboFlat again(nullptr);
+    back.ReadComponent(&again);
+    EXPECT_EQ(again.Style(), csDropDownList);
+    EXPECT_EQ(again.Height(), 21);
+    EXPECT_EQ(again.ItemHeight(), 13);
+    EXPECT_EQ(again.ItemIndex(), -1);
 }
 
 TEST_F(RirButtons, CustomColoursReappearInTheNextDialog)

@@ -1,4 +1,5 @@
 #include "chart/engine/RirProcs.h"
+#include "platform/forms/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +97,16 @@ TEST_F(RirProcsUnit, DefaultPaletteAndItsReplacement)
     EXPECT_EQ(GetDefaultColor(-20), clRed);
 }
 
-TEST(RirProcsLifecycle, ShutDownEmptiesPaletteAndSeparator)
+TEST(RirProcsLifecycle, ShutDownEmptiesPaletteAndSeparatorAndDropsTheHandCursor)
 {
     InitializeRirProcs();
     EXPECT_EQ(RirFieldsSeparator, ";");
     EXPECT_EQ(RirMinimumDate, EncodeDate(1900, 1, 1));
+    EXPECT_TRUE(Screen->HasCursor(crRirHand));
     FinalizeRirProcs();
     EXPECT_TRUE(ColorPalette.empty());
     EXPECT_TRUE(RirFieldsSeparator.IsEmpty());
+    EXPECT_FALSE(Screen->HasCursor(crRirHand));
 }
 
 TEST(RirProcs, RirStr)

@@ -5,7 +5,9 @@
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -306,4 +308,30 @@ TEST(WindowState, UserResizeIsPutToOnCanResize)
     QRect area = window->screen()->availableGeometry();
     EXPECT_EQ(form.Width(), area.width());
     EXPECT_EQ(window->width(), area.width());
+}
+
+TEST(ScreenCursors, DefaultShapeRemovesARegisteredId)
+{
+    // The shape the screen shows for an id, read back through the application-wide cursor.
+    auto shown = [](TCursor id) {
+        Screen->SetCursor(id);
+        Qt::CursorShape shape = QApplication::overrideCursor()->shape();
+        Screen->SetCursor(crDefault);
+        return shape;
+    };
+    const TCursor own = 3001;
+    Screen->SetCursors(own, crCross);
+    EXPECT_TRUE(Screen->HasCursor(own));
+    EXPECT_EQ(shown(own), Qt::CrossCursor);
+    Screen->SetCursors(own, crDefault);
+    EXPECT_FALSE(Screen->HasCursor(own));
+    EXPECT_EQ(shown(own), Qt::ArrowCursor);
+    Screen->SetCursors(own, crDefault); // removing twice is harmless
+    EXPECT_FALSE(Screen->HasCursor(own));
+
+    // A standard id that was given another shape gets its own back.
+    Screen->SetCursors(crHandPoint, crCross);
+    EXPECT_EQ(shown(crHandPoint), Qt::CrossCursor);
+    Screen->SetCursors(crHandPoint, crDefault);
+    EXPECT_EQ(shown(crHandPoint), Qt::PointingHandCursor);
 }

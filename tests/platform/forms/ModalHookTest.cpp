@@ -1,5 +1,6 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
 
@@ -114,6 +115,107 @@ TEST(ModalScript, ModalFormGetsItsResultAndCanBeFilledIn)
     EXPECT_TRUE(shown);
     EXPECT_EQ(edit->Text(), "4711");
     EXPECT_FALSE(form.Visible());
+}
+
+namespace {
+// A pop-up menu "pmChart": miCopy, a line, miDisabled (disabled), miExport > miExportCsv; every click
+// is logged by item name.
+struct PopupFixture {
+    TForm owner {nullptr};
+    TPopupMenu* menu = new TPopupMenu(&owner);
+    std::vector<AnsiString> clicked;
+    int popups = 0;
+
+    PopupFixture()
+    {
+        menu->SetName("pmChart");
+        menu->OnPopup = [this](TObject*) { ++popups; };
+        Add(menu->Items(), "miCopy", "&Copy");
+        Add(menu->Items(), "miLine", "-");
+        Add(menu->Items(), "miDisabled", "Disabled")->SetEnabled(false);
+        TMenuItem* exportItem = Add(menu->Items(), "miExport", "&Export");
+        Add(exportItem, "miExportCsv", "As CSV");
+    }
+    TMenuItem* Add(TMenuItem* parent, const char* name, const char* caption)
+    {
+        auto* item = new TMenuItem(&owner);
+        item->SetName(name);
+        item->SetCaption(caption);
+        item->OnClick
+            = [this](TObject* sender) { clicked.push_back(static_cast<TComponent*>(sender)->Name()); };
+        parent->Add(item);
+        return item;
+    }
+};
+} // namespace
+
+TEST(ModalScript, PopupMenuClicksTheScriptedItemOrNone)
+{
+    PopupFixture f;
+    ModalScript script;
+    script.ExpectMenu("pmChart", "miCopy").ExpectMenu("TPopupMenu", "miExportCsv").ExpectMenu("pmChart", "");
+    f.menu->Popup(10, 20);
+    f.menu->Popup(10, 20);
+    f.menu->Popup(10, 20);
+    EXPECT_EQ(f.popups, 3);
+    EXPECT_EQ(f.clicked, (std::vector<AnsiString> {"miCopy", "miExportCsv"}));
+    EXPECT_EQ(script.Pending(), 0);
+    ASSERT_EQ(script.Shown().size(), 3u);
+    EXPECT_NE(script.Shown()[0].Pos("PopupMenu"), 0);
+}
+
+TEST(ModalScript, PopupMenuItemTheUserCannotClickRunsNothing)
+{
+    // The menu itself refuses such an answer, whoever gives it ...
+    struct Picks : TModalHandler {
+        AnsiString name;
+        TModalAnswer Answer(const TModalRequest&) override
+        {
+            TModalAnswer a;
+            a.Accepted = true;
+            a.ItemName = name;
+            return a;
+        }
+    } picks;
+    for (const char* name : {"miDisabled", "miLine", "miExport", "miNoSuchItem"}) {
+        SCOPED_TRACE(name);
+        PopupFixture f;
+        picks.name = name;
+        TModalHandler* before = SetModalHandler(&picks);
+        f.menu->Popup(0, 0);
+        SetModalHandler(before);
+        EXPECT_TRUE(f.clicked.empty());
+
+        // ... and a script naming it fails the test.
+        EXPECT_NONFATAL_FAILURE(
+            {
+                ModalScript script;
+                script.ExpectMenu("pmChart", name);
+                f.menu->Popup(0, 0);
+            },
+            "cannot be clicked");
+        EXPECT_TRUE(f.clicked.empty());
+    }
+}
+
+TEST(ModalScript, UnscriptedPopupMenuFailsAtOnceWithoutBlocking)
+{
+    PopupFixture f;
+    EXPECT_NONFATAL_FAILURE(f.menu->Popup(0, 0), "no ModalScript");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalScript script;
+            f.menu->Popup(0, 0);
+        },
+        "Unexpected modal window");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalScript script;
+            script.ExpectMenu("", "miCopy");
+            Application->MessageBox("Not a menu", "Warning", MB_OK);
+        },
+        "Pop-up menu expected");
+    EXPECT_TRUE(f.clicked.empty());
 }
 
 TEST(MessageDialog, ButtonsAreNamedComponentsThatCanBeRelabelled)
