@@ -836,7 +836,28 @@ KELVANOR_PUBLISHED(TCustomListControl)
 {
     p.Object("Items", &TCustomListControl::Items);
     p.Property("Sorted", &TCustomListControl::Sorted, &TCustomListControl::SetSorted).Default(false);
-    p.Property("ItemIndex", &TCustomListControl::ItemIndex, &TCustomListControl::SetItemIndex).Default(-1);
+    p.Property("ItemIndex", &TCustomListControl::StreamedItemIndex, &TCustomListControl::SetStreamedItemIndex)
+        .Default(-1);
+}
+
+void TCustomListControl::SetStreamedItemIndex(int value)
+{
+    if (ComponentState().Contains(csLoading)) {
+        FPendingItemIndex = value;
+        FHasPendingItemIndex = true;
+        return;
+    }
+    SetItemIndex(value);
+}
+
+void TCustomListControl::Loaded()
+{
+    inherited::Loaded();
+    if (FHasPendingItemIndex) {
+        FHasPendingItemIndex = false;
+        ItemsChanged(); // the control shows every streamed item before one is selected
+        SetItemIndex(FPendingItemIndex);
+    }
 }
 
 TCustomListControl::TCustomListControl(TComponent* AOwner)

@@ -244,9 +244,19 @@ public:
     // Internal: the item list changed.
     virtual void ItemsChanged() = 0;
 
+    // The selection as streamed: while loading it waits until the items and the style are in.
+    int StreamedItemIndex() const { return ItemIndex(); }
+    void SetStreamedItemIndex(int value);
+
 protected:
+    void Loaded() override;
+
     std::unique_ptr<TStrings> FItems;
     bool FSorted = false;
+
+private:
+    int FPendingItemIndex = -1;
+    bool FHasPendingItemIndex = false;
 };
 
 class TComboBox : public TCustomListControl {

@@ -208,3 +208,37 @@ end
     // Bars keep the button face whatever colour the window has.
     EXPECT_EQ(status->Color(), clBtnFace);
 }
+
+namespace {
+
+// The selection is streamed after the items in every style, and must come back as it was
+// whatever the order in which the style and the text reach the box.
+TEST(FormLoader, ComboBoxSelectionSurvivesLoading)
+{
+    for (const char* style : {"csDropDown", "csDropDownList"}) {
+        const AnsiString text = AnsiString(R"(object frmCombo: TForm
+  Width = 200
+  Height = 100
+  object cmbInterface: TComboBox
+    Width = 120
+    Items.Strings = (
+      'RS232'
+      'RS485'
+      'TCP/IP')
+    ItemIndex = 1
+    Style = )")
+            + style + R"(
+    Text = 'RS485'
+  end
+end
+)";
+        TForm form(nullptr);
+        ReadFormText(&form, text.c_str());
+        auto* combo = FindChild<TComboBox>(&form, "cmbInterface");
+        EXPECT_EQ(combo->Items()->Count(), 3) << style;
+        EXPECT_EQ(combo->ItemIndex(), 1) << style;
+        EXPECT_EQ(combo->Text(), "RS485") << style;
+    }
+}
+
+} // namespace
