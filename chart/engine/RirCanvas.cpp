@@ -255,8 +255,8 @@ TPropBuilder Redeclared(TPropBuilder b, const TClassInfo* parent)
 
 KELVANOR_PUBLISHED(TChartPen)
 {
+    // Stored against DefaultEndStyle, which an owner may change: no fixed default.
     p.Property("EndStyle", &TChartPen::EndStyle, &TChartPen::SetEndStyle, &PenEndStyleNames)
-        .Default(esRound)
         .Stored(&TChartPen::IsEndStored);
     p.Property("SmallDots", &TChartPen::SmallDots, &TChartPen::SetSmallDots).Default(false);
     p.Property("Visible", &TChartPen::Visible, &TChartPen::SetVisible).Stored(&TChartPen::IsVisibleStored);
@@ -486,7 +486,7 @@ KELVANOR_PUBLISHED(TRirFont)
     p.Property("InterCharSize", &TRirFont::InterCharSize, &TRirFont::SetInterCharSize).Default(0);
     p.Property("Name", &TFont::Name, &TFont::SetName).Stored(&TRirFont::IsNameStored);
     Redeclared(p.Property("Style", &TFont::Style, &TFont::SetStyle), TFont::StaticClass())
-        .Default(TFontStyles())
+        .NoDefault()
         .Stored(&TRirFont::IsStyleStored);
     p.Object("OutLine", &TRirFont::GetOutLine);
     p.Object("Shadow", &TRirFont::GetShadow);

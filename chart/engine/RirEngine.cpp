@@ -115,11 +115,12 @@ int TChartValueList::AddChartValue(double Value)
 int TChartValueList::AddChartValue()
 {
     StatsStale = true;
+    // Room first: a count set beyond the storage must not be read past its end.
+    Grow(Count_ + 1);
     const bool append = FOrder == loNone || Count_ == 0
         || (FOrder == loAscending && PendingValue >= values_[static_cast<std::size_t>(Count_ - 1)])
         || (FOrder == loDescending && PendingValue <= values_[static_cast<std::size_t>(Count_ - 1)]);
     if (append) {
-        Grow(Count_ + 1);
         values_[static_cast<std::size_t>(Count_)] = PendingValue;
         return Count_++;
     }
@@ -133,7 +134,6 @@ int TChartValueList::AddChartValue()
         while (t >= 0 && values_[static_cast<std::size_t>(t)] < PendingValue)
             --t;
     const int index = t + 1;
-    Grow(Count_ + 1);
     std::copy_backward(values_.begin() + index, values_.begin() + Count_, values_.begin() + Count_ + 1);
     values_[static_cast<std::size_t>(index)] = PendingValue;
     ++Count_;
@@ -151,6 +151,10 @@ void TChartValueList::InsertChartValue(int Index, double Value)
 
 void TChartValueList::Delete(int Index)
 {
+    // A point that is not there is not deleted: a count below zero would make the next add write
+    // before the storage.
+    if (Index < 0 || Index >= Count_)
+        return;
     --Count_;
     if (Index < Count_)
         std::copy(values_.begin() + Index + 1, values_.begin() + Count_ + 1, values_.begin() + Index);
@@ -159,7 +163,7 @@ void TChartValueList::Delete(int Index)
 
 void TChartValueList::Delete(int Start, int Quantity)
 {
-    if (Start + Quantity - 1 >= Count_)
+    if (Start < 0 || Quantity < 0 || Start + Quantity - 1 >= Count_)
         ValueListAssert("Quantity of data to delete must be less than Count.");
     Count_ -= Quantity;
     if (Start < Count_)

@@ -9,11 +9,13 @@
 KELVANOR_PUBLISHED(TRirShadow)
 {
     using S = TRirShadow;
-    p.Property("Color", &S::Color, &S::SetColor).Default(clSilver).Stored(&S::IsColorStored);
-    p.Property("HorizSize", &S::HorizSize, &S::SetHorizSize).Default(0).Stored(&S::IsHorizStored);
+    // Colour and sizes are stored against the owner's own defaults (marks use gray and size 1), so
+    // no fixed default may hide them.
+    p.Property("Color", &S::Color, &S::SetColor).Stored(&S::IsColorStored);
+    p.Property("HorizSize", &S::HorizSize, &S::SetHorizSize).Stored(&S::IsHorizStored);
     p.Property("Smooth", &S::Smooth, &S::SetSmooth).Default(true);
     p.Property("Transparency", &S::Transparency, &S::SetTransparency).Default(0);
-    p.Property("VertSize", &S::VertSize, &S::SetVertSize).Default(0).Stored(&S::IsVertStored);
+    p.Property("VertSize", &S::VertSize, &S::SetVertSize).Stored(&S::IsVertStored);
 }
 
 TRirShadow::TRirShadow(TNotifyEvent changeHandler)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +64,14 @@ public:
             received.append(buffer, static_cast<std::size_t>(n));
         }
         return received;
+    }
+
+    // The line settings of the port side (a pseudo-terminal pair shares one set).
+    termios LineSettings() const
+    {
+        termios t {};
+        tcgetattr(master_, &t);
+        return t;
     }
 
     AnsiString Name;
@@ -124,6 +133,46 @@ TEST_F(ZCommTest, OpeningFailsForMissingAndOverlongPorts)
     EXPECT_EQ(comm.OpenConnection(), 0); // already open
     comm.CloseConnection();
     EXPECT_EQ(comm.Connected(), 0);
+}
+
+TEST_F(ZCommTest, PropertiesBecomeTheLineSettings)
+{
+    // A pseudo-terminal keeps 8 data bits and no parity whatever it is asked; stop bits, flow
+    // control and its characters stay as set.
+    struct Case {
+        TStopBits stop;
+        bool twoStopBits;
+    };
+    const Case cases[] = {{stop1, false}, {stop2, true}, {stop1x5, true}}; // 1.5 is sent as 2 here
+    TPseudoPort pty(7);
+    for (const Case& c : cases) {
+        TZComm comm(nullptr);
+        comm.Port = pty.Name;
+        comm.StopBits = c.stop;
+        comm.XOnChar = 0x01;
+        comm.XOffChar = 0x02;
+        ASSERT_NE(comm.OpenConnection(), 0);
+        const termios t = pty.LineSettings();
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStopBits) << c.stop;
+        // XON/XOFF both ways by default.
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+        EXPECT_EQ(t.c_cc[VSTART], 0x01);
+        EXPECT_EQ(t.c_cc[VSTOP], 0x02);
+        comm.CloseConnection();
+    }
+
+    // SetFlowCtl switches both directions with the lowest bit of its argument.
+    TZComm comm(nullptr);
+    comm.Port = pty.Name;
+    comm.XOuputFlowCtl = false;
+    comm.XInputFlowCtl = false;
+    ASSERT_NE(comm.OpenConnection(), 0);
+    EXPECT_EQ(pty.LineSettings().c_iflag & (IXON | IXOFF), 0u);
+    EXPECT_NE(comm.SetFlowCtl(3), 0);
+    EXPECT_EQ(pty.LineSettings().c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    EXPECT_NE(comm.SetFlowCtl(2), 0);
+    EXPECT_EQ(pty.LineSettings().c_iflag & (IXON | IXOFF), 0u);
+    comm.CloseConnection();
 }
 
 TEST_F(ZCommTest, ReceivedBytesRaiseOnDataAvailable)

@@ -5,11 +5,28 @@
 
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirConst.h"
+#include "platform/rtl/Streaming.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+// Whether writing the object's published properties puts the top-level property into the stream.
+inline bool WritesProperty(TPersistent* object, const char* name)
+{
+    TStringStream stream(AnsiString {});
+    {
+        TWriter writer(&stream);
+        writer.WriteProperties(object);
+    }
+    // Names are written with a length byte in front, which also keeps "Style" apart from "EndStyle".
+    const std::string bytes(
+        stream.DataString().c_str(), static_cast<std::size_t>(stream.DataString().Length()));
+    return bytes.find(static_cast<char>(std::char_traits<char>::length(name)) + std::string(name))
+        != std::string::npos;
+}
 
 class RecordingCanvas : public TRirCanvas3D {
 public:

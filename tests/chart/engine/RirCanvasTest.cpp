@@ -157,6 +157,29 @@ TEST(RirAttributes, PenVariantsStartWithTheirDefaults)
     EXPECT_EQ(style->Enum->NameOf(psDot), AnsiString("psDot"));
 }
 
+TEST(RirAttributes, StoredTestsFollowTheOwnersDefaults)
+{
+    InitializeRirCanvas();
+    // At the class defaults nothing of these is written.
+    TChartPen pen;
+    TRirFont font;
+    EXPECT_FALSE(WritesProperty(&pen, "EndStyle"));
+    EXPECT_FALSE(WritesProperty(&font, "Style"));
+
+    // An owner that moves the defaults gets the class's start values written, or they would load
+    // as the owner's defaults.
+    pen.DefaultEndStyle = esFlat;
+    font.DefaultStyle = TFontStyles {fsBold};
+    EXPECT_TRUE(WritesProperty(&pen, "EndStyle"));
+    EXPECT_TRUE(WritesProperty(&font, "Style"));
+
+    pen.SetEndStyle(esFlat);
+    font.SetStyle(TFontStyles {fsBold});
+    EXPECT_FALSE(WritesProperty(&pen, "EndStyle"));
+    EXPECT_FALSE(WritesProperty(&font, "Style"));
+    FinalizeRirCanvas();
+}
+
 TEST(RirAttributes, SettersNotifyOnlyOnChange)
 {
     ChangeCounter counter;

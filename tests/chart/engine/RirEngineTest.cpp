@@ -126,6 +126,26 @@ TEST(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
     Fill(list, {5, 6, 7});
     list->Delete(1, 2); // a run in the middle
     EXPECT_EQ(Values(*list), (std::vector<double> {1, 7}));
+
+    // Runs that start before the list or run backwards would move values outside the storage.
+    for (auto [start, quantity] : {std::pair {-1, 2}, std::pair {0, -3}})
+        EXPECT_THROW(list->Delete(start, quantity), EAssertionFailed) << start << " " << quantity;
+    EXPECT_EQ(Values(*list), (std::vector<double> {1, 7}));
+}
+
+TEST(ChartValueList, DeletingAPointThatIsNotThereChangesNothing)
+{
+    TRecordingSeries series;
+    TChartValueList* list = series.YValues;
+    list->Delete(0); // empty list: the count must not go below zero
+    EXPECT_EQ(list->Count(), 0);
+    Fill(list, {1, 2, 3});
+    list->Delete(-1);
+    list->Delete(3);
+    EXPECT_EQ(Values(*list), (std::vector<double> {1, 2, 3}));
+    list->Delete(2); // the last one
+    list->AddChartValue(4);
+    EXPECT_EQ(Values(*list), (std::vector<double> {1, 2, 4}));
 }
 
 TEST(ChartValueList, CountChecks)
@@ -148,6 +168,15 @@ TEST(ChartValueList, CountChecks)
     }
     list->RecalcStats(); // clamps the count to the storage
     EXPECT_EQ(list->GetCount(), 1000);
+
+    // An ordered add after a count set beyond the storage compares with the last value without
+    // reading past the storage (the address sanitizer watches this).
+    TChartValueList* x = series.XValues;
+    x->SetOrder(loAscending);
+    Fill(x, {1, 2});
+    x->SetCount(1001);
+    EXPECT_EQ(x->AddChartValue(5), 1001);
+    EXPECT_EQ(x->GetCount(), 1002);
 }
 
 TEST(ChartValueList, InsertLocateExchangeScrollAndSequence)

@@ -162,6 +162,24 @@ TEST(RirShadowSettings, SizeAndStoredDefaults)
     EXPECT_TRUE(s.IsHorizStored());
 }
 
+TEST(RirShadowSettings, StoredAgainstTheOwnersDefaults)
+{
+    TRirShadow plain;
+    for (const char* name : {"Color", "HorizSize", "VertSize"})
+        EXPECT_FALSE(WritesProperty(&plain, name)) << name;
+
+    // Marks keep gray and size 1 as their shadows' defaults: silver and 0 must then be written.
+    TRirShadow marks;
+    marks.DefaultColor = 0x808080;
+    marks.DefaultSize = 1;
+    for (const char* name : {"Color", "HorizSize", "VertSize"})
+        EXPECT_TRUE(WritesProperty(&marks, name)) << name;
+    marks.SetColor(0x808080);
+    marks.SetSize(1);
+    for (const char* name : {"Color", "HorizSize", "VertSize"})
+        EXPECT_FALSE(WritesProperty(&marks, name)) << name;
+}
+
 using RirShadowDraw = CanvasTest;
 
 TEST_F(RirShadowDraw, HardShadowStripsBelowAndRight)
