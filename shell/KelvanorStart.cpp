@@ -2,6 +2,7 @@
 
 #include "channel/classPanelLight.h"
 #include "channel/classSerialNumberWindow.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/UnitTable.h"
 #include "shell/classFileReader.h"
@@ -35,6 +36,13 @@ void CreateProgramWindows()
     // The formats fixed by the main window stay, whatever the user does to the system settings.
     Application->SetUpdateFormatSettings(false);
     UpdateFormatSettings = false;
+    // The title is to appear 100 ms after the main window does. The pop-up timer started with the
+    // main window's form, and building the other five windows takes longer than that: left
+    // running, it would fire before the main window is even on screen and freeze its layout at a
+    // size it has not yet settled on. The delay therefore counts from here, just before the
+    // message loop shows the main window.
+    frmMainWindow->tmrPopUp->SetEnabled(false);
+    frmMainWindow->tmrPopUp->SetEnabled(true);
 }
 
 namespace {

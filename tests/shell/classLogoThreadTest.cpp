@@ -51,6 +51,31 @@ TEST_F(TitleDisplayTest, StartUpDisplayShowsTheTitleUntilTheKillTimerFires)
     EXPECT_FALSE(TitleShown);
 }
 
+TEST_F(TitleDisplayTest, StartUpDelayCountsFromTheEndOfTheStartUpRoutine)
+{
+    // Built by hand: the fixture stops the pop-up timer, and this test needs it running.
+    SetLocale("en_US.UTF-8");
+    InitializeForms();
+    StartProgramUnits();
+    CreateProgramWindows();
+    main = frmMainWindow;
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->tmrPopUp->Enabled());
+    // Building the six windows takes about as long as the delay itself; the title must still wait
+    // for the main window rather than start at the message loop's first look at its queue.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60)) {
+        Application->ProcessMessages();
+        CheckSynchronize(5);
+    }
+    EXPECT_EQ(main->LogoThread, nullptr);
+    main->Show();
+    ASSERT_TRUE(PumpUntil([&] { return main->LogoThread != nullptr; }));
+    EXPECT_FALSE(main->tmrPopUp->Enabled());
+    main->tmrKillThread->OnTimer(main->tmrKillThread);
+    ASSERT_TRUE(PumpUntil([&] { return main->tmrPopUp->Tag() == 0 && main->LogoThread->Finished(); }));
+}
+
 TEST_F(TitleDisplayTest, InformationShowsTheTitleOnceWithAFrameOverChannelWindows)
 {
     StartProgram();
