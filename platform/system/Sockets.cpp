@@ -89,8 +89,11 @@ int ResolveBlocking(const AnsiString& host, std::uint32_t& address)
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* result = nullptr;
     int r = getaddrinfo(host.c_str(), nullptr, &hints, &result);
-    if (r != 0)
-        return r == EAI_SYSTEM ? SocketErrorFromErrno(errno) : SocketErrorFromLookup(r);
+    if (r != 0) {
+        // A failed lookup must never read as success, whatever errno says.
+        const int error = r == EAI_SYSTEM ? SocketErrorFromErrno(errno) : SocketErrorFromLookup(r);
+        return error != 0 ? error : SockErrNoRecovery;
+    }
     int error = SockErrNoData;
     for (addrinfo* ai = result; ai; ai = ai->ai_next) {
         if (ai->ai_family == AF_INET && ai->ai_addr) {
@@ -326,8 +329,10 @@ int SocketErrorFromErrno(int e)
 {
     switch (e) {
     case 0: return 0;
-    case EINTR: return SockErrInterrupted;
+    case EINTR:
+    case ECANCELED: return SockErrInterrupted;
     case EBADF: return SockErrNotSocket; // a closed or never opened socket
+    case EBADFD: return SockErrBadHandle;
     case EACCES:
     case EPERM: return SockErrAccess;
     case EFAULT: return SockErrFault;
@@ -344,24 +349,32 @@ int SocketErrorFromErrno(int e)
     case ENOPROTOOPT: return SockErrNoProtoOpt;
     case EPROTONOSUPPORT: return SockErrProtoNotSupported;
     case ESOCKTNOSUPPORT: return SockErrSockTypeNotSupported;
-    case EOPNOTSUPP: return SockErrOpNotSupported;
+    case EOPNOTSUPP:
+    case ENOSYS: return SockErrOpNotSupported;
     case EPFNOSUPPORT: return SockErrPfNotSupported;
     case EAFNOSUPPORT: return SockErrAfNotSupported;
     case EADDRINUSE: return SockErrAddrInUse;
     case EADDRNOTAVAIL: return SockErrAddrNotAvail;
-    case ENETDOWN: return SockErrNetDown;
+    case ENETDOWN:
+    case ENONET: // the machine is off the network
+    case ENOLINK:
+    case ERFKILL: return SockErrNetDown;
     case ENETUNREACH: return SockErrNetUnreach;
     case ENETRESET: return SockErrNetReset;
-    case ECONNABORTED: return SockErrConnAborted;
+    case ECONNABORTED:
+    case EPROTO: // a connection that failed while it was being accepted
+    case ECOMM: return SockErrConnAborted;
     case ECONNRESET:
     case EPIPE: return SockErrConnReset;
     case ENOBUFS:
-    case ENOMEM: return SockErrNoBufs;
+    case ENOMEM:
+    case ENOSR: return SockErrNoBufs;
     case EISCONN: return SockErrIsConn;
     case ENOTCONN: return SockErrNotConn;
     case ESHUTDOWN: return SockErrShutdown;
     case ETOOMANYREFS: return SockErrTooManyRefs;
-    case ETIMEDOUT: return SockErrTimedOut;
+    case ETIMEDOUT:
+    case ETIME: return SockErrTimedOut;
     case ECONNREFUSED: return SockErrConnRefused;
     case ELOOP: return SockErrLoop;
     case ENAMETOOLONG: return SockErrNameTooLong;

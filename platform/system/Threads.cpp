@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,26 +229,46 @@ void TThread::Run()
 int TThread::WaitFor()
 {
     SyncState& s = State();
+    // Steps served here that nobody waits for belong to the event loop: their exceptions must not
+    // break off this wait (often made by a destructor), so they are handed back afterwards.
+    std::vector<std::exception_ptr> unclaimed;
     {
         std::unique_lock lock(s.mutex);
-        if (!started_)
-            return ReturnValue.load();
-        if (thread_.get_id() == std::this_thread::get_id())
+        if (!started_) {
+            // A thread created running whose deferred start has not come yet: the waiter holds a
+            // complete object, so it can start now.
+            if (cancelled_ || suspendCount_ > 0 || !startToken_ || !*startToken_)
+                return ReturnValue.load();
+            Launch();
+        }
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            // The destructor of a self-freeing thread runs on the thread itself, after Execute.
+            if (finished_)
+                return ReturnValue.load();
             throw EThread("A thread cannot wait for its own end");
+        }
         const bool onMain = s.mainKnown && s.mainThread == std::this_thread::get_id();
         while (!finished_) {
             if (onMain && !s.queue.empty()) {
                 lock.unlock();
-                CheckSynchronize(0);
+                try {
+                    CheckSynchronize(0);
+                } catch (...) {
+                    unclaimed.push_back(std::current_exception());
+                }
                 lock.lock();
                 continue;
             }
             s.changed.wait(lock);
         }
     }
-    std::lock_guard join(joinMutex_);
-    if (thread_.joinable())
-        thread_.join();
+    {
+        std::lock_guard join(joinMutex_);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    for (const std::exception_ptr& error : unclaimed)
+        Queue([error] { std::rethrow_exception(error); });
     return ReturnValue.load();
 }
 

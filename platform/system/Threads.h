@@ -46,7 +46,9 @@ public:
 
     // Waits until Execute() has returned and OnTerminate has run; returns ReturnValue. On the
     // user-interface thread it keeps running pending Synchronize steps meanwhile, so a worker
-    // inside Synchronize can finish. A thread that was never started returns at once.
+    // inside Synchronize can finish. A thread created suspended and never resumed returns at once;
+    // one created running starts now if its start is still due. Called by a self-freeing thread's
+    // destructor (on the thread itself, after Execute) it returns at once.
     int WaitFor();
 
     // Runs method on the user-interface thread and blocks until it has run there. An exception

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +192,32 @@ TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
     char buffer[64];
     int n = port.Read(buffer, 50);
     EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), DeviceSimulator::Answer(state, "V", 1));
+}
+
+TEST_F(DeviceSimulatorTest, StartingAndStoppingManyTimesLeavesNoDescriptorBehind)
+{
+    port.Close();
+    device.Stop();
+    const int before = OpenDescriptorCount();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(device.Start(true, true)) << device.Error();
+        ASSERT_FALSE(device.LinkAsPort(3).empty());
+        // A client still connected when the device stops: the device's side goes with it.
+        int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(device.TcpPort());
+        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        const std::string request = DeviceSimulator::RequestFrame(1, "V07");
+        ASSERT_EQ(
+            send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        char answer[50];
+        EXPECT_EQ(recv(client, answer, sizeof answer, MSG_WAITALL), 50);
+        device.Stop();
+        close(client);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 TEST_F(DeviceSimulatorTest, TheSameDeviceAnswersOverTcp)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -254,6 +255,76 @@ TEST_F(SerialPortTest, WaitingForReceivedCharactersWakesOnArrivalAndOnClose)
     closing.join();
     EXPECT_FALSE(ok);
     EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
+{
+    struct Case {
+        const char* what;
+        unsigned totalConstant; // 0: no limit at all
+    };
+    for (const Case& c : {Case {"without a limit", 0}, Case {"within the 1000 ms limit", 1000}}) {
+        OpenConfigured(c.totalConstant);
+        int n = 0;
+        std::thread reader([&] {
+            char buffer[100];
+            n = port.Read(buffer, 24);
+        });
+        Sleep(40);
+        const auto start = std::chrono::steady_clock::now();
+        port.Close();
+        reader.join();
+        EXPECT_LT(ElapsedMs(start), 500) << c.what;
+        EXPECT_EQ(n, -1) << c.what;
+        EXPECT_EQ(port.LastError(), SerialErrorOperationAborted) << c.what;
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST_F(SerialPortTest, ReadsEndByTheirDeadlineWhileAnswersKeepComing)
+{
+    // A device that keeps talking must not stretch a read past its total time-out.
+    OpenConfigured(300);
+    std::atomic<bool> stop {false};
+    std::thread chatter([&] {
+        while (!stop.load()) {
+            Send(DeviceSimulator::RequestFrame(1, "G0D******"));
+            Sleep(20);
+        }
+    });
+    char buffer[4096];
+    const auto start = std::chrono::steady_clock::now();
+    const int n = port.Read(buffer, sizeof buffer);
+    const auto elapsed = ElapsedMs(start);
+    stop = true;
+    chatter.join();
+    EXPECT_GT(n, 0);
+    EXPECT_GE(elapsed, 290);
+    EXPECT_LT(elapsed, 300 + 150);
+}
+
+TEST_F(SerialPortTest, OpeningAndClosingThePortManyTimesLeavesNoDescriptorBehind)
+{
+    OpenConfigured();
+    port.Close();
+    const int before = OpenDescriptorCount();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(port.Open("COM1")) << i << ": " << port.LastError();
+        ASSERT_TRUE(port.SetEventMask(SerialEventRxChar));
+        TSerialTimeouts t;
+        t.ReadInterval = SerialTimeoutMax;
+        ASSERT_TRUE(port.SetTimeouts(t));
+        char c;
+        EXPECT_EQ(port.Read(&c, 1), 0);
+        port.Close();
+        // A failed open (the port held elsewhere) gives its descriptor back too.
+        if (i % 50 == 0) {
+            TSerialPort holder;
+            ASSERT_TRUE(holder.Open("COM1"));
+            EXPECT_FALSE(port.Open("COM1"));
+        }
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 TEST_F(SerialPortTest, ClearingTheEventMaskEndsAWait)

@@ -167,6 +167,45 @@ TEST_F(SocketsTest, AListenerAcceptsAndBothSidesSeeDataAndTheClose)
     EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 0);
 }
 
+TEST_F(SocketsTest, ConnectionsMadeAndClosedManyTimesLeaveNoDescriptorBehind)
+{
+    DeviceSimulator device;
+    ASSERT_TRUE(device.Start(false, true)) << device.Error();
+    const std::uint16_t refusing = UnusedPort();
+    const std::string request = DeviceSimulator::RequestFrame(1, "G0D******");
+    auto round = [&](int i) {
+        events.clear();
+        TSocketHandle s = SocketCreateStream();
+        ASSERT_NE(s, InvalidSocket);
+        ASSERT_TRUE(SocketSelectEvents(s, 0x33, Recorder()));
+        const bool refused = i % 10 == 9;
+        SocketConnect(s, {0x7F000001, refused ? refusing : device.TcpPort()});
+        if (!refused) {
+            ASSERT_TRUE(WaitEvent(s, SocketEventWrite)) << i;
+            ASSERT_EQ(SocketSend(s, request.data(), static_cast<int>(request.size())),
+                static_cast<int>(request.size()));
+            ASSERT_TRUE(WaitEvent(s, SocketEventRead)) << i;
+            char buffer[64];
+            EXPECT_GT(SocketReceive(s, buffer, sizeof buffer), 0);
+        } else {
+            PumpUntil([&] { return Find(s, SocketEventConnect) != nullptr; }, 1000);
+        }
+        EXPECT_TRUE(SocketClose(s));
+    };
+    round(0);
+    ASSERT_TRUE(PumpUntil([&] { return device.Requests().size() == 1; }));
+    PumpUntil([] { return false; }, 50);
+    const int before = OpenDescriptorCount();
+    for (int i = 1; i <= 200; ++i) {
+        round(i);
+        if (HasFatalFailure())
+            return;
+    }
+    // The device closes its side once it sees ours closed.
+    EXPECT_TRUE(PumpUntil([&] { return OpenDescriptorCount() <= before; })) << OpenDescriptorCount() - before;
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
 TEST_F(SocketsTest, ClosingTwiceReportsANonSocket)
 {
     TSocketHandle s = SocketCreateStream();
@@ -195,7 +234,10 @@ TEST_F(SocketsTest, SystemErrorsMapOnlyToNumbersTheProgramHasTextsFor)
         {EINPROGRESS, 10035}, {EALREADY, 10037}, {ENOTSOCK, 10038}, {EADDRINUSE, 10048},
         {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050}, {ENETUNREACH, 10051}, {ECONNABORTED, 10053},
         {ECONNRESET, 10054}, {ENOBUFS, 10055}, {EISCONN, 10056}, {ENOTCONN, 10057}, {ETIMEDOUT, 10060},
-        {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065}};
+        {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065},
+        // system errors without a socket twin take the nearest socket meaning
+        {ECANCELED, 10004}, {EBADFD, 10009}, {ENOSYS, 10045}, {ENONET, 10050}, {EPROTO, 10053},
+        {ENOSR, 10055}, {ETIME, 10060}};
     for (const Case& c : cases)
         EXPECT_EQ(SocketErrorFromErrno(c.errnoValue), c.expected) << c.errnoValue;
     EXPECT_EQ(SocketErrorFromLookup(EAI_NONAME), 11001);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 // The application object and the user-interface thread that the hand-offs and socket notifications
@@ -38,4 +39,15 @@ inline long long ElapsedMs(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
         .count();
+}
+
+// Descriptors this process holds open now.
+inline int OpenDescriptorCount()
+{
+    int n = 0;
+    std::error_code ignored;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored);
+         it != std::filesystem::directory_iterator(); it.increment(ignored))
+        ++n;
+    return n;
 }

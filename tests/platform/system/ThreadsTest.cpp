@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -194,6 +195,72 @@ TEST_F(ThreadsTest, FreeOnTerminateDeletesTheThread)
     };
     (new SelfFreeing)->Resume();
     EXPECT_TRUE(PumpUntil([] { return deleted.load(); }));
+}
+
+TEST_F(ThreadsTest, ASelfFreeingThreadMayStopItselfInItsDestructor)
+{
+    // The destructor of a derived thread ends it with Terminate and WaitFor; freed by itself, that
+    // destructor runs on the thread at its very end and must simply go on.
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    auto* t = new LambdaThread(true, [alive](LambdaThread& self) { self.ReturnValue = *alive; });
+    alive.reset();
+    t->FreeOnTerminate = true;
+    t->Resume();
+    EXPECT_TRUE(PumpUntil([&] { return watch.expired(); }));
+}
+
+TEST_F(ThreadsTest, WaitingForAThreadCreatedRunningStartsItIfItsStartIsStillDue)
+{
+    std::atomic<bool> ran {false};
+    LambdaThread t(false, [&](LambdaThread& self) {
+        ran = true;
+        self.ReturnValue = 3;
+    });
+    // No event loop has run yet, so the deferred start has not come.
+    EXPECT_EQ(t.WaitFor(), 3);
+    EXPECT_TRUE(ran.load());
+    // The deferred start, when it comes, finds the thread started and leaves it alone.
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(t.WaitFor(), 3);
+}
+
+TEST_F(ThreadsTest, AFailingStepNobodyWaitsForDoesNotBreakOffWaitFor)
+{
+    // WaitFor serves every pending step; one queued by somebody else that throws belongs to the
+    // event loop, not to the (often destructing) waiter.
+    TThread::Queue([] { throw Exception("unrelated"); });
+    int steps = 0;
+    LambdaThread t(true, [&](LambdaThread& self) { self.Synchronize([&] { ++steps; }); });
+    t.Resume();
+    EXPECT_NO_THROW(t.WaitFor());
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(t.Finished());
+    EXPECT_THROW(CheckSynchronize(0), Exception);
+    EXPECT_FALSE(CheckSynchronize(0));
+}
+
+TEST_F(ThreadsTest, EndingAPollingThreadNeverDeadlocksWhereverItIs)
+{
+    // The window closing its link: Terminate and WaitFor on the user-interface thread at any point
+    // of the worker's pass (before, inside or after its hand-off).
+    for (int round = 0; round < 40; ++round) {
+        std::atomic<int> passes {0};
+        LambdaThread t(true, [&](LambdaThread& self) {
+            while (!self.Terminated()) {
+                self.Synchronize([&] { ++passes; });
+                if (round % 2)
+                    Sleep(1);
+            }
+        });
+        t.Resume();
+        while (passes.load() < round % 5)
+            CheckSynchronize(1);
+        t.Terminate();
+        const auto start = std::chrono::steady_clock::now();
+        t.WaitFor();
+        EXPECT_LT(ElapsedMs(start), 2000) << round;
+    }
 }
 
 TEST_F(ThreadsTest, DeletingARunningThreadEndsIt)
