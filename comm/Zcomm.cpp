@@ -98,6 +98,9 @@ void TCommThread::Execute()
             // Closed, or no longer watching: nothing more will come.
             if (!FPort->IsOpen() || FPort->EventMask() == 0)
                 break;
+            // A hung-up line (adapter unplugged, far end of a pseudo-terminal closed) fails every
+            // wait at once: pause instead of spinning a core until the port is closed.
+            Sleep(50);
             continue;
         }
         if (!(events & SerialEventRxChar))

@@ -1183,19 +1183,29 @@ void TApplication::MainFormClosed()
     Terminate();
 }
 
+// A step handed over by a worker that throws and that no worker waits for is shown like any other
+// handler's exception; it never reaches the toolkit's event loop.
+static void RunHandedOverSteps()
+{
+    if (Application)
+        Application->Guard([] { CheckSynchronize(0); });
+    else
+        CheckSynchronize(0);
+}
+
 void TApplication::ProcessMessages()
 {
-    CheckSynchronize(0);
+    RunHandedOverSteps();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    CheckSynchronize(0);
+    RunHandedOverSteps();
 }
 
 void TApplication::HandleMessage()
 {
-    CheckSynchronize(0);
+    RunHandedOverSteps();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    CheckSynchronize(0);
+    RunHandedOverSteps();
 }
 
 void TApplication::SetShowHint(bool value)
@@ -1469,7 +1479,7 @@ void InitializeForms()
     SetWakeMainThread([] {
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
+                app, [] { RunHandedOverSteps(); }, Qt::QueuedConnection);
     });
     if (!Screen)
         Screen = new TScreen(nullptr);

@@ -3,6 +3,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/system/Threads.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -99,6 +101,25 @@ TEST(Exceptions, HandlerExceptionIsShownAndTheProgramGoesOn)
     };
     QMetaObject::invokeMethod(button->Impl()->Widget.data(), "click");
     EXPECT_EQ(runs, 2);
+}
+
+// A step a worker queued without waiting has no worker to raise its exception in: it is shown
+// like a handler's and the event loop goes on.
+TEST(Exceptions, QueuedStepExceptionIsShownByTheEventLoop)
+{
+    int runs = 0;
+    std::thread worker([&] {
+        TThread::Queue([&] {
+            ++runs;
+            throw EConvertError("queued step failed");
+        });
+    });
+    worker.join();
+    ModalScript script;
+    script.Expect("queued step failed", IDOK);
+    Application->ProcessMessages();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(script.Shown().size(), 1u);
 }
 
 TEST(Timer, KeepsFiringInsideARealModalLoop)
