@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -112,7 +113,9 @@ TFileStream::TFileStream(const AnsiString& FileName, unsigned Mode)
         lockOp = LOCK_SH;
 
     const int openFlags = create ? (flags & ~O_TRUNC) : flags;
-    fd_ = ::open(FileName.c_str(), openFlags, 0666);
+    // The name is the program's Windows-1252 text; on disk it is the same name as every other file
+    // function gives it (UTF-8, "\\" as "/").
+    fd_ = ::open(FileSystemName(FileName).c_str(), openFlags, 0666);
     if (fd_ < 0) {
         const int err = errno;
         if (create)

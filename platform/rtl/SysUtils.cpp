@@ -88,6 +88,31 @@ TDecimal ToDecimal(double value, int precision)
         d.digits.pop_back();
     if (d.digits.empty())
         d.exponent = 0;
+    // The 18 digits end in a bare "5" right behind the kept ones: that "5" may be a carry of the
+    // 18-digit rounding (46199.57970264294999... shows as ...4295), and rounding it up again would
+    // round the value twice. The exact digits decide; a true half still rounds away from zero.
+    if (precision < 18 && static_cast<int>(d.digits.size()) == precision + 1 && d.digits.back() == '5') {
+        std::string exact(800, '\0');
+        const auto x = std::to_chars(exact.data(), exact.data() + exact.size(), a,
+            std::chars_format::scientific, static_cast<int>(exact.size()) - 16);
+        const std::string_view all(
+            exact.data(), x.ec == std::errc() ? static_cast<std::size_t>(x.ptr - exact.data()) : 0);
+        const auto ex = all.find('e');
+        int exactExp = 0;
+        if (ex != std::string_view::npos
+            && std::from_chars(
+                   all.data() + ex + (all[ex + 1] == '+' ? 2 : 1), all.data() + all.size(), exactExp)
+                    .ec
+                == std::errc()) {
+            d.digits.clear();
+            for (std::size_t i = 0; i < ex; ++i)
+                if (all[i] != '.')
+                    d.digits += all[i];
+            while (!d.digits.empty() && d.digits.back() == '0')
+                d.digits.pop_back();
+            d.exponent = exactExp + 1;
+        }
+    }
     RoundDigits(d, precision);
     return d;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -400,6 +401,75 @@ TEST(Streaming, TruncatedOrGarbledStreamsRaiseReadError)
             } catch (const EReadError&) {
             }
         }
+    }
+}
+
+namespace {
+
+// A few random edits of a valid stream: bytes replaced, inserted, removed, runs repeated, the end cut.
+std::string Mutate(std::string s, std::mt19937& rng, const std::string& alphabet)
+{
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !s.empty(); ++e) {
+        const std::size_t at = rng() % s.size();
+        const char c = alphabet.empty() ? static_cast<char>(rng() & 0xFF) : alphabet[rng() % alphabet.size()];
+        switch (rng() % 5) {
+        case 0: s[at] = c; break;
+        case 1: s.insert(at, 1, c); break;
+        case 2: s.erase(at, 1 + rng() % 8); break;
+        case 3: s.insert(at, s.substr(at, 1 + rng() % 16)); break;
+        default: s.resize(at); break;
+        }
+    }
+    return s;
+}
+
+// Reads a mutated stream every way the program does; only read errors may come out.
+template <typename Read> void ExpectOnlyReadErrors(const std::string& bytes, Read read)
+{
+    try {
+        read(AnsiString(bytes));
+    } catch (const EReadError&) {
+    }
+}
+
+} // namespace
+
+TEST(Streaming, RandomlyMutatedStreamsRaiseOnlyReadErrors)
+{
+    auto form = MakeForm();
+    const std::string binary = ToBinary(form.get()).str();
+    const std::string text = ComponentToText(form.get()).str();
+    std::mt19937 rng(20240611);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const std::string garbled = Mutate(binary, rng, std::string());
+        ExpectOnlyReadErrors(garbled, [](const AnsiString& bytes) {
+            TTestForm target(nullptr);
+            TStringStream s(bytes);
+            s.ReadComponent(&target);
+        });
+        ExpectOnlyReadErrors(garbled, [](const AnsiString& bytes) {
+            TStringStream in(bytes), out;
+            ObjectBinaryToText(&in, &out);
+        });
+        ExpectOnlyReadErrors(garbled, [](const AnsiString& bytes) {
+            TStringStream in(bytes);
+            std::unique_ptr<TComponent> root(ReadComponentAny(&in, nullptr));
+        });
+
+        const std::string edited = Mutate(text, rng, "'\"#{}()[]<>=:.,+-_ \r\n0123456789AaEeFfxz\xB0");
+        ExpectOnlyReadErrors(edited, [](const AnsiString& t) {
+            TTestForm target(nullptr);
+            TextToComponent(t, &target);
+        });
+        ExpectOnlyReadErrors(edited, [](const AnsiString& t) {
+            TStringStream in(t), out;
+            ObjectTextToBinary(&in, &out);
+            // What converts must also convert back.
+            TStringStream again(out.DataString()), back;
+            EXPECT_NO_THROW(ObjectBinaryToText(&again, &back)) << t;
+        });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,27 @@ TEST(Streams, FileStreamCreatesOpensAndReports)
         EXPECT_EQ(e.Message.Pos("Cannot create file \""), 1);
     }
     EXPECT_THROW(TFileStream("/tmp", fmOpenRead), EFOpenError);
+}
+
+TEST(Streams, FileStreamNamesAreTheSameFilesAsTheOtherFileFunctionsSee)
+{
+    TempFile tmp;
+    ASSERT_EQ(mkdir(tmp.name, 0700), 0);
+    // "Meßlauf °C.csv" in Windows-1252: on disk the UTF-8 name, found by FileExists and by a
+    // plain open of its UTF-8 bytes.
+    const AnsiString name = AnsiString(tmp.name) + AnsiString::FromUtf8("/Meßlauf °C.csv");
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer("x", 1);
+    }
+    EXPECT_TRUE(FileExists(name));
+    const std::string utf8 = std::string(tmp.name) + "/Meßlauf °C.csv";
+    struct stat st { };
+    EXPECT_EQ(stat(utf8.c_str(), &st), 0);
+    TFileStream back(AnsiString(tmp.name) + AnsiString::FromUtf8("\\Meßlauf °C.csv"), fmOpenRead);
+    EXPECT_EQ(back.Size(), 1);
+    std::remove(utf8.c_str());
+    rmdir(tmp.name);
 }
 
 TEST(Streams, ShareModesLockAgainstOtherStreams)

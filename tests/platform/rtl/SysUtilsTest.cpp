@@ -47,6 +47,10 @@ TEST(FloatToStr, WritesFifteenSignificantDigitsWithTheProgramsDecimalComma)
         {123456789012345.0, "123456789012345"},
         {1e15, "1E15"},
         {1234567890123456.0, "1,23456789012346E15"},
+        // The 18-digit form of these ends in a carried "5"; the exact value lies below the half.
+        {46199.57970264295, "46199,5797026429"},
+        {40789.48847783565, "40789,4884778356"},
+        {1234567890123455.0, "1,23456789012346E15"}, // an exact half rounds away from zero
         {0.0001, "0,0001"},
         {0.00001, "1E-5"},
         {-1.5e-7, "-1,5E-7"},
@@ -92,6 +96,8 @@ TEST(FloatToStrF, FormatsEachKindAndRoundsDecimalHalvesAwayFromZero)
         {1e20, ffGeneral, 15, 2, "1E20"},
         {1e-5, ffGeneral, 15, 3, "1E-005"},
         {123.456, ffGeneral, 4, 0, "123,5"},
+        {0.125, ffGeneral, 2, 0, "0,13"},
+        {-0.125, ffGeneral, 2, 0, "-0,13"},
         {5, ffCurrency, 15, 2, "5,00 \x80"},
         {-5, ffCurrency, 15, 2, "-5,00 \x80"},
     };
