@@ -893,8 +893,8 @@ void TControl::Repaint()
 
 void TControl::Update()
 {
-    if (FImpl && FImpl->Widget)
-        FImpl->Widget->repaint();
+    // Painting what is pending at once is what a repaint does here.
+    Repaint();
 }
 
 void TControl::BringToFront()
