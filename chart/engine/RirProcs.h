@@ -177,3 +177,8 @@ constexpr int crRirHand = 2020;
 // Unit start-up: default palette, hand cursor, minimum date, field separator. Shut-down empties them.
 void InitializeRirProcs();
 void FinalizeRirProcs();
+
+// The panel classes of this unit: the windowed chart panel, its output and the extended panel with
+// zoom, panning and background; the framed text boxes drawn on it.
+#include "chart/engine/RirProcs/Panel.h"
+#include "chart/engine/RirProcs/Shapes.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+// Classes of the series-and-axes unit that the declarations name before they are declared.
+
+class TChartAxis;
+class TChartAxes;
+class TChartAxisTitle;
+class TChartSeries;
+class TChartSeriesList;
+class TChartValueList;
+class TCustomAxisPanel;
+class TCustomChartElement;
+class TCustomChartSeries;
+class TRirCustomTool;
+class TRirFunction;
+class TSeriesMarks;
+class TSeriesPointer;
+class TCallout;
+class TMarksCallout;
