@@ -1,0 +1,3 @@
+#pragma once
+
+// Included through chart/engine/Chart.h only.
