@@ -3,6 +3,7 @@
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirCanvas.h"
 #include "chart/engine/RirConst.h"
+#include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
 #include "chart/engine/RirProcs.h"
 #include "comm/Zcomm.h"
@@ -22,6 +23,7 @@ const UnitEntry ProgramUnits[] = {
     {"RirConst", InitializeRirConst, FinalizeRirConst},
     {"RirProcs", InitializeRirProcs, FinalizeRirProcs},
     {"RirCanvas", InitializeRirCanvas, FinalizeRirCanvas},
+    {"RirHtml", InitializeRirHtml, FinalizeRirHtml},
     {"RirButtons", RegisterRirButtonsClasses, nullptr},
     {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
