@@ -1,8 +1,10 @@
 #include "shell/UnitTable.h"
 
 #include "chart/engine/RirButtons.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/RirCanvas.h"
 #include "chart/engine/RirConst.h"
+#include "chart/engine/RirEngine.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
 #include "chart/engine/RirProcs.h"
@@ -23,9 +25,13 @@ const UnitEntry ProgramUnits[] = {
     {"RirConst", InitializeRirConst, FinalizeRirConst},
     {"RirProcs", InitializeRirProcs, FinalizeRirProcs},
     {"RirCanvas", InitializeRirCanvas, FinalizeRirCanvas},
+    {"RirPanel", RegisterRirPanelClasses, nullptr},
+    {"RirEngine", InitializeRirEngine, FinalizeRirEngine},
     {"RirHtml", InitializeRirHtml, FinalizeRirHtml},
     {"RirButtons", RegisterRirButtonsClasses, nullptr},
     {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
+    {"Chart", InitializeChart, FinalizeChart},
+    {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},
     {"classlanguage", InitializeClassLanguage, FinalizeClassLanguage},

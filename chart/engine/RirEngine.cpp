@@ -8,6 +8,7 @@
 
 namespace {
 const char* const kChartListOrderNames[] = {"loNone", "loAscending", "loDescending"};
+const char* const kSeriesRecalcOptionNames[] = {"rOnDelete", "rOnModify", "rOnInsert", "rOnClear"};
 
 [[noreturn]] void ValueListAssert(const AnsiString& Text)
 {
@@ -16,6 +17,7 @@ const char* const kChartListOrderNames[] = {"loNone", "loAscending", "loDescendi
 } // namespace
 
 const TEnumInfo ChartListOrderNames {kChartListOrderNames, 3};
+const TEnumInfo SeriesRecalcOptionNames {kSeriesRecalcOptionNames, 4};
 
 void ShowMessageUser(const AnsiString& Text)
 {
@@ -38,6 +40,18 @@ void TChartValueLists::Remove(TChartValueList* List)
     auto it = std::find(items_.begin(), items_.end(), List);
     if (it != items_.end())
         items_.erase(it);
+}
+
+int TChartValueLists::IndexOf(const TChartValueList* List) const
+{
+    auto it = std::find(items_.begin(), items_.end(), List);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TChartValueLists::Put(int Index, TChartValueList* List)
+{
+    Get(Index); // range check
+    items_[static_cast<std::size_t>(Index)] = List;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -358,49 +372,4 @@ void TChartValueList::SetValueSource(const AnsiString& Value)
     FValueSource = Value;
     if (FOwner)
         FOwner->CheckDataSource();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// TChartSeries
-
-KELVANOR_CLASS_IMPL(TChartSeries)
-
-TChartSeries::TChartSeries(TComponent* AOwner)
-    : TComponent(AOwner)
-{
-}
-
-TChartSeries::~TChartSeries()
-{
-    std::vector<TChartValueList*> lists;
-    for (int i = 0; i < FValuesList.Count(); ++i)
-        lists.push_back(FValuesList.Get(i));
-    for (TChartValueList* list : lists)
-        delete list;
-}
-
-void TChartSeries::NotifyValue(TValueEvent, int)
-{
-}
-
-void TChartSeries::SwapValueIndex(int A, int B)
-{
-    for (int i = 0; i < FValuesList.Count(); ++i)
-        FValuesList.Get(i)->Exchange(A, B);
-}
-
-void TChartSeries::CheckDataSource()
-{
-}
-
-void TChartSeries::Repaint()
-{
-}
-
-void TChartSeries::SetBooleanProperty(bool& Variable, bool Value)
-{
-    if (Variable == Value)
-        return;
-    Variable = Value;
-    Repaint();
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 const char* const kDateTimeStepNames[] = {"dtOneMicroSecond", "dtOneMillisecond", "dtOneSecond",
@@ -601,6 +602,49 @@ void RirGetBitmapEditor(TObject* Object, TBitmap* Bitmap)
     const TClassInfo* cls = Object->ClassType();
     const TClassInfo* parent = cls->ClassParent();
     RirLoadBitmap(Bitmap, cls->ClassName(), parent ? parent->ClassName() : AnsiString());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Anti-aliased picture of a panel
+
+TBitmap* RirAntiAlias(TCustomRirPanel* Panel)
+{
+    const bool oldRepaint = Panel->AutoRepaint;
+    Panel->AutoRepaint = false;
+    TView3DOptions* options = Panel->View3DOptions();
+    const int oldFontZoom = options->FontZoom();
+    const bool oldBuffer = Panel->BufferedDisplay();
+    const int w = Panel->Width();
+    const int h = Panel->Height();
+    std::unique_ptr<TBitmap> big;
+    try {
+        options->SetFontZoom(oldFontZoom * 2);
+        Panel->SetBufferedDisplay(false);
+        big.reset(Panel->RirCreateBitmap(Panel->Color(), TRect(0, 0, 2 * w, 2 * h), pf24bit));
+    } catch (...) {
+        Panel->SetBufferedDisplay(oldBuffer);
+        options->SetFontZoom(oldFontZoom);
+        Panel->AutoRepaint = oldRepaint;
+        throw;
+    }
+    Panel->SetBufferedDisplay(oldBuffer);
+    options->SetFontZoom(oldFontZoom);
+
+    auto result = std::make_unique<TBitmap>();
+    result->SetPixelFormat(pf24bit);
+    result->SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row0 = big->ScanLine(2 * y);
+        const std::uint8_t* row1 = big->ScanLine(2 * y + 1);
+        std::uint8_t* out = result->ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int sum = row0[6 * x + c] + row0[6 * x + 3 + c] + row1[6 * x + c] + row1[6 * x + 3 + c];
+                out[3 * x + c] = static_cast<std::uint8_t>(sum / 4);
+            }
+    }
+    Panel->AutoRepaint = oldRepaint;
+    return result.release();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -132,7 +135,69 @@ TControlImpl::~TControlImpl()
         delete Widget.data();
 }
 
+namespace {
+TBitmap* SizedBackBuffer(TControl* c)
+{
+    TControlImpl* impl = c->Impl();
+    if (!impl->BackBuffer)
+        impl->BackBuffer = std::make_unique<TBitmap>();
+    int w = std::max(1, c->Width()), h = std::max(1, c->Height());
+    if (impl->BackBuffer->Width() != w || impl->BackBuffer->Height() != h)
+        impl->BackBuffer->SetSize(w, h);
+    return impl->BackBuffer.get();
+}
+
+// The canvas of a custom-drawn control. It draws on the back buffer (sized to the control when a
+// drawing begins), which keeps its pixels between paints; drawing outside Paint asks for an update,
+// so what a program draws between two paints is shown and never lost.
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl* control)
+        : control_(control)
+    {
+    }
+
+protected:
+    void PrepareHandle() override
+    {
+        TControlImpl* impl = control_->Impl();
+        // The buffer's own canvas selects its attributes once; afterwards only this canvas selects
+        // into the buffer's context, so what a caller set on the context directly stays in force.
+        HDC dc = SizedBackBuffer(control_)->Canvas()->Handle();
+        if (dc != bound_) {
+            bound_ = dc;
+            SetHandle(dc);
+        }
+        if (!impl->Painting && impl->Widget)
+            impl->Widget->update();
+    }
+
+private:
+    TControl* control_;
+    HDC bound_ = nullptr;
+};
+} // namespace
+
 struct TPaintBridge {
+    static void Erase(TControl* c)
+    {
+        if (auto cc = dynamic_cast<TCustomControl*>(c)) {
+            cc->EraseBackground();
+        } else if (auto g = dynamic_cast<TGraphicControl*>(c)) {
+            TCanvas* canvas = g->Canvas();
+            canvas->Brush()->SetStyle(bsSolid);
+            canvas->Brush()->SetColor(c->Color());
+            canvas->FillRect(Rect(0, 0, c->Width(), c->Height()));
+        }
+    }
+    static TCanvas* Canvas(TControl* c)
+    {
+        if (auto g = dynamic_cast<TGraphicControl*>(c))
+            return g->Canvas();
+        if (auto cc = dynamic_cast<TCustomControl*>(c))
+            return cc->Canvas();
+        return nullptr;
+    }
     static void Paint(TControl* c)
     {
         if (auto g = dynamic_cast<TGraphicControl*>(c))
@@ -140,25 +205,35 @@ struct TPaintBridge {
         else if (auto cc = dynamic_cast<TCustomControl*>(c))
             cc->Paint();
     }
+    static void MouseLeave(TControl* c)
+    {
+        if (auto cc = dynamic_cast<TCustomControl*>(c))
+            cc->MouseLeave();
+    }
+    static bool MouseWheel(TControl* c, TShiftState shift, int delta, const TPoint& pos)
+    {
+        auto cc = dynamic_cast<TCustomControl*>(c);
+        return cc && cc->DoMouseWheel(shift, delta, pos);
+    }
 };
 
 void PaintCustomControl(TControlImpl* impl, QWidget* w)
 {
     TControl* c = impl->Owner;
-    int width = std::max(1, w->width()), height = std::max(1, w->height());
-    if (!impl->BackBuffer)
-        impl->BackBuffer = std::make_unique<TBitmap>();
-    TBitmap* bmp = impl->BackBuffer.get();
-    if (bmp->Width() != width || bmp->Height() != height)
-        bmp->SetSize(width, height);
-    TCanvas* canvas = bmp->Canvas();
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(c->Color());
-    canvas->FillRect(Rect(0, 0, width, height));
-    canvas->Font()->Assign(c->Font());
-    Guarded([&] { TPaintBridge::Paint(c); });
+    TCanvas* canvas = TPaintBridge::Canvas(c);
+    if (!canvas)
+        return;
+    impl->Painting = true;
+    Guarded([&] {
+        TPaintBridge::Erase(c);
+        canvas->Font()->Assign(c->Font());
+        TPaintBridge::Paint(c);
+    });
     if (!impl->Owner)
         return;
+    impl->Painting = false;
+    TBitmap* bmp = SizedBackBuffer(c);
+    int width = bmp->Width(), height = bmp->Height();
     QImage img(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = bmp->ScanLine(y);
@@ -239,7 +314,7 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
         Guarded([&] {
             if (e->type() == QEvent::MouseButtonRelease) {
                 shift = ShiftFromQt(m->modifiers(), m->buttons());
-                c->OnMouseUp(c, b, shift, pos.x(), pos.y());
+                c->MouseUp(b, shift, pos.x(), pos.y());
                 if (Owner && SynthesizeClick && b == mbLeft && PressedInside
                     && w->rect().contains(m->position().toPoint())) {
                     PressedInside = false;
@@ -250,9 +325,9 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
                     shift << ssDouble;
                 else if (b == mbLeft)
                     PressedInside = true;
-                c->OnMouseDown(c, b, shift, pos.x(), pos.y());
+                c->MouseDown(b, shift, pos.x(), pos.y());
                 if (Owner && e->type() == QEvent::MouseButtonDblClick)
-                    c->OnDblClick(c);
+                    c->DblClick();
             }
         });
         break;
@@ -260,9 +335,21 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
         QPoint pos = m->position().toPoint();
-        Guarded([&] { c->OnMouseMove(c, ShiftFromQt(m->modifiers(), m->buttons()), pos.x(), pos.y()); });
+        Guarded([&] { c->MouseMove(ShiftFromQt(m->modifiers(), m->buttons()), pos.x(), pos.y()); });
         break;
     }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        QPoint pos = wheel->position().toPoint();
+        if (w != Widget && Widget)
+            pos = w->mapTo(Widget.data(), pos);
+        Guarded([&] {
+            consumed = TPaintBridge::MouseWheel(c, ShiftFromQt(wheel->modifiers(), wheel->buttons()),
+                wheel->angleDelta().y(), TPoint(pos.x(), pos.y()));
+        });
+        break;
+    }
+    case QEvent::Leave: Guarded([&] { TPaintBridge::MouseLeave(c); }); break;
     case QEvent::Enter: ShowControlHint(c); break;
     case QEvent::ToolTip:
         if (!Application || !Application->ShowHint())
@@ -893,8 +980,52 @@ void TControl::Repaint()
 
 void TControl::Update()
 {
-    // Painting what is pending at once is what a repaint does here.
-    Repaint();
+    // Painting what is pending at once is what a repaint of the window does here (a control's own
+    // Repaint may also mark its drawing stale).
+    TControl::Repaint();
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::DblClick()
+{
+    OnDblClick(this);
+}
+
+void TControl::SetRoundRegion(int Diameter)
+{
+    FRoundRegion = std::max(0, Diameter);
+    EnsurePeer();
+    QWidget* w = FImpl->Widget;
+    if (!w)
+        return;
+    if (FRoundRegion == 0) {
+        w->clearMask();
+    } else {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, FWidth, FHeight), FRoundRegion / 2.0, FRoundRegion / 2.0);
+        w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+    w->update();
+}
+
+TPoint MouseCursorPos()
+{
+    QPoint p = QCursor::pos();
+    return TPoint(p.x(), p.y());
 }
 
 void TControl::BringToFront()
@@ -1146,19 +1277,6 @@ bool TWinControl::DoKeyUp(unsigned short& key, TShiftState shift)
 KELVANOR_CLASS_IMPL(TGraphicControl)
 KELVANOR_CLASS_IMPL(TCustomControl)
 
-namespace {
-TCanvas* BackBufferCanvas(TControl* c)
-{
-    TControlImpl* impl = c->Impl();
-    if (!impl->BackBuffer)
-        impl->BackBuffer = std::make_unique<TBitmap>();
-    int w = std::max(1, c->Width()), h = std::max(1, c->Height());
-    if (impl->BackBuffer->Width() != w || impl->BackBuffer->Height() != h)
-        impl->BackBuffer->SetSize(w, h);
-    return impl->BackBuffer->Canvas();
-}
-} // namespace
-
 TGraphicControl::TGraphicControl(TComponent* AOwner)
     : TControl(AOwner)
 {
@@ -1176,7 +1294,9 @@ void TGraphicControl::CreatePeer()
 
 TCanvas* TGraphicControl::Canvas()
 {
-    return BackBufferCanvas(this);
+    if (!FCanvas)
+        FCanvas = std::make_unique<TControlCanvas>(this);
+    return FCanvas.get();
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner)
@@ -1196,7 +1316,22 @@ void TCustomControl::CreatePeer()
 
 TCanvas* TCustomControl::Canvas()
 {
-    return BackBufferCanvas(this);
+    if (!FCanvas)
+        FCanvas = std::make_unique<TControlCanvas>(this);
+    return FCanvas.get();
+}
+
+void TCustomControl::EraseBackground()
+{
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(Rect(0, 0, Width(), Height()));
+}
+
+bool TCustomControl::DoMouseWheel(TShiftState, int, const TPoint&)
+{
+    return false;
 }
 
 void RegisterControlsClasses()

@@ -97,6 +97,9 @@ using TKeyEvent = Event<void(TObject* Sender, unsigned short& Key, TShiftState S
 using TKeyPressEvent = Event<void(TObject* Sender, char& Key)>;
 using TCanResizeEvent = Event<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 
+// The mouse pointer in screen pixels.
+TPoint MouseCursorPos();
+
 // The part of a "short|long" hint shown at the control, and the part for the status bar.
 AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
@@ -208,12 +211,17 @@ public:
     // Called by the linked action whenever one of its properties changed.
     virtual void ActionChanged();
 
-    void Invalidate();
-    void Repaint();
+    // Controls with a drawing of their own (charts) mark it stale here; the base asks for a paint.
+    virtual void Invalidate();
+    virtual void Repaint();
     void Refresh() { Repaint(); }
     void Update();
     void BringToFront();
     void SendToBack();
+    // The window shows only inside the rectangle (0, 0, Width, Height) with corners rounded to the
+    // diameter; 0 shows the whole rectangle again. Set again after a resize.
+    void SetRoundRegion(int Diameter);
+    int RoundRegion() const { return FRoundRegion; }
 
     // Simulated input, as the toolkit delivers it (also for tests and keyboard accelerators).
     virtual void Click();
@@ -257,6 +265,12 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Fires OnResize (not while the form is being read).
     virtual void Resized();
+    // Mouse input as the toolkit delivers it (client pixels); the defaults fire the events. A double
+    // click arrives as MouseDown with ssDouble in Shift, then DblClick.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DblClick();
 
     // Moves the native peer to the stored rectangle; aligned layout writes through this.
     void UpdateBoundsFromAlign(int ALeft, int ATop, int AWidth, int AHeight);
@@ -295,6 +309,7 @@ private:
     bool FShowHint = false;
     bool FParentShowHint = true;
     TCursor FCursor = crDefault;
+    int FRoundRegion = 0;
     TPopupMenu* FPopupMenu = nullptr;
     TBasicAction* FAction = nullptr;
 };
@@ -368,7 +383,7 @@ class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;
-    // Valid inside Paint; outside it draws into the control's back buffer, shown on the next update.
+    // The back buffer of the control: drawing on it outside Paint stays there and asks for an update.
     TCanvas* Canvas();
 
 protected:
@@ -377,9 +392,12 @@ protected:
 
 private:
     friend struct TPaintBridge;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
-// A windowed control that draws itself through Canvas in Paint and may hold children.
+// A windowed control that draws itself through Canvas in Paint and may hold children. Its canvas
+// is a back buffer of the control's size that keeps its pixels between paints: what is drawn on it
+// outside Paint stays there and is shown by the update that drawing asks for.
 class TCustomControl : public TWinControl {
     KELVANOR_CLASS(TCustomControl, TWinControl)
 public:
@@ -389,10 +407,19 @@ public:
 
 protected:
     virtual void Paint() { }
+    // Before each Paint: fills the canvas with Color. A control that paints its whole area, and
+    // keeps what it drew outside Paint, overrides it to leave the back buffer as it is.
+    virtual void EraseBackground();
+    // The mouse left the control.
+    virtual void MouseLeave() { }
+    // A turn of the mouse wheel (120 per notch, positive away from the user) at a client point;
+    // true when handled.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos);
     void CreatePeer() override;
 
 private:
     friend struct TPaintBridge;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 // Registers the control classes of this unit with the class registry.

@@ -118,13 +118,20 @@ KELVANOR_PUBLISHED(TPanel)
         .Default(taCenter);
 }
 
-TPanel::TPanel(TComponent* AOwner)
+KELVANOR_CLASS_IMPL(TCustomPanel)
+
+TCustomPanel::TCustomPanel(TComponent* AOwner)
     : TCustomControl(AOwner)
 {
     SetBounds(0, 0, 185, 41);
 }
 
-int TPanel::FrameWidth() const
+TPanel::TPanel(TComponent* AOwner)
+    : TCustomPanel(AOwner)
+{
+}
+
+int TCustomPanel::FrameWidth() const
 {
     int w = FBorderWidth + (FBorderStyle == bsSingle ? 1 : 0);
     if (FBevelOuter != bvNone)
@@ -134,13 +141,13 @@ int TPanel::FrameWidth() const
     return w;
 }
 
-TRect TPanel::AlignRect() const
+TRect TCustomPanel::AlignRect() const
 {
     int f = FrameWidth();
     return Rect(f, f, std::max(f, ClientWidth() - f), std::max(f, ClientHeight() - f));
 }
 
-void TPanel::Paint()
+void TCustomPanel::Paint()
 {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
@@ -166,42 +173,42 @@ void TPanel::Paint()
     }
 }
 
-void TPanel::SetBevelInner(TBevelCut value)
+void TCustomPanel::SetBevelInner(TBevelCut value)
 {
     FBevelInner = value;
     Realign();
     Invalidate();
 }
 
-void TPanel::SetBevelOuter(TBevelCut value)
+void TCustomPanel::SetBevelOuter(TBevelCut value)
 {
     FBevelOuter = value;
     Realign();
     Invalidate();
 }
 
-void TPanel::SetBevelWidth(int value)
+void TCustomPanel::SetBevelWidth(int value)
 {
     FBevelWidth = std::max(1, value);
     Realign();
     Invalidate();
 }
 
-void TPanel::SetBorderStyle(TBorderStyle value)
+void TCustomPanel::SetBorderStyle(TBorderStyle value)
 {
     FBorderStyle = value;
     Realign();
     Invalidate();
 }
 
-void TPanel::SetBorderWidth(int value)
+void TCustomPanel::SetBorderWidth(int value)
 {
     FBorderWidth = std::max(0, value);
     Realign();
     Invalidate();
 }
 
-void TPanel::SetAlignment(TAlignment value)
+void TCustomPanel::SetAlignment(TAlignment value)
 {
     FAlignment = value;
     Invalidate();
@@ -623,5 +630,5 @@ void TRadioGroup::Loaded()
 
 void RegisterExtCtrlsClasses()
 {
-    RegisterClassesOf<TTimer, TPanel, TImage, TShape, TPaintBox, TBevel, TRadioGroup>();
+    RegisterClassesOf<TTimer, TCustomPanel, TPanel, TImage, TShape, TPaintBox, TBevel, TRadioGroup>();
 }

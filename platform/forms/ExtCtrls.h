@@ -34,10 +34,13 @@ private:
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-class TPanel : public TCustomControl {
-    KELVANOR_CLASS(TPanel, TCustomControl)
+
+// The panel without published properties of its own: the base of the panel and of controls that
+// paint a panel of their own (charts).
+class TCustomPanel : public TCustomControl {
+    KELVANOR_CLASS(TCustomPanel, TCustomControl)
 public:
-    explicit TPanel(TComponent* AOwner);
+    explicit TCustomPanel(TComponent* AOwner);
 
     TBevelCut BevelInner() const { return FBevelInner; }
     void SetBevelInner(TBevelCut value);
@@ -67,6 +70,12 @@ private:
     TBorderStyle FBorderStyle = bsNone;
     int FBorderWidth = 0;
     TAlignment FAlignment = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+    KELVANOR_CLASS(TPanel, TCustomPanel)
+public:
+    explicit TPanel(TComponent* AOwner);
 };
 
 // A picture: drawn at the top left, centred, or stretched (keeping the proportions when

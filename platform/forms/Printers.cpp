@@ -17,15 +17,19 @@ AnsiString& OutputOverride()
 }
 TPrinter* gPrinter = nullptr;
 
-// Pages are drawn into a bitmap at this resolution and handed to the printer page by page.
-constexpr int kPageDpi = 150;
+constexpr int kDefaultDpi = 150;
 } // namespace
 
 struct TPrinterImpl {
     std::unique_ptr<QPrinter> Printer;
     std::unique_ptr<QPainter> Painter;
-    std::unique_ptr<TBitmap> Page;
+    // The page context while a job runs, a measuring context (no surface) otherwise.
+    std::unique_ptr<TDeviceContext> PageDC;
+    std::unique_ptr<TDeviceContext> MeasureDC;
+    TCanvas Canvas;
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+    QPageSize::PageSizeId Paper = QPageSize::A4;
+    int Dpi = kDefaultDpi;
 };
 
 KELVANOR_CLASS_IMPL(TPrinter)
@@ -39,6 +43,7 @@ TPrinter::~TPrinter()
 {
     if (FPrinting)
         Abort();
+    FImpl->Canvas.SetHandle(nullptr);
 }
 
 void TPrinter::SetOutputFileOverride(const AnsiString& fileName)
@@ -76,28 +81,50 @@ void TPrinter::SetOrientation(TPrinterOrientation value)
     FImpl->Orientation = value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-namespace {
-QSize PageSize(QPageLayout::Orientation o)
+TPrinterPaper TPrinter::Paper() const
 {
-    QPageSize a4(QPageSize::A4);
-    QSize px = a4.sizePixels(kPageDpi);
-    return o == QPageLayout::Landscape ? QSize(px.height(), px.width()) : px;
+    return FImpl->Paper == QPageSize::Letter ? ppLetter : ppA4;
+}
+
+void TPrinter::SetPaper(TPrinterPaper value)
+{
+    if (FPrinting)
+        throw EInvalidOperation("Printing in progress");
+    FImpl->Paper = value == ppLetter ? QPageSize::Letter : QPageSize::A4;
+}
+
+int TPrinter::Resolution() const
+{
+    return FImpl->Dpi;
+}
+
+void TPrinter::SetResolution(int dpi)
+{
+    if (FPrinting)
+        throw EInvalidOperation("Printing in progress");
+    if (dpi < 1)
+        throw EInvalidOperation("Printer resolution must be positive");
+    FImpl->Dpi = dpi;
+}
+
+namespace {
+QSize PageSize(const TPrinterImpl& impl)
+{
+    // From the paper's exact size: the page size's own pixel sizes go through whole points.
+    const QSizeF mm = QPageSize(impl.Paper).size(QPageSize::Millimeter);
+    const QSize px(qRound(mm.width() / 25.4 * impl.Dpi), qRound(mm.height() / 25.4 * impl.Dpi));
+    return impl.Orientation == QPageLayout::Landscape ? QSize(px.height(), px.width()) : px;
 }
 } // namespace
 
 int TPrinter::PageWidth() const
 {
-    return PageSize(FImpl->Orientation).width();
+    return PageSize(*FImpl).width();
 }
 
 int TPrinter::PageHeight() const
 {
-    return PageSize(FImpl->Orientation).height();
-}
-
-int TPrinter::Resolution() const
-{
-    return kPageDpi;
+    return PageSize(*FImpl).height();
 }
 
 void TPrinter::BeginDoc()
@@ -105,7 +132,9 @@ void TPrinter::BeginDoc()
     if (FPrinting)
         throw EInvalidOperation("Printing in progress");
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::A4));
+    // The page's coordinates start at the paper's corner, as the page size says.
+    printer->setFullPage(true);
+    printer->setPageSize(QPageSize(FImpl->Paper));
     printer->setPageOrientation(FImpl->Orientation);
     printer->setDocName(ToQ(Title));
     printer->setCopyCount(std::max(1, Copies));
@@ -123,12 +152,13 @@ void TPrinter::BeginDoc()
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer.get()))
         throw EInvalidOperation("Printer selected is not valid");
+    // Device pixels of the page are dots at our resolution, whatever the printer's own is.
+    const double scale = static_cast<double>(printer->resolution()) / FImpl->Dpi;
+    painter->scale(scale, scale);
     FImpl->Printer = std::move(printer);
     FImpl->Painter = std::move(painter);
-    FImpl->Page = std::make_unique<TBitmap>();
-    FImpl->Page->SetSize(PageWidth(), PageHeight());
-    FImpl->Page->Canvas()->Brush()->SetColor(clWhite);
-    FImpl->Page->Canvas()->FillRect(Rect(0, 0, PageWidth(), PageHeight()));
+    FImpl->PageDC.reset(CreatePainterDC(FImpl->Painter.get(), PageWidth(), PageHeight(), FImpl->Dpi));
+    FImpl->Canvas.SetHandle(FImpl->PageDC.get());
     FPrinting = true;
     FAborted = false;
     FPageNumber = 1;
@@ -136,33 +166,22 @@ void TPrinter::BeginDoc()
 
 TCanvas* TPrinter::Canvas()
 {
-    if (!FImpl->Page) {
-        FImpl->Page = std::make_unique<TBitmap>();
-        FImpl->Page->SetSize(PageWidth(), PageHeight());
+    if (!FPrinting) {
+        if (!FImpl->MeasureDC)
+            FImpl->MeasureDC.reset(CreatePainterDC(nullptr, PageWidth(), PageHeight(), FImpl->Dpi));
+        FImpl->Canvas.SetHandle(FImpl->MeasureDC.get());
     }
-    return FImpl->Page->Canvas();
+    return &FImpl->Canvas;
 }
 
 namespace {
-void FlushPage(TPrinterImpl* impl)
+void EndJob(TPrinterImpl* impl)
 {
-    TBitmap* page = impl->Page.get();
-    QImage img(page->Width(), page->Height(), QImage::Format_RGB32);
-    for (int y = 0; y < page->Height(); ++y) {
-        const std::uint8_t* src = page->ScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < page->Width(); ++x)
-            dst[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
-    }
-    QRect target = impl->Painter->viewport();
-    impl->Painter->drawImage(target, img);
-}
-
-void ClearPage(TBitmap* page)
-{
-    page->Canvas()->Brush()->SetColor(clWhite);
-    page->Canvas()->Brush()->SetStyle(bsSolid);
-    page->Canvas()->FillRect(Rect(0, 0, page->Width(), page->Height()));
+    impl->Canvas.SetHandle(nullptr);
+    impl->PageDC.reset();
+    impl->Painter->end();
+    impl->Painter.reset();
+    impl->Printer.reset();
 }
 } // namespace
 
@@ -170,9 +189,10 @@ void TPrinter::NewPage()
 {
     if (!FPrinting)
         throw EInvalidOperation("Printer is not currently printing");
-    FlushPage(FImpl.get());
+    FImpl->PageDC->Flush();
     FImpl->Printer->newPage();
-    ClearPage(FImpl->Page.get());
+    // The painter starts the page afresh: the context gives it pen, brush, font and clip again.
+    FImpl->PageDC->Target().InvalidateAll();
     ++FPageNumber;
 }
 
@@ -180,12 +200,8 @@ void TPrinter::EndDoc()
 {
     if (!FPrinting)
         throw EInvalidOperation("Printer is not currently printing");
-    if (!FAborted)
-        FlushPage(FImpl.get());
-    FImpl->Painter->end();
-    FImpl->Painter.reset();
-    FImpl->Printer.reset();
-    FImpl->Page.reset();
+    FImpl->PageDC->Flush();
+    EndJob(FImpl.get());
     FPrinting = false;
 }
 
@@ -195,10 +211,7 @@ void TPrinter::Abort()
         return;
     FAborted = true;
     FImpl->Printer->abort();
-    FImpl->Painter->end();
-    FImpl->Painter.reset();
-    FImpl->Printer.reset();
-    FImpl->Page.reset();
+    EndJob(FImpl.get());
     FPrinting = false;
 }
 

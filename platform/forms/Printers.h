@@ -1,12 +1,15 @@
 #pragma once
 
-// The printer: one print job at a time, drawn through Canvas page by page.
+// The printer: one print job at a time, drawn through Canvas page by page. The canvas draws
+// straight onto the printer's page (vector output, searchable text); its device pixels are those of
+// the paper at Resolution dots per inch.
 
 #include "platform/forms/Controls.h"
 
 struct TPrinterImpl;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
+enum TPrinterPaper { ppA4, ppLetter };
 
 class TPrinter : public TObject {
     KELVANOR_CLASS(TPrinter, TObject)
@@ -23,14 +26,18 @@ public:
     int PageNumber() const { return FPageNumber; }
 
     // Draws on the current page (device pixels at the printer's resolution; the device context
-    // supports logical mapping modes).
+    // supports logical mapping modes). Outside a job it only measures.
     TCanvas* Canvas();
     int PageWidth() const;
     int PageHeight() const;
-    // Dots per inch of the page.
+    // Dots per inch of the page, the same both ways (150 unless set).
     int Resolution() const;
+    // The setters below raise EInvalidOperation while a job runs.
+    void SetResolution(int dpi);
     TPrinterOrientation Orientation() const;
     void SetOrientation(TPrinterOrientation value);
+    TPrinterPaper Paper() const;
+    void SetPaper(TPrinterPaper value);
     AnsiString Title;
     int Copies = 1;
 

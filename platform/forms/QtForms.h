@@ -52,6 +52,8 @@ struct TControlImpl {
     bool CustomPaint = false;
     bool PressedInside = false;
     std::unique_ptr<TBitmap> BackBuffer;
+    // Paint() runs: drawing on the control's canvas then needs no update of its own.
+    bool Painting = false;
 
     QWidget* ClientWidget() const { return Client ? Client.data() : Widget.data(); }
 };

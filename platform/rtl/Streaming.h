@@ -180,6 +180,11 @@ private:
     TComponent* owner_ = nullptr; // the owner of components created while reading
     bool defined_ = false; // the current property was taken by a DefineProperty
     int depth_ = 0;
+
+public:
+    // Reads the properties of one list (after ReadListBegin) up to and with its end marker into
+    // Instance: for binary blocks that carry property lists of their own.
+    void ReadPropertyList(TPersistent* Instance) { ReadProperties(Instance, nullptr); }
 };
 
 // Conversions between the two notations. Input is read from its current position to the end of

@@ -1,3 +1,474 @@
 #pragma once
 
-// Included through chart/engine/RirEngine.h only.
+// Axes of a chart: scaling and the value/pixel conversions, the label step, label texts and their
+// layout, and the drawing of line, ticks, grids and title. Included through chart/engine/RirEngine.h
+// only.
+
+#include "chart/engine/RirCanvas.h"
+#include "platform/rtl/Classes.h"
+
+#include <vector>
+
+class TChartAxis;
+class TChartSeries;
+class TCustomAxisPanel;
+class TAxisGridPen;
+class TAxisItems;
+
+// The smallest label step and the smallest range an axis works with.
+constexpr double MinAxisIncrement = 1e-12;
+constexpr double MinAxisRange = 1e-10;
+// Pixels by which the click rectangle of an axis is widened at the axis line.
+constexpr int RirAxisClickGap = 3;
+
+// The largest pixel coordinate the clamped value-to-pixel conversions return (either sign), so
+// that far-away points still give coordinates the graphics layer accepts. Set by the unit's
+// start-up.
+extern int RirAxisPixelLimit;
+
+// Raised by the axis setters for settings they refuse; the setting keeps its old value.
+KELVANOR_EXCEPTION(AxisException, Exception);
+
+enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
+extern const TEnumInfo AxisLabelStyleNames;
+
+enum TAxisLabelAlign { alDefault, alOpposite };
+extern const TEnumInfo AxisLabelAlignNames;
+
+// The chart's events while its axes label themselves.
+using TAxisOnGetLabel
+    = Event<void(TChartAxis* Sender, TChartSeries* Series, int ValueIndex, AnsiString& LabelText)>;
+using TAxisOnGetNextLabel = Event<void(TChartAxis* Sender, int LabelIndex, double& LabelValue, bool& Stop)>;
+// The axis' own event just before a label is written: it may move, change or suppress it.
+using TAxisDrawLabelEvent
+    = Event<void(TChartAxis* Sender, int& X, int& Y, int& Z, AnsiString& Text, bool& DrawLabel)>;
+// Called before the grid lines of an axis are drawn (tools paint bands between them there).
+using TAxisDrawGrids = Event<void(TChartAxis* Sender)>;
+
+// The pen of the axis line.
+class TChartAxisPen : public TChartPen {
+    KELVANOR_CLASS(TChartAxisPen, TChartPen)
+public:
+    explicit TChartAxisPen(TNotifyEvent changeHandler = nullptr);
+};
+
+// The title box of an axis.
+class TChartAxisTitle : public TRirCustomShape {
+    KELVANOR_CLASS(TChartAxisTitle, TRirCustomShape)
+public:
+    explicit TChartAxisTitle(TCustomRirPanel* AOwner = nullptr);
+
+    // Copies caption and angle, then the box.
+    void Assign(TPersistent* Source) override;
+
+    const AnsiString& Caption() const { return FCaption; }
+    void SetCaption(const AnsiString& Value);
+    int Angle() const { return FAngle; }
+    // Stored modulo 360.
+    void SetAngle(int Value);
+
+    // The angle the chart gives this axis' title; Angle is streamed only when it differs.
+    int DefaultAngle = 0;
+    bool IsAngleStored() const { return FAngle != DefaultAngle; }
+
+private:
+    AnsiString FCaption;
+    int FAngle = 0;
+};
+
+// One axis of a chart: the standard ones (bottom, top, left, right, depth, depth top) live outside
+// the chart's custom-axes collection, the others inside it.
+class TChartAxis : public TCollectionItem {
+    KELVANOR_CLASS(TChartAxis, TCollectionItem)
+public:
+    using TCalcPosValue = int (TChartAxis::*)(double Value) const;
+
+    // The chart is the collection's owner; with fewer than six axes in the chart's axis list the
+    // axis is a standard axis and stays outside the collection. Without a collection the axis
+    // belongs to no chart.
+    explicit TChartAxis(TCollection* Collection);
+    // A custom axis in the chart's custom-axes collection.
+    explicit TChartAxis(TCustomAxisPanel* Chart);
+    // Series bound to this axis as their custom axis go back to the standard axes.
+    ~TChartAxis() override;
+
+    void Assign(TPersistent* Source) override;
+
+    // ---- settings
+
+    bool Automatic() const { return FAutomatic; }
+    void SetAutomatic(bool Value);
+    bool AutomaticMaximum() const { return FAutomaticMaximum; }
+    void SetAutomaticMaximum(bool Value);
+    bool AutomaticMinimum() const { return FAutomaticMinimum; }
+    void SetAutomaticMinimum(bool Value);
+    TChartAxisPen* Axis() const { return FAxis; }
+    void SetAxis(TChartAxisPen* Value);
+    const AnsiString& AxisValuesFormat() const { return FAxisValuesFormat; }
+    void SetAxisValuesFormat(const AnsiString& Value);
+    const AnsiString& DateTimeFormat() const { return FDateTimeFormat; }
+    void SetDateTimeFormat(const AnsiString& Value);
+    bool ExactDateTime() const { return FExactDateTime; }
+    void SetExactDateTime(bool Value);
+    TAxisGridPen* Grid() const { return FGrid; }
+    void SetGrid(TAxisGridPen* Value);
+    bool GridCentered() const;
+    void SetGridCentered(bool Value);
+    double Increment() const { return FDesiredIncrement; }
+    // Raises AxisException for a negative step.
+    void SetDesiredIncrement(double Value);
+    void SetIncrement(double Value) { SetDesiredIncrement(Value); }
+    bool Inverted() const { return FInverted; }
+    virtual void SetInverted(bool Value);
+    // Without repaint.
+    void InternalSetInverted(bool Value) { FInverted = Value; }
+    bool Horizontal() const { return FHorizontal; }
+    void SetHorizontal(bool Value);
+    bool OtherSide() const { return FOtherSide; }
+    void SetOtherSide(bool Value);
+    TAxisItems* Items() const { return FItems; }
+    bool Labels() const;
+    void SetLabels(bool Value);
+    TAxisLabelAlign LabelsAlign() const { return FLabelsAlign; }
+    void SetLabelsAlign(TAxisLabelAlign Value);
+    bool LabelsAlternate() const { return FLabelsAlternate; }
+    void SetLabelsAlternate(bool Value);
+    int LabelsAngle() const { return FLabelsAngle; }
+    // Stored modulo 360.
+    void SetLabelsAngle(int Value);
+    bool LabelsExponent() const { return FLabelsExponent; }
+    void SetLabelsExponent(bool Value);
+    TRirFont* LabelsFont() const;
+    void SetLabelsFont(TRirFont* Value);
+    bool LabelsMultiLine() const { return FLabelsMultiLine; }
+    void SetLabelsMultiLine(bool Value);
+    bool LabelsOnAxis() const { return FLabelsOnAxis; }
+    void SetLabelsOnAxis(bool Value);
+    int LabelsSeparation() const { return FLabelsSeparation; }
+    // Raises AxisException for a negative percentage.
+    void SetLabelsSeparation(int Value);
+    int LabelsSize() const { return FLabelsSize; }
+    void SetLabelsSize(int Value);
+    TAxisLabelStyle LabelStyle() const { return FLabelStyle; }
+    void SetLabelStyle(TAxisLabelStyle Value);
+    bool Logarithmic() const { return FLogarithmic; }
+    // Raises AxisException on a date-time axis or when the limits are negative.
+    void SetLogarithmic(bool Value);
+    double LogarithmicBase() const { return FLogarithmicBase; }
+    // Raises AxisException for 1 and for bases <= 0.
+    void SetLogarithmicBase(double Value);
+    double Maximum() const { return FMaximum; }
+    // Raise AxisException for a maximum below the minimum (or the reverse) unless the chart is
+    // being read from a stream.
+    void SetMaximum(double Value);
+    double Minimum() const { return FMinimum; }
+    void SetMinimum(double Value);
+    // Both limits, swapped when needed, automatic scaling off.
+    void SetMinMax(double AMin, double AMax);
+    int MaximumOffset() const { return FMaximumOffset; }
+    void SetMaximumOffset(int Value);
+    int MinimumOffset() const { return FMinimumOffset; }
+    void SetMinimumOffset(int Value);
+    TChartHiddenPen* MinorGrid() const { return FMinorGrid; }
+    void SetMinorGrid(TChartHiddenPen* Value);
+    int MinorTickCount() const { return FMinorTickCount; }
+    void SetMinorTickCount(int Value);
+    int MinorTickLength() const { return FMinorTickLength; }
+    void SetMinorTickLength(int Value);
+    TDarkGrayPen* MinorTicks() const { return FMinorTicks; }
+    void SetMinorTicks(TDarkGrayPen* Value);
+    double StartPosition() const { return FStartPosition; }
+    void SetStartPosition(double Value);
+    double EndPosition() const { return FEndPosition; }
+    void SetEndPosition(double Value);
+    double PositionPercent() const { return FPositionPercent; }
+    void SetPositionPercent(double Value);
+    TRirUnits PositionUnits() const { return FPositionUnits; }
+    void SetPosUnits(TRirUnits Value);
+    void SetPositionUnits(TRirUnits Value) { SetPosUnits(Value); }
+    bool RoundFirstLabel() const { return FRoundFirstLabel; }
+    void SetRoundFirstLabel(bool Value);
+    int TickInnerLength() const { return FTickInnerLength; }
+    void SetTickInnerLength(int Value);
+    int TickLength() const { return FTickLength; }
+    void SetTickLength(int Value);
+    TDarkGrayPen* Ticks() const { return FTicks; }
+    void SetTicks(TDarkGrayPen* Value);
+    TDarkGrayPen* TicksInner() const { return FTicksInner; }
+    void SetTicksInner(TDarkGrayPen* Value);
+    bool TickOnLabelsOnly() const { return FTickOnLabelsOnly; }
+    void SetTickOnLabelsOnly(bool Value);
+    TChartAxisTitle* Title() const { return FTitle; }
+    void SetTitle(TChartAxisTitle* Value);
+    int TitleSize() const { return FTitleSize; }
+    void SetTitleSize(int Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    double ZPosition() const { return FZPosition; }
+    // A position of 0 is kept as 0.01.
+    void SetZPosition(double Value);
+
+    TAxisDrawLabelEvent OnDrawLabel;
+
+    // ---- scale state, rebuilt at every repaint
+
+    TCustomAxisPanel* ParentChart() const { return FParentChart; }
+    bool IsDepthAxis = false;
+    // IsDateTime() as of the start of the last Draw or CalcRect.
+    bool IsDateTimeAxis = false;
+    double ScaleMaximum = 0;
+    double ScaleMinimum = 0;
+    double ScaleRange = 0;
+    bool ScaleRangeIsZero = true;
+    // Natural logarithms of the limits (0 for a limit <= 0).
+    double LogMaximum = 0;
+    double LogMinimum = 0;
+    double LogRange = 0;
+    double PixelsPerValue = 0;
+    double PixelsPerLogValue = 0;
+    int StartPixel = 0;
+    int EndPixel = 0;
+    int AxisSize = 0;
+    int CenterPixel = 0;
+    // The axis line across the chart: x of a vertical axis, y of a horizontal one.
+    int AxisPixel = 0;
+    // Edges of the label and title bands nearest to the chart area.
+    int LabelsPixel = 0;
+    int TitlePixel = 0;
+    int DepthPixel = 0;
+    // The conversions for a horizontal and a vertical use, chosen by SetCalcPosValue.
+    TCalcPosValue CalcHorizPos = nullptr;
+    TCalcPosValue CalcVertPos = nullptr;
+    // Tick pixels of the last drawing, in label order.
+    std::vector<int> TickPixels;
+    // Scratch list of the series that label the axis with their points.
+    std::vector<TChartSeries*> AxisSeries;
+    TAxisDrawGrids OnDrawGrids;
+    // Set by the chart while it draws the axis a second time.
+    bool SkipBackGrid = false;
+    bool SkipDepthGrid = false;
+    // The chart's computed visibility of the axis at the last layout.
+    bool IsVisible = true;
+    // A custom axis takes the limits of this axis whenever the chart rescales it.
+    TChartAxis* FollowAxis = nullptr;
+
+    // ---- scaling and conversions
+
+    // Limits from the series (automatic ends), then the range.
+    void AdjustMaxMin();
+    void CalcMinMax(double& AMin, double& AMax);
+    void InternalCalcRange();
+    // Narrows the range so that the margins of R (pixels at either end) stay free.
+    void AdjustMaxMinRect(const TRect& R);
+    // Start and end pixels from the chart rectangle (the 3-D depth for a depth axis).
+    void InternalCalcPositions();
+    void RecalcSizeCenter();
+    void SetCalcPosValue();
+    // Whether the first active series with a value list on this axis holds date-times.
+    bool IsDateTime();
+
+    int CalcPosValue(double Value) const { return (this->*FCalcPosValue)(Value); }
+    int CalcXPosValue(double Value) const { return (this->*CalcHorizPos)(Value); }
+    int CalcYPosValue(double Value) const { return (this->*CalcVertPos)(Value); }
+    // The value at a pixel.
+    double CalcPosPoint(int Value) const;
+    // Pixel length of a value span (0 for spans <= 0).
+    int CalcSizeValue(double Value) const;
+
+    // The conversion variants.
+    int XPosValue(double Value) const;
+    int YPosValue(double Value) const;
+    int XPosValueCheck(double Value) const;
+    int YPosValueCheck(double Value) const;
+    int LogXPosValue(double Value) const;
+    int LogYPosValue(double Value) const;
+    int DepthPosValue(double Value) const;
+
+    // Moves both limits by Offset (automatic scaling off); with Check only towards series values
+    // beyond the current limits.
+    void Scroll(double Offset, bool Check);
+
+    // ---- placement and hit test
+
+    int CalcZPos() const;
+    int ApplyPosition(int APos, const TRect& R) const;
+    int GetRectangleEdge(const TRect& R) const;
+    int DepthAxisAlign() const;
+    int DepthAxisPos() const;
+    TRect AxisRect() const;
+    bool Clicked(int X, int Y);
+
+    // ---- label step
+
+    double CalcIncrement();
+    double CalcXYIncrement(int MaxLabelSize);
+    double CalcLabelsIncrement(int MaxNumLabels);
+    double CalcDateTimeIncrement(int MaxNumLabels);
+    double RoundLogPower(double Value) const;
+    void IncDecDateTime(bool Increment, double& Value, double AnIncrement, TDateTimeStep Step) const;
+    // The 1-2-5 step above a positive value.
+    static double NextLabelStep(double Value);
+
+    // ---- labels
+
+    TAxisLabelStyle CalcLabelStyle();
+    virtual TAxisLabelStyle InternalCalcLabelStyle();
+    virtual AnsiString LabelValue(double Value);
+    int InternalLabelSize(double Value, bool IsWidth);
+    int LabelWidth(double Value) { return InternalLabelSize(Value, true); }
+    int LabelHeight(double Value) { return InternalLabelSize(Value, false); }
+    int MaxLabelsWidth();
+    int InternalCalcSize(TRirFont* AFont, int AAngle, int FixedSize, const AnsiString& Text);
+    int SizeLabels();
+    // Writes one label (also the title) at (X, Y); Format is the box behind it, the labels' own
+    // format when null.
+    void DrawAxisLabel(int X, int Y, int Angle, const AnsiString& Text, TRirCustomShape* Format = nullptr);
+
+    // ---- layout and drawing
+
+    void CalcRect(TRect& R, bool InflateChartRectangle);
+    int SizeTickAxis() const;
+    void Draw(bool CalcPosAxis);
+    void DrawTitle(int X, int Y);
+    void DrawGrids(int NumTicks);
+    void DrawGridLine(int APos);
+    void CustomDraw(int APosLabels, int APosTitle, int APosAxis, bool GridVisible);
+    void CustomDrawStartEnd(
+        int APosLabels, int APosTitle, int APosAxis, bool GridVisible, int AStartPos, int AEndPos);
+    void CustomDrawMinMax(int APosLabels, int APosTitle, int APosAxis, bool GridVisible, double AMinimum,
+        double AMaximum, double AIncrement);
+    void CustomDrawMinMaxStartEnd(int APosLabels, int APosTitle, int APosAxis, bool GridVisible,
+        double AMinimum, double AMaximum, double AIncrement, int AStartPos, int AEndPos);
+
+    // ---- streaming helpers
+    bool IsMaxStored() const { return !FAutomatic && !FAutomaticMaximum; }
+    bool IsMinStored() const { return !FAutomatic && !FAutomaticMinimum; }
+    bool IsAxisValuesFormatStored() const;
+    bool IsLogBaseStored() const { return FLogarithmicBase != 10.0; }
+    bool IsStartStored() const { return FStartPosition != 0.0; }
+    bool IsEndStored() const { return FEndPosition != 100.0; }
+    bool IsPosStored() const { return FPositionPercent != 0.0; }
+    bool IsZStored() const;
+    bool IsCustom() const;
+
+protected:
+    // Store a differing value and repaint the chart (plain store without a chart).
+    void SetBooleanProperty(bool& Variable, bool Value);
+    void SetIntegerProperty(int& Variable, int Value);
+    void SetDoubleProperty(double& Variable, double Value);
+    void SetStringProperty(AnsiString& Variable, const AnsiString& Value);
+    void Repaint();
+    // The change handler of the owned pens and the title.
+    void CanvasChanged(TObject* Sender);
+    // The chart's canvas; null without a chart.
+    TCanvas3D* ChartCanvas() const;
+    // Whether the chart is being read from a stream (or loaded).
+    bool ChartReading() const;
+    bool ChartLoading() const;
+
+private:
+    void Init(TCustomAxisPanel* Chart);
+
+    // The state of one labelling pass of Draw (AxisLabels.cpp).
+    struct LabelRun {
+        TCanvas3D* Canvas = nullptr;
+        double Step = 0;
+        TDateTimeStep StepKind = dtNone;
+        // Labels placed so far (LabelsAlternate moves every second one).
+        int Placed = 0;
+        // Whether a value loop placed any label (the logarithmic runs ask).
+        bool Drew = false;
+        // The last label the overlap rule let through: its pixel and half extent.
+        bool HasLast = false;
+        int LastPos = 0;
+        int LastHalf = 0;
+    };
+    void DrawLabels(LabelRun& Run);
+    void DrawValueLabels(LabelRun& Run);
+    void DrawLogLabels(LabelRun& Run);
+    bool DrawNextLabels(LabelRun& Run);
+    void DrawPointLabels(LabelRun& Run, TAxisLabelStyle Style);
+    void DrawSeriesTitleLabels(LabelRun& Run);
+    void DrawItemLabels(LabelRun& Run);
+    void DrawLabelAtValue(LabelRun& Run, double Value);
+    void AddTick(int APos);
+    void DrawTextAt(LabelRun& Run, int APos, const AnsiString& Text, TRirCustomShape* Format);
+    void DrawExponentLabel(int X, int Y, int Z, const AnsiString& Text);
+    int MultiLineWidth(const AnsiString& Text, int& NumLines) const;
+
+    // Lines of Draw (AxisDrawing.cpp).
+    void DrawAxisLine();
+    void DrawTicks(int AOffset, int ALength);
+    void DrawTick(int APos, int AOffset, int ALength, int AWall);
+    void DrawMinorTicksOrGrid(bool AsGrid);
+    void DrawMinorMark(int APos, bool AsGrid);
+    int WallSize() const;
+    int WallSizeOf(TChartAxis* Other) const;
+    int TakeRoom(TRect& R, int Size) const;
+    int Outward(int APos, int Size) const;
+
+    TCustomAxisPanel* FParentChart = nullptr;
+    TCalcPosValue FCalcPosValue = nullptr;
+    bool FDestroying = false;
+
+    bool FAutomatic = true;
+    bool FAutomaticMaximum = true;
+    bool FAutomaticMinimum = true;
+    TChartAxisPen* FAxis = nullptr;
+    AnsiString FAxisValuesFormat;
+    AnsiString FDateTimeFormat;
+    double FDesiredIncrement = 0;
+    double FEndPosition = 100;
+    bool FExactDateTime = true;
+    TAxisGridPen* FGrid = nullptr;
+    bool FHorizontal = false;
+    bool FInverted = false;
+    TAxisItems* FItems = nullptr;
+    TAxisLabelAlign FLabelsAlign = alDefault;
+    bool FLabelsAlternate = false;
+    int FLabelsAngle = 0;
+    bool FLabelsExponent = false;
+    bool FLabelsMultiLine = false;
+    bool FLabelsOnAxis = true;
+    int FLabelsSeparation = 10;
+    int FLabelsSize = 0;
+    TAxisLabelStyle FLabelStyle = talAuto;
+    bool FLogarithmic = false;
+    double FLogarithmicBase = 10;
+    double FMaximum = 0;
+    int FMaximumOffset = 0;
+    double FMinimum = 0;
+    int FMinimumOffset = 0;
+    TChartHiddenPen* FMinorGrid = nullptr;
+    int FMinorTickCount = 3;
+    int FMinorTickLength = 2;
+    TDarkGrayPen* FMinorTicks = nullptr;
+    bool FOtherSide = false;
+    double FPositionPercent = 0;
+    TRirUnits FPositionUnits = muPercent;
+    bool FRoundFirstLabel = true;
+    double FStartPosition = 0;
+    int FTickInnerLength = 0;
+    int FTickLength = 4;
+    TDarkGrayPen* FTicks = nullptr;
+    TDarkGrayPen* FTicksInner = nullptr;
+    bool FTickOnLabelsOnly = true;
+    TChartAxisTitle* FTitle = nullptr;
+    int FTitleSize = 0;
+    bool FVisible = true;
+    double FZPosition = 0;
+    // OnGetAxisLabel is not called while the widest label is measured.
+    bool FSuspendGetLabel = false;
+};
+
+// The depth (z) axis of a 3-D chart: labels are Z values or series titles, and inverting one
+// depth axis inverts the other.
+class TChartDepthAxis : public TChartAxis {
+    KELVANOR_CLASS(TChartDepthAxis, TChartAxis)
+public:
+    explicit TChartDepthAxis(TCollection* Collection);
+    explicit TChartDepthAxis(TCustomAxisPanel* Chart);
+
+    TAxisLabelStyle InternalCalcLabelStyle() override;
+    void SetInverted(bool Value) override;
+};

@@ -1,8 +1,10 @@
 #pragma once
 
-// Value lists: the columns of doubles in which a series keeps its points. Included through
-// chart/engine/RirEngine.h only.
+// Value lists: the columns of doubles in which a series keeps its points, the point labels beside
+// them, and the small types of the point store. Included through chart/engine/RirEngine.h only.
 
+#include "platform/forms/Controls.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Classes.h"
 
 #include <vector>
@@ -18,6 +20,43 @@ extern const TEnumInfo ChartListOrderNames;
 
 enum TValueEvent { veClear, veAdd, veDelete, veRefresh, veModify };
 
+// Which changes of a source series its dependants follow point by point (bit values 1, 2, 4, 8).
+enum TSeriesRecalcOption { rOnDelete, rOnModify, rOnInsert, rOnClear };
+using TSeriesRecalcOptions = TSet<TSeriesRecalcOption>;
+extern const TEnumInfo SeriesRecalcOptionNames;
+constexpr TSeriesRecalcOptions AllSeriesRecalcOptions {rOnDelete, rOnModify, rOnInsert, rOnClear};
+
+// Series events of the point store. OnBeforeAdd answering false refuses the point.
+using TSeriesOnBeforeAdd = Event<bool(TChartSeries* Sender)>;
+using TSeriesOnAfterAdd = Event<void(TChartSeries* Sender, int ValueIndex)>;
+using TSeriesOnClear = Event<void(TChartSeries* Sender)>;
+// A click on point ValueIndex of the series, raised by the chart.
+using TSeriesClick
+    = Event<void(TChartSeries* Sender, int ValueIndex, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+// The bounds of a random walk of sample points.
+struct TSeriesRandomBounds {
+    double FirstX = 0;
+    double StepX = 0;
+    double FirstY = 0;
+    double MinY = 0;
+    double RangeY = 0;
+};
+
+// What the "Data" block of a series holds beside the mandatory values (bit values 1, 2, 4, 8).
+enum TRirFormatFlag { tfNoMandatory, tfColor, tfLabel, tfMarkPosition };
+using TRirFormatFlags = TSet<TRirFormatFlag>;
+
+// Whether the not-mandatory values of a series are anything but 0, 1, 2, ... (false without
+// points or when its X values carry no meaning).
+bool HasNoMandatoryValues(TChartSeries* Series);
+// Whether any point has a stored colour other than automatic and the series colour.
+bool HasColors(TChartSeries* Series);
+// Whether any point has a label.
+bool HasLabels(TChartSeries* Series);
+// The content flags of the series' "Data" block.
+TRirFormatFlags SeriesGuessContents(TChartSeries* Series);
+
 // Shows a warning (while reading old chart files) in a task-modal box with a stop icon and no
 // caption; returns when the user closes it.
 void ShowMessageUser(const AnsiString& Text);
@@ -31,6 +70,9 @@ public:
     TChartValueList* operator[](int Index) const { return Get(Index); }
     void Add(TChartValueList* List) { items_.push_back(List); }
     void Remove(TChartValueList* List);
+    int IndexOf(const TChartValueList* List) const;
+    // Puts List in place of entry Index (0..Count-1).
+    void Put(int Index, TChartValueList* List);
 
 private:
     std::vector<TChartValueList*> items_;
@@ -60,6 +102,12 @@ public:
     // Indexes are not checked: callers keep them within 0..Count-1.
     double GetValue(int Index) const { return values_[static_cast<std::size_t>(Index)]; }
     void SetValue(int Index, double Value);
+    // SetValue without telling the owner series.
+    void StoreValue(int Index, double Value)
+    {
+        values_[static_cast<std::size_t>(Index)] = Value;
+        StatsStale = true;
+    }
     double operator[](int Index) const { return GetValue(Index); }
     double First() const { return GetValue(0); }
     double Last() const { return GetValue(Count_ - 1); }
@@ -126,3 +174,38 @@ private:
     std::vector<double> values_;
 };
 
+// The labels of the points of a series by point index. The list may be shorter than the series:
+// a missing or empty entry is a point without label, and a series whose points never had a label
+// keeps the list empty.
+class TLabelsList {
+public:
+    explicit TLabelsList(TChartSeries* AOwner)
+        : FOwner(AOwner)
+    {
+    }
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // Empty beyond the list.
+    AnsiString GetLabel(int Index) const;
+    // Grows the list up to Index for a text; an empty text only empties an existing entry.
+    // Repaints the owner series. Raises EListError for a negative index.
+    void SetLabel(int Index, const AnsiString& Text);
+    // Inserts at Index (growing the list up to it); an empty text is inserted only into a list
+    // that has entries. Raises EListError for a negative index.
+    void InsertLabel(int Index, const AnsiString& Text);
+    // Raises EListError outside 0..Count-1.
+    void DeleteLabel(int Index);
+    // Removes the entries Start..Start+Quantity-1 that the list holds.
+    void DeleteLabels(int Start, int Quantity);
+    // Exchanges two entries, growing the list first so that both exist.
+    void Exchange(int A, int B);
+    // First label equal to Text (ASCII case ignored unless CaseSensitive); -1 when none.
+    int IndexOfLabel(const AnsiString& Text, bool CaseSensitive = true) const;
+    void Assign(const TLabelsList& Other);
+    void Clear() { items_.clear(); }
+    TChartSeries* Owner() const { return FOwner; }
+
+private:
+    TChartSeries* FOwner;
+    std::vector<AnsiString> items_;
+};

@@ -1,4 +1,4 @@
-#include "chart/engine/RirEngine.h"
+#include "tests/chart/engine/SeriesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,25 +6,19 @@
 
 namespace {
 
-// A series that records what its value lists tell it.
-class TRecordingSeries : public TChartSeries {
+// The value lists of a recording series under the names the tests use.
+class TListSeries : public TRecordingSeries {
 public:
-    TRecordingSeries()
-        : TChartSeries(nullptr)
+    TListSeries()
+        : XValues(TChartSeries::XValues())
+        , YValues(TChartSeries::YValues())
     {
-        XValues = new TChartValueList(this, "X");
-        YValues = new TChartValueList(this, "Y");
     }
-    void NotifyValue(TValueEvent e, int index) override { notified.push_back({e, index}); }
-    void CheckDataSource() override { ++dataSourceChecks; }
-    void Repaint() override { ++repaints; }
-
     TChartValueList* XValues;
     TChartValueList* YValues;
-    std::vector<std::pair<TValueEvent, int>> notified;
-    int dataSourceChecks = 0;
-    int repaints = 0;
 };
+
+class ChartValueList : public SeriesTest { };
 
 std::vector<double> Values(const TChartValueList& list)
 {
@@ -40,7 +34,7 @@ void Fill(TChartValueList* list, std::initializer_list<double> values)
         list->AddChartValue(v);
 }
 
-TEST(ChartValueList, OrderedAddReturnsTheIndexWhereTheValueLands)
+TEST_F(ChartValueList, OrderedAddReturnsTheIndexWhereTheValueLands)
 {
     struct Case {
         TChartListOrder order;
@@ -59,7 +53,7 @@ TEST(ChartValueList, OrderedAddReturnsTheIndexWhereTheValueLands)
         {loAscending, {}, 7, 0, {7}},
     };
     for (const Case& c : cases) {
-        TRecordingSeries series;
+        TListSeries series;
         series.YValues->SetOrder(c.order);
         Fill(series.YValues, c.start);
         EXPECT_EQ(series.YValues->AddChartValue(c.added), c.index);
@@ -67,9 +61,9 @@ TEST(ChartValueList, OrderedAddReturnsTheIndexWhereTheValueLands)
     }
 }
 
-TEST(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
+TEST_F(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.XValues;
     EXPECT_EQ(list->Capacity(), 0);
     for (int i = 0; i < 1000; ++i)
@@ -84,9 +78,9 @@ TEST(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
     EXPECT_EQ(list->Count(), 0);
 }
 
-TEST(ChartValueList, StatisticsAreRecomputedAfterChanges)
+TEST_F(ChartValueList, StatisticsAreRecomputedAfterChanges)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.YValues;
     EXPECT_EQ(list->GetMinValue(), 0);
     EXPECT_EQ(list->GetMaxValue(), 0);
@@ -110,9 +104,9 @@ TEST(ChartValueList, StatisticsAreRecomputedAfterChanges)
     EXPECT_EQ(list->GetTotal(), 10);
 }
 
-TEST(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
+TEST_F(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.YValues;
     Fill(list, {1, 2, 3});
     list->Delete(1, 2);
@@ -133,9 +127,9 @@ TEST(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
     EXPECT_EQ(Values(*list), (std::vector<double> {1, 7}));
 }
 
-TEST(ChartValueList, DeletingAPointThatIsNotThereChangesNothing)
+TEST_F(ChartValueList, DeletingAPointThatIsNotThereChangesNothing)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.YValues;
     list->Delete(0); // empty list: the count must not go below zero
     EXPECT_EQ(list->Count(), 0);
@@ -148,9 +142,9 @@ TEST(ChartValueList, DeletingAPointThatIsNotThereChangesNothing)
     EXPECT_EQ(Values(*list), (std::vector<double> {1, 2, 4}));
 }
 
-TEST(ChartValueList, CountChecks)
+TEST_F(ChartValueList, CountChecks)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.YValues;
     try {
         list->SetCount(-1);
@@ -179,9 +173,9 @@ TEST(ChartValueList, CountChecks)
     EXPECT_EQ(x->GetCount(), 1002);
 }
 
-TEST(ChartValueList, InsertLocateExchangeScrollAndSequence)
+TEST_F(ChartValueList, InsertLocateExchangeScrollAndSequence)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* list = series.YValues;
     list->SetOrder(loAscending);
     Fill(list, {1, 2, 3});
@@ -208,9 +202,10 @@ TEST(ChartValueList, InsertLocateExchangeScrollAndSequence)
     EXPECT_EQ(list->ToString(1), "1");
 }
 
-TEST(ChartValueList, SortMovesWholePoints)
+TEST_F(ChartValueList, SortMovesWholePoints)
 {
-    TRecordingSeries series;
+    TListSeries series;
+    series.XValues->SetOrder(loNone);
     for (auto [x, y] : {std::pair {1.0, 10.0}, {3.0, 30.0}, {2.0, 20.0}, {5.0, 50.0}, {4.0, 40.0}}) {
         series.XValues->AddChartValue(x);
         series.YValues->AddChartValue(y);
@@ -225,9 +220,9 @@ TEST(ChartValueList, SortMovesWholePoints)
     EXPECT_EQ(series.XValues->CompareValueIndex(0, 1), -1); // descending: larger sorts first
 }
 
-TEST(ChartValueList, OwnerHooksAndAssign)
+TEST_F(ChartValueList, OwnerHooksAndAssign)
 {
-    TRecordingSeries series;
+    TListSeries series;
     TChartValueList* x = series.XValues;
     ASSERT_EQ(series.ValuesList().Count(), 2);
     EXPECT_EQ(series.ValuesList()[0], x);
@@ -244,7 +239,7 @@ TEST(ChartValueList, OwnerHooksAndAssign)
     x->SetValueSource("Temp");
     EXPECT_EQ(series.dataSourceChecks, 1);
 
-    TRecordingSeries other;
+    TListSeries other;
     other.YValues->SetOrder(loDescending);
     other.YValues->InitDateTime(true);
     other.YValues->SetValueSource("Field");
@@ -257,13 +252,15 @@ TEST(ChartValueList, OwnerHooksAndAssign)
     EXPECT_EQ(series.YValues->GetName(), "Y");
     EXPECT_EQ(Values(*series.YValues), std::vector<double> {1});
 
-    delete series.YValues; // a list freed on its own leaves the series' list
-    EXPECT_EQ(series.ValuesList().Count(), 1);
+    auto* extra = new TChartValueList(&series, "Extra");
+    EXPECT_EQ(series.ValuesList().Count(), 3);
+    delete extra; // a list freed on its own leaves the series' list
+    EXPECT_EQ(series.ValuesList().Count(), 2);
 }
 
-TEST(ChartValueList, DateTimeIsStoredOnlyWhenItDiffersFromItsDefault)
+TEST_F(ChartValueList, DateTimeIsStoredOnlyWhenItDiffersFromItsDefault)
 {
-    TRecordingSeries series;
+    TListSeries series;
     const TPropInfo* prop = TChartValueList::StaticClass()->FindProperty("DateTime");
     ASSERT_NE(prop, nullptr);
     EXPECT_FALSE(prop->IsStored(series.XValues));

@@ -1,0 +1,482 @@
+// The legend's layout in columns and rows, its drawing, the room it takes from the chart
+// rectangle, the item under a point and the check-box click; and the series symbol painted into
+// any canvas.
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/RirHtml.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+// Whether text column Column of a point item ends at its column's right edge.
+bool RightAligned(int Column, TLegendTextStyle Style)
+{
+    if (Column == 0)
+        return Style == ltsLeftValue || Style == ltsLeftPercent || Style == ltsXValue || Style == ltsValue
+            || Style == ltsPercent || Style == ltsXAndValue || Style == ltsXAndPercent;
+    return Style == ltsRightValue || Style == ltsRightPercent || Style == ltsXAndValue
+        || Style == ltsXAndPercent;
+}
+} // namespace
+
+int TCustomChartLegend::FrameWidth() const
+{
+    if (FBevel != bvNone)
+        return FBevelWidth;
+    return FPen->Visible() ? FPen->Width() : 0;
+}
+
+int TCustomChartLegend::CountItems()
+{
+    if (ResolvedStyle == lsValues) {
+        TChartSeries* series = GetLegendSeries();
+        return series && series->ShowInLegend() ? series->CountLegendItems() : 0;
+    }
+    int count = 0;
+    for (int i = 0; i < FChart->SeriesCount(); ++i) {
+        TChartSeries* series = FChart->GetSeries(i);
+        if (series->ShowInLegend() && (series->Active() || FCheckBoxes))
+            ++count;
+    }
+    return count;
+}
+
+void TCustomChartLegend::BuildItemTexts()
+{
+    const AnsiString separator(RirColumnSeparator);
+    FItemTexts.assign(static_cast<std::size_t>(std::max(0, LastShownValue - FFirstValue + 1)), {});
+    for (int i = FFirstValue; i <= LastShownValue; ++i) {
+        AnsiString text = FChart->InternalFormattedLegend(this, i);
+        auto& columns = FItemTexts[static_cast<std::size_t>(i - FFirstValue)];
+        int filled = 0;
+        for (int at = text.Pos(separator); at > 0 && filled < 2; at = text.Pos(separator)) {
+            columns[static_cast<std::size_t>(filled++)] = text.SubString(1, at - 1);
+            text.Delete(1, at);
+        }
+        if (!text.IsEmpty() && filled < 2)
+            columns[static_cast<std::size_t>(filled)] = text;
+    }
+}
+
+int TCustomChartLegend::CalcTextWidth()
+{
+    if (AutoColumnWidths) {
+        TCanvas3D* canvas = FChart->Canvas;
+        ColumnWidths = {0, 0};
+        for (const auto& columns : FItemTexts)
+            for (std::size_t c = 0; c < 2; ++c) {
+                if (columns[c].IsEmpty())
+                    continue;
+                const int w = FTextFormat == ttfHtml ? HtmlTextExtent(canvas, columns[c]).cx
+                                                     : canvas->TextWidth(columns[c]);
+                ColumnWidths[c] = std::max(ColumnWidths[c], w);
+            }
+    }
+    return 2 * FSpaceWidth - 1 + ColumnWidths[0] + ColumnWidths[1];
+}
+
+void TCustomChartLegend::DrawLegend()
+{
+    TCustomChart* chart = FChart;
+    if (!chart || !chart->Canvas)
+        return;
+    TCanvas3D* canvas = chart->Canvas;
+
+    CalcLegendStyle();
+    const int perPage = chart->MaxPointsPerPage();
+    const bool pageOnly = ResolvedStyle == lsValues && FCurrentPage && perPage > 0;
+    if (pageOnly)
+        FFirstValue = (chart->Page() - 1) * perPage;
+    else if (perPage > 0 && ResolvedStyle != lsValues)
+        FFirstValue = 0;
+
+    ShownItemCount = std::max(0, CountItems() - FFirstValue);
+    if (pageOnly)
+        ShownItemCount = std::min(ShownItemCount, perPage);
+
+    chart->LegendBackColor = FColor;
+    canvas->AssignFont(FFont);
+    FSpaceWidth = canvas->TextWidth(" ");
+    FItemHeight = CalcItemHeight();
+    const int ih = FItemHeight;
+    TitleShown = FTitle->Visible() && FTitle->Text()->Count() > 0;
+    if (TitleShown) {
+        FTitle->CalcHeight();
+        canvas->AssignFont(FFont);
+    }
+    const int fw = FrameWidth();
+    const TRect& cr = chart->ChartRect;
+    const TRect& bounds = chart->DrawBounds;
+
+    if (GetVertical()) {
+        if (!FCustomPosition)
+            ShapeBounds.Top = bounds.Top + RirRoundPixel(FTopPos * (bounds.Bottom - bounds.Top) * 0.01);
+        ColumnCount = 1;
+        const int s = FirstItemTop();
+        if (cr.Bottom <= s || ih <= 0)
+            RowCount = 0;
+        else
+            RowCount = std::clamp((chart->ChartRectHeight - 2 * fw - s + cr.Top) / ih, 0, ShownItemCount);
+        LastShownValue = std::min(ShownItemCount, RowCount) + FFirstValue - 1;
+        BuildItemTexts();
+    } else {
+        LastShownValue = FFirstValue + ShownItemCount - 1;
+        BuildItemTexts();
+        FTextWidth = CalcTextWidth();
+        SymbolPixelWidth = FSymbol->CalcWidth(FTextWidth);
+        if (!FCustomPosition) {
+            if (FAlignment == laBottom) {
+                int z = (chart->Shadow() ? chart->Shadow()->VertSize() : 0) + fw + 1;
+                if (CalcSizeHook)
+                    CalcSizeHook(this, z);
+                ShapeBounds.Bottom = cr.Bottom - z;
+            } else {
+                ShapeBounds.Top = cr.Top + fw + 1;
+            }
+        }
+        const int iw = SymbolPixelWidth + FTextWidth + 8 + (HasCheckBoxes() ? 27 : 0);
+        if (cr.Right <= 8 || iw <= 0)
+            ColumnCount = 0;
+        else
+            ColumnCount = std::clamp((chart->ChartRectWidth - 2 * fw - 8) / iw, 0, ShownItemCount);
+        if (ColumnCount > 0) {
+            RowCount = ShownItemCount / ColumnCount + (ShownItemCount % ColumnCount ? 1 : 0);
+            RowCount = std::max(0, std::min(RowCount, FMaxNumRows));
+        } else {
+            RowCount = 0;
+        }
+        LastShownValue = std::min(ShownItemCount, ColumnCount * RowCount) + FFirstValue - 1;
+    }
+
+    if (LastShownValue >= FFirstValue) {
+        int h = ih * RowCount + 2;
+        if (TitleShown) {
+            h += FTitle->GetHeight() + 2;
+            if (!FTitle->Transparent() && FTitle->Shadow())
+                h += std::abs(FTitle->Shadow()->VertSize());
+        }
+        if (FAlignment == laBottom && !FCustomPosition)
+            ShapeBounds.Top = ShapeBounds.Bottom - h;
+        else
+            ShapeBounds.Bottom = ShapeBounds.Top + h;
+
+        const bool checkBoxes = HasCheckBoxes();
+        int x = 0;
+        if (GetVertical()) {
+            FTextWidth = CalcTextWidth();
+            int w = FTextWidth + 10;
+            SymbolPixelWidth = FSymbol->CalcWidth(w);
+            w += SymbolPixelWidth;
+            if (CalcSizeHook)
+                CalcSizeHook(this, w);
+            if (TitleShown) {
+                w = std::max(w, FTitle->TotalWidth());
+                canvas->AssignFont(FFont);
+            }
+            if (FAlignment == laRight && !FCustomPosition) {
+                const int shadow = FShadow ? FShadow->HorizSize() : 0;
+                ShapeBounds.Right = cr.Right - (shadow + fw + 1);
+                ShapeBounds.Left = ShapeBounds.Right - w - (checkBoxes ? 15 : 0);
+            } else if (!FCustomPosition) {
+                ShapeBounds.Left = cr.Left + fw + 1;
+            }
+            x = ShapeBounds.Left;
+            if (checkBoxes) {
+                FCheckBoxX = ShapeBounds.Left + 4;
+                x = FCheckBoxX + 11;
+            }
+            ShapeBounds.Right = x + w;
+        } else {
+            int w = (ColumnCount - 1) * 6 + 4 + (FTextWidth + SymbolPixelWidth) * ColumnCount + 12;
+            if (checkBoxes)
+                w += ColumnCount * 13 + 8;
+            w = std::min(w, chart->ChartRectWidth);
+            const int hw = w / 2;
+            if (!FCustomPosition)
+                ShapeBounds.Left = RirRoundPixel(FTopPos * (bounds.Right - bounds.Left - 2 * hw) * 0.01)
+                    + chart->ChartRectCenterX - hw;
+            ShapeBounds.Right = ShapeBounds.Left + 2 * hw;
+            x = ShapeBounds.Left;
+            if (checkBoxes) {
+                FCheckBoxX = ShapeBounds.Left + 4;
+                x += 15;
+            }
+        }
+
+        if (FSymbol->Position() == spRight) {
+            FTextX = x + 6;
+            FSymbolX = FTextX + FTextWidth;
+        } else {
+            FSymbolX = x + 6;
+            FTextX = FSymbolX + SymbolPixelWidth + 4;
+        }
+
+        if (chart->OnGetLegendRect)
+            chart->OnGetLegendRect(chart, ShapeBounds);
+        Draw();
+        if (TitleShown) {
+            FTitle->CalcShapeBounds(ShapeBounds);
+            FTitle->Draw();
+            FTitle->DrawText();
+            canvas->AssignFont(FFont);
+        }
+
+        canvas->SetTextAlign(TA_LEFT | TA_TOP);
+        canvas->SetBackMode(cbmTransparent);
+        if (FInverted)
+            for (int i = LastShownValue; i >= FFirstValue; --i)
+                DrawItem(i, LastShownValue - i);
+        else
+            for (int i = FFirstValue; i <= LastShownValue; ++i)
+                DrawItem(i, i - FFirstValue);
+
+        TakeChartRoom();
+    }
+    chart->ReCalcWidthHeight();
+    // Outside legend drawing series draw their symbols with their own pen and background.
+    chart->LegendSymbolPen = nullptr;
+    chart->LegendBackColor = clDefault;
+}
+
+void TCustomChartLegend::DrawItem(int Index, int Position)
+{
+    if (Position >= ShownItemCount)
+        return;
+    TCustomChart* chart = FChart;
+    TCanvas3D* canvas = chart->Canvas;
+    const bool checkBoxes = HasCheckBoxes();
+    const int ih = FItemHeight;
+
+    canvas->Brush->SetColor(FColor);
+    canvas->Brush->SetStyle(bsClear);
+    PrepareSymbolPen();
+
+    int x = FTextX;
+    int y = FirstItemTop() + 1;
+    int sx = FSymbolX;
+    int row = Position;
+    int co = 0;
+    if (!GetVertical()) {
+        row = Position / ColumnCount;
+        co = (Position % ColumnCount) * (FTextWidth + SymbolPixelWidth + 6 + (checkBoxes ? 15 : 0));
+        x += co;
+        sx += co;
+    }
+    y += ih * row + FVertSpacing / 2;
+    if (chart->OnGetLegendPos)
+        chart->OnGetLegendPos(chart, Index, x, y, sx);
+
+    if (FFontSeriesColor) {
+        if (ResolvedStyle == lsValues) {
+            if (TChartSeries* series = GetLegendSeries())
+                canvas->Font->SetColor(series->LegendItemColor(Index));
+        } else if (TChartSeries* series = chart->SeriesLegend(Index, !FCheckBoxes)) {
+            canvas->Font->SetColor(series->GetSeriesColor());
+        }
+    }
+
+    const bool html = FTextFormat == ttfHtml;
+    const int textY = checkBoxes ? y + 1 : y;
+    const auto& columns = FItemTexts[static_cast<std::size_t>(Index - FFirstValue)];
+    for (std::size_t c = 0; c < 2; ++c) {
+        const AnsiString& text = columns[c];
+        if (ResolvedStyle != lsSeries && RightAligned(static_cast<int>(c), FTextStyle)) {
+            x += ColumnWidths[c];
+            if (!text.IsEmpty()) {
+                const int w = html ? HtmlTextExtent(canvas, text).cx : canvas->TextWidth(text);
+                canvas->TextOut(x - w, textY, text, html);
+            }
+        } else {
+            if (!text.IsEmpty())
+                canvas->TextOut(x, textY, text, html);
+            x += ColumnWidths[c];
+        }
+        x += FSpaceWidth;
+    }
+
+    TRect r(sx, y, sx + SymbolPixelWidth, y + ih + 1);
+    if (!(FSymbol->Continuous() && Position > 0))
+        r.Top += 2;
+    if (!(FSymbol->Continuous() && Position == LastShownValue - FFirstValue))
+        r.Bottom -= FVertSpacing + 3;
+
+    if (ResolvedStyle == lsValues) {
+        TChartSeries* series = GetLegendSeries();
+        DrawSymbol(series, series ? series->LegendToValueIndex(Index) : -1, r);
+    } else if (FCheckBoxes) {
+        // An item may outlive its series between a layout and a later change of the series list.
+        if (TChartSeries* series = chart->SeriesLegend(Index, false)) {
+            RirDrawCheckBox(FCheckBoxX + co, y + (ih - FVertSpacing - 11) / 2 - 1, canvas->Canvas,
+                series->Active(), FColor, FCheckBoxesStyle == cbsCheck);
+            DrawSymbol(series, -1, r);
+        }
+    } else if (TChartSeries* series = chart->ActiveSeriesLegend(Index)) {
+        DrawSymbol(series, -1, r);
+    }
+
+    if (Position > 0 && FDividingLines->Visible()) {
+        canvas->AssignVisiblePen(FDividingLines);
+        canvas->SetBackMode(cbmTransparent);
+        if (GetVertical()) {
+            const int ly = y - FVertSpacing / 2;
+            canvas->Line(ShapeBounds.Left, ly, ShapeBounds.Right, ly);
+        } else {
+            const int lx = ShapeBounds.Left + co + 2;
+            canvas->Line(lx, ShapeBounds.Top, lx, ShapeBounds.Bottom);
+        }
+    }
+}
+
+void TCustomChartLegend::DrawSymbol(TChartSeries* ASeries, int ValueIndex, TRect R)
+{
+    if (SymbolPixelWidth > 0) {
+        if (!ASeries) {
+            TCanvas3D* canvas = FChart->Canvas;
+            canvas->Brush->SetStyle(bsSolid);
+            canvas->Brush->SetColor(clWhite);
+            canvas->AssignVisiblePen(FSymbol->Pen());
+            canvas->Rectangle(R);
+        } else {
+            ASeries->DrawLegend(ValueIndex, R);
+        }
+    }
+    if (FSymbol->OnDraw)
+        FSymbol->OnDraw(FSymbol, ASeries, ValueIndex, R);
+}
+
+void TCustomChartLegend::TakeChartRoom()
+{
+    if (!FResizeChart || FCustomPosition)
+        return;
+    TCustomChart* chart = FChart;
+    TRect& cr = chart->ChartRect;
+    switch (FAlignment) {
+    case laLeft: cr.Left = ShapeBounds.Right; break;
+    case laRight: cr.Right = ShapeBounds.Left; break;
+    case laTop: cr.Top = ShapeBounds.Bottom + (chart->Shadow() ? chart->Shadow()->VertSize() : 0); break;
+    case laBottom: cr.Bottom = ShapeBounds.Top; break;
+    }
+    if (GetVertical()) {
+        const int margin = FHorizMargin != 0 ? FHorizMargin : 3 * chart->ChartRectWidth / 100;
+        if (FAlignment == laRight)
+            cr.Right -= margin;
+        else
+            cr.Left += margin;
+    } else {
+        const int margin = FVertMargin != 0 ? FVertMargin : 4 * chart->ChartRectHeight / 100;
+        if (FAlignment == laTop)
+            cr.Top += margin;
+        else
+            cr.Bottom -= margin;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mouse
+
+int TCustomChartLegend::Clicked(int X, int Y)
+{
+    TRect r = ShapeBounds;
+    if (CalcSizeHook) {
+        int size = 0;
+        CalcSizeHook(this, size);
+        r.Right -= size;
+    }
+    if (!PointInRect(r, X, Y))
+        return -1;
+    TCanvas3D* canvas = ParentCanvas();
+    if (!canvas)
+        return -1;
+    canvas->AssignFont(FFont);
+    const int ih = CalcItemHeight();
+
+    int row = -1;
+    for (int r0 = 0; r0 < RowCount; ++r0) {
+        const int t = FirstItemTop() + 1 + ih * r0;
+        if (Y >= t && Y <= t + ih) {
+            row = FInverted ? RowCount - r0 - 1 : r0;
+            break;
+        }
+    }
+
+    if (GetVertical())
+        return row == -1 ? -1 : row + FFirstValue;
+
+    if (ColumnCount < 1)
+        return -1;
+    const int cw = (ShapeBounds.Right - ShapeBounds.Left) / ColumnCount;
+    int result = -1;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int left = ShapeBounds.Left + 1 + c * cw;
+        if (X < left || X > left + cw || row == -1)
+            continue;
+        const int k = ColumnCount * row + (FInverted ? ColumnCount - c - 1 : c);
+        result = k > ShownItemCount - 1 ? -1 : k + FFirstValue;
+    }
+    return result;
+}
+
+bool TCustomChartLegend::DoMouseDown(int /*X*/, int /*Y*/, int Index)
+{
+    if (!HasCheckBoxes() || Index == -1 || !FChart)
+        return false;
+    if (FCheckBoxesStyle == cbsCheck) {
+        // The index comes from the last layout; the series list may have changed since.
+        TChartSeries* series = FChart->SeriesLegend(Index, false);
+        if (!series)
+            return false;
+        series->SetActive(!series->Active());
+        return true;
+    }
+    for (int i = 0; i < FChart->SeriesCount(); ++i)
+        if (TChartSeries* series = FChart->SeriesLegend(i, false))
+            series->SetActive(i == Index);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A series symbol on any canvas
+
+void PaintSeriesLegend(TChartSeries* ASeries, TCanvas* ACanvas, const TRect& R, TCustomChart* AChart)
+{
+    if (!ASeries || !ACanvas)
+        return;
+    auto* chart = dynamic_cast<TCustomChart*>(ASeries->ParentChart());
+    std::unique_ptr<TCustomChart> temporary;
+    if (!chart)
+        chart = AChart;
+    if (!chart) {
+        temporary = std::make_unique<TCustomChart>(nullptr);
+        chart = temporary.get();
+    }
+    const bool attached = !ASeries->ParentChart();
+    if (attached)
+        ASeries->SetParentChart(chart);
+
+    TCustomChartLegend* legend = chart->Legend();
+    ACanvas->Brush()->SetStyle(bsSolid);
+    ACanvas->Brush()->SetColor(legend ? legend->Color() : clWhite);
+    if (legend)
+        legend->PrepareSymbolPen();
+
+    TCanvas3D* canvas = chart->Canvas;
+    if (canvas && !canvas->GetSupportsFullRotation()) {
+        TCanvas* own = canvas->Canvas;
+        canvas->SetCanvas(ACanvas);
+        try {
+            ASeries->DrawLegend(-1, R);
+        } catch (...) {
+            canvas->SetCanvas(own);
+            chart->LegendSymbolPen = nullptr;
+            if (attached)
+                ASeries->SetParentChart(nullptr);
+            throw;
+        }
+        canvas->SetCanvas(own);
+    }
+    chart->LegendSymbolPen = nullptr;
+    if (attached)
+        ASeries->SetParentChart(nullptr);
+}

@@ -1,0 +1,147 @@
+// The step between value labels: the smallest regular step (1-2-5 times a power of ten, a power
+// of the logarithmic base, or a standard date-time step) at which the labels still fit.
+
+#include "chart/engine/RirEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// No step search grows a step more often than this; the regular sequences reach any double range
+// within about a thousand steps.
+constexpr int kMaxStepGrowth = 10000;
+
+} // namespace
+
+double TChartAxis::NextLabelStep(double Value)
+{
+    if (!std::isfinite(Value))
+        return Value;
+    if (Value < 1e-300)
+        return 1e-300;
+    // Mantissa in [1, 10) and its power of ten; the 1-2-5 step of the mantissa, scaled back.
+    double scale = std::pow(10.0, std::floor(std::log10(Value)));
+    double x = Value / scale;
+    if (x >= 10) {
+        x /= 10;
+        scale *= 10;
+    } else if (x < 1) {
+        x *= 10;
+        scale /= 10;
+    }
+    double next = x < 2 ? 2 : x < 5 ? 5 : 10;
+    // A mantissa a hair below 2, 5 or 10 in binary may give back the value itself: one notch up.
+    if (!(next * scale > Value))
+        next = next == 2 ? 5 : next == 5 ? 10 : 20;
+    return next * scale;
+}
+
+double TChartAxis::RoundLogPower(double Value) const
+{
+    return std::pow(FLogarithmicBase, RirRoundPixel(std::log(Value) / std::log(FLogarithmicBase)));
+}
+
+double TChartAxis::CalcIncrement()
+{
+    const int s = std::max(
+        InternalLabelSize(ScaleMaximum, FHorizontal), InternalLabelSize(ScaleMinimum, FHorizontal));
+    double step = CalcXYIncrement(s);
+    if (FLabelsAlternate)
+        step = FLogarithmic ? step / FLogarithmicBase : step * 0.5;
+    return step;
+}
+
+double TChartAxis::CalcXYIncrement(int MaxLabelSize)
+{
+    int n = 1;
+    if (MaxLabelSize >= 1) {
+        int s = MaxLabelSize;
+        if (FLabelsSeparation > 0)
+            s += RirRoundPixel(FLabelsSeparation * 0.01 * s);
+        n = RirRoundPixel(static_cast<double>(AxisSize) / s);
+    }
+    return CalcLabelsIncrement(n);
+}
+
+double TChartAxis::CalcLabelsIncrement(int MaxNumLabels)
+{
+    if (MaxNumLabels < 1)
+        return IsDateTimeAxis ? DateTimeStep[dtOneMicroSecond] : MinAxisIncrement;
+    if (IsDateTimeAxis)
+        return CalcDateTimeIncrement(MaxNumLabels);
+
+    double r;
+    if (FDesiredIncrement > 0)
+        r = FDesiredIncrement;
+    else if (ScaleRange == 0)
+        r = 1;
+    else {
+        r = std::fabs(ScaleRange) / (MaxNumLabels + 1);
+        if (FLogarithmic)
+            r = RoundLogPower(r);
+    }
+
+    // Point indexes are never split by a label step on the axis of a series' X (or Y) positions
+    // when they fit anyway.
+    if (ScaleRange >= 1 && FParentChart) {
+        for (int i = 0; i < FParentChart->SeriesCount(); ++i) {
+            TChartSeries* s = FParentChart->GetSeries(i);
+            if (!s->Active() || !s->AssociatedToAxis(this))
+                continue;
+            const bool showsNonMandatory = FHorizontal ? s->YIsMandatory() : !s->YIsMandatory();
+            if (showsNonMandatory && s->Count() <= MaxNumLabels) {
+                r = std::max(r, 1.0);
+                break;
+            }
+        }
+    }
+
+    if (FLabelsSeparation > 0) {
+        // A base below 1 would shrink the step on every turn; its inverse grows it the same way.
+        const double logGrowth = std::max(FLogarithmicBase, 1.0 / FLogarithmicBase);
+        for (int turn = 0; turn < kMaxStepGrowth; ++turn) {
+            bool grow;
+            if (std::fabs(ScaleRange / r) >= 2147483647.0)
+                grow = true;
+            else
+                grow = RirRoundPixel(ScaleRange / r) > MaxNumLabels;
+            if (!grow)
+                break;
+            r = FLogarithmic ? r * logGrowth : NextLabelStep(r);
+            if (r > ScaleRange || std::isinf(r))
+                break;
+        }
+    }
+
+    if (std::isinf(r))
+        return ScaleRange;
+    return std::max(r, MinAxisIncrement);
+}
+
+double TChartAxis::CalcDateTimeIncrement(int MaxNumLabels)
+{
+    const double micro = DateTimeStep[dtOneMicroSecond];
+    double r = std::max(micro, FDesiredIncrement);
+    if (r > 0 && MaxNumLabels > 0) {
+        if (ScaleRange / r > 1e6)
+            r = ScaleRange / 1e6;
+        for (int turn = 0; turn < kMaxStepGrowth; ++turn) {
+            if (RirRoundPixel(ScaleRange / r) <= MaxNumLabels)
+                break;
+            if (r >= DateTimeStep[dtOneYear])
+                r *= 2;
+            else if (r >= DateTimeStep[dtOneSecond])
+                r = NextDateTimeStep(r);
+            else
+                r = NextLabelStep(r);
+        }
+    }
+    return std::max(micro, r);
+}
+
+void TChartAxis::IncDecDateTime(bool Increment, double& Value, double AnIncrement, TDateTimeStep Step) const
+{
+    const bool exact = FExactDateTime && IsDateTimeAxis && Step >= dtHalfMonth && Step <= dtOneYear;
+    RirDateTimeIncrement(exact, Increment, Value, AnIncrement, Step);
+}

@@ -1,0 +1,172 @@
+// The step between value labels: 1-2-5 steps, logarithmic powers, date-time steps.
+
+#include "AxisFixture.h"
+
+#include "platform/rtl/DateUtils.h"
+
+TEST_F(AxisTest, NextLabelStepClimbsTheOneTwoFiveLadder)
+{
+    struct Case {
+        double In, Out;
+    } cases[] = {
+        {0.3, 0.5},
+        {7, 10},
+        {20, 50},
+        {1, 2},
+        {2, 5},
+        {5, 10},
+        {10, 20},
+        {100.0 / 11, 10},
+        {0.2, 0.5},
+        {0.1, 0.2},
+        {1e-7, 2e-7},
+        {4e15, 5e15},
+        {1.9999999, 2},
+    };
+    for (const Case& c : cases) {
+        const double next = TChartAxis::NextLabelStep(c.In);
+        EXPECT_NEAR(next, c.Out, c.Out * 1e-12) << c.In;
+        EXPECT_GT(next, c.In) << c.In;
+    }
+    // Denormal and non-finite steps neither hang nor shrink.
+    EXPECT_GT(TChartAxis::NextLabelStep(1e-320), 1e-320);
+    EXPECT_TRUE(std::isinf(TChartAxis::NextLabelStep(INFINITY)));
+}
+
+TEST_F(AxisTest, LabelStepIsTheSmallestRegularStepThatFits)
+{
+    struct Case {
+        const char* Name;
+        double Min, Max;
+        int Room;
+        double Increment;
+        int Separation;
+        bool Logarithmic;
+        double LogBase;
+        double Step;
+    } cases[] = {
+        {"0..100 room for 10", 0, 100, 10, 0, 10, false, 10, 10},
+        {"0..100 room for 3", 0, 100, 3, 0, 10, false, 10, 50},
+        {"0..1 room for 4", 0, 1, 4, 0, 10, false, 10, 0.5},
+        {"fixed increment grows when labels overlap", 0, 100, 10, 5, 10, false, 10, 10},
+        {"fixed increment stays without separation", 0, 100, 10, 5, 0, false, 10, 5},
+        {"no separation keeps the start step", 0, 100, 10, 0, 0, false, 10, 100.0 / 11},
+        {"zero range", 5, 5, 10, 0, 10, false, 10, 1},
+        {"no room", 0, 100, 0, 0, 10, false, 10, MinAxisIncrement},
+        {"log 1..1e6 room for 3", 1, 1e6, 3, 0, 10, true, 10, 1e6},
+        {"log 1..1e6 room for 10", 1, 1e6, 10, 0, 10, true, 10, 1e5},
+        // A base below 1 grows by its inverse instead of shrinking for ever.
+        {"log base 0.5", 1, 1000, 3, 0, 10, true, 0.5, 512},
+        {"log base 1e6", 2, 9, 5, 0, 10, true, 1e6, 1e6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChartAxis axis(static_cast<TCollection*>(nullptr));
+        axis.SetHorizontal(true);
+        axis.SetLabelsSeparation(c.Separation);
+        axis.SetDesiredIncrement(c.Increment);
+        axis.SetLogarithmicBase(c.LogBase);
+        if (c.Logarithmic)
+            axis.SetLogarithmic(true);
+        Span(axis, c.Min, c.Max, 0, 500);
+        axis.ScaleMinimum = c.Min;
+        axis.ScaleMaximum = c.Max;
+        axis.InternalCalcRange();
+        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-9);
+    }
+}
+
+TEST_F(AxisTest, PointIndexesAreNeverSplitByTheStep)
+{
+    AddSeries({0, 1, 2, 3, 4}, {5, 3, 8, 1, 2});
+    TChartAxis* bottom = chart->BottomAxis();
+    Span(*bottom, 0, 4, 0, 400);
+    EXPECT_EQ(bottom->CalcLabelsIncrement(20), 1);
+    // The vertical axis shows mandatory values: its step may be a fraction.
+    TChartAxis* left = chart->LeftAxis();
+    Span(*left, 0, 4, 0, 400);
+    EXPECT_NEAR(left->CalcLabelsIncrement(20), 0.2, 1e-12);
+    // More points than labels fit: the rule does not apply.
+    EXPECT_NEAR(bottom->CalcLabelsIncrement(4), 1, 1e-12);
+    EXPECT_NEAR(bottom->CalcLabelsIncrement(3), 2, 1e-12);
+}
+
+TEST_F(AxisTest, DateTimeStepWalksTheStepTable)
+{
+    struct Case {
+        const char* Name;
+        double Range;
+        int Room;
+        double Increment;
+        double Step;
+    } cases[] = {
+        {"two days", 2, 10, 0, 0.25},
+        {"one hour", 1.0 / 24, 6, 0, 10.0 / 1440},
+        {"one minute", 1.0 / 1440, 4, 0, 15.0 / 86400},
+        {"half a second: 1-2-5 days below one second", 0.5 / 86400, 5, 0, 2e-6},
+        {"three years", 3 * 365.0, 4, 0, 365},
+        {"forty years doubles the year", 40 * 365.0, 5, 0, 8 * 365},
+        {"increment is the start", 2, 100, 1, 1},
+        {"no room", 2, 0, 0, DateTimeStep[dtOneMicroSecond]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChartAxis axis(static_cast<TCollection*>(nullptr));
+        axis.IsDateTimeAxis = true;
+        axis.SetDesiredIncrement(c.Increment);
+        Span(axis, 45000, 45000 + c.Range, 0, 500);
+        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-9);
+    }
+}
+
+TEST_F(AxisTest, StepFromTheLabelSizeAndAlternateRows)
+{
+    TChartAxis* bottom = chart->BottomAxis();
+    DrawOn(600, 100);
+    Span(*bottom, 0, 100, 0, 500);
+    bottom->SetLabelsSeparation(0);
+    const int w = bottom->LabelWidth(100);
+    ASSERT_GT(w, 0);
+    // As many labels as fit in 500 pixels.
+    const double step = bottom->CalcIncrement();
+    EXPECT_EQ(step, bottom->CalcLabelsIncrement(RirRoundPixel(500.0 / w)));
+    bottom->SetLabelsAlternate(true);
+    EXPECT_EQ(bottom->CalcIncrement(), step * 0.5);
+    bottom->SetLogarithmic(true);
+    Span(*bottom, 1, 1000, 0, 500);
+    const double logStep = bottom->CalcXYIncrement(bottom->LabelWidth(1000));
+    EXPECT_EQ(bottom->CalcIncrement(), logStep / 10);
+
+    // A label size below one pixel counts as room for one label.
+    EXPECT_EQ(bottom->CalcXYIncrement(0), bottom->CalcLabelsIncrement(1));
+}
+
+TEST_F(AxisTest, DateStepsAreCalendarExactFromHalfAMonthOn)
+{
+    TChartAxis axis(static_cast<TCollection*>(nullptr));
+    axis.IsDateTimeAxis = true;
+    struct Case {
+        const char* Name;
+        bool Up;
+        TDateTimeStep Kind;
+        TDateTime From;
+        TDateTime To;
+    } cases[] = {
+        {"month up", true, dtOneMonth, EncodeDate(2024, 1, 20), EncodeDate(2024, 2, 1)},
+        {"month down over the year", false, dtOneMonth, EncodeDate(2024, 1, 20), EncodeDate(2023, 12, 1)},
+        {"half month down", false, dtHalfMonth, EncodeDate(2024, 3, 20), EncodeDate(2024, 3, 15)},
+        {"year", true, dtOneYear, EncodeDate(2024, 3, 5), EncodeDate(2025, 3, 5)},
+        {"one day adds", true, dtOneDay, EncodeDate(2024, 1, 20) + 0.5, EncodeDate(2024, 1, 21) + 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        double v = c.From;
+        axis.IncDecDateTime(c.Up, v, DateTimeStep[c.Kind], c.Kind);
+        EXPECT_DOUBLE_EQ(v, c.To);
+    }
+    // Not on a date-time axis, or with ExactDateTime off, the step is added plainly.
+    double v = EncodeDate(2024, 1, 20);
+    axis.SetExactDateTime(false);
+    axis.IncDecDateTime(true, v, 30, dtOneMonth);
+    EXPECT_DOUBLE_EQ(v, EncodeDate(2024, 2, 19));
+}
