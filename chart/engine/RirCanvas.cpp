@@ -1089,12 +1089,17 @@ bool TRirCanvas::ConvexHull(TPointArray& p)
 
     std::size_t i = 1;
     while (i < p.size()) {
+        // A deletion at index 1 steps back to the first point, which has no predecessor.
+        if (i == 0) {
+            ++i;
+            continue;
+        }
         const TPoint& prev = p[i - 1];
         const TPoint& next = i + 1 < p.size() ? p[i + 1] : pivot;
         const std::int64_t cross
             = (static_cast<std::int64_t>(prev.X) - p[i].X) * (static_cast<std::int64_t>(next.Y) - p[i].Y)
             - (static_cast<std::int64_t>(next.X) - p[i].X) * (static_cast<std::int64_t>(prev.Y) - p[i].Y);
-        if (i == 0 || cross < 0) {
+        if (cross < 0) {
             ++i;
         } else {
             p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));

@@ -119,6 +119,8 @@ TShortCut TextToShortCut(const AnsiString& text)
             return 0;
         rest = rest.SubString(plus + 1, rest.Length() - plus).Trim();
     }
+    if (rest.IsEmpty())
+        return 0;
     if (rest.Length() == 1) {
         char c = rest.UpperCase()[1];
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))

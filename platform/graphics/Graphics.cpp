@@ -1242,22 +1242,19 @@ void TBitmap::LoadFromStream(TStream* stream)
         BadBitmap();
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         BadBitmap();
-    // Bit-field masks come right after a 40-byte header.
+    // Bit-field masks come right after a 40-byte header; longer headers hold them at the same
+    // place, inside the header.
     std::uint32_t masks[3] = {0, 0, 0};
-    std::size_t paletteStart = 14 + headerSize;
+    std::size_t paletteStart = 14 + std::size_t(headerSize);
     if (compression == 3) {
         if (bits != 16 && bits != 32)
             BadBitmap();
-        if (headerSize == 40) {
-            if (n < paletteStart + 12)
-                BadBitmap();
-            for (int i = 0; i < 3; ++i)
-                masks[i] = Get32(&data[paletteStart + 4 * i]);
+        if (n < 14 + 40 + 12)
+            BadBitmap();
+        for (int i = 0; i < 3; ++i)
+            masks[i] = Get32(&data[54 + 4 * i]);
+        if (headerSize == 40)
             paletteStart += 12;
-        } else {
-            for (int i = 0; i < 3; ++i)
-                masks[i] = Get32(&data[54 + 4 * i]);
-        }
     } else if (compression != 0) {
         BadBitmap(); // run-length coded files are not read
     } else if (bits == 16) {
@@ -1280,7 +1277,8 @@ void TBitmap::LoadFromStream(TStream* stream)
         BadBitmap();
     if (offBits < paletteStart + 4 * colorsUsed || offBits > n)
         BadBitmap();
-    if (stride * height > static_cast<std::int64_t>(n - offBits))
+    // Divided rather than multiplied: widths and heights near 2^31 overflow the product.
+    if (height > static_cast<std::int64_t>(n - offBits) / stride)
         BadBitmap();
 
     std::vector<TColor> palette;

@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include <jerror.h>
+
 // libjpeg reports errors through a callback that must not return; it jumps back to the set-up point
 // of the one function that drives the library. Those functions keep only plain locals, and anything
 // they fill lives with the caller, so the jump skips no destructor.
@@ -36,18 +38,43 @@ void TakeMessage(char (&to)[JMSG_LENGTH_MAX], const ErrorManager& err)
     to[sizeof(to) - 1] = '\0';
 }
 
-extern "C" void OnJpegMessage(j_common_ptr, int)
+// Warnings of damaged files are not printed. Data that ends early is an error, though: the
+// library would make up the rest of the picture, and a few hundred bytes claiming a huge size
+// would take seconds and gigabytes to decode.
+extern "C" void OnJpegMessage(j_common_ptr info, int level)
 {
-} // warnings of damaged files are not printed
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        OnJpegError(info);
+}
 
 // Largest picture decoded: keeps a damaged header from asking for gigabytes.
 constexpr unsigned long long MaxPixels = 100ull * 1000 * 1000;
+
+// A picture of several scans keeps all its coefficients in memory, allocated and cleared before the
+// first scan is read. In Huffman-coded scans every block of every component takes at least one bit,
+// so data too short for the size the header claims is refused before that allocation; arithmetic
+// coding has no such floor, and its pictures of several scans are kept to 16 million pixels.
+bool DataCanHold(jpeg_decompress_struct& cinfo, std::size_t size)
+{
+    if (!jpeg_has_multiple_scans(&cinfo))
+        return true;
+    if (cinfo.arith_code)
+        return static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height <= 16ull * 1000 * 1000;
+    const unsigned long long bits = 8ull * size;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        if (static_cast<unsigned long long>(c.width_in_blocks) * c.height_in_blocks > bits)
+            return false;
+    }
+    return true;
+}
 
 struct Decoded {
     int width = 0;
     int height = 0;
     int components = 0;
     std::vector<std::uint8_t> pixels; // rows of RGB or gray bytes, no padding
+    std::vector<std::uint8_t> row; // the row being decoded
     char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -70,7 +97,8 @@ bool Decode(
     out.components = cinfo.num_components;
     out.width = static_cast<int>(cinfo.image_width);
     out.height = static_cast<int>(cinfo.image_height);
-    if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height > MaxPixels) {
+    if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height > MaxPixels
+        || !DataCanHold(cinfo, size)) {
         std::strcpy(out.message, "picture too large");
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -87,11 +115,18 @@ bool Decode(
     out.width = static_cast<int>(cinfo.output_width);
     out.height = static_cast<int>(cinfo.output_height);
     out.components = cinfo.output_components;
+    // The picture grows with the rows the data really holds, so that a file claiming more than it
+    // has fails before the whole picture is allocated.
     const std::size_t rowBytes = static_cast<std::size_t>(out.width) * out.components;
-    out.pixels.assign(rowBytes * static_cast<std::size_t>(out.height), 0);
+    out.row.assign(rowBytes, 0);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.pixels.data() + rowBytes * cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        JSAMPROW row = out.row.data();
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            std::strcpy(out.message, "picture incomplete");
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        out.pixels.insert(out.pixels.end(), out.row.begin(), out.row.end());
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -387,10 +422,19 @@ void TJPEGImage::LoadFromStream(TStream* stream)
         stream->ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     if (bytes.empty())
         JpegError("empty file");
+    // Decoded at once: a damaged or cut file is a load error, and the picture stays empty.
     data_ = std::move(bytes);
     bitmap_.reset();
     bitmapCurrent_ = false;
-    ReadHeader();
+    try {
+        ReadHeader();
+        DIBNeeded();
+    } catch (...) {
+        data_.clear();
+        bitmap_.reset();
+        bitmapCurrent_ = false;
+        throw;
+    }
     Changed();
 }
 

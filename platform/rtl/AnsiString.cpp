@@ -192,13 +192,16 @@ int AnsiString::Pos(const AnsiString& sub) const
 
 AnsiString AnsiString::SubString(int start, int count) const
 {
-    if (start < 1) {
-        count += start - 1;
-        start = 1;
+    // In 64 bits: a start before the text shortens the count, and neither may wrap around.
+    long long first = start;
+    long long n = count;
+    if (first < 1) {
+        n += first - 1;
+        first = 1;
     }
-    if (count <= 0 || start > Length())
+    if (n <= 0 || first > Length())
         return AnsiString();
-    return AnsiString(data_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+    return AnsiString(data_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n)));
 }
 
 AnsiString& AnsiString::Insert(const AnsiString& s, int index)

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +20,35 @@ AnsiString IntText(std::int64_t v)
 // Flags byte that may precede a component record ("inherited" in the text notation).
 constexpr unsigned char FlagsMarker = 0xF0;
 constexpr unsigned char FlagInherited = 0x01;
+// A class name leads its component record, where a first byte of 0xF0 or more is the flags marker:
+// its length byte must stay below that.
+constexpr int MaxClassNameLength = 0xEF;
+
+bool IsIdentStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentChar(unsigned char c)
+{
+    return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+
+// A name the text notation reads back as the same name: an identifier, with dotted paths
+// ("Font.Style", "Form1.Button1") as the text reader takes them.
+bool IsStreamIdent(std::string_view s)
+{
+    if (s.empty() || !IsIdentStart(static_cast<unsigned char>(s[0])))
+        return false;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (IsIdentChar(c))
+            continue;
+        if (c == '.' && i + 1 < s.size() && IsIdentStart(static_cast<unsigned char>(s[i + 1])))
+            continue;
+        return false;
+    }
+    return true;
+}
 
 void PutLE(TStream* s, std::uint64_t v, int bytes)
 {
@@ -65,6 +95,15 @@ void WriteStrTo(TStream* s, const AnsiString& v)
     const unsigned char n = static_cast<unsigned char>(v.Length());
     s->WriteBuffer(&n, 1);
     s->WriteBuffer(v.c_str(), n);
+}
+
+// Written only when both notations can carry it back: an identifier short enough not to be
+// taken for the flags marker.
+void WriteClassNameTo(TStream* s, const AnsiString& v)
+{
+    if (v.Length() > MaxClassNameLength || !IsStreamIdent(v.str()))
+        throw EWriteError("Class name cannot be streamed: '" + v.SubString(1, 40) + "'");
+    WriteStrTo(s, v);
 }
 
 void WriteStringValueTo(TStream* s, const AnsiString& v)
@@ -323,7 +362,7 @@ void TWriter::WriteComponent(TComponent* Component)
     }
     Component->SetComponentStateBits({csWriting}, {});
     try {
-        WriteStr(Component->ClassName());
+        WriteClassNameTo(stream_, Component->ClassName());
         WriteStr(Component->Name());
         Component->WriteState(this);
         WriteListEnd();
@@ -1186,8 +1225,8 @@ private:
             in_.Byte();
             inherited = (b & FlagInherited) != 0;
         }
-        const AnsiString className = in_.Str();
-        const AnsiString name = in_.Str();
+        const AnsiString className = Name(false);
+        const AnsiString name = Name(true);
         out_.Indent(indent);
         out_.Put(inherited ? "inherited " : "object ");
         if (!name.IsEmpty())
@@ -1204,11 +1243,21 @@ private:
         --depth_;
     }
 
+    // A name as the text notation writes it; one it could not read back is refused, so that the
+    // text always converts back.
+    AnsiString Name(bool mayBeEmpty)
+    {
+        AnsiString name = in_.Str();
+        if (!(mayBeEmpty && name.IsEmpty()) && !IsStreamIdent(name.str()))
+            throw EReadError("Invalid stream format");
+        return name;
+    }
+
     void Properties(int indent)
     {
         while (in_.Peek() != vaNull) {
             out_.Indent(indent);
-            out_.Put(in_.Str().str());
+            out_.Put(Name(false).str());
             out_.Put(" = ");
             Value(indent);
             out_.Line();
@@ -1241,7 +1290,7 @@ private:
         case vaDouble: out_.Put(FloatText(in_.DoubleAfterTag())); return;
         case vaString: out_.Put(QuotedString(in_.Str().str())); return;
         case vaLString: out_.Put(QuotedString(in_.Chars(static_cast<std::int64_t>(in_.LE(4))).str())); return;
-        case vaIdent: out_.Put(in_.Str().str()); return;
+        case vaIdent: out_.Put(Name(false).str()); return;
         case vaFalse: out_.Put("False"); return;
         case vaTrue: out_.Put("True"); return;
         case vaNil: out_.Put("nil"); return;
@@ -1270,7 +1319,7 @@ private:
             out_.Put("[");
             bool first = true;
             for (;;) {
-                const AnsiString name = in_.Str();
+                const AnsiString name = Name(true);
                 if (name.IsEmpty())
                     break;
                 if (!first)
@@ -1323,14 +1372,6 @@ struct Token {
     int line = 1;
 };
 
-bool IsIdentStart(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsIdentChar(unsigned char c)
-{
-    return IsIdentStart(c) || (c >= '0' && c <= '9');
-}
 bool IsDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
@@ -1561,6 +1602,8 @@ private:
                 out += piece;
             } else if (p_ < s_.size() && s_[p_] == '#') {
                 ++p_;
+                // A code is one byte: refused at the first digit that takes it past 255, before
+                // any long run of digits can overflow.
                 int v = 0;
                 int digits = 0;
                 if (p_ < s_.size() && s_[p_] == '$') {
@@ -1570,14 +1613,18 @@ private:
                         const char h = s_[p_++];
                         v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
                         ++digits;
+                        if (v > 255)
+                            Error("Invalid character code");
                     }
                 } else {
                     while (p_ < s_.size() && IsDigit(static_cast<unsigned char>(s_[p_])) && digits < 6) {
                         v = v * 10 + (s_[p_++] - '0');
                         ++digits;
+                        if (v > 255)
+                            Error("Invalid character code");
                     }
                 }
-                if (digits == 0 || v > 255)
+                if (digits == 0)
                     Error("Invalid character code");
                 out += static_cast<char>(v);
             } else {
@@ -1674,6 +1721,8 @@ private:
         }
         if (inherited)
             Tag(FlagsMarker | FlagInherited);
+        if (cls.size() > static_cast<std::size_t>(MaxClassNameLength))
+            lex_.Error("Class name too long");
         Str(cls);
         Str(name);
         while (!IsKeyword("end") && !IsKeyword("object") && !IsKeyword("inherited") && !IsKeyword("inline")) {

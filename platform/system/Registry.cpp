@@ -12,10 +12,9 @@
 namespace {
 
 // Values are stored with a type tag: "s:" text, "i:" number (flags are numbers, as the registry
-// keeps them). Lines are Windows-1252 bytes; line breaks inside texts are escaped.
+// keeps them). Lines are Windows-1252 bytes.
 struct Store {
-    // section (key path as written) -> value name -> tagged value
-    std::map<std::string, std::map<std::string, std::string>> sections;
+    TRegistrySections sections;
 };
 
 std::string Lower(const std::string& s)
@@ -23,7 +22,9 @@ std::string Lower(const std::string& s)
     return AnsiString(s).LowerCase().str();
 }
 
-std::string Escape(const std::string& s)
+// Line breaks and backslashes of names and values are escaped; so is a "[" that starts a name,
+// which would make its line read as a key.
+std::string Escape(const std::string& s, bool name)
 {
     std::string out;
     for (char c : s) {
@@ -33,6 +34,8 @@ std::string Escape(const std::string& s)
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
+        else if (c == '[' && name && out.empty())
+            out += "\\[";
         else
             out += c;
     }
@@ -53,24 +56,67 @@ std::string Unescape(const std::string& s)
     return out;
 }
 
+} // namespace
+
+TRegistrySections ParseRegistryStore(std::string_view text)
+{
+    TRegistrySections sections;
+    // Lines before the first key belong to none; the root key is "[]".
+    std::map<std::string, std::string>* section = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line(text.substr(start, end - start));
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = &sections[Lower(line.substr(1, line.size() - 2))];
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos || !section)
+            continue;
+        (*section)[Lower(Unescape(line.substr(0, eq)))] = Unescape(line.substr(eq + 1));
+    }
+    std::erase_if(sections, [](const auto& entry) { return entry.second.empty(); });
+    return sections;
+}
+
+std::string FormatRegistryStore(const TRegistrySections& sections)
+{
+    std::string out;
+    for (const auto& [section, values] : sections) {
+        if (values.empty())
+            continue;
+        if (section.find('\n') != std::string::npos)
+            throw ERegistryException(
+                "Registry key cannot be stored: '" + AnsiString(section).SubString(1, 60) + "'");
+        out += '[' + section + "]\n";
+        for (const auto& [name, value] : values) {
+            // '=' would end the name early.
+            std::string safe = Escape(name, true);
+            for (char& c : safe)
+                if (c == '=')
+                    c = '\x01';
+            out += safe + '=' + Escape(value, false) + '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+namespace {
+
 Store Load()
 {
     Store store;
     std::ifstream in(TRegistry::StoreFileName().str(), std::ios::binary);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = Lower(line.substr(1, line.size() - 2));
-            store.sections[section];
-            continue;
-        }
-        std::size_t eq = line.find('=');
-        if (eq == std::string::npos || section.empty())
-            continue;
-        store.sections[section][Lower(Unescape(line.substr(0, eq)))] = Unescape(line.substr(eq + 1));
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    store.sections = ParseRegistryStore(text.str());
     return store;
 }
 
@@ -84,6 +130,7 @@ void MakeDirs(const std::string& path)
 void Save(const Store& store)
 {
     std::string file = TRegistry::StoreFileName().str();
+    const std::string text = FormatRegistryStore(store.sections);
     MakeDirs(file.substr(0, file.rfind('/')));
     // Written beside the store and renamed over it, so a failed write never damages the old file.
     std::string temp = file + ".tmp";
@@ -91,20 +138,7 @@ void Save(const Store& store)
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
             throw ERegistryException(AnsiString("Failed to set data for registry file ") + file);
-        for (const auto& [section, values] : store.sections) {
-            if (values.empty())
-                continue;
-            out << '[' << section << "]\n";
-            for (const auto& [name, value] : values) {
-                std::string n = Escape(name);
-                // '=' would end the name early.
-                std::string safe;
-                for (char c : n)
-                    safe += c == '=' ? '\x01' : c;
-                out << safe << '=' << Escape(value) << '\n';
-            }
-            out << '\n';
-        }
+        out << text;
         if (!out.flush())
             throw ERegistryException(AnsiString("Failed to set data for registry file ") + file);
     }

@@ -8,7 +8,20 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <map>
+#include <string>
+#include <string_view>
+
 KELVANOR_EXCEPTION(ERegistryException, Exception);
+
+// The store file's contents: key path (lower case, "software\\maker") -> value name (lower case)
+// -> value with its type tag ("s:text", "i:12"). The root key's path is empty.
+using TRegistrySections = std::map<std::string, std::map<std::string, std::string>>;
+// Reads the file's text; lines it cannot take are skipped, keys without values are left out.
+TRegistrySections ParseRegistryStore(std::string_view text);
+// The file's text, from which ParseRegistryStore gives the same sections back. Raises
+// ERegistryException for a key path with a line break, which no line of the file can hold.
+std::string FormatRegistryStore(const TRegistrySections& sections);
 
 class TRegistry {
 public:

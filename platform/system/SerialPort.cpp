@@ -166,7 +166,8 @@ bool TSerialPort::Open(const AnsiString& name)
     path_ = path;
     timeouts_ = TSerialTimeouts();
     eventMask_ = 0;
-    seenQueue_ = 0;
+    taken_ = 0;
+    reported_ = 0;
     closing_ = false;
     if (GetLineCounters(fd, c)) {
         counters_[0] = c.frame;
@@ -376,9 +377,15 @@ bool TSerialPort::Purge(unsigned flags)
         return false;
     bool ok = true;
     if (flags & (SerialPurgeRxClear | SerialPurgeRxAbort)) {
-        ok = tcflush(fd, TCIFLUSH) == 0 && ok;
+        // Dropped bytes count as taken; bytes that slipped in before the flush are never reported
+        // in place of later arrivals.
         std::lock_guard lock(mutex_);
-        seenQueue_ = 0;
+        int in = 0;
+        if (ioctl(fd, FIONREAD, &in) != 0 || in < 0)
+            in = 0;
+        ok = tcflush(fd, TCIFLUSH) == 0 && ok;
+        taken_ += static_cast<unsigned>(in);
+        reported_ = std::min(reported_, taken_);
     }
     if (flags & (SerialPurgeTxClear | SerialPurgeTxAbort))
         ok = tcflush(fd, TCOFLUSH) == 0 && ok;
@@ -458,16 +465,27 @@ int TSerialPort::Read(void* buffer, int count)
     int got = 0;
     bool failed = false;
 
+    // Every byte taken is counted together with the read itself, so that WaitEvent never sees the
+    // bytes gone from the queue but not yet counted; and a waiter is woken to count again.
     auto readSome = [&]() -> bool {
         for (;;) {
-            ssize_t n = read(fd, p + got, static_cast<std::size_t>(count - got));
+            ssize_t n;
+            int error;
+            {
+                std::lock_guard lock(mutex_);
+                n = read(fd, p + got, static_cast<std::size_t>(count - got));
+                error = errno;
+                if (n > 0)
+                    taken_ += static_cast<std::uint64_t>(n);
+            }
             if (n > 0) {
+                Signal(maskEvent_);
                 got += static_cast<int>(n);
                 return true;
             }
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && error == EINTR)
                 continue;
-            if (n < 0 && errno != EAGAIN) {
+            if (n < 0 && error != EAGAIN) {
                 failed = true;
                 SetError(SerialErrorGeneral);
             }
@@ -513,10 +531,6 @@ int TSerialPort::Read(void* buffer, int count)
                 SetError(r == -2 ? SerialErrorOperationAborted : SerialErrorGeneral);
             }
         }
-    }
-    {
-        std::lock_guard lock(mutex_);
-        seenQueue_ -= std::min(seenQueue_, static_cast<unsigned>(got));
     }
     Leave();
     if (failed && got == 0)
@@ -620,12 +634,14 @@ bool TSerialPort::WaitEvent(unsigned& events, unsigned timeoutMs)
             int in = 0;
             if (ioctl(fd, FIONREAD, &in) == 0 && in > 0)
                 waiting = static_cast<unsigned>(in);
-            if (waiting > seenQueue_) {
-                seenQueue_ = waiting;
+            // Arrivals are counted as all bytes ever received, so that bytes read before this
+            // look are reported too.
+            const std::uint64_t received = taken_ + waiting;
+            if (received > reported_) {
+                reported_ = received;
                 events = SerialEventRxChar;
                 break;
             }
-            seenQueue_ = waiting;
         }
         int wait = limited ? Remaining(deadline) : -1;
         if (limited && wait == 0)

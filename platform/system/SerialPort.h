@@ -139,11 +139,12 @@ private:
 
     int fd_ = -1;
     int closeEvent_ = -1; // signalled, and left so, when the port closes
-    int maskEvent_ = -1; // signalled when the event mask changes
+    int maskEvent_ = -1; // signalled when the event mask changes or received bytes are taken
     AnsiString path_;
     TSerialTimeouts timeouts_;
     unsigned eventMask_ = 0;
-    unsigned seenQueue_ = 0; // received bytes WaitEvent has already reported
+    std::uint64_t taken_ = 0; // received bytes read or purged since the port opened
+    std::uint64_t reported_ = 0; // received bytes (taken or waiting) WaitEvent has reported
     bool closing_ = false;
     int users_ = 0;
     long counters_[5] = {};

@@ -204,6 +204,29 @@ TEST_F(ZCommTest, ReceivedBytesRaiseOnDataAvailable)
     EXPECT_EQ(comm.CloseConnection(), 1);
 }
 
+TEST_F(ZCommTest, EveryArrivalRaisesOnDataAvailableAlsoWhenReadFirst)
+{
+    TPseudoPort pty(7);
+    TZComm comm(nullptr);
+    comm.Port = pty.Name;
+    int notifications = 0;
+    comm.OnDataAvailable = [&](TObject*) { ++notifications; };
+    ASSERT_NE(comm.OpenConnection(), 0);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        pty.Send("[S01G" + std::to_string(i) + "\r");
+        // The program reads through Text as soon as the answer is there, often before the
+        // reader thread has looked at the port: the arrival must still be reported.
+        std::string got;
+        const std::uint32_t start = GetTickCount();
+        while (got.empty() && GetTickCount() - start < 2000)
+            got = comm.GetText().str();
+        ASSERT_FALSE(got.empty());
+        ASSERT_TRUE(PumpUntil([&] { return notifications > i; }));
+    }
+    EXPECT_EQ(comm.CloseConnection(), 1);
+}
+
 TEST_F(ZCommTest, ClosingNeverWaitsForUnhandledNotifications)
 {
     TPseudoPort pty(7);

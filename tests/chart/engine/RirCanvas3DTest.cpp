@@ -220,6 +220,15 @@ TEST_F(RirClipping, ClipCubeIn2DAndAsAHull)
     EXPECT_EQ(Pixel(40, 60), clBlue); // the front face
     EXPECT_EQ(Pixel(70, 40), clBlue); // on the depth side
     EXPECT_EQ(Pixel(22, 25), clWhite); // beyond the hull, above the front face's left corner
+
+    // A narrow, tall and deep box: its hull drops a point right after the first one.
+    RecordingCanvas& e = Open(100, 100, true);
+    e.ClipCube(TRect(20, 40, 30, 90), 0, 40);
+    e.Brush->SetColor(clGreen);
+    e.FillRect(TRect(0, 0, 100, 100));
+    e.UnClipRectangle();
+    EXPECT_EQ(Pixel(25, 80), clGreen); // the front face
+    EXPECT_EQ(Pixel(5, 95), clWhite); // left of and below the box
 }
 
 // ---------------------------------------------------------------------------------------------------

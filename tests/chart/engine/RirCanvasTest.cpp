@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +92,19 @@ TEST(RirGeometry, ConvexHullKeepsCornersAndPutsPivotLast)
     TPointArray two {{1, 1}, {2, 2}};
     EXPECT_FALSE(TRirCanvas::ConvexHull(two));
     EXPECT_EQ(two.size(), 2u);
+
+    // The centre may come anywhere: dropping it right after the first sorted point steps back to
+    // the start of the list, which has nothing before it.
+    TPointArray order {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    std::sort(
+        order.begin(), order.end(), [](TPoint a, TPoint b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    do {
+        TPointArray hull = order;
+        ASSERT_TRUE(TRirCanvas::ConvexHull(hull));
+        EXPECT_EQ(hull.size(), 4u);
+        EXPECT_EQ(std::find(hull.begin(), hull.end(), TPoint(5, 5)), hull.end());
+    } while (std::next_permutation(
+        order.begin(), order.end(), [](TPoint a, TPoint b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; }));
 
     // Far beyond ten million pixels: every point lies below any fixed start of the pivot search.
     const int big = 50000000;

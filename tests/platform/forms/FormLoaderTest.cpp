@@ -147,8 +147,9 @@ TEST(ShortCuts, TextAndCodesConvertBothWays)
         EXPECT_EQ(TextToShortCut(c.text), c.code) << c.text;
         EXPECT_EQ(TextToShortCut(ShortCutToText(c.code)), c.code) << c.text;
     }
-    EXPECT_EQ(TextToShortCut("Ctrl+"), 0);
-    EXPECT_EQ(TextToShortCut("Hyper+X"), 0);
+    // No shortcut: a menu item whose declaration leaves it empty gets none.
+    for (const char* none : {"", "   ", "Ctrl+", "Hyper+X"})
+        EXPECT_EQ(TextToShortCut(none), 0) << '"' << none << '"';
 }
 
 TEST(FormLoader, ColoursByNameConstraintsAndStatusPanels)

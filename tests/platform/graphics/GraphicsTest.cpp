@@ -242,6 +242,20 @@ TEST(BmpFileTest, DamagedFilesRaiseInvalidGraphic)
         {"too many colours", [](std::vector<std::uint8_t>& b) { Put32(b, 46, 257); }},
         {"header size", [](std::vector<std::uint8_t>& b) { Put32(b, 14, 0x7FFFFFFFu); }},
         {"run-length coded", [](std::vector<std::uint8_t>& b) { Put32(b, 30, 1); }},
+        {"bit-field masks past a short header",
+            [](std::vector<std::uint8_t>& b) {
+                b.resize(14 + 41);
+                Put32(b, 14, 41);
+                b[28] = 32;
+                Put32(b, 30, 3);
+            }},
+        {"rows past 64 bits",
+            [](std::vector<std::uint8_t>& b) {
+                Put32(b, 18, 0x7FFFFFFFu);
+                Put32(b, 22, 0x7FFFFFFFu);
+                b[28] = 32;
+                Put32(b, 46, 0);
+            }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = ValidBmp();

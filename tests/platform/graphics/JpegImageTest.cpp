@@ -124,6 +124,39 @@ TEST(JpegImageTest, DamagedDataRaisesInvalidGraphic)
     EXPECT_THROW(none.LoadFromStream(&empty), EInvalidGraphic);
 }
 
+TEST(JpegImageTest, CutFilesAreLoadErrorsAndLeaveThePictureEmpty)
+{
+    auto bmp = TwoColours(64, 64);
+    TJPEGImage jpeg, progressive;
+    jpeg.Assign(bmp.get());
+    progressive.SetProgressiveEncoding(true);
+    progressive.Assign(bmp.get());
+    // The same files claiming 10000 x 10000 pixels: their few bytes end long before the picture does.
+    auto claimHuge = [](std::vector<std::uint8_t> bytes) {
+        for (std::size_t i = 2; i + 8 < bytes.size(); ++i)
+            if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+                for (std::size_t at : {i + 5, i + 7}) {
+                    bytes[at] = 10000 >> 8;
+                    bytes[at + 1] = 10000 & 0xFF;
+                }
+                break;
+            }
+        return bytes;
+    };
+    const std::vector<std::uint8_t>& whole = jpeg.Data();
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 40);
+    for (const auto& bytes : {claimHuge(whole), claimHuge(progressive.Data()), cut}) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TJPEGImage bad;
+        EXPECT_THROW(bad.LoadFromStream(&stream), EInvalidGraphic);
+        EXPECT_TRUE(bad.Empty());
+        EXPECT_EQ(bad.Width(), 0);
+        EXPECT_TRUE(bad.Bitmap()->Empty());
+    }
+}
+
 TEST(JpegImageTest, DrawsOntoACanvas)
 {
     auto bmp = TwoColours();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(AnsiString, IndexesFromOneAndEditsSafelyOutOfRange)
 {
     AnsiString s("Kelvanor");
@@ -19,6 +21,27 @@ TEST(AnsiString, IndexesFromOneAndEditsSafelyOutOfRange)
     EXPECT_EQ(AnsiString(s).Insert("-", 99), "Kelvanor-");
     EXPECT_THROW(s[0], ERangeError);
     EXPECT_THROW(s[9], ERangeError);
+}
+
+TEST(AnsiString, SubStringClampsPositionsAtTheEndsOfInt)
+{
+    const AnsiString s("Kelvanor");
+    struct Case {
+        int start, count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {INT_MIN, 5, ""},
+        {INT_MIN, INT_MAX, ""},
+        {0, INT_MIN, ""},
+        {-3, INT_MIN + 1, ""},
+        {1, INT_MAX, "Kelvanor"},
+        {-5, INT_MAX, "Kelvanor"},
+        {INT_MAX, INT_MAX, ""},
+        {8, INT_MAX, "r"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.SubString(c.start, c.count), c.expected) << c.start << ", " << c.count;
 }
 
 TEST(AnsiString, RoundTripsWindows1252ThroughUtf8)

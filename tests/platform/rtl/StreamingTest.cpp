@@ -343,6 +343,8 @@ TEST(Streaming, TextSyntaxErrorsNameTheLine)
         "object A: TTestForm\n  X = {0A1}\nend",
         "object A: TTestForm\n  X = [a b]\nend",
         "object A: TTestForm\n  X = #300\nend",
+        "object A: TTestForm\n  X = #$100\nend",
+        "object A: TTestForm\n  X = #$FF000000\nend",
         "object A: TTestForm\n  X = (1 2\n",
         "thing A: TTestForm\nend",
         "",
@@ -351,6 +353,64 @@ TEST(Streaming, TextSyntaxErrorsNameTheLine)
         TStringStream in(text), out;
         EXPECT_THROW(ObjectTextToBinary(&in, &out), EParserError) << text;
     }
+}
+
+namespace {
+// A component of a class made at run time, to give it names no declared class has.
+class TRuntimeClassed : public TComponent {
+public:
+    explicit TRuntimeClassed(const TClassInfo* cls)
+        : TComponent(nullptr)
+        , cls_(cls)
+    {
+    }
+    const TClassInfo* ClassType() const override { return cls_; }
+
+private:
+    const TClassInfo* cls_;
+};
+
+// A binary stream of one component record with the given class name and nothing in it.
+AnsiString RecordOfClass(const std::string& className)
+{
+    std::string s(BinarySignature, sizeof BinarySignature);
+    s += static_cast<char>(className.size());
+    s += className;
+    s += std::string("\x01"
+                     "A"
+                     "\x00\x00",
+        4);
+    return AnsiString(s);
+}
+} // namespace
+
+TEST(Streaming, ClassNamesNeitherNotationCarriesAreRefused)
+{
+    // From 240 characters on, the length byte of a class name reads back as the flags marker of its
+    // record: 239 is the longest name.
+    const std::string longest = "T" + std::string(238, 'x');
+    const std::string tooLong = longest + "x";
+    for (const std::string& name : {tooLong, std::string(), std::string("Odd Name"), std::string("9Lives")}) {
+        TClassInfo cls(name.c_str(), TComponent::StaticClass());
+        TRuntimeClassed c(&cls);
+        TMemoryStream s;
+        EXPECT_THROW(s.WriteComponent(&c), EWriteError) << '"' << name << '"';
+        if (name == tooLong)
+            continue;
+        // Such names in a binary stream do not become text that cannot be read back.
+        TStringStream in(RecordOfClass(name)), out;
+        EXPECT_THROW(ObjectBinaryToText(&in, &out), EReadError) << name;
+    }
+    {
+        TStringStream in("object A: " + tooLong + "\nend"), out;
+        EXPECT_THROW(ObjectTextToBinary(&in, &out), EParserError);
+    }
+    TClassInfo cls(longest.c_str(), TComponent::StaticClass());
+    TRuntimeClassed c(&cls);
+    c.SetName("A");
+    const AnsiString binary = ToBinary(&c);
+    EXPECT_EQ(binary, RecordOfClass(longest));
+    EXPECT_EQ(TextToBinary(BinaryToText(binary)), binary);
 }
 
 TEST(Streaming, DeepNestingIsRefused)

@@ -93,4 +93,38 @@ TEST_F(RegistryTest, KeysAndValuesAreDeleted)
     EXPECT_FALSE(reg.ValueExists("Width"));
 }
 
+TEST_F(RegistryTest, EveryKeyNameAndValueReadsBackAsWritten)
+{
+    struct Case {
+        const char* key;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"\\", "AtTheRoot", "kept"}, // the root key
+        {"\\Software\\Maker", "[Name", "Value]"}, // would read back as a key line
+        {"\\Software\\Maker", "[Other]", "[x]"},
+        {"\\Software\\Maker", "\\[", "]"},
+        {"\\Software\\[Maker]", "=", "\r\n"},
+        {"\\Software\\Maker", "", ""},
+    };
+    TRegistry reg;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(reg.OpenKey(c.key, true)) << c.key;
+        reg.WriteString(c.name, c.value);
+    }
+    TRegistry again;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(again.OpenKey(c.key, false)) << c.key;
+        EXPECT_TRUE(again.ValueExists(c.name)) << c.name;
+        EXPECT_EQ(again.ReadString(c.name), c.value) << c.name;
+    }
+
+    // A key path no line of the file can hold is refused, and what was stored stays.
+    ASSERT_TRUE(reg.OpenKey("\\Bad\nKey", true));
+    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);
+    ASSERT_TRUE(again.OpenKey("\\", false));
+    EXPECT_EQ(again.ReadString("AtTheRoot"), "kept");
+}
+
 } // namespace
