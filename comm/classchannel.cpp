@@ -9,6 +9,7 @@
 
 CChannel* ChannelLinks[ChannelSlots] = {};
 TThread* ChannelTransceivers[ChannelSlots] = {};
+TLinkTimings LinkTimings;
 
 namespace {
 
@@ -70,6 +71,10 @@ AnsiString CChannel::GetPortName()
 AnsiString CChannel::GetInterfaceName()
 {
     return AnsiString();
+}
+
+void CChannel::StopIdentification()
+{
 }
 
 // --- Decoders -------------------------------------------------------------------------------------
@@ -332,4 +337,27 @@ void CChannel::WindowConnectionResult(int /*channel*/, bool success)
 {
     ++WindowRecord.ConnectionResults;
     WindowRecord.ConnectionSucceeded = success;
+}
+
+TConnectionControls CChannel::WindowControls(int /*channel*/) const
+{
+    return WindowRecord.Controls;
+}
+
+TZSocket* CChannel::WindowSocket(int /*channel*/) const
+{
+    return WindowRecord.Socket;
+}
+
+void CChannel::WindowSetUpdateTimer(int channel, int interval)
+{
+    WindowRecord.TimerTag = channel;
+    WindowRecord.UpdateInterval = interval;
+}
+
+bool CChannel::WindowRecording(int channel)
+{
+    if (channel < 1 || channel >= ChannelSlots || !ChannelLinks[channel])
+        return false;
+    return ChannelLinks[channel]->WindowRecord.Recording;
 }

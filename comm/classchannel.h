@@ -10,6 +10,7 @@
 
 class CChannel;
 class TThread;
+class TZSocket;
 class TfrmIdentification;
 
 // Channel numbers run from 1 to 10; index 0 of the per-channel tables stays empty.
@@ -76,6 +77,31 @@ struct TDeviceValues {
     double Druck = 0.0;
 };
 
+// Waits of the links, their polling threads and the identification, in milliseconds. The program
+// keeps these values; tests shorten them so that a poll cycle or an identification takes
+// milliseconds instead of seconds.
+struct TLinkTimings {
+    int PassPause = 300; // a polling thread's pause after every pass
+    int SerialReadTimeout = 1000; // total time-out of a serial read (ReadSettings stores it)
+    int AnswerWait = 500; // TCP/IP: between a request and reading its answer (ReadSettings stores it)
+    int StepPause = 50; // the identification's pause after every step
+    int BusWait = 5; // an RS485 polling thread's wait for the bus event
+};
+extern TLinkTimings LinkTimings;
+
+// The connection controls of a channel window, as the links read them.
+struct TConnectionControls {
+    AnsiString Port; // cmbPort text ("COM3")
+    AnsiString BaudRate; // cmbBaudrate text
+    AnsiString DataBits; // cmbDataBits text
+    int StopBitsIndex = 0; // cmbStopBits item index: "1", "1.5", "2"
+    int ParityIndex = 0; // cmbParity item index: "NO", "ODD", "EVEN", "MARK"
+    AnsiString Interval; // cmbActual text, update interval in seconds
+    AnsiString Slave; // cmbSlave text, 1 to 30
+    AnsiString IPAddress = "   .   .   .   "; // edIPAddress text (the empty mask)
+    AnsiString IPPort = "    "; // edPort text (the empty mask)
+};
+
 // What the answers of a link have written into its channel window: the event log (memSerialData),
 // the connection lines (memConnections), the information view (memInfo), the first line of the
 // data chart's title, the setpoint limits, the serial number, the series titles and the plotted
@@ -95,6 +121,12 @@ struct TChannelWindowRecord {
     bool SeriesInLegend[ValueSeriesCount] = {};
     int ConnectionResults = 0; // calls of OnConnectionResult
     bool ConnectionSucceeded = false;
+    // What the links read of the window and set in it when they open.
+    TConnectionControls Controls;
+    TZSocket* Socket = nullptr; // ZTCPSocket
+    int TimerTag = 0; // tmrDataUpdate's Tag
+    int UpdateInterval = 0;
+    bool Recording = false;
 };
 
 class CChannel {
@@ -105,12 +137,12 @@ public:
     virtual ~CChannel();
 
     // --- The operations every link implements, in this order ---
-    // ReadSettings, Open and Close act on the channel of the main window's active child window.
-    virtual bool ReadSettings() = 0;
-    virtual bool Open() = 0;
+    // ReadSettings, Open and Close take the channel of the window that calls them.
+    virtual bool ReadSettings(int channel) = 0;
+    virtual bool Open(int channel) = 0;
     // 1: resume the idle polling thread, close the port; 2: end the thread, free its tables;
     // 3: end it, wait, free, close the port; 4: close the port only.
-    virtual void Close(int mode) = 0;
+    virtual void Close(int mode, int channel) = 0;
     virtual void StartIdentification(int channel) = 0;
     virtual int GetSlaveAddress() = 0;
     virtual void StartPolling(int channel) = 0;
@@ -137,6 +169,9 @@ public:
     // Empty unless the link has a port of its own.
     virtual AnsiString GetPortName();
     virtual AnsiString GetInterfaceName();
+    // Ends a running identification without a connection result and closes its dialog; a window
+    // that closes while its link still identifies calls it first. Nothing for a link without one.
+    virtual void StopIdentification();
 
     // --- Shared fields ---
     AnsiString DeviceName;
@@ -203,6 +238,13 @@ protected:
     void WindowShowConnection(int channel, const AnsiString& line);
     void WindowShowSeries(int channel, int series, int plotted, bool inLegend); // Tag, legend entry
     void WindowConnectionResult(int channel, bool success); // OnConnectionResult
+    TConnectionControls WindowControls(int channel) const; // the connection tab's controls
+    TZSocket* WindowSocket(int channel) const; // ZTCPSocket
+    void WindowSetUpdateTimer(int channel, int interval); // tmrDataUpdate's Tag, UpdateInterval
+
+public:
+    // Recording of the channel's window: the link there is identified and polls.
+    static bool WindowRecording(int channel);
 
 private:
     void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);

@@ -72,6 +72,9 @@ AnsiString LoadAndWrite(const AnsiString& text)
         return AnsiString();
     } catch (const EClassNotFound&) {
         return AnsiString();
+    } catch (const EInvalidOperation&) {
+        // A property the form cannot take here, e.g. a child window style without its frame.
+        return AnsiString();
     }
     return ComponentToText(form.get());
 }

@@ -8,6 +8,8 @@
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
 #include "chart/engine/RirProcs.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "comm/Zcomm.h"
 #include "comm/Zsocket.h"
 #include "platform/forms/Forms.h"
@@ -32,6 +34,8 @@ const UnitEntry ProgramUnits[] = {
     {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
     {"Chart", InitializeChart, FinalizeChart},
     {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+    {"RirFunci", InitializeRirFunci, nullptr},
+    {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},
     {"classlanguage", InitializeClassLanguage, FinalizeClassLanguage},

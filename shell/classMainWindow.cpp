@@ -1,6 +1,9 @@
 #include "shell/classMainWindow.h"
 
 #include "channel/classPanelLight.h"
+#include "channel/classSubWindow.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/Series.h"
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -10,9 +13,11 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/SystemLanguage.h"
 #include "platform/system/Threads.h"
+#include "shell/classDataFileWriter.h"
 #include "shell/classFileReader.h"
 #include "shell/classLogoThread.h"
 #include "shell/classTitleLight.h"
@@ -23,12 +28,11 @@
 #include <cstring>
 
 TfrmMainWindow* frmMainWindow = nullptr;
-TForm* mdiSubWindow[ChannelCount + 1] = {};
+TmdiSubWindow* mdiSubWindow[ChannelCount + 1] = {};
 TPanel* pnlChannel[ChannelCount + 1] = {};
 CLanguage* Language = nullptr;
 TForm* RegisteredPanelForm = nullptr;
 TForm* RegisteredTitleForm = nullptr;
-void (*ApplyChannelWindowLanguage)(TForm* window, int language, int channel) = nullptr;
 
 namespace {
 
@@ -37,6 +41,21 @@ constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
 
 // Widest change of the frame's width that still passes once the layout is frozen.
 constexpr int MaxWidthNudge = 19;
+
+// Channel windows: their size in the cascade and when new, the cascade's step, and the control
+// panel's distance from the frame's bottom right corner.
+constexpr int CascadeWidth = 850;
+constexpr int CascadeHeight = 503;
+constexpr int NewWindowHeight = 505;
+constexpr int CascadeStep = 20;
+constexpr int PanelMargin = 25;
+
+constexpr int TextRecordTile = 7;
+constexpr int TextViewTile = 8;
+constexpr int TextOneChannel = 129;
+constexpr int TextAttention = 130;
+constexpr int TextRecordWindow = 131;
+constexpr int TextViewWindow = 132;
 
 struct CaptionText {
     TMenuItem* TfrmMainWindow::*item;
@@ -165,6 +184,7 @@ KELVANOR_PUBLISHED(TfrmMainWindow)
     p.Method("cmdAutomaticStartClick", &TfrmMainWindow::cmdAutomaticStartClick);
     p.Method("cmdRampClick", &TfrmMainWindow::cmdRampClick);
     p.Method("mnuDatenaufzeichnungClick", &TfrmMainWindow::mnuDatenaufzeichnungClick);
+    p.Method("mnuVisualisierungClick", &TfrmMainWindow::mnuVisualisierungClick);
     p.Method("actFileOpenExecute", &TfrmMainWindow::actFileOpenExecute);
     p.Method("btnFileSaveClick", &TfrmMainWindow::btnFileSaveClick);
     p.Method("mnuPrintGraphClick", &TfrmMainWindow::mnuPrintGraphClick);
@@ -195,15 +215,7 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     LanguageIndex = 0;
     LastActiveChannel = -1;
 
-    // The data files and every number on screen use these, whatever the system says.
-    FormatSettings.ThousandSeparator = '\0';
-    FormatSettings.DecimalSeparator = ',';
-    FormatSettings.DateSeparator = '.';
-    FormatSettings.TimeSeparator = ':';
-    FormatSettings.ListSeparator = ';';
-    FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-    FormatSettings.ShortTimeFormat = "hh:nn:ss";
-    FormatSettings.LongTimeFormat = "hh:nn:ss";
+    FixFormatSettings();
 
     ThreadEvent = new TEvent(true, false, "Thread");
 
@@ -249,6 +261,19 @@ TfrmMainWindow::~TfrmMainWindow()
     ThreadEvent = nullptr;
     if (frmMainWindow == this)
         frmMainWindow = nullptr;
+}
+
+void TfrmMainWindow::FixFormatSettings()
+{
+    // The data files and every number on screen use these, whatever the system says.
+    FormatSettings.ThousandSeparator = '\0';
+    FormatSettings.DecimalSeparator = ',';
+    FormatSettings.DateSeparator = '.';
+    FormatSettings.TimeSeparator = ':';
+    FormatSettings.ListSeparator = ';';
+    FormatSettings.ShortDateFormat = "dd.mm.yyyy";
+    FormatSettings.ShortTimeFormat = "hh:nn:ss";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
 }
 
 void TfrmMainWindow::FindComponents()
@@ -370,9 +395,10 @@ void TfrmMainWindow::FormCreate(TObject*)
 {
     SetScaled(false);
     Font()->SetSize(11);
-    for (int channel = 1; channel <= ChannelCount; ++channel)
+    for (int channel = 1; channel <= ChannelCount; ++channel) {
         ChannelUsed[channel] = false;
-    // The channel window's own slot table (ChannelInUse) is cleared by its unit's start-up.
+        ChannelInUse[channel] = false;
+    }
     mnuFileSaveItem->SetEnabled(false);
     cmdTotalFocus->SetEnabled(false);
     cmdSeriesShowLeft->SetEnabled(false);
@@ -414,8 +440,8 @@ void TfrmMainWindow::SelectLanguage(int language)
             continue;
         // One channel window that fails to relabel must not keep the others in the old language.
         try {
-            if (ApplyChannelWindowLanguage && mdiSubWindow[channel])
-                ApplyChannelWindowLanguage(mdiSubWindow[channel], language, channel);
+            if (mdiSubWindow[channel])
+                mdiSubWindow[channel]->ApplyLanguage(language, channel);
             if (frmFileReader)
                 frmFileReader->ApplyLanguage(language);
         } catch (...) {
@@ -508,6 +534,7 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
         CanClose = false;
         return;
     }
+    bool allClosed = true;
     for (int channel = 1; channel <= ChannelCount; ++channel) {
         if (!ChannelUsed[channel] || !mdiSubWindow[channel])
             continue;
@@ -519,9 +546,12 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
         if (action == caFree) {
             mdiSubWindow[channel] = nullptr;
             window->Release();
+        } else {
+            // A window that kept its recording (its last save failed) keeps the program open.
+            allClosed = false;
         }
     }
-    CanClose = true;
+    CanClose = allClosed;
 }
 
 void TfrmMainWindow::FormCanResize(TObject*, int& NewWidth, int&, bool& Resize)
@@ -572,7 +602,33 @@ void TfrmMainWindow::actEditPasteExecute(TObject*)
 
 void TfrmMainWindow::actWindowCascadeExecute(TObject*)
 {
-    Cascade();
+    if (MDIChildCount() == 0)
+        return;
+    int active = ActiveChannel();
+    if (active < 1 || active > ChannelCount)
+        active = 1;
+    auto place = [](TForm* window, int top, int left) {
+        window->SetAlign(alNone);
+        window->Realign();
+        window->SetBounds(left, top, CascadeWidth, CascadeHeight);
+        window->Show();
+    };
+    int top = 0;
+    int left = 0;
+    for (int channel = 1; channel <= ChannelCount; ++channel) {
+        if (!ChannelUsed[channel] || channel == active || !mdiSubWindow[channel])
+            continue;
+        if (mdiSubWindow[active])
+            mdiSubWindow[active]->SetWindowState(wsNormal);
+        place(mdiSubWindow[channel], top, left);
+        top += CascadeStep;
+        left += CascadeStep;
+    }
+    // The active window comes last, on top of the others.
+    if (TForm* window = mdiSubWindow[active]) {
+        window->SetWindowState(wsNormal);
+        place(window, top, left);
+    }
 }
 
 void TfrmMainWindow::actWindowTileHorizontalExecute(TObject*)
@@ -705,16 +761,273 @@ void TfrmMainWindow::cmdRampClick(TObject*)
 {
 }
 
-// --- Commands of the channel, file, view and print parts ------------------------------------------
+// --- Channel windows ------------------------------------------------------------------------------
+
+int TfrmMainWindow::FindFreeChannelSlot()
+{
+    if (auto* panel = dynamic_cast<TfrmPanelLight*>(RegisteredPanelForm))
+        for (int tile = 1; tile <= ChannelCount; ++tile)
+            pnlChannel[tile] = panel->pnlChannelTiles[tile];
+    if (MDIChildCount() == 1) {
+        Application->MessageBox(
+            Language->GetText(LanguageIndex, TextOneChannel), Language->GetText(LanguageIndex, TextAttention), MB_OK);
+        return -1;
+    }
+    const int channel = FindFreeChannel();
+    if (channel < 0)
+        return -1;
+    for (TMenuItem* item : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung, mnuProgrammgeber, mnuTPOrbique,
+             mnuOpenFile, mnuFileSaveItem, mnuPrint, mnuExport, mnuCirculationON, mnuDeviceON, mnuDeviceOFF,
+             mnuSetSetpoint, mnuTotalFocus, mnuSeriesShowLeft, mnuSeriesShowRight, mnuSaveZoom})
+        item->SetEnabled(false);
+    for (TToolButton* button :
+        {btnFileOpen, btnFileSave, cmdTotalFocus, cmdSeriesShowLeft, cmdSeriesShowRight, cmdSaveZoom})
+        button->SetEnabled(false);
+    mnuDruckereinstellungen->SetEnabled(true);
+    Application->ProcessMessages();
+    return channel;
+}
+
+void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
+{
+    Language = CLanguage::Instance();
+    auto* window = CreateForm<TmdiSubWindow>(Application);
+    mdiSubWindow[channel] = window;
+    window->SetCaption(caption);
+    window->SetTag(channel);
+    window->SetPanelForm(RegisteredPanelForm);
+    window->SeriesInUse = DeviceSeriesCount;
+    window->AutoStartActive = false;
+    window->AutoStartTime = Now();
+    window->AutoStartProgram = "none";
+    window->LoadedFileName = AnsiString();
+    window->SectionNumber = 1;
+    window->CommErrorCount = 0;
+    ChannelInUse[channel] = true;
+
+    if (frmFileReader)
+        frmFileReader->ApplyLanguage(LanguageIndex);
+    window->ApplyLanguage(LanguageIndex, channel);
+
+    window->tabDataControl->SetActivePage(window->tabDataConnection);
+    for (TTabSheet* sheet : {window->tabDataGraph, window->tabDataInfo, window->tabDataOptions,
+             window->tabDataStatus, window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph})
+        sheet->SetTabVisible(false);
+    window->cmbSlave->SetEnabled(false);
+    window->SetBounds(window->Left(), window->Top(), CascadeWidth, NewWindowHeight);
+
+    const TColor labels = WhiteBackground ? clWhite : clBtnFace;
+    for (TLabel* label :
+        {window->lblXCoord, window->lblY1Coord, window->lblY2Coord, window->txtSeries, window->txtSelection})
+        label->SetColor(labels);
+    window->chkGradient->SetChecked(WhiteBackground);
+    window->graDataGraph->Gradient()->SetVisible(WhiteBackground);
+
+    for (int i = 0; i < vsProgrammgeber1; ++i) {
+        TFastLineSeries* series = window->ValueSeries[i];
+        series->SetDrawAll(false);
+        series->XValues()->SetOrder(loNone);
+        series->SetTag(0);
+    }
+}
+
+void TfrmMainWindow::InitChannelAxes(int channel)
+{
+    TmdiSubWindow* window = mdiSubWindow[channel];
+    if (!window)
+        return;
+    const double today = Date();
+    const double limits[6] = {today + EncodeTime(0, 1, 0, 0), today, 41, -61, 1000, -110};
+    std::copy(std::begin(limits), std::end(limits), window->SavedAxisLimits);
+    TChart* chart = window->graDataGraph;
+    TChartAxis* axes[3] = {chart->BottomAxis(), chart->LeftAxis(), chart->RightAxis()};
+    for (int i = 0; i < 3; ++i) {
+        const double maximum = limits[2 * i];
+        const double minimum = limits[2 * i + 1];
+        // The chart refuses a maximum below its present minimum: then the minimum goes first.
+        try {
+            axes[i]->SetMaximum(maximum);
+            axes[i]->SetMinimum(minimum);
+        } catch (const AxisException&) {
+            axes[i]->SetMinimum(minimum);
+            axes[i]->SetMaximum(maximum);
+        }
+    }
+    if (RegisteredPanelForm) {
+        if (MDIChildCount() == 1) {
+            RegisteredPanelForm->SetLeft(Width() - (RegisteredPanelForm->Width() + PanelMargin));
+            RegisteredPanelForm->SetTop(Height() - (RegisteredPanelForm->Height() + PanelMargin));
+        }
+        RegisteredPanelForm->Show();
+    }
+    mnuControlPanel->SetEnabled(true);
+    mnuControlPanel->SetImageIndex(-1);
+    FixFormatSettings();
+}
 
 void TfrmMainWindow::mnuDatenaufzeichnungClick(TObject*)
 {
+    const int channel = FindFreeChannelSlot();
+    if (channel == -1)
+        return;
+    pnlBigPanel->Show();
+    CreateChannelWindow(Language->GetText(LanguageIndex, TextRecordWindow) + AnsiString(channel), channel);
+    TmdiSubWindow* window = mdiSubWindow[channel];
+    window->tmrDataUpdate->SetTag(channel);
+    window->graDataGraph->SetTag(channel);
+    window->Mode = 0;
+    window->FileLoaded = false;
+    ChannelUsed[channel] = true;
+
+    window->graDataGraph->SetAllowZoom(false);
+    for (TTabSheet* sheet : {window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph})
+        sheet->SetTabVisible(false);
+    for (TControl* control : std::initializer_list<TControl*> {
+             window->chkAutomaticScale, window->txtTimeWindow, window->chkTimeWindow, window->edTimeWindow})
+        control->SetEnabled(true);
+    window->chkLabel->SetVisible(false);
+    for (TControl* control :
+        std::initializer_list<TControl*> {window->edTimeMin, window->edTimeMax, window->cmdGraphRefresh})
+        control->SetEnabled(false);
+    window->chkLogFile->SetVisible(false);
+
+    InitChannelAxes(channel);
+    actWindowCascadeExecute(this);
+    if (TPanel* tile = pnlChannel[channel]) {
+        tile->SetCaption(Language->GetText(LanguageIndex, TextRecordTile));
+        tile->SetTag(1);
+    }
+    window->ActivateChannelWindow(channel, true);
+    if (window->cmdEstablishConnection->CanFocus())
+        window->cmdEstablishConnection->SetFocus();
+    pnlBigPanel->Hide();
 }
+
+int TfrmMainWindow::CreateViewWindow()
+{
+    const int channel = FindFreeChannelSlot();
+    if (channel == -1)
+        return -1;
+    pnlBigPanel->SetColor(clBtnFace);
+    pnlBigPanel->Show();
+    actWindowCascadeExecute(this);
+    CreateChannelWindow(Language->GetText(LanguageIndex, TextViewWindow) + AnsiString(channel), channel);
+    TmdiSubWindow* window = mdiSubWindow[channel];
+    window->graDataGraph->SetTag(channel);
+    window->Mode = 1;
+    ChannelUsed[channel] = true;
+
+    TStrings* title = window->graDataGraph->Title()->Text();
+    const AnsiString first = Language->GetText(LanguageIndex, TextViewWindow) + AnsiString(channel);
+    if (title->Count() > 0)
+        title->SetStrings(0, first);
+    else
+        title->Add(first);
+    window->ViewWindow = true;
+    window->DeviceName = AnsiString();
+
+    for (TTabSheet* sheet : {window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph,
+             window->tabDataConnection, window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})
+        sheet->SetTabVisible(false);
+    window->tabDataGraph->SetTabVisible(true);
+    window->tabDataControl->SetActivePage(window->tabDataGraph);
+    window->chkLabel->SetVisible(false);
+
+    Application->ProcessMessages();
+    window->SetAutoScroll(false);
+    window->SetWindowState(wsMaximized);
+    window->Realign();
+    window->Repaint();
+    pnlBigPanel->Hide();
+    window->chkError->SetChecked(false);
+
+    InitChannelAxes(channel);
+    std::copy(std::begin(window->SavedAxisLimits), std::end(window->SavedAxisLimits), window->FullViewLimits);
+
+    TChartAxis* time = window->graDataGraph->BottomAxis();
+    time->SetDateTimeFormat("hh:nn:ss");
+    time->Title()->SetCaption("Zeit in hh:mm:ss");
+    for (int i = 0; i < std::min(window->SeriesInUse, ValueSeriesCount); ++i) {
+        TFastLineSeries* series = window->ValueSeries[i];
+        TSeriesMarks* marks = series->Marks();
+        marks->Positions().Automatic(0);
+        marks->SetBackColor(RGB(255, 0, 0));
+        marks->SetClip(true);
+        marks->SetVisible(false);
+        series->XValues()->SetDateTime(true);
+        series->SetActive(i < 3);
+    }
+    for (int i = 0; i < ValueSeriesCount; ++i)
+        if (ValueSeriesInfo[i].RightAxis)
+            window->ValueSeries[i]->SetVertAxis(aRightAxis);
+    if (window->cmbLineSeries->Count() > 0)
+        window->edLineName->SetText(window->cmbLineSeries->Items()->Strings(0));
+    for (TControl* control : std::initializer_list<TControl*> {window->chkAutomaticScale, window->chkAutomaticScaleY,
+             window->chkTimeWindow, window->cmdGraphRefresh, window->txtTimeWindow, window->edTimeWindow})
+        control->SetEnabled(false);
+    window->edTimeMin->SetEnabled(true);
+    window->edTimeMax->SetEnabled(true);
+    time->SetAutomaticMaximum(false);
+    window->graDataGraph->Realign();
+
+    if (TPanel* tile = pnlChannel[channel]) {
+        tile->SetCaption(Language->GetText(LanguageIndex, TextViewTile));
+        tile->SetTag(1);
+    }
+    window->ActivateChannelWindow(channel, true);
+    pnlBigPanel->SetColor(static_cast<TColor>(0x808080));
+    return channel;
+}
+
+void TfrmMainWindow::mnuVisualisierungClick(TObject*)
+{
+    CreateViewWindow();
+}
+
+// --- Commands of the file, view and print parts ---------------------------------------------------
+
 void TfrmMainWindow::actFileOpenExecute(TObject*)
 {
 }
-void TfrmMainWindow::btnFileSaveClick(TObject*)
+void TfrmMainWindow::btnFileSaveClick(TObject* Sender)
 {
+    if (MDIChildCount() == 0)
+        return;
+    const int channel = ActiveChannel();
+    if (channel < 1 || channel > ChannelCount)
+        return;
+    auto* window = dynamic_cast<TDataFileChannel*>(mdiSubWindow[channel]);
+    if (!window)
+        return;
+    const TDataFileSource source = window->DataFileSource();
+    if (source.ViewWindow || !source.Connected)
+        return;
+    window->SetDataFileName(source.RecordingPath + ".csv");
+    // The notice only follows a save that happened; the writer has shown any failure itself.
+    if (FileSave1Execute(mdiSubWindow[channel], channel)
+        && (dynamic_cast<TToolButton*>(Sender) || dynamic_cast<TMenuItem*>(Sender)))
+        Application->MessageBox(
+            Language->GetText(LanguageIndex, 352), Language->GetText(LanguageIndex, 200), MB_OK);
+}
+
+bool TfrmMainWindow::FileSave1Execute(TObject*, int channel)
+{
+    TDataFileResult result = TDataFileResult::CannotCreate;
+    try {
+        auto* window = channel >= 1 && channel <= ChannelCount
+            ? dynamic_cast<TDataFileChannel*>(mdiSubWindow[channel])
+            : nullptr;
+        if (window)
+            result = WriteDataFile(window->DataFileSource(), channel, FileVersionTag, Now());
+    } catch (...) {
+        result = TDataFileResult::WriteFailed;
+    }
+    if (result == TDataFileResult::Saved)
+        return true;
+    const int text = result == TDataFileResult::WriteFailed ? 151 : 149;
+    Application->MessageBox(
+        Language->GetText(LanguageIndex, text), Language->GetText(LanguageIndex, 150), MB_OK);
+    return false;
 }
 void TfrmMainWindow::mnuPrintGraphClick(TObject*)
 {

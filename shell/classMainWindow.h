@@ -21,6 +21,7 @@ class TTimer;
 class TImageList;
 class TActionList;
 class TAction;
+class TmdiSubWindow;
 
 // Program name and version: the main window's caption.
 inline constexpr const char* ProgramTitle = "Kelvanor 1.4";
@@ -193,11 +194,25 @@ public:
     void cmdAutomaticStartClick(TObject* Sender);
     void cmdRampClick(TObject* Sender);
 
-    // Commands of other parts of the shell (channel window creation, file open and save, view,
-    // printing and export). Until those arrive they do nothing.
+    // Channel windows: the slot of a new one (-1 when none may be created, after the one-channel
+    // message), its creation and registration, its default axes.
+    int FindFreeChannelSlot();
+    void CreateChannelWindow(const AnsiString& caption, int channel);
+    void InitChannelAxes(int channel);
+    // File > New > Data recording.
     void mnuDatenaufzeichnungClick(TObject* Sender);
+    // A view window, ready for a file to be loaded into it; its channel, or -1 when none may be
+    // created.
+    int CreateViewWindow();
+    void mnuVisualisierungClick(TObject* Sender);
+
+    // Commands of other parts of the shell (file open, view, printing and export). Until those
+    // arrive they do nothing.
     void actFileOpenExecute(TObject* Sender);
     void btnFileSaveClick(TObject* Sender);
+    // Writes the data file of the channel's window (the file of its current section) and shows a
+    // failure in a message box; true when the file was saved. Sender is not used.
+    bool FileSave1Execute(TObject* Sender, int channel);
     void mnuPrintGraphClick(TObject* Sender);
     void mnuPrintProtocolClick(TObject* Sender);
     void mnuPrintMemoClick(TObject* Sender);
@@ -210,6 +225,8 @@ public:
 
 private:
     void FindComponents();
+    // The program's own number and date formats, whatever the system says.
+    void FixFormatSettings();
     void SelectLanguage(int language);
     void StartTitleDisplay();
     // Waits for the previous title thread and frees it.
@@ -217,16 +234,12 @@ private:
 };
 
 // The channel window of each slot (index 1 to 10; 0 stays empty).
-extern TForm* mdiSubWindow[ChannelCount + 1];
+extern TmdiSubWindow* mdiSubWindow[ChannelCount + 1];
 // The control panel's channel tiles, copied when a channel window takes a slot.
 extern TPanel* pnlChannel[ChannelCount + 1];
 // The language object as the channel windows and device links reach it.
 extern CLanguage* Language;
 extern TForm* RegisteredPanelForm;
 extern TForm* RegisteredTitleForm;
-
-// What the main window asks of a channel window when the language changes. The channel window's
-// unit installs it; without it the channel windows keep their texts.
-extern void (*ApplyChannelWindowLanguage)(TForm* window, int language, int channel);
 
 extern TfrmMainWindow* frmMainWindow;

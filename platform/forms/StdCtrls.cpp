@@ -549,12 +549,25 @@ public:
         if (QPlainTextEdit* e = Edit())
             e->setPlainText(lines.join('\n'));
     }
-    int Count() const override { return static_cast<int>(All().size()); }
+    // Each line is a block of the document; reading one line must not copy the whole text, as
+    // event logs are read line by line.
+    int Count() const override
+    {
+        QPlainTextEdit* e = Edit();
+        if (!e)
+            return 0;
+        const QTextDocument* doc = e->document();
+        int count = doc->blockCount();
+        // A trailing line break makes no line of its own.
+        if (doc->lastBlock().text().isEmpty())
+            --count;
+        return count;
+    }
     AnsiString Get(int index) const override
     {
         if (index < 0 || index >= Count())
             Error("List index out of bounds (%d)", index);
-        return FromQ(All()[index]);
+        return FromQ(Edit()->document()->findBlockByNumber(index).text());
     }
     void Put(int index, const AnsiString& s) override
     {

@@ -26,9 +26,9 @@ public:
         DeviceName = LanguageText(176);
     }
 
-    bool ReadSettings() override { return true; }
-    bool Open() override { return true; }
-    void Close(int) override { }
+    bool ReadSettings(int) override { return true; }
+    bool Open(int) override { return true; }
+    void Close(int, int) override { }
     void StartIdentification(int) override { }
     int GetSlaveAddress() override { return SlaveAddress; }
     void StartPolling(int) override { }

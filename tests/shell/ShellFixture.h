@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ModalHook.h"
@@ -88,6 +91,10 @@ protected:
         SetLocale(locale);
         InitializeForms();
         StartProgramUnits();
+        // The channel window's form streams these; registering again changes nothing.
+        InitializeSeries();
+        InitializeRirFunci();
+        InitializeRirTools();
         CreateProgramWindows();
         main = frmMainWindow;
         ASSERT_NE(main, nullptr);
@@ -98,7 +105,7 @@ protected:
     void TearDown() override
     {
         DestroyProgramWindows();
-        for (TForm*& w : mdiSubWindow)
+        for (auto& w : mdiSubWindow)
             w = nullptr;
         EndProgramUnits();
     }

@@ -2,6 +2,7 @@
 
 #include "channel/classPanelLight.h"
 #include "channel/classSerialNumberWindow.h"
+#include "channel/classSubWindow.h"
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -19,29 +20,34 @@ namespace {
 
 using MainWindowTest = ShellFixture;
 
-// What reached the channel windows' language hook: (language, channel) per call.
+// What reached the channel windows' language application: (language, channel) per call.
 std::vector<std::pair<int, int>> Relabelled;
 int FailingChannel = 0;
 
-void RecordChannelLanguage(TForm*, int language, int channel)
-{
-    Relabelled.push_back({language, channel});
-    if (channel == FailingChannel)
-        throw Exception("broken window");
-}
+// A channel window that records its language application, and fails it for FailingChannel.
+class TRecordingChannelWindow : public TmdiSubWindow {
+public:
+    using TmdiSubWindow::TmdiSubWindow;
+    void ApplyLanguage(int language, int channel) override
+    {
+        Relabelled.push_back({language, channel});
+        if (channel == FailingChannel)
+            throw Exception("broken window");
+        TmdiSubWindow::ApplyLanguage(language, channel);
+    }
+};
 
-// A stand-in for a channel window: an MDI child in a slot whose close handler records what the
-// main window asked and then closes the slot, as a channel window does.
+// A channel window in a slot whose close handler records what the main window asked and then
+// closes the slot, as a channel window does.
 struct StandInChannel {
-    TForm* window = nullptr;
+    TmdiSubWindow* window = nullptr;
     int closeCalls = 0;
     TObject* closeSender = nullptr;
     TCloseAction actionSeen = caNone;
 
     StandInChannel(TfrmMainWindow* main, int channel)
     {
-        window = new TForm(main);
-        window->SetFormStyle(fsMDIChild);
+        window = new TRecordingChannelWindow(main);
         window->SetTag(channel);
         window->OnClose = [this, main, channel](TObject* Sender, TCloseAction& Action) {
             ++closeCalls;
@@ -208,9 +214,9 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
 {
     StartProgram("de_DE.UTF-8");
     StandInChannel channel(main, 1);
+    channel.window->SetCaption(AnsiString::FromUtf8("Datenaufzeichnung / Kanal 1"));
     Relabelled.clear();
     FailingChannel = 0;
-    ApplyChannelWindowLanguage = RecordChannelLanguage;
 
     main->mnuEnglish->Click();
     EXPECT_EQ(main->LanguageIndex, LanguageEnglish);
@@ -251,6 +257,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     EXPECT_EQ(main->mnuPrintMemo->Caption(), "Memo");
     ASSERT_EQ(Relabelled.size(), 1u);
     EXPECT_EQ(Relabelled[0], std::make_pair(LanguageEnglish, 1));
+    EXPECT_EQ(channel.window->Caption(), "Data record / Channel 1");
 
     main->mnuGerman->Click();
     EXPECT_EQ(main->mnuFile->Caption(), "&Datei");
@@ -263,7 +270,6 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     // Choosing the active language again changes nothing.
     main->mnuGerman->Click();
     EXPECT_EQ(main->mnuFile->Caption(), "&Datei");
-    ApplyChannelWindowLanguage = nullptr;
 }
 
 TEST_F(MainWindowTest, ChannelWindowFailingToRelabelDoesNotStopTheOthers)
@@ -273,13 +279,11 @@ TEST_F(MainWindowTest, ChannelWindowFailingToRelabelDoesNotStopTheOthers)
     StandInChannel second(main, 3);
     Relabelled.clear();
     FailingChannel = 1;
-    ApplyChannelWindowLanguage = RecordChannelLanguage;
     main->mnuGerman->Click();
     ASSERT_EQ(Relabelled.size(), 2u);
     EXPECT_EQ(Relabelled[0].second, 1);
     EXPECT_EQ(Relabelled[1].second, 3);
     EXPECT_EQ(main->mnuFile->Caption(), "&Datei");
-    ApplyChannelWindowLanguage = nullptr;
 }
 
 TEST_F(MainWindowTest, AskYesNoLabelsTheButtonsInTheProgramsLanguage)

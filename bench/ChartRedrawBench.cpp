@@ -1,0 +1,202 @@
+// Redrawing a data chart as the channel window has it (axes, legend, grid bands) with 22 fast line
+// series of 86,400 points (a day at one point per second) at 850 x 503, side by side with the same
+// data in a QCustomPlot 2.1 plot of the same size. Also: adding one point per series with
+// AutoRepaint off, at several series lengths (the cost must not grow with the length).
+
+#include "chart/engine/RirCanvas3D.h"
+#include "chart/engine/RirHtml.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/Threads.h"
+
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int Width = 850;
+constexpr int Height = 503;
+constexpr int SeriesCount = 22;
+constexpr int PointCount = 86400;
+// 1 January 2024 as a date-time (days since 30 December 1899).
+constexpr double DayStart = 45292.0;
+
+struct DayData {
+    std::vector<double> Seconds;
+    std::vector<std::vector<double>> Values;
+};
+
+// Temperature-like curves: a slow swing per series with measurement noise.
+const DayData& Data()
+{
+    static const DayData data = [] {
+        DayData d;
+        d.Seconds.resize(PointCount);
+        for (int i = 0; i < PointCount; ++i)
+            d.Seconds[static_cast<std::size_t>(i)] = i;
+        d.Values.resize(SeriesCount);
+        unsigned seed = 12345;
+        for (int s = 0; s < SeriesCount; ++s) {
+            std::vector<double>& v = d.Values[static_cast<std::size_t>(s)];
+            v.resize(PointCount);
+            for (int i = 0; i < PointCount; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const double noise = ((seed >> 16) & 0xFF) / 255.0 - 0.5;
+                v[static_cast<std::size_t>(i)] = 20 + 15 * std::sin(i / 4000.0 + s) + 2 * s + 0.8 * noise;
+            }
+        }
+        return d;
+    }();
+    return data;
+}
+
+void StartUnits()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitializeThreads();
+    InitializeGraphics();
+    InitializeForms();
+    InitializeRirConst();
+    InitializeRirProcs();
+    InitializeRirCanvas();
+    InitializeRirEngine();
+    InitializeRirHtml();
+    InitializeChart();
+    InitializeSeries();
+    InitializeRirTools();
+}
+
+// The data chart of a channel window: 2-D, a legend, and grid bands on the left axis.
+struct DataChart {
+    explicit DataChart(int Points)
+    {
+        StartUnits();
+        form = std::make_unique<TComponent>(nullptr);
+        chart = new TChart(form.get());
+        chart->SetBounds(0, 0, Width, Height);
+        chart->SetView3D(false);
+        auto* bands = new TGridBandTool(form.get());
+        chart->Tools()->Add(bands);
+        bands->SetAxis(chart->LeftAxis());
+        for (TGridBandBrush* band : {bands->Band1(), bands->Band2()}) {
+            band->SetColor(clSilver);
+            band->SetBackColor(clGray);
+            band->SetTransparency(35);
+        }
+        const DayData& d = Data();
+        for (int s = 0; s < SeriesCount; ++s) {
+            auto* series = new TFastLineSeries(form.get());
+            series->SetTitle(AnsiString("Channel ") + IntToStr(s + 1));
+            series->XValues()->SetDateTime(true);
+            chart->AddSeries(series);
+            series->BeginUpdate();
+            for (int i = 0; i < Points; ++i)
+                series->AddXY(DayStart + d.Seconds[static_cast<std::size_t>(i)] / 86400.0,
+                    d.Values[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)]);
+            series->EndUpdate();
+            lines.push_back(series);
+        }
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(Width, Height);
+    }
+    void Draw() { chart->Draw(bitmap.Canvas(), TRect(0, 0, Width, Height)); }
+
+    std::unique_ptr<TComponent> form;
+    TChart* chart = nullptr;
+    std::vector<TFastLineSeries*> lines;
+    TBitmap bitmap;
+};
+
+void BM_ChartRedraw(benchmark::State& state)
+{
+    DataChart data(static_cast<int>(state.range(0)));
+    data.Draw();
+    for (auto _ : state) {
+        data.Draw();
+        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
+    }
+    state.SetItemsProcessed(state.iterations() * SeriesCount * state.range(0));
+}
+BENCHMARK(BM_ChartRedraw)->Arg(PointCount)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same data, size, axes and legend in QCustomPlot; with its default antialiased lines, and
+// with antialiasing off as the chart draws.
+void QCustomPlotReplot(benchmark::State& state, bool Antialiased)
+{
+    StartUnits();
+    QCustomPlot plot;
+    plot.setGeometry(0, 0, Width, Height);
+    plot.legend->setVisible(true);
+    plot.xAxis->setTicker(QSharedPointer<QCPAxisTickerDateTime>(new QCPAxisTickerDateTime));
+    if (!Antialiased)
+        plot.setNotAntialiasedElements(QCP::aeAll);
+    const DayData& d = Data();
+    QVector<double> keys(PointCount);
+    for (int i = 0; i < PointCount; ++i)
+        keys[i] = 1704067200.0 + d.Seconds[static_cast<std::size_t>(i)];
+    for (int s = 0; s < SeriesCount; ++s) {
+        QCPGraph* graph = plot.addGraph();
+        graph->setName(QString("Channel %1").arg(s + 1));
+        graph->setPen(QPen(QColor::fromHsv((s * 37) % 360, 200, 200)));
+        const std::vector<double>& v = d.Values[static_cast<std::size_t>(s)];
+        graph->setData(keys, QVector<double>(v.begin(), v.end()), true);
+    }
+    plot.rescaleAxes();
+    plot.replot();
+    for (auto _ : state) {
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SeriesCount * PointCount);
+}
+void BM_QCustomPlotReplot(benchmark::State& state)
+{
+    QCustomPlotReplot(state, true);
+}
+void BM_QCustomPlotReplotAliased(benchmark::State& state)
+{
+    QCustomPlotReplot(state, false);
+}
+BENCHMARK(BM_QCustomPlotReplot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QCustomPlotReplotAliased)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One point per series, as an update tick adds them, with AutoRepaint off: the segment is drawn
+// at once and nothing else happens, whatever the series already holds.
+void BM_AppendPointAutoRepaintOff(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    DataChart data(points);
+    data.Draw();
+    for (TFastLineSeries* line : data.lines)
+        line->AutoRepaint = false;
+    const DayData& d = Data();
+    int i = points;
+    for (auto _ : state) {
+        const double x = DayStart + i / 86400.0;
+        const std::size_t k = static_cast<std::size_t>(i % PointCount);
+        for (int s = 0; s < SeriesCount; ++s)
+            data.lines[static_cast<std::size_t>(s)]->AddXY(x, d.Values[static_cast<std::size_t>(s)][k]);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations() * SeriesCount);
+    state.SetComplexityN(points);
+}
+BENCHMARK(BM_AppendPointAutoRepaintOff)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(86400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::o1);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,282 @@
+#pragma once
+
+// The channel window: the multiple-document child of one data channel. A record window connects to a
+// device, shows its values live in the data chart and records them in sections to data files; a view
+// window shows a data file that the main window read. The code is spread over channel/classSubWindow/
+// by concept: model and lifecycle, connection, recording and sections, the update tick, series titles
+// and the labels file, command frames.
+
+#include "comm/classchannel.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "shell/classDataFileWriter.h"
+
+class CLanguage;
+class CProgrammer;
+class TButton;
+class TChart;
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TFastLineSeries;
+class TGridBandTool;
+class TLabel;
+class TMaskEdit;
+class TMemo;
+class TPageControl;
+class TPanel;
+class TTabSheet;
+class TTimer;
+class TZSocket;
+class TfrmPanelLight;
+class TfrmSerialNumber;
+
+// Value series 0..21 carry device values; 22 and 23 are spare; 24 is the temperature-program curve.
+constexpr int DeviceSeriesCount = 22;
+
+// The update intervals a recording offers, in seconds (cmbActual).
+constexpr int UpdateIntervals[] = {1, 3, 5, 10, 20, 30, 60};
+// Ticks between two automatic saves of a section.
+constexpr int AutosaveTicks = 2400;
+// Age of a section, in whole seconds, at which it is saved and the next section starts.
+constexpr int SectionAgeMin = 43200;
+constexpr int SectionAgeMax = 86400;
+// Consecutive failed ticks, times the interval, before the communication warning.
+constexpr int CommErrorSeconds = 180;
+// Series 0 needs more points than this before the chart offers mouse zoom.
+constexpr int ZoomPointThreshold = 5;
+
+// What the form gives each value series: its name, title, line colour, axis during a recording,
+// legend entry and the element of the link's DeviceValues that feeds it (none for 22..24).
+struct TValueSeriesInfo {
+    const char* Name;
+    const char* Title; // UTF-8
+    TColor Color;
+    bool RightAxis;
+    bool InLegend;
+    bool LineVisible;
+    double TDeviceValues::*Value;
+};
+extern const TValueSeriesInfo ValueSeriesInfo[ValueSeriesCount];
+
+class TmdiSubWindow : public TForm, public TDataFileChannel {
+    KELVANOR_CLASS(TmdiSubWindow, TForm)
+public:
+    explicit TmdiSubWindow(TComponent* Owner);
+    ~TmdiSubWindow() override;
+
+    // --- Components of the form ---
+    TPageControl* tabDataControl = nullptr;
+    TTabSheet* tabDataConnection = nullptr;
+    TTabSheet* tabDataGraph = nullptr;
+    TTabSheet* tabDataOptions = nullptr;
+    TTabSheet* tabDataInfo = nullptr;
+    TTabSheet* tabDataStatus = nullptr;
+    TTabSheet* tabExplorer = nullptr;
+    TTabSheet* tabProgrammerGraph = nullptr;
+    TTabSheet* tabFunctions = nullptr;
+
+    TButton* cmdEstablishConnection = nullptr;
+    TComboBox* cmbInterface = nullptr;
+    TComboBox* cmbPort = nullptr;
+    TComboBox* cmbBaudrate = nullptr;
+    TComboBox* cmbDataBits = nullptr;
+    TComboBox* cmbStopBits = nullptr;
+    TComboBox* cmbParity = nullptr;
+    TComboBox* cmbActual = nullptr;
+    TComboBox* cmbTimeAxisStyle = nullptr;
+    TComboBox* cmbSlave = nullptr;
+    TMaskEdit* edIPAddress = nullptr;
+    TMaskEdit* edPort = nullptr;
+    TCheckBox* chkLogFile = nullptr;
+
+    TTimer* tmrDataUpdate = nullptr;
+    TTimer* tmrProgrammer = nullptr;
+
+    TChart* graDataGraph = nullptr;
+    // The 25 series of the data chart by index (TValueSeries).
+    TFastLineSeries* ValueSeries[ValueSeriesCount] = {};
+    TGridBandTool* ChartTool2 = nullptr;
+
+    TMemo* memSerialData = nullptr;
+    TMemo* memInfo = nullptr;
+    TMemo* memMemo = nullptr;
+    TMemo* memConnections = nullptr;
+    TMemo* memProtocol = nullptr;
+
+    TComboBox* cmbLineSeries = nullptr;
+    TEdit* edLineName = nullptr;
+    TCheckBox* chkAutomaticScale = nullptr;
+    TCheckBox* chkTimeWindow = nullptr;
+    TCheckBox* chkAutomaticScaleY = nullptr;
+    TCheckBox* chkError = nullptr;
+    TCheckBox* chkLabel = nullptr;
+    TCheckBox* chkGradient = nullptr;
+    TEdit* edTempAxisLabel = nullptr;
+    TEdit* edPowerAxisLabel = nullptr;
+    TEdit* edTimeAxisLabel = nullptr;
+    TEdit* edTimeMin = nullptr;
+    TEdit* edTimeMax = nullptr;
+    TLabel* txtTimeWindow = nullptr;
+    TEdit* edTimeWindow = nullptr;
+    TButton* cmdGraphRefresh = nullptr;
+    TLabel* lblXCoord = nullptr;
+    TLabel* lblY1Coord = nullptr;
+    TLabel* lblY2Coord = nullptr;
+    TLabel* txtSeries = nullptr;
+    TLabel* txtSelection = nullptr;
+
+    TZSocket* ZTCPSocket = nullptr;
+
+    // --- Fields, in the order of the window's model ---
+    TDateTime SectionStart = 0;
+    AnsiString RecordingName;
+    AnsiString RecordingPath;
+    AnsiString DataFileName;
+    AnsiString FirstFileName;
+    AnsiString DeviceName;
+    CLanguage* Language = nullptr;
+    CProgrammer* Programmers[ChannelSlots] = {};
+    // The window's link at its channel; the same object as ChannelLinks[channel]; owned here.
+    CChannel* Links[ChannelSlots] = {};
+    int SerialNumber = 0;
+    int SeriesInUse = 0;
+    int SectionNumber = 0;
+    int CommErrorCount = 0;
+    unsigned char Mode = 0; // 0 record, 1 view, 2 programmer, 3 program overview
+    // Time maximum and minimum, left maximum and minimum, right maximum and minimum.
+    double SavedAxisLimits[6] = {};
+    double FullViewLimits[6] = {};
+    double LowerLimit = -999.9;
+    double UpperLimit = 999.9;
+    double TimeWindow = 1800.0 / 86400.0; // days
+    bool SerialNumberKnown = false;
+    bool FailedLinkPending = false;
+    bool ConnectionIdle = true;
+    bool FileLoaded = false;
+    bool Recording = false;
+    bool ZoomActive = false;
+    bool ViewWindow = false;
+    bool TimeAxisAbsolute = false;
+    bool PrintPending = false;
+    bool ProgrammerMode = false;
+    int TicksSinceSave = 0;
+    int TickCount = 0;
+    int UpdateInterval = 0; // seconds
+    TDateTime TimeOrigin = 0;
+    AnsiString AutoStartProgram;
+    TDateTime AutoStartTime = 0;
+    bool AutoStartActive = false;
+    AnsiString LoadedFileName;
+
+    // State of the zoom and of the temperature programs that the window's creation sets.
+    bool AutoScaleBeforeZoom = true;
+    bool ProgramRunning = false;
+    bool ValuesChanged = false;
+    bool SegmentHeld = false;
+    bool StopPending = false;
+    bool StartPending = false;
+
+    // The control panel and its ten channel tiles (index 1..10).
+    TfrmPanelLight* PanelForm = nullptr;
+    TPanel* PanelTiles[ChannelSlots] = {};
+
+    // A save of the recording failed and has not succeeded since: the warning was shown once.
+    bool SaveFailed = false;
+
+    // --- Lifecycle ---
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    // The closing work of the active channel; false when the user chose to keep a window whose last
+    // save failed (nothing is closed then).
+    bool CloseChannelWindow(TmdiSubWindow* window);
+    void ActivateChannelWindow(int channel, bool activate);
+    CChannel* GetLink(int channel) const;
+    bool IsProgramRunning() const { return ProgramRunning; }
+    // The Tag of the main window's active child window; -1 without one.
+    static int ActiveChannel();
+    void SetPanelForm(TForm* panel);
+    // Texts of the window for the language; the caption names the channel.
+    virtual void ApplyLanguage(int language, int channel);
+
+    // --- Connection set-up ---
+    void cmbInterfaceChange(TObject* Sender);
+    void tabDataConnectionShow(TObject* Sender);
+    void cmbPortDropDown(TObject* Sender);
+    void cmbPortChange(TObject* Sender);
+    void ScanComPorts();
+    void ScanComPortsRs485();
+    void cmdEstablishConnectionClick(TObject* Sender);
+    void OnConnectionResult(int channel, bool ok);
+    void AskRecordingFileName(int channel);
+    void LockCommControls();
+    // Whether the connection controls hold settings a link can take: an update interval of the list,
+    // numbers where numbers belong, and for TCP/IP an address of four groups 0..255 and a port.
+    bool ConnectionSettingsValid() const;
+    // "192.168.  1. 20" (blanks as the mask leaves them) as "192.168.1.20"; false for a group that is
+    // empty, not a number or above 255.
+    static bool ParseIPAddress(const AnsiString& maskText, AnsiString& address);
+
+    // --- Recording and sections ---
+    void SetupRecordingGraph(int channel);
+    void StartRecording(int channel);
+    void StartRecordingSection(bool programmer);
+
+    // --- Update tick ---
+    void tmrDataUpdateTimer(TObject* Sender);
+    AnsiString CheckCommErrors(int channel);
+    // One automatic save of the current section through the data-file writer; true
+    // when the file was written. A failure is reported once until a save succeeds again (or not at
+    // all when the caller asks the user itself).
+    bool SaveRecording(int channel, bool warnOnFailure = true);
+
+    // --- Series titles and the labels file ---
+    void SetSeriesTitles(const AnsiString& deviceName, int channel);
+    // Reads "Labels.txt" of the current directory into at least 6 axis labels and 50 series names;
+    // true when both sections were found.
+    static bool ReadLabelsFile(AnsiString* axisLabels, AnsiString* seriesNames);
+
+    // --- Command frames ---
+    // The request text with a two-digit slave address (that of the channel's link), checksum and CR.
+    static AnsiString BuildCommandFrame(AnsiString text, int channel);
+
+    // --- What the data-file writer reads of the window ---
+    TDataFileSource DataFileSource() override;
+    void SetDataFileName(const AnsiString& name) override { DataFileName = name; }
+
+    // --- What the device link writes into its window, and reads of it ---
+    void LogLine(const AnsiString& line); // memSerialData
+    void SetLimits(double lower, double upper); // LowerLimit, UpperLimit
+    void SetSerialNumber(int number); // SerialNumber, SerialNumberKnown
+    // memConnections, the first line of the chart title, and memInfo (text 177, then the line).
+    void ShowConnection(const AnsiString& line);
+    void ShowSeries(int series, int plotted, bool inLegend); // Tag and legend entry
+    TConnectionControls ConnectionControls() const;
+    void SetUpdateTimer(int channel, int interval); // tmrDataUpdate's Tag, UpdateInterval
+
+private:
+    void FindComponents();
+    void ApplyValueSeriesInfo();
+    // Bottom axis limits: maximum first, minimum first when the chart refuses that order.
+    void SetTimeAxis(double minimum, double maximum);
+    // The chart-title lines and memInfo lines that name the section's file.
+    void ShowSectionFile(int channel);
+    // Deletes the window's link at the channel after closing it in the given modes.
+    void DiscardLink(int channel, std::initializer_list<int> closeModes);
+    void ResetPanelTile(int channel);
+    void UpdateMainWindowCommands();
+
+    // The identification was still running when the window closed: its result is not a recording.
+    bool FClosing = false;
+};
+
+// Per-channel tables (index = channel 1..10; 0 unused).
+// For value series 0..21 of the channel: the DeviceValues element of the channel's link.
+extern double* ValuePointers[ChannelSlots][DeviceSeriesCount];
+// The channel has a window.
+extern bool ChannelInUse[ChannelSlots];
+// The serial-number prompt being shown.
+extern TfrmSerialNumber* SerialNumberPrompt;
+
+// The window of a channel, nullptr for a channel without one or outside 1..10.
+TmdiSubWindow* ChannelWindow(int channel);

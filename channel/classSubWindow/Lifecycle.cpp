@@ -1,0 +1,512 @@
+// The channel window's model and lifecycle: construction and first set-up, closing, the per-channel
+// tables, and the small accessors that the link, the main window and the control panel use.
+
+#include "channel/classSubWindow.h"
+
+#include "channel/classPanelLight.h"
+#include "channel/classSubWindow/Texts.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+#include "comm/Zsocket.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/FormLoader.h"
+#include "platform/forms/Mask.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
+#include "shell/classMainWindow.h"
+#include "shell/classlanguage.h"
+
+double* ValuePointers[ChannelSlots][DeviceSeriesCount] = {};
+bool ChannelInUse[ChannelSlots] = {};
+TfrmSerialNumber* SerialNumberPrompt = nullptr;
+
+namespace {
+
+constexpr int TextReallyClose = 122;
+constexpr int TextChannelTile = 138; // + channel: "Channel 1" .. "Channel 10"
+constexpr int TextRecordWindow = 135;
+constexpr int TextViewWindow = 136;
+constexpr int TextProgrammerWindow = 203;
+constexpr int TextOverviewWindow = 206;
+constexpr int ImageControlPanelBlocked = 40;
+
+// The question when the last save of a closing recording failed. The language table has no text for
+// it, so the two languages are kept here, chosen by the main window's language.
+const char* const CloseAfterFailedSave[] = {
+    "Fehler beim Speichern der Datei! Den Datenkanal trotzdem schließen? Die nicht gespeicherten "
+    "Daten gehen dann verloren.",
+    "Error in saving the data! Close the data channel anyway? The data not saved will then be lost.",
+};
+
+// The first instance is "mdiSubWindow", each further one "mdiSubWindow_" and a number, so that
+// several windows can live side by side under the same owner.
+AnsiString FreeWindowName(TComponent* owner)
+{
+    const AnsiString base = "mdiSubWindow";
+    if (!owner || !owner->FindComponent(base))
+        return base;
+    for (int n = 1;; ++n) {
+        const AnsiString name = base + "_" + AnsiString(n);
+        if (!owner->FindComponent(name))
+            return name;
+    }
+}
+
+} // namespace
+
+KELVANOR_PUBLISHED(TmdiSubWindow)
+{
+    p.Method("FormCreate", &TmdiSubWindow::FormCreate);
+    p.Method("FormClose", &TmdiSubWindow::FormClose);
+    p.Method("cmbInterfaceChange", &TmdiSubWindow::cmbInterfaceChange);
+    p.Method("tabDataConnectionShow", &TmdiSubWindow::tabDataConnectionShow);
+    p.Method("cmbPortDropDown", &TmdiSubWindow::cmbPortDropDown);
+    p.Method("cmbPortChange", &TmdiSubWindow::cmbPortChange);
+    p.Method("cmdEstablishConnectionClick", &TmdiSubWindow::cmdEstablishConnectionClick);
+    p.Method("tmrDataUpdateTimer", &TmdiSubWindow::tmrDataUpdateTimer);
+}
+
+TmdiSubWindow* ChannelWindow(int channel)
+{
+    if (channel < 1 || channel > ChannelCount)
+        return nullptr;
+    return mdiSubWindow[channel];
+}
+
+TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
+    : TForm(Owner)
+{
+    SetName(FreeWindowName(Owner));
+    LoadFormResource();
+    FindComponents();
+    ApplyValueSeriesInfo();
+
+    SectionStart = 0;
+    RecordingName = AnsiString();
+    RecordingPath = AnsiString();
+    DataFileName = AnsiString();
+    FirstFileName = AnsiString();
+    DeviceName = AnsiString();
+    AutoStartProgram = AnsiString();
+    LoadedFileName = AnsiString();
+    AutoStartTime = Now();
+    Language = CLanguage::Instance();
+}
+
+TmdiSubWindow::~TmdiSubWindow()
+{
+    // A window freed without its closing work (the program ends) must not leave a link whose threads
+    // still write into it.
+    for (int channel = 1; channel < ChannelSlots; ++channel) {
+        if (!Links[channel])
+            continue;
+        Links[channel]->StopIdentification();
+        DiscardLink(channel, {3});
+    }
+    for (TmdiSubWindow*& window : mdiSubWindow)
+        if (window == this)
+            window = nullptr;
+    // The components go with the form; none of their events may reach this window on the way (a
+    // page control shows another page when its pages are removed).
+    tmrDataUpdate->SetEnabled(false);
+    tmrDataUpdate->OnTimer = nullptr;
+    tabDataConnection->OnShow = nullptr;
+    cmbInterface->OnChange = nullptr;
+    cmbPort->OnChange = nullptr;
+    cmbPort->OnDropDown = nullptr;
+    cmdEstablishConnection->OnClick = nullptr;
+    OnClose = nullptr;
+    DestroyComponents();
+}
+
+void TmdiSubWindow::FindComponents()
+{
+    tabDataControl = FindChild<TPageControl>(this, "tabDataControl");
+    struct Sheet {
+        TTabSheet* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Sheet sheets[] = {
+        {&TmdiSubWindow::tabDataConnection, "tabDataConnection"},
+        {&TmdiSubWindow::tabDataGraph, "tabDataGraph"},
+        {&TmdiSubWindow::tabDataOptions, "tabDataOptions"},
+        {&TmdiSubWindow::tabDataInfo, "tabDataInfo"},
+        {&TmdiSubWindow::tabDataStatus, "tabDataStatus"},
+        {&TmdiSubWindow::tabExplorer, "tabExplorer"},
+        {&TmdiSubWindow::tabProgrammerGraph, "tabProgrammerGraph"},
+        {&TmdiSubWindow::tabFunctions, "tabFunctions"},
+    };
+    for (const Sheet& s : sheets)
+        this->*s.field = FindChild<TTabSheet>(this, s.name);
+
+    struct Combo {
+        TComboBox* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Combo combos[] = {
+        {&TmdiSubWindow::cmbInterface, "cmbInterface"},
+        {&TmdiSubWindow::cmbPort, "cmbPort"},
+        {&TmdiSubWindow::cmbBaudrate, "cmbBaudrate"},
+        {&TmdiSubWindow::cmbDataBits, "cmbDataBits"},
+        {&TmdiSubWindow::cmbStopBits, "cmbStopBits"},
+        {&TmdiSubWindow::cmbParity, "cmbParity"},
+        {&TmdiSubWindow::cmbActual, "cmbActual"},
+        {&TmdiSubWindow::cmbTimeAxisStyle, "cmbTimeAxisStyle"},
+        {&TmdiSubWindow::cmbSlave, "cmbSlave"},
+        {&TmdiSubWindow::cmbLineSeries, "cmbLineSeries"},
+    };
+    for (const Combo& c : combos)
+        this->*c.field = FindChild<TComboBox>(this, c.name);
+
+    struct Check {
+        TCheckBox* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Check checks[] = {
+        {&TmdiSubWindow::chkLogFile, "chkLogFile"},
+        {&TmdiSubWindow::chkAutomaticScale, "chkAutomaticScale"},
+        {&TmdiSubWindow::chkTimeWindow, "chkTimeWindow"},
+        {&TmdiSubWindow::chkAutomaticScaleY, "chkAutomaticScaleY"},
+        {&TmdiSubWindow::chkError, "chkError"},
+        {&TmdiSubWindow::chkLabel, "chkLabel"},
+        {&TmdiSubWindow::chkGradient, "chkGradient"},
+    };
+    for (const Check& c : checks)
+        this->*c.field = FindChild<TCheckBox>(this, c.name);
+
+    struct Edit {
+        TEdit* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Edit edits[] = {
+        {&TmdiSubWindow::edLineName, "edLineName"},
+        {&TmdiSubWindow::edTempAxisLabel, "edTempAxisLabel"},
+        {&TmdiSubWindow::edPowerAxisLabel, "edPowerAxisLabel"},
+        {&TmdiSubWindow::edTimeAxisLabel, "edTimeAxisLabel"},
+        {&TmdiSubWindow::edTimeMin, "edTimeMin"},
+        {&TmdiSubWindow::edTimeMax, "edTimeMax"},
+        {&TmdiSubWindow::edTimeWindow, "edTimeWindow"},
+    };
+    for (const Edit& e : edits)
+        this->*e.field = FindChild<TEdit>(this, e.name);
+
+    struct Memo {
+        TMemo* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Memo memos[] = {
+        {&TmdiSubWindow::memSerialData, "memSerialData"},
+        {&TmdiSubWindow::memInfo, "memInfo"},
+        {&TmdiSubWindow::memMemo, "memMemo"},
+        {&TmdiSubWindow::memConnections, "memConnections"},
+        {&TmdiSubWindow::memProtocol, "memProtocol"},
+    };
+    for (const Memo& m : memos)
+        this->*m.field = FindChild<TMemo>(this, m.name);
+
+    struct Label {
+        TLabel* TmdiSubWindow::*field;
+        const char* name;
+    };
+    static constexpr Label labels[] = {
+        {&TmdiSubWindow::txtTimeWindow, "txtTimeWindow"},
+        {&TmdiSubWindow::lblXCoord, "lblXCoord"},
+        {&TmdiSubWindow::lblY1Coord, "lblY1Coord"},
+        {&TmdiSubWindow::lblY2Coord, "lblY2Coord"},
+        {&TmdiSubWindow::txtSeries, "txtSeries"},
+        {&TmdiSubWindow::txtSelection, "txtSelection"},
+    };
+    for (const Label& l : labels)
+        this->*l.field = FindChild<TLabel>(this, l.name);
+
+    cmdEstablishConnection = FindChild<TButton>(this, "cmdEstablishConnection");
+    cmdGraphRefresh = FindChild<TButton>(this, "cmdGraphRefresh");
+    edIPAddress = FindChild<TMaskEdit>(this, "edIPAddress");
+    edPort = FindChild<TMaskEdit>(this, "edPort");
+    tmrDataUpdate = FindChild<TTimer>(this, "tmrDataUpdate");
+    tmrProgrammer = FindChild<TTimer>(this, "tmrProgrammer");
+    graDataGraph = FindChild<TChart>(this, "graDataGraph");
+    for (int i = 0; i < ValueSeriesCount; ++i)
+        ValueSeries[i] = FindChild<TFastLineSeries>(this, ValueSeriesInfo[i].Name);
+    ChartTool2 = FindChild<TGridBandTool>(this, "ChartTool2");
+    ZTCPSocket = FindChild<TZSocket>(this, "ZTCPSocket");
+}
+
+void TmdiSubWindow::FormCreate(TObject*)
+{
+    SetPixelsPerInch(96);
+    SetScaled(false);
+    Font()->SetHeight(-11);
+
+    ViewWindow = false;
+    FileLoaded = false;
+    ProgrammerMode = false;
+    ProgramRunning = false;
+
+    ScanComPorts();
+
+    Recording = false;
+    AutoScaleBeforeZoom = true;
+    if (cmbPort->Count() > 0)
+        cmbPort->SetItemIndex(0);
+
+    tabDataOptions->SetTabVisible(false);
+    tabDataGraph->SetTabVisible(false);
+
+    ConnectionIdle = true;
+    ValuesChanged = false;
+    SegmentHeld = false;
+    StopPending = false;
+    StartPending = false;
+
+    LowerLimit = -999.9;
+    UpperLimit = 999.9;
+    SerialNumberKnown = false;
+    FailedLinkPending = false;
+    TimeWindow = 1800.0 * (1.0 / 86400.0);
+
+    tabExplorer->SetTabVisible(false);
+    tabProgrammerGraph->SetTabVisible(false);
+    tabFunctions->SetTabVisible(false);
+
+    for (int i = SeriesInUse; i < ValueSeriesCount; ++i)
+        ValueSeries[i]->SetActive(false);
+}
+
+void TmdiSubWindow::FormClose(TObject*, TCloseAction& Action)
+{
+    // The handler belongs to this window; its channel is its own Tag, whichever child the frame
+    // holds active at the moment.
+    const int channel = Tag();
+    AnsiString question = WindowText(TextReallyClose);
+    if (const int at = question.Pos("$"); at > 0) {
+        question.Delete(at, 1);
+        question.Insert(AnsiString(channel), at);
+    }
+    if (Action != caHide && !frmMainWindow->AskYesNo(question)) {
+        frmMainWindow->LastActiveChannel = -1;
+        Action = caNone;
+        return;
+    }
+    if (!CloseChannelWindow(this)) {
+        frmMainWindow->LastActiveChannel = -1;
+        Action = caNone;
+        return;
+    }
+    frmMainWindow->LastActiveChannel = -1;
+    Action = caFree;
+}
+
+bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
+{
+    if (!window)
+        window = this;
+    const int channel = window->Tag();
+    if (Mode == 0 || Mode == 2) {
+        if (window->Recording) {
+            tmrDataUpdate->SetEnabled(false);
+            tmrProgrammer->SetEnabled(false);
+            if (!window->SaveRecording(tmrDataUpdate->Tag(), false)) {
+                const int language = frmMainWindow->LanguageIndex == LanguageGerman ? 0 : 1;
+                if (!frmMainWindow->AskYesNo(AnsiString::FromUtf8(CloseAfterFailedSave[language]))) {
+                    // The recording goes on; nothing of the closing has happened yet.
+                    tmrDataUpdate->SetEnabled(!window->ProgrammerMode);
+                    tmrProgrammer->SetEnabled(window->ProgrammerMode);
+                    return false;
+                }
+            }
+            window->AutoStartActive = false;
+            window->AutoStartProgram = "none";
+            window->AutoStartTime = Now();
+            window->DiscardLink(channel, {3});
+        } else if (window->FailedLinkPending) {
+            window->FailedLinkPending = false;
+            window->DiscardLink(channel, {2});
+        } else if (window->Links[channel]) {
+            // Still identifying: the identification ends first, so that no result reaches a window
+            // that is gone; then the link goes the way of a failed one.
+            window->FClosing = true;
+            window->Links[channel]->StopIdentification();
+            window->DiscardLink(channel, {1, 2});
+        }
+        ChannelInUse[channel] = false;
+        ResetPanelTile(channel);
+    } else if (Mode == 1) {
+        ChannelInUse[channel] = false;
+        ResetPanelTile(channel);
+    } else {
+        ResetPanelTile(channel);
+    }
+    window->FClosing = true;
+    frmMainWindow->SetChannelUsed(channel, false);
+    UpdateMainWindowCommands();
+    return true;
+}
+
+void TmdiSubWindow::DiscardLink(int channel, std::initializer_list<int> closeModes)
+{
+    CChannel* link = Links[channel];
+    if (!link)
+        return;
+    for (int mode : closeModes)
+        link->Close(mode, channel);
+    Links[channel] = nullptr;
+    // Nothing may reach the deleted link through the table (frame building, port scans).
+    if (ChannelLinks[channel] == link)
+        ChannelLinks[channel] = nullptr;
+    delete link;
+}
+
+void TmdiSubWindow::ResetPanelTile(int channel)
+{
+    TPanel* tile = PanelTiles[channel];
+    if (!tile && PanelForm)
+        tile = PanelForm->pnlChannelTiles[channel];
+    if (!tile)
+        return;
+    tile->SetCaption(WindowText(TextChannelTile + channel));
+    tile->SetColor(static_cast<TColor>(0xC0C0C0));
+    tile->SetTag(0);
+}
+
+void TmdiSubWindow::UpdateMainWindowCommands()
+{
+    TfrmMainWindow* main = frmMainWindow;
+    if (main->MDIChildCount() <= 1) {
+        for (TMenuItem* item : {main->mnuFileNewItem, main->mnuDatenaufzeichnung, main->mnuVisualisierung,
+                 main->mnuOpenFile, main->mnuDruckereinstellungen, main->mnuFileExitItem, main->mnuEnglish,
+                 main->mnuGerman, main->mnuInformation})
+            item->SetEnabled(true);
+        main->btnFileOpen->SetEnabled(true);
+        for (TMenuItem* item : {main->mnuProgrammgeber, main->mnuTPOrbique}) {
+            item->SetEnabled(false);
+            item->SetVisible(false);
+        }
+        for (TMenuItem* item :
+            {main->mnuFileSaveItem, main->mnuFileCloseItem, main->mnuPrint, main->mnuExport,
+                main->mnuCirculationON, main->mnuDeviceON, main->mnuDeviceOFF, main->mnuSetSetpoint,
+                main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom})
+            item->SetEnabled(false);
+        for (TToolButton* button : {main->btnFileSave, main->cmdTotalFocus, main->cmdSeriesShowLeft,
+                 main->cmdSeriesShowRight, main->cmdSaveZoom})
+            button->SetEnabled(false);
+        if (PanelForm)
+            PanelForm->Hide();
+        main->mnuControlPanel->SetEnabled(false);
+        main->mnuControlPanel->SetImageIndex(ImageControlPanelBlocked);
+        return;
+    }
+    for (TMenuItem* item : {main->mnuFileNewItem, main->mnuDatenaufzeichnung, main->mnuVisualisierung})
+        item->SetEnabled(true);
+    for (TMenuItem* item : {main->mnuProgrammgeber, main->mnuTPOrbique}) {
+        item->SetEnabled(false);
+        item->SetVisible(false);
+    }
+}
+
+void TmdiSubWindow::ActivateChannelWindow(int channel, bool activate)
+{
+    if (frmMainWindow->IsChannelUsed(channel) && activate) {
+        if (TmdiSubWindow* window = ChannelWindow(channel))
+            window->Activate();
+    }
+    Application->ProcessMessages();
+}
+
+CChannel* TmdiSubWindow::GetLink(int channel) const
+{
+    if (channel < 1 || channel >= ChannelSlots)
+        return nullptr;
+    return Links[channel];
+}
+
+int TmdiSubWindow::ActiveChannel()
+{
+    return frmMainWindow ? frmMainWindow->ActiveChannel() : -1;
+}
+
+void TmdiSubWindow::SetPanelForm(TForm* panel)
+{
+    PanelForm = dynamic_cast<TfrmPanelLight*>(panel);
+    for (int channel = 1; channel < ChannelSlots; ++channel)
+        PanelTiles[channel] = PanelForm ? PanelForm->pnlChannelTiles[channel] : nullptr;
+}
+
+void TmdiSubWindow::ApplyLanguage(int language, int channel)
+{
+    // The window's kind is read from its caption, in either language.
+    struct Kind {
+        const char* prefix;
+        int text;
+    };
+    static constexpr Kind kinds[] = {
+        {"DATEN", TextRecordWindow},
+        {"DATA", TextRecordWindow},
+        {"VISUAL", TextViewWindow},
+        {"VIEW", TextViewWindow},
+        {"PROGRAM", TextProgrammerWindow},
+    };
+    CLanguage* table = CLanguage::Instance();
+    const AnsiString caption = Caption().UpperCase();
+    int text = -1;
+    for (const Kind& kind : kinds)
+        if (caption.Pos(kind.prefix) == 1) {
+            text = kind.text;
+            break;
+        }
+    if (text < 0
+        && caption.Pos(table->GetText(language, TextOverviewWindow).SubString(1, 5).UpperCase()) == 1)
+        text = TextOverviewWindow;
+    if (text >= 0)
+        SetCaption(table->GetText(language, text) + AnsiString(channel));
+}
+
+// --- What the link writes into its window ---------------------------------------------------------
+
+void TmdiSubWindow::LogLine(const AnsiString& line)
+{
+    memSerialData->Lines()->Add(line);
+}
+
+void TmdiSubWindow::SetLimits(double lower, double upper)
+{
+    LowerLimit = lower;
+    UpperLimit = upper;
+}
+
+void TmdiSubWindow::SetSerialNumber(int number)
+{
+    SerialNumber = number;
+    SerialNumberKnown = true;
+}
+
+void TmdiSubWindow::ShowConnection(const AnsiString& line)
+{
+    constexpr int TextDeviceInterface = 177;
+    memConnections->Lines()->Add(line);
+    TStrings* title = graDataGraph->Title()->Text();
+    if (title->Count() > 0)
+        title->SetStrings(0, line);
+    else
+        title->Add(line);
+    memInfo->Lines()->Add(WindowText(TextDeviceInterface));
+    memInfo->Lines()->Add(line);
+}
+
+void TmdiSubWindow::ShowSeries(int series, int plotted, bool inLegend)
+{
+    if (series < 0 || series >= ValueSeriesCount)
+        return;
+    ValueSeries[series]->SetTag(plotted);
+    ValueSeries[series]->SetShowInLegend(inLegend);
+}
+
+void TmdiSubWindow::SetUpdateTimer(int channel, int interval)
+{
+    tmrDataUpdate->SetTag(channel);
+    UpdateInterval = interval;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// The series unit of the chart library: the concrete series types. Callers include this header only;
+// the declarations are spread over chart/series/Series/ by series type.
+
+#include "chart/engine/Chart.h"
+
+#include "chart/series/Series/FastLine.h"
+
+// Unit start-up: the series classes enter the class registry (streams name series by class). They stay
+// there until the program ends.
+void InitializeSeries();

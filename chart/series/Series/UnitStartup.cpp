@@ -1,0 +1,7 @@
+#include "chart/series/Series.h"
+
+// The series types stay registered until the program ends: nothing undoes this at shut-down.
+void InitializeSeries()
+{
+    RegisterClassesOf<TCustomLineSeries, TFastLineSeries>();
+}

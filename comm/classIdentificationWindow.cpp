@@ -1,0 +1,46 @@
+#include "comm/classIdentificationWindow.h"
+
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/FormLoader.h"
+#include "platform/forms/StdCtrls.h"
+
+namespace {
+
+// The system's default beep. The toolkit has no sound output yet; the dialog counts its beeps so
+// that the warning is observable until it has.
+void DefaultBeep()
+{
+}
+
+} // namespace
+
+KELVANOR_PUBLISHED(TfrmIdentification)
+{
+    p.Method("bitOKClick", &TfrmIdentification::bitOKClick);
+    p.Method("FormDeactivate", &TfrmIdentification::FormDeactivate);
+}
+
+TfrmIdentification::TfrmIdentification(TComponent* Owner)
+    : TForm(Owner)
+{
+    LoadFormResource();
+    proIdentification = FindChild<TProgressBar>(this, "proIdentification");
+    memIdentification = FindChild<TMemo>(this, "memIdentification");
+    bitOK = FindChild<TBitBtn>(this, "bitOK");
+}
+
+void TfrmIdentification::bitOKClick(TObject*)
+{
+    FOkPressed = true;
+}
+
+void TfrmIdentification::FormDeactivate(TObject*)
+{
+    // The outcome must be confirmed before the user works elsewhere.
+    if (FOkPressed)
+        return;
+    ++BeepCount;
+    DefaultBeep();
+    SetFocus();
+}

@@ -1,0 +1,235 @@
+#include "comm/classdevicelink.h"
+
+#include "comm/classIdentification.h"
+#include "comm/classIdentificationWindow.h"
+#include "comm/classTransceiver.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Forms.h"
+
+namespace {
+
+constexpr int TextPortNotAccessible = 175;
+constexpr int TextError = 125;
+
+bool ValidChannel(int channel)
+{
+    return channel >= 1 && channel < ChannelSlots;
+}
+
+} // namespace
+
+CDeviceLink::CDeviceLink() = default;
+
+CDeviceLink::~CDeviceLink()
+{
+    StopIdentification();
+    EndTransceiver();
+}
+
+void CDeviceLink::EndTransceiver()
+{
+    CTransceiver* t = Transceiver;
+    if (!t)
+        return;
+    Transceiver = nullptr;
+    if (ValidChannel(OpenChannel) && ChannelTransceivers[OpenChannel] == t)
+        ChannelTransceivers[OpenChannel] = nullptr;
+    // Its steps stop touching this link at once; a thread never resumed just goes.
+    t->Link = nullptr;
+    t->Active = false;
+    t->Terminate();
+    if (t->InStep()) {
+        // Destroyed from inside one of the thread's own steps: the thread cannot end before the
+        // step returns, so it frees itself when it ends.
+        t->FreeOnTerminate = true;
+        return;
+    }
+    t->WaitFor();
+    delete t;
+}
+
+CTransceiver* CDeviceLink::OwnTransceiver(int channel) const
+{
+    if (!ValidChannel(channel) || !IsOwnKind(ChannelTransceivers[channel]))
+        return nullptr;
+    auto* t = static_cast<CTransceiver*>(ChannelTransceivers[channel]);
+    return t == Transceiver ? t : nullptr;
+}
+
+void CDeviceLink::InstallTransceiver(CTransceiver* thread, int channel)
+{
+    EndTransceiver();
+    Transceiver = thread;
+    OpenChannel = channel;
+    if (ValidChannel(channel))
+        ChannelTransceivers[channel] = thread;
+    thread->Link = this;
+    thread->Channel = channel;
+    thread->CreateProtocol(channel);
+    thread->Active = false;
+    thread->RequestFrame = AnsiString();
+    thread->Row0Frame = AnsiString();
+    thread->LastAnswer = AnsiString();
+    thread->RequestLength = 0;
+    thread->Row0FrameLength = 0;
+    thread->AnswerLength = 0;
+    thread->CurrentRow = 0;
+    thread->CRow = -1;
+    thread->CommandPending = false;
+    thread->CommandSent = false;
+    thread->Priority = tpHighest;
+}
+
+void CDeviceLink::CreateIdentification(int channel, TThreadPriority priority)
+{
+    StopIdentification();
+    Identification = new CIdentification(true, this);
+    Identification->CreateProtocol(channel);
+    Identification->StartRequested = true;
+    Identification->Failed = false;
+    Identification->Succeeded = false;
+    Identification->OkPressed = false;
+    Identification->Channel = channel;
+    Identification->ProbeFrame = AnsiString();
+    Identification->Answer = AnsiString();
+    Identification->ProbeFrameLength = 0;
+    Identification->ProbeAnswerLength = 0;
+    Identification->Priority = priority;
+}
+
+void CDeviceLink::ShowPortError()
+{
+    Application->MessageBox(LanguageText(TextPortNotAccessible), LanguageText(TextError), MB_OK);
+}
+
+void CDeviceLink::StepProgress(TfrmIdentification* dialog)
+{
+    if (dialog && dialog->proIdentification)
+        dialog->proIdentification->StepIt();
+}
+
+void CDeviceLink::Close(int mode, int channel)
+{
+    CTransceiver* t = OwnTransceiver(channel);
+    if (!t)
+        return;
+    switch (mode) {
+    case 1:
+        // The thread never polled and only sleeps until a later close ends it.
+        t->Resume();
+        ClosePort(channel);
+        break;
+    case 2:
+        StopIdentification();
+        t->Terminate();
+        t->FreeProtocol();
+        break;
+    case 3:
+        StopIdentification();
+        t->Terminate();
+        if (!t->InStep())
+            t->WaitFor();
+        t->FreeProtocol();
+        ClosePort(channel);
+        break;
+    case 4: ClosePort(channel); break;
+    default: break;
+    }
+}
+
+void CDeviceLink::StartIdentification(int /*channel*/)
+{
+    if (Identification)
+        Identification->Resume();
+}
+
+void CDeviceLink::StopIdentification()
+{
+    CIdentification* id = Identification;
+    if (!id)
+        return;
+    Identification = nullptr;
+    id->Stop();
+    id->Detach();
+    if (id->InStep()) {
+        // Asked from inside one of its own steps (the connection result's handler): the thread
+        // ends when the step returns and frees itself then.
+        id->FreeOnTerminate = true;
+        return;
+    }
+    id->WaitFor();
+    delete id;
+}
+
+void CDeviceLink::StartPolling(int channel)
+{
+    if (Identification)
+        Identification->Terminate();
+    if (CTransceiver* t = OwnTransceiver(channel)) {
+        t->Active = true;
+        t->Resume();
+    }
+}
+
+double CDeviceLink::GetUpperLimit(int channel)
+{
+    return WindowUpperLimit(channel);
+}
+
+double CDeviceLink::GetLowerLimit(int channel)
+{
+    return WindowLowerLimit(channel);
+}
+
+void CDeviceLink::AddPollRequest(char letter, const AnsiString& frame, int answerLength, int channel)
+{
+    CTransceiver* t = OwnTransceiver(channel);
+    if (!t)
+        return;
+    t->AddPollRow(frame, answerLength, channel);
+    // The cycle end puts the C read request back into row 4, whatever row it was appended as.
+    if (letter == 'C')
+        t->SetCRow(4);
+}
+
+void CDeviceLink::ShowValueGroup(char group, int channel, int plotted, bool inLegend)
+{
+    ApplyValueGroup(group, channel, plotted, inLegend);
+}
+
+AnsiString CDeviceLink::GetDeviceName()
+{
+    return DeviceName;
+}
+
+AnsiString CDeviceLink::GetSerialNumber()
+{
+    return SerialText;
+}
+
+void CDeviceLink::ConnectionResult(int channel, bool success)
+{
+    WindowConnectionResult(channel, success);
+}
+
+void CDeviceLink::MarkCommandPending(int channel)
+{
+    CTransceiver* t = OwnTransceiver(channel);
+    if (t && !t->CommandPending)
+        t->CommandPending = true;
+}
+
+bool CDeviceLink::SetCommandFrames(const AnsiString& frameG, int lengthG, const AnsiString& frameC,
+    int lengthC, int channel, int answerLengthG)
+{
+    CTransceiver* t = OwnTransceiver(channel);
+    // A command that has not gone out yet keeps row 0 until it has.
+    if (!t || t->CommandPending)
+        return false;
+    t->Row0Frame = frameG;
+    t->Row0FrameLength = lengthG;
+    t->Row0AnswerLength = answerLengthG;
+    t->CFrame = frameC;
+    t->CFrameLength = lengthC;
+    return true;
+}

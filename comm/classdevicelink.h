@@ -1,0 +1,60 @@
+#pragma once
+
+// What the three link kinds share: their polling thread and identification thread, and the link
+// operations that only hand work to those threads or to the channel window.
+
+#include "comm/classchannel.h"
+#include "platform/system/Threads.h"
+
+class CIdentification;
+class CTransceiver;
+
+class CDeviceLink : public CChannel {
+public:
+    CDeviceLink();
+    // Ends the identification and the polling thread (their steps stop touching the link first),
+    // frees them, and clears the channel's polling-thread entry when it is still this link's.
+    ~CDeviceLink() override;
+
+    void Close(int mode, int channel) override;
+    void StartIdentification(int channel) override;
+    void StopIdentification() override;
+    void StartPolling(int channel) override;
+    double GetUpperLimit(int channel) override;
+    double GetLowerLimit(int channel) override;
+    void AddPollRequest(char letter, const AnsiString& frame, int answerLength, int channel) override;
+    void ShowValueGroup(char group, int channel, int plotted, bool inLegend) override;
+    AnsiString GetDeviceName() override;
+    AnsiString GetSerialNumber() override;
+    void ConnectionResult(int channel, bool success) override;
+    void MarkCommandPending(int channel) override;
+    bool SetCommandFrames(const AnsiString& frameG, int lengthG, const AnsiString& frameC, int lengthC,
+        int channel, int answerLengthG) override;
+
+    // The polling thread of the channel, when it is of this link's kind and belongs to this link;
+    // otherwise nullptr, and the operations that need it do nothing.
+    CTransceiver* OwnTransceiver(int channel) const;
+
+    // The identification thread, created suspended by Open.
+    CIdentification* Identification = nullptr;
+
+protected:
+    // Whether a polling thread is of this link's kind (a run-time type test).
+    virtual bool IsOwnKind(const TThread* thread) const = 0;
+    // Closes (lets go of) the port or the connection.
+    virtual void ClosePort(int channel) = 0;
+    // Stores a new polling thread, suspended and inactive, with its request tables, at the channel.
+    void InstallTransceiver(CTransceiver* thread, int channel);
+    // The identification thread of the channel, suspended, with its request tables.
+    void CreateIdentification(int channel, TThreadPriority priority);
+    // Shows text 175 "Serial port not accessible!" with caption 125 "Error".
+    static void ShowPortError();
+    // One step of the identification dialog's progress bar per probe.
+    static void StepProgress(TfrmIdentification* dialog);
+
+    CTransceiver* Transceiver = nullptr;
+    int OpenChannel = 0;
+
+private:
+    void EndTransceiver();
+};

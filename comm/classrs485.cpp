@@ -1,0 +1,72 @@
+#include "comm/classrs485.h"
+
+#include "comm/classTransceiverRS485.h"
+#include "shell/classMainWindow.h"
+
+namespace {
+
+constexpr int TextUnknown = 176;
+
+} // namespace
+
+CRS485::CRS485()
+{
+    DeviceName = LanguageText(TextUnknown);
+}
+
+bool CRS485::ReadSettings(int channel)
+{
+    if (!CSerialLink::ReadSettings(channel))
+        return false;
+    SlaveAddress = WindowControls(channel).Slave.ToInt();
+    return true;
+}
+
+bool CRS485::ConnectedOnPort(int channel) const
+{
+    if (!frmMainWindow || !frmMainWindow->IsChannelUsed(channel) || !WindowRecording(channel))
+        return false;
+    CChannel* link = ChannelLinks[channel];
+    return link && link != this && link->GetInterfaceName() == "RS485" && link->GetPortName() == PortName;
+}
+
+bool CRS485::Open(int channel)
+{
+    PortHandle = OpenPort();
+    SharedHandle = PortHandle;
+    if (!SharedHandle) {
+        for (int i = 1; i < ChannelSlots; ++i) {
+            if (!ConnectedOnPort(i))
+                continue;
+            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]); t && t->PortHandle)
+                SharedHandle = t->PortHandle;
+        }
+    }
+    if (!SharedHandle) {
+        ShowPortError();
+        return false;
+    }
+    auto* thread = new CTransceiverRS485(true);
+    InstallTransceiver(thread, channel);
+    thread->PortHandle = SharedHandle;
+    WindowSetUpdateTimer(channel, UpdateInterval);
+    CreateIdentification(channel, tpNormal);
+    return true;
+}
+
+void CRS485::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int channel)
+{
+    ParseSerialAnswer(answer, channel, SlaveAddress, RS485InterfaceText(PortName, SlaveAddress));
+}
+
+bool CRS485::IsOwnKind(const TThread* thread) const
+{
+    return dynamic_cast<const CTransceiverRS485*>(thread) != nullptr;
+}
+
+void CRS485::ClosePort(int /*channel*/)
+{
+    // Only this link's hold on the port goes; the port itself closes with the last channel on it.
+    SharedHandle.reset();
+    ReleasePort();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The device link to one slave on an RS485 bus (interface "RS485"): several devices on one
+// serial port, each with its own slave address, polled by several channels.
+
+#include "comm/classseriallink.h"
+
+class CRS485 : public CSerialLink {
+public:
+    // The device name starts as text 176 ("Unknown") in the current language.
+    CRS485();
+
+    // The serial settings, then the slave address from cmbSlave (a conversion error when it is
+    // no number; the other values are taken by then).
+    bool ReadSettings(int channel) override;
+    // Opens the port, or, when it is held, shares the port of a connected RS485 channel on it
+    // (whose settings then stay in force); false after a message box when neither works.
+    bool Open(int channel) override;
+    int GetSlaveAddress() override { return SlaveAddress; }
+    // Answers of other slaves are dropped.
+    void ParseAnswer(TThread* sender, const AnsiString& answer, int channel) override;
+    AnsiString GetInterfaceName() override { return "RS485"; }
+
+    // The port this link works with: its own, or the one it shares. Every channel on the bus
+    // holds it, and it closes when the last of them lets go.
+    std::shared_ptr<TSerialPort> SharedHandle;
+    int SlaveAddress = 0;
+
+protected:
+    TSerialPort* WorkPort() const override { return SharedHandle.get(); }
+    bool IsOwnKind(const TThread* thread) const override;
+    void ClosePort(int channel) override;
+
+private:
+    // Channel i polls an RS485 device on this link's port.
+    bool ConnectedOnPort(int channel) const;
+};

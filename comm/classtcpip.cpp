@@ -1,0 +1,125 @@
+#include "comm/classtcpip.h"
+
+#include "comm/Zsocket.h"
+#include "comm/classTransceiverTCPIP.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int TextUnknown = 176;
+const char* const EmptyAddressMask = "   .   .   .   ";
+const char* const EmptyPortMask = "    ";
+
+// "192.168.001. 12" -> "192.168.1.12"; false for anything but four numbers 0 to 255.
+bool NormaliseAddress(const AnsiString& text, AnsiString& address)
+{
+    std::vector<AnsiString> parts;
+    AnsiString rest = text;
+    for (int dot = rest.Pos("."); dot > 0; dot = rest.Pos(".")) {
+        parts.push_back(rest.SubString(1, dot - 1));
+        rest.Delete(1, dot);
+    }
+    parts.push_back(rest);
+    if (parts.size() != 4)
+        return false;
+    AnsiString joined;
+    for (const AnsiString& part : parts) {
+        const AnsiString digits = part.Trim();
+        int value = 0;
+        if (digits.IsEmpty() || !TryStrToInt(digits, value) || value < 0 || value > 255)
+            return false;
+        if (!joined.IsEmpty())
+            joined += ".";
+        joined += AnsiString(value);
+    }
+    address = joined;
+    return true;
+}
+
+} // namespace
+
+CTCPIP::CTCPIP()
+{
+    DeviceName = LanguageText(TextUnknown);
+}
+
+bool CTCPIP::ReadSettings(int channel)
+{
+    const TConnectionControls controls = WindowControls(channel);
+    if (controls.IPAddress == EmptyAddressMask || controls.IPPort == EmptyPortMask)
+        return false;
+    AnsiString address;
+    if (!NormaliseAddress(controls.IPAddress, address))
+        return false;
+    const int interval = controls.Interval.ToInt();
+    Address = address;
+    PortText = controls.IPPort;
+    if (TZSocket* socket = Socket(channel)) {
+        socket->SetRemoteAddr(Address);
+        socket->SetRemotePort(PortText);
+    }
+    UpdateInterval = interval;
+    AnswerWait = LinkTimings.AnswerWait;
+    return true;
+}
+
+bool CTCPIP::Open(int channel)
+{
+    auto* thread = new CTransceiverTCPIP(true);
+    InstallTransceiver(thread, channel);
+    thread->AnswerWait = AnswerWait;
+    if (TZSocket* socket = Socket(channel))
+        socket->ZConnect();
+    // The connection comes about asynchronously; the identification's first probe needs it.
+    Sleep(static_cast<unsigned>(3 * AnswerWait));
+    WindowSetUpdateTimer(channel, UpdateInterval);
+    CreateIdentification(channel, tpNormal);
+    return true;
+}
+
+void CTCPIP::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int channel)
+{
+    ParseNetworkAnswer(answer, channel, Address);
+}
+
+AnsiString CTCPIP::ProbeExchange(int channel, const char* frame, TfrmIdentification* dialog)
+{
+    TZSocket* socket = Socket(channel);
+    if (socket)
+        socket->SetText(frame ? frame : "");
+    Sleep(static_cast<unsigned>(AnswerWait));
+    const AnsiString received = socket ? socket->GetText() : AnsiString();
+    StepProgress(dialog);
+    return received;
+}
+
+int CTCPIP::ProbeCommand(char letter, int channel, const char* frame, int /*frameLength*/,
+    int /*answerLength*/, TfrmIdentification* dialog, AnsiString* answer)
+{
+    const AnsiString received = ProbeExchange(channel, frame, dialog);
+    if (answer)
+        *answer = received;
+    return ProbeResult(received, letter);
+}
+
+int CTCPIP::ProbeSubCommand(const char* command, int channel, const char* frame, int /*frameLength*/,
+    int /*answerLength*/, TfrmIdentification* dialog, AnsiString* answer)
+{
+    const AnsiString received = ProbeExchange(channel, frame, dialog);
+    if (answer)
+        *answer = received;
+    return ProbeSubResult(received, command);
+}
+
+bool CTCPIP::IsOwnKind(const TThread* thread) const
+{
+    return dynamic_cast<const CTransceiverTCPIP*>(thread) != nullptr;
+}
+
+void CTCPIP::ClosePort(int channel)
+{
+    if (TZSocket* socket = Socket(channel))
+        socket->ZClose();
+}

@@ -1,0 +1,108 @@
+// The rows of a data file into the value series, and the time axis over what was read.
+
+#include "shell/classDataFileReader.h"
+
+#include "chart/engine/Chart.h"
+#include "shell/classlanguage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int TextError = 178;
+constexpr int TextNewRecording = 179;
+constexpr int TextNewSegment = 315;
+// Points between two rounds of the toolkit's messages.
+constexpr int PointsPerMessageRound = 5000;
+
+} // namespace
+
+TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
+{
+    TDataFileRows result;
+    const int columns = std::clamp(seriesInUse, 0, DataFileSeriesCount);
+    std::array<TChartSeries*, DataFileSeriesCount> series {};
+    std::array<TColor, DataFileSeriesCount> colours {};
+    for (int i = 0; i < columns; ++i) {
+        series[i] = view_.ValueSeries(i);
+        colours[i] = series[i]->GetSeriesColor();
+    }
+    // The writer stores the label texts; older files have codes for them.
+    const CLanguage* texts = CLanguage::Instance();
+    const AnsiString codeTexts[] = {AnsiString(), texts->GetText(language_, TextError),
+        texts->GetText(language_, TextNewRecording), texts->GetText(language_, TextNewSegment)};
+
+    int sinceMessages = 0;
+    AnsiString label;
+    while (!EndOfData) {
+        const double x = ReadNumberField();
+        if (EndOfData)
+            break;
+        label = ReadTextField();
+        if (EndOfData)
+            break;
+        if (label.Length() == 1 && label[1] >= '0' && label[1] <= '3')
+            label = codeTexts[label[1] - '0'];
+        const double interval = ReadNumberField();
+        if (EndOfData)
+            break;
+        // A row breaking off here keeps the interval of the row before.
+        if (std::isfinite(interval) && std::fabs(interval) < 2147483648.0) {
+            result.UpdateInterval = static_cast<int>(std::trunc(interval));
+            result.IntervalRead = true;
+        }
+        for (int i = 0; i < columns; ++i) {
+            const double y = ReadNumberField();
+            if (EndOfData)
+                break;
+            series[i]->AddXY(x, y, label, colours[i]);
+            ++result.Points;
+            if (++sinceMessages == PointsPerMessageRound) {
+                sinceMessages = 0;
+                ProcessMessages();
+            }
+        }
+    }
+    result.Rows = columns > 0 ? result.Points / columns : 0;
+    return result;
+}
+
+namespace {
+
+// Sets both limits in the order given, the other order when the axis refuses the first.
+void SetLimits(TChartAxis* axis, double minimum, double maximum, bool maximumFirst)
+{
+    try {
+        if (maximumFirst) {
+            axis->SetMaximum(maximum);
+            axis->SetMinimum(minimum);
+        } else {
+            axis->SetMinimum(minimum);
+            axis->SetMaximum(maximum);
+        }
+    } catch (const AxisException&) {
+        if (maximumFirst) {
+            axis->SetMinimum(minimum);
+            axis->SetMaximum(maximum);
+        } else {
+            axis->SetMaximum(maximum);
+            axis->SetMinimum(minimum);
+        }
+    }
+}
+
+} // namespace
+
+bool SetTimeAxisRange(TChartAxis* axis, double first, double last)
+{
+    if (!axis || !std::isfinite(first) || !std::isfinite(last))
+        return false;
+    if (first > last)
+        std::swap(first, last);
+    SetLimits(axis, 0, 0, false);
+    SetLimits(axis, first, last, true);
+    return true;
+}

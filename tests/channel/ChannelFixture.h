@@ -1,0 +1,233 @@
+#pragma once
+
+// The program as far as its message loop, with the chart classes the channel window's form streams,
+// a clock the test sets, and a scratch folder as the current directory.
+
+#include "channel/classPanelLight.h"
+#include "channel/classSubWindow.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+#include "comm/classchannel.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Mask.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/system/Threads.h"
+#include "shell/KelvanorStart.h"
+#include "shell/classMainWindow.h"
+#include "shell/classlanguage.h"
+#include "tests/support/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a fake link was asked, kept outside the link so that it outlives the link's deletion.
+struct TLinkLog {
+    std::vector<int> CloseModes;
+    int Identifications = 0;
+    int StoppedIdentifications = 0;
+    int PollingStarts = 0;
+    bool Deleted = false;
+    AnsiString FrameG, FrameC;
+    int LengthG = 0, LengthC = 0, AnswerLengthG = 0;
+};
+
+// A link that does what the window asks and records it, with values the test sets.
+class TFakeLink : public CChannel {
+public:
+    explicit TFakeLink(TLinkLog& log, int slaveAddress = 1)
+        : Log(log)
+        , SlaveAddress(slaveAddress)
+    {
+    }
+    ~TFakeLink() override { Log.Deleted = true; }
+    bool ReadSettings(int) override { return true; }
+    bool Open(int) override { return true; }
+    void Close(int mode, int) override { Log.CloseModes.push_back(mode); }
+    void StartIdentification(int) override { ++Log.Identifications; }
+    void StopIdentification() override { ++Log.StoppedIdentifications; }
+    int GetSlaveAddress() override { return SlaveAddress; }
+    void StartPolling(int) override { ++Log.PollingStarts; }
+    double GetUpperLimit(int) override { return 0; }
+    double GetLowerLimit(int) override { return 0; }
+    void AddPollRequest(char, const AnsiString&, int, int) override { }
+    void ShowValueGroup(char, int, int, bool) override { }
+    AnsiString GetDeviceName() override { return DeviceName; }
+    AnsiString GetSerialNumber() override { return SerialText; }
+    void ParseAnswer(TThread*, const AnsiString&, int) override { }
+    void ConnectionResult(int, bool) override { }
+    void MarkCommandPending(int) override { }
+    bool SetCommandFrames(const AnsiString& frameG, int lengthG, const AnsiString& frameC, int lengthC, int,
+        int answerLengthG) override
+    {
+        Log.FrameG = frameG;
+        Log.FrameC = frameC;
+        Log.LengthG = lengthG;
+        Log.LengthC = lengthC;
+        Log.AnswerLengthG = answerLengthG;
+        return true;
+    }
+    int ProbeCommand(char, int, const char*, int, int, TfrmIdentification*, AnsiString*) override
+    {
+        return 1;
+    }
+    int ProbeSubCommand(const char*, int, const char*, int, int, TfrmIdentification*, AnsiString*) override
+    {
+        return 1;
+    }
+
+    TLinkLog& Log;
+    int SlaveAddress;
+};
+
+// Runs the toolkit's events and the worker threads' hand-offs until done() holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Application->ProcessMessages();
+        CheckSynchronize(5);
+    }
+    return true;
+}
+
+// The lines of a file written with CR LF, without their ends.
+inline std::vector<std::string> FileLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+inline std::vector<std::string> LinesOf(const TStrings* strings)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < strings->Count(); ++i)
+        lines.push_back(strings->Strings(i).str());
+    return lines;
+}
+
+class ChannelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", "en_US.UTF-8", 1);
+        previousDir_ = std::filesystem::current_path();
+        scratch_ = std::filesystem::temp_directory_path()
+            / ("kelvanor-channel-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
+        std::filesystem::create_directories(scratch_);
+        std::filesystem::current_path(scratch_);
+
+        InitializeForms();
+        StartProgramUnits();
+        // The form streams these; registering again changes nothing.
+        InitializeSeries();
+        InitializeRirFunci();
+        InitializeRirTools();
+        CreateProgramWindows();
+        main = frmMainWindow;
+        main->tmrPopUp->SetEnabled(false);
+        SetClock(EncodeDateTime(2024, 3, 5, 10, 0, 0, 0));
+    }
+
+    void TearDown() override
+    {
+        SetClockForTesting(nullptr);
+        for (TmdiSubWindow*& window : mdiSubWindow) {
+            TmdiSubWindow* doomed = window;
+            window = nullptr;
+            delete doomed;
+        }
+        for (CChannel*& link : ChannelLinks)
+            link = nullptr;
+        DestroyProgramWindows();
+        EndProgramUnits();
+        std::filesystem::current_path(previousDir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
+
+    void SetClock(TDateTime now)
+    {
+        clock_ = now;
+        SetClockForTesting([this] { return clock_; });
+    }
+    void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
+    TDateTime ClockNow() const { return clock_; }
+
+    AnsiString Scratch(const std::string& name = std::string()) const
+    {
+        return AnsiString((name.empty() ? scratch_ : scratch_ / name).string());
+    }
+
+    // File > New > Data recording: the record window of channel 1.
+    TmdiSubWindow* NewRecordWindow()
+    {
+        main->mnuDatenaufzeichnungClick(main->mnuDatenaufzeichnung);
+        return mdiSubWindow[1];
+    }
+
+    // Gives the window a fake link at channel 1, as the connect button would.
+    TFakeLink* AttachFakeLink(TmdiSubWindow* window, int slaveAddress = 1)
+    {
+        auto* link = new TFakeLink(linkLog, slaveAddress);
+        window->Links[1] = link;
+        ChannelLinks[1] = link;
+        return link;
+    }
+
+    // A record window that records as if a link had identified a device: a fake link, the
+    // recording named in the scratch folder, the given plotted series and update interval. The
+    // first tick has run; the timer is left to the test.
+    TmdiSubWindow* RecordingWindow(std::vector<int> plotted = {0, 1, 2}, int interval = 1,
+        const std::string& name = "run", bool absoluteTime = false)
+    {
+        TmdiSubWindow* window = NewRecordWindow();
+        window->cmbTimeAxisStyle->SetItemIndex(absoluteTime ? 1 : 0);
+        link = AttachFakeLink(window);
+        window->ConnectionIdle = false;
+        window->SetUpdateTimer(1, interval);
+        window->SerialNumberKnown = true;
+        window->SerialNumber = 4711;
+        for (int series : plotted)
+            window->ShowSeries(series, 1, true);
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch(name));
+        window->OnConnectionResult(1, true);
+        window->tmrDataUpdate->SetEnabled(false);
+        return window;
+    }
+
+    TLinkLog linkLog;
+    TFakeLink* link = nullptr;
+    TfrmMainWindow* main = nullptr;
+
+private:
+    TDateTime clock_ = 0;
+    std::filesystem::path scratch_;
+    std::filesystem::path previousDir_;
+    static inline int counter_ = 0;
+};

@@ -1,0 +1,329 @@
+#include "ChannelFixture.h"
+
+#include "channel/classSerialNumberWindow.h"
+#include "platform/forms/Buttons.h"
+#include "platform/system/SerialPort.h"
+#include "tests/support/DeviceSimulator.h"
+
+namespace {
+
+class Connection : public ChannelFixture {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        window = NewRecordWindow();
+    }
+
+    // The prompt answered as a user would: an entry, then OK or Enter.
+    static std::function<int(const TModalRequest&)> EnterSerialNumber(const char* text, bool enter = false)
+    {
+        return [text, enter](const TModalRequest& r) {
+            auto* prompt = dynamic_cast<TfrmSerialNumber*>(r.Form);
+            EXPECT_NE(prompt, nullptr);
+            if (!prompt)
+                return int(mrCancel);
+            EXPECT_EQ(prompt, SerialNumberPrompt);
+            EXPECT_EQ(r.Caption, "Notice");
+            EXPECT_EQ(prompt->txtSerialNumber->Caption(), "Please enter the serial number of the device");
+            prompt->edSerialNumber->SetText(text);
+            if (enter) {
+                char key = '\r';
+                prompt->edSerialNumberKeyPress(prompt->edSerialNumber, key);
+            } else {
+                prompt->bitSerialNumberClick(prompt->bitSerialNumber);
+            }
+            return int(mrOk);
+        };
+    }
+
+    TmdiSubWindow* window = nullptr;
+};
+
+TEST_F(Connection, InterfaceChoiceEnablesItsOwnControls)
+{
+    struct Case {
+        const char* choice;
+        bool serial;
+        bool slave;
+    };
+    for (const Case& c :
+        {Case {"TCP/IP", false, false}, Case {"RS485", true, true}, Case {"RS232", true, false}}) {
+        SCOPED_TRACE(c.choice);
+        window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf(c.choice));
+        window->cmbInterfaceChange(window->cmbInterface);
+        for (TControl* control : std::initializer_list<TControl*> {window->cmbPort, window->cmbBaudrate,
+                 window->cmbDataBits, window->cmbParity, window->cmbStopBits})
+            EXPECT_EQ(control->Enabled(), c.serial) << control->Name();
+        EXPECT_EQ(window->cmbSlave->Enabled(), c.slave);
+        EXPECT_EQ(window->edIPAddress->Enabled(), !c.serial);
+        EXPECT_EQ(window->edPort->Enabled(), !c.serial);
+    }
+    // The RS485 list offers every address while no other channel polls the bus.
+    window->cmbInterface->SetItemIndex(1);
+    window->cmbInterfaceChange(window->cmbInterface);
+    EXPECT_EQ(window->cmbSlave->Count(), 30);
+    EXPECT_EQ(window->cmbSlave->Text(), "1");
+}
+
+TEST_F(Connection, PortListHoldsThePortsThatOpen)
+{
+    SimulatorConfigHome home;
+    DeviceSimulator simulator;
+    ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+    ASSERT_FALSE(simulator.LinkAsPort(7).empty());
+    window->ScanComPorts();
+    EXPECT_GE(window->cmbPort->Items()->IndexOf("COM7"), 0);
+    // A port held by someone else is left out.
+    TSerialPort held;
+    ASSERT_TRUE(held.Open("COM7"));
+    window->cmbPortDropDown(window->cmbPort);
+    EXPECT_EQ(window->cmbPort->Items()->IndexOf("COM7"), -1);
+}
+
+TEST_F(Connection, AddressGroupsAreTrimmedAndCheckedOneByOne)
+{
+    struct Case {
+        const char* text;
+        const char* address; // nullptr: refused
+    };
+    for (const Case& c : {Case {"192.168.001.100", "192.168.1.100"}, Case {"192.168.  1. 20", "192.168.1.20"},
+             Case {"10 .0  .0  .7  ", "10.0.0.7"}, Case {"255.255.255.255", "255.255.255.255"},
+             Case {"192.168.001.256", nullptr}, Case {"192.   .001.100", nullptr},
+             Case {"   .   .   .   ", nullptr}, Case {"192.168.1", nullptr}, Case {"192.168.1.2.3", nullptr},
+             Case {"19a.168.001.100", nullptr}, Case {"1 2.168.001.100", nullptr}}) {
+        SCOPED_TRACE(c.text);
+        AnsiString address = "unchanged";
+        EXPECT_EQ(TmdiSubWindow::ParseIPAddress(c.text, address), c.address != nullptr);
+        EXPECT_EQ(address, c.address ? c.address : "unchanged");
+    }
+}
+
+TEST_F(Connection, SettingsALinkCannotTakeAreAnInputErrorAndTheLinkGoes)
+{
+    struct Case {
+        const char* name;
+        const char* interfaceText;
+        std::function<void(TmdiSubWindow*)> edit;
+    };
+    const Case cases[] = {
+        {"address group above 255", "TCP/IP",
+            [](TmdiSubWindow* w) { w->edIPAddress->SetText("192.168.001.256"); }},
+        {"empty address group", "TCP/IP",
+            [](TmdiSubWindow* w) { w->edIPAddress->SetText("192.   .001.100"); }},
+        {"empty port", "TCP/IP", [](TmdiSubWindow* w) { w->edPort->SetText("    "); }},
+        {"interval edited to 0", "RS232", [](TmdiSubWindow* w) { w->cmbActual->SetText("0"); }},
+        {"interval not offered", "RS232", [](TmdiSubWindow* w) { w->cmbActual->SetText("7"); }},
+        {"baud rate edited", "RS232", [](TmdiSubWindow* w) { w->cmbBaudrate->SetText("96OO"); }},
+        {"data bits edited", "RS232", [](TmdiSubWindow* w) { w->cmbDataBits->SetText("9"); }},
+        {"no port", "RS232", [](TmdiSubWindow* w) { w->cmbPort->Clear(); }},
+        {"slave out of range", "RS485", [](TmdiSubWindow* w) { w->cmbSlave->SetText("31"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf(c.interfaceText));
+        window->cmbInterfaceChange(window->cmbInterface);
+        // A port that opens, so that only the edited setting decides.
+        window->cmbPort->Items()->Add("COM9");
+        window->cmbPort->SetItemIndex(window->cmbPort->Count() - 1);
+        c.edit(window);
+        ModalScript script;
+        script.Expect("Input mask error!", IDOK);
+        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_NE(script.Shown()[0].Pos("\"Error\""), 0);
+        EXPECT_EQ(window->Links[1], nullptr);
+        EXPECT_EQ(ChannelLinks[1], nullptr);
+        EXPECT_TRUE(window->ConnectionIdle);
+        EXPECT_FALSE(window->FailedLinkPending);
+        EXPECT_TRUE(window->cmdEstablishConnection->Enabled());
+        // Back to the form's values for the next case.
+        window->cmbActual->SetItemIndex(2);
+        window->cmbBaudrate->SetItemIndex(2);
+        window->cmbDataBits->SetItemIndex(0);
+        window->cmbSlave->SetItemIndex(0);
+        window->edIPAddress->SetText("192.168.001.100");
+        window->edPort->SetText("8101");
+    }
+}
+
+TEST_F(Connection, IdentifiedDeviceStartsTheRecordingWithFramedReadRequests)
+{
+    struct Case {
+        int slave;
+        const char* frameG;
+        const char* frameC;
+    };
+    for (const Case& c : {Case {1, "[M01G0D******C0\r", "[M01C14*************D3\r"},
+             Case {12, "[M12G0D******C2\r", "[M12C14*************D5\r"}}) {
+        SCOPED_TRACE(c.slave);
+        linkLog = TLinkLog();
+        if (!window) {
+            window = NewRecordWindow();
+        }
+        // As the connect click leaves the window while the device is identified.
+        AttachFakeLink(window, c.slave);
+        window->ConnectionIdle = false;
+        window->SetUpdateTimer(1, 5);
+        window->SetSerialNumber(4711);
+        window->ShowConnection("KV SIM 200 / COM 1");
+        ModalScript script;
+        script.ExpectAccept("TSaveDialog");
+        window->OnConnectionResult(1, true);
+
+        EXPECT_EQ(linkLog.FrameG, c.frameG);
+        EXPECT_EQ(linkLog.LengthG, 16);
+        EXPECT_EQ(linkLog.FrameC, c.frameC);
+        EXPECT_EQ(linkLog.LengthC, 23);
+        EXPECT_EQ(linkLog.AnswerLengthG, 24);
+        EXPECT_EQ(linkLog.PollingStarts, 1);
+
+        // The serial number proposes the name; the section-1 file follows from it.
+        EXPECT_EQ(window->RecordingPath, "4711");
+        EXPECT_EQ(window->FirstFileName, "4711_11.csv");
+        EXPECT_EQ(LinesOf(window->memInfo->Lines()),
+            std::vector<std::string>({"Device name / interface:", "KV SIM 200 / COM 1",
+                "File name:", "4711_11.CSV", "Serial number: ", "4711"}));
+        EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
+            std::vector<std::string>(
+                {"KV SIM 200 / COM 1", "Current file name: 4711_11.csv", "Serial number: 4711"}));
+
+        EXPECT_TRUE(window->Recording);
+        EXPECT_FALSE(window->ConnectionIdle);
+        EXPECT_FALSE(window->cmdEstablishConnection->Enabled());
+        for (TControl* control : std::initializer_list<TControl*> {window->cmbInterface, window->cmbPort,
+                 window->cmbBaudrate, window->cmbDataBits, window->cmbParity, window->cmbStopBits,
+                 window->cmbActual, window->cmbTimeAxisStyle, window->cmbSlave, window->edIPAddress,
+                 window->edPort, window->chkLogFile})
+            EXPECT_FALSE(control->Enabled()) << control->Name();
+        for (TTabSheet* sheet :
+            {window->tabDataGraph, window->tabDataInfo, window->tabDataOptions, window->tabDataStatus})
+            EXPECT_TRUE(sheet->TabVisible()) << sheet->Name();
+        EXPECT_EQ(window->tabDataControl->ActivePage(), window->tabDataGraph);
+        EXPECT_TRUE(window->tmrDataUpdate->Enabled());
+        EXPECT_EQ(window->tmrDataUpdate->Interval(), 5000u);
+        EXPECT_TRUE(frmPanelLight->Visible());
+        EXPECT_EQ(main->mnuControlPanel->ImageIndex(), -1);
+        EXPECT_EQ(main->LastActiveChannel, -1);
+
+        // Only the group-G series show; the right-axis series are bound there.
+        for (int i = 0; i < DeviceSeriesCount; ++i)
+            EXPECT_EQ(window->ValueSeries[i]->Active(), i < 3) << i;
+        for (int i : {vsHT, vsV, vsHeizung, vsF, vsI, vsAIF, vsAIF_Out, vsPoko, vsDruck})
+            EXPECT_EQ(window->ValueSeries[i]->VertAxis(), aRightAxis) << i;
+        EXPECT_EQ(window->ValueSeries[vsTC]->VertAxis(), aLeftAxis);
+        EXPECT_TRUE(window->ValueSeries[vsSollwert]->Marks()->Visible());
+        EXPECT_FALSE(window->ValueSeries[vsTIntern]->Marks()->Visible());
+
+        window->tmrDataUpdate->SetEnabled(false);
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        window = nullptr;
+        ChannelLinks[1] = nullptr;
+        main->SetChannelUsed(1, false);
+    }
+}
+
+TEST_F(Connection, UnreportedSerialNumberIsAskedOnceAndTrimmed)
+{
+    struct Case {
+        const char* entry;
+        bool enter;
+        int number;
+        const char* proposed;
+    };
+    for (const Case& c : {Case {"00000", false, 0, "default"}, Case {"00123", false, 123, "123"},
+             Case {"123  ", false, 123, "123"}, Case {"  42 ", true, 42, "42"},
+             Case {"1 2  ", false, 0, "default"}}) {
+        SCOPED_TRACE(c.entry);
+        window->SerialNumberKnown = false;
+        window->SerialNumber = 0;
+        ModalScript script;
+        script.Expect("TfrmSerialNumber", EnterSerialNumber(c.entry, c.enter));
+        script.ExpectAccept("TSaveDialog");
+        window->AskRecordingFileName(1);
+        EXPECT_EQ(window->SerialNumber, c.number);
+        EXPECT_TRUE(window->SerialNumberKnown);
+        EXPECT_EQ(SerialNumberPrompt, nullptr);
+        EXPECT_EQ(window->RecordingPath, c.proposed);
+    }
+    // Known now: only the save dialog comes.
+    ModalScript script;
+    script.ExpectAccept("TSaveDialog");
+    window->AskRecordingFileName(1);
+}
+
+TEST_F(Connection, PromptClosedWithoutOkLeavesZero)
+{
+    ModalScript script;
+    script.Expect("TfrmSerialNumber", mrCancel);
+    script.ExpectAccept("TSaveDialog");
+    window->AskRecordingFileName(1);
+    EXPECT_EQ(window->SerialNumber, 0);
+    EXPECT_EQ(window->RecordingPath, "default");
+}
+
+TEST_F(Connection, CancelledSaveDialogRecordsToDefaultInTheHomeFolder)
+{
+    const char* previous = std::getenv("HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("HOME", Scratch().c_str(), 1);
+    window->SetSerialNumber(4711);
+    ModalScript script;
+    script.ExpectCancel("TSaveDialog");
+    window->AskRecordingFileName(3);
+    EXPECT_EQ(window->RecordingPath, Scratch("default"));
+    EXPECT_EQ(window->RecordingName, Scratch("default"));
+    EXPECT_EQ(window->FirstFileName, Scratch("default_31.csv"));
+    setenv("HOME", saved.c_str(), 1);
+}
+
+TEST_F(Connection, OverwriteQuestionIsAboutTheFirstSectionsFile)
+{
+    window->SetSerialNumber(4711);
+    std::ofstream(Scratch("run_11.csv").c_str()) << "old";
+    // The typed name itself existing asks nothing.
+    std::ofstream(Scratch("other").c_str()) << "old";
+    ModalScript script;
+    script.ExpectFile("TSaveDialog", Scratch("run"));
+    script.Expect("The file already exists. Do you want to overwrite it?", mrNo);
+    script.ExpectFile("TSaveDialog", Scratch("other"));
+    window->AskRecordingFileName(1);
+    EXPECT_EQ(window->RecordingPath, Scratch("other"));
+    EXPECT_EQ(window->FirstFileName, Scratch("other_11.csv"));
+
+    ModalScript again;
+    again.ExpectFile("TSaveDialog", Scratch("run"));
+    again.Expect("The file already exists. Do you want to overwrite it?", mrYes);
+    window->AskRecordingFileName(1);
+    EXPECT_EQ(window->FirstFileName, Scratch("run_11.csv"));
+}
+
+TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
+{
+    AttachFakeLink(window);
+    window->ConnectionIdle = false;
+    window->memConnections->Lines()->Add("stale");
+    window->memInfo->Lines()->Add("stale");
+    window->OnConnectionResult(1, false);
+    EXPECT_TRUE(window->ConnectionIdle);
+    EXPECT_TRUE(window->FailedLinkPending);
+    EXPECT_FALSE(window->Recording);
+    EXPECT_EQ(window->memConnections->Lines()->Count(), 0);
+    EXPECT_EQ(window->memInfo->Lines()->Count(), 0);
+    EXPECT_EQ(linkLog.CloseModes, std::vector<int>({1}));
+    EXPECT_FALSE(linkLog.Deleted);
+    EXPECT_TRUE(window->cmdEstablishConnection->Enabled());
+
+    // The next click first lets the failed link go (mode 2), then tries a new one.
+    window->cmbPort->Clear();
+    ModalScript script;
+    script.Expect("Input mask error!", IDOK);
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    EXPECT_EQ(linkLog.CloseModes, std::vector<int>({1, 2}));
+    EXPECT_TRUE(linkLog.Deleted);
+    EXPECT_FALSE(window->FailedLinkPending);
+    EXPECT_EQ(ChannelLinks[1], nullptr);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The channel window with a real link and the device simulator behind a pseudo-terminal linked as
+// COM3: connect, identify, record, close.
+
+#include "ChannelFixture.h"
+
+#include "comm/classIdentification.h"
+#include "comm/classIdentificationWindow.h"
+#include "comm/classdevicelink.h"
+#include "platform/forms/Buttons.h"
+#include "tests/support/DeviceSimulator.h"
+
+namespace {
+
+class DeviceRecording : public ChannelFixture {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        config = std::make_unique<SimulatorConfigHome>();
+        savedTimings = LinkTimings;
+        LinkTimings.PassPause = 2;
+        LinkTimings.SerialReadTimeout = 300;
+        LinkTimings.AnswerWait = 100;
+        LinkTimings.StepPause = 1;
+        ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+        ASSERT_FALSE(simulator.LinkAsPort(3).empty());
+        window = NewRecordWindow();
+        window->ScanComPorts();
+        const int port = window->cmbPort->Items()->IndexOf("COM3");
+        ASSERT_GE(port, 0);
+        window->cmbPort->SetItemIndex(port);
+        window->cmbActual->SetItemIndex(0);
+    }
+
+    void TearDown() override
+    {
+        // A link still open goes before the simulator does.
+        for (TmdiSubWindow*& w : mdiSubWindow) {
+            TmdiSubWindow* doomed = w;
+            w = nullptr;
+            delete doomed;
+        }
+        simulator.Stop();
+        LinkTimings = savedTimings;
+        config.reset();
+        ChannelFixture::TearDown();
+    }
+
+    // Clicks connect and confirms the identification's outcome when it asks for it.
+    void ConnectAndConfirm()
+    {
+        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+        auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
+        ASSERT_NE(link, nullptr);
+        CIdentification* identification = link->Identification;
+        ASSERT_NE(identification, nullptr);
+        ASSERT_TRUE(
+            PumpUntil([&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 60000));
+        identification->Dialog->bitOK->Click();
+    }
+
+    std::unique_ptr<SimulatorConfigHome> config;
+    TLinkTimings savedTimings;
+    DeviceSimulator simulator;
+    TmdiSubWindow* window = nullptr;
+};
+
+TEST_F(DeviceRecording, IdentifiedDeviceRecordsItsValuesUntilTheWindowCloses)
+{
+    ModalScript script;
+    script.ExpectFile("TSaveDialog", Scratch("run"));
+    ConnectAndConfirm();
+    ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 20000));
+    EXPECT_EQ(window->SerialNumber, 4711);
+    EXPECT_EQ(window->DeviceName, "KV SIM 200");
+    EXPECT_EQ(window->memConnections->Lines()->Strings(0), "KV SIM 200 / COM 3");
+    EXPECT_EQ(window->graDataGraph->Title()->Text()->Strings(0), "KV SIM 200 / COM 3");
+    EXPECT_DOUBLE_EQ(window->LowerLimit, -40.0);
+    EXPECT_DOUBLE_EQ(window->UpperLimit, 200.0);
+    EXPECT_EQ(window->ValueSeries[vsTC]->Tag(), 1);
+
+    // Ticks until a poll cycle has brought the device's values into the chart.
+    window->tmrDataUpdate->SetEnabled(false);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            AdvanceSeconds(1);
+            window->tmrDataUpdateTimer(window->tmrDataUpdate);
+            return window->ValueSeries[vsTIntern]->YValues()->Last() == 25.5
+                && window->ValueSeries[vsTC]->YValues()->Last() == 21.0;
+        },
+        20000));
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsSollwert]->YValues()->Last(), 30.0);
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsTExtern]->YValues()->Last(), 24.25);
+
+    script.Expect("Really close data channel 1?", mrYes);
+    TCloseAction action = caFree;
+    window->FormClose(window, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Scratch("run_11.csv").c_str())));
+    EXPECT_EQ(window->Links[1], nullptr);
+    EXPECT_EQ(ChannelLinks[1], nullptr);
+}
+
+TEST_F(DeviceRecording, SilentDeviceLeavesAFailedLinkThatTheNextClickReplaces)
+{
+    DeviceKnobs knobs;
+    knobs.Silent = true;
+    simulator.SetKnobs(knobs);
+    ConnectAndConfirm();
+    ASSERT_TRUE(PumpUntil([&] { return window->FailedLinkPending; }, 20000));
+    EXPECT_TRUE(window->ConnectionIdle);
+    EXPECT_FALSE(window->Recording);
+    EXPECT_NE(window->Links[1], nullptr);
+
+    simulator.SetKnobs(DeviceKnobs());
+    ModalScript script;
+    script.ExpectFile("TSaveDialog", Scratch("second"));
+    ConnectAndConfirm();
+    ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 20000));
+    EXPECT_FALSE(window->FailedLinkPending);
+}
+
+TEST_F(DeviceRecording, WindowClosedDuringTheIdentificationStopsIt)
+{
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
+    ASSERT_NE(link, nullptr);
+    CIdentification* identification = link->Identification;
+    ASSERT_TRUE(PumpUntil([&] { return identification->Dialog != nullptr; }, 20000));
+    ModalScript script;
+    script.Expect("Really close data channel 1?", mrYes);
+    TCloseAction action = caFree;
+    window->FormClose(window, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_EQ(window->Links[1], nullptr);
+    EXPECT_EQ(ChannelLinks[1], nullptr);
+    // Nothing of the identification arrives afterwards.
+    for (int i = 0; i < 20; ++i) {
+        Application->ProcessMessages();
+        CheckSynchronize(5);
+    }
+    EXPECT_FALSE(window->Recording);
+    EXPECT_FALSE(window->FailedLinkPending);
+}
+
+} // namespace

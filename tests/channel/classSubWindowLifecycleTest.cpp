@@ -1,0 +1,301 @@
+#include "ChannelFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using ChannelWindowCreation = ChannelFixture;
+using ChannelWindowClosing = ChannelFixture;
+
+TEST_F(ChannelWindowCreation, NewDataRecordingOpensTheRecordWindowOfChannelOne)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), "Data record / Channel 1");
+    EXPECT_EQ(window->Name(), "mdiSubWindow");
+    EXPECT_EQ(window->Tag(), 1);
+    EXPECT_EQ(window->tmrDataUpdate->Tag(), 1);
+    EXPECT_EQ(window->graDataGraph->Tag(), 1);
+    EXPECT_EQ(window->Mode, 0);
+    EXPECT_EQ(window->SeriesInUse, 22);
+    EXPECT_EQ(window->SectionNumber, 1);
+    EXPECT_EQ(window->CommErrorCount, 0);
+    EXPECT_EQ(window->AutoStartProgram, "none");
+    EXPECT_TRUE(main->IsChannelUsed(1));
+    EXPECT_TRUE(ChannelInUse[1]);
+    EXPECT_EQ(main->MDIChildCount(), 1);
+
+    // The cascade's size, at the top left of the client area.
+    EXPECT_EQ(window->Width(), 850);
+    EXPECT_EQ(window->Height(), 503);
+    EXPECT_EQ(window->Left(), 0);
+    EXPECT_EQ(window->Top(), 0);
+
+    // Only the connection page until a device is identified.
+    EXPECT_EQ(window->tabDataControl->ActivePage(), window->tabDataConnection);
+    EXPECT_TRUE(window->tabDataConnection->TabVisible());
+    for (TTabSheet* sheet : {window->tabDataGraph, window->tabDataOptions, window->tabDataInfo,
+             window->tabDataStatus, window->tabExplorer, window->tabProgrammerGraph, window->tabFunctions})
+        EXPECT_FALSE(sheet->TabVisible()) << sheet->Name();
+    EXPECT_FALSE(window->cmbSlave->Enabled());
+    EXPECT_FALSE(window->chkLogFile->Visible());
+    EXPECT_TRUE(window->ConnectionIdle);
+
+    // Every series starts unplotted and inactive.
+    for (int i = 0; i < ValueSeriesCount; ++i) {
+        EXPECT_EQ(window->ValueSeries[i]->Tag(), 0) << i;
+        EXPECT_FALSE(window->ValueSeries[i]->Active()) << i;
+    }
+
+    // The control panel: the tile names the window's kind, the panel sits at the frame's bottom
+    // right.
+    TPanel* tile = frmPanelLight->pnlChannelTiles[1];
+    EXPECT_EQ(tile->Caption(), "Record data");
+    EXPECT_EQ(tile->Tag(), 1);
+    EXPECT_TRUE(frmPanelLight->Visible());
+    EXPECT_EQ(frmPanelLight->Left(), main->Width() - (frmPanelLight->Width() + 25));
+    EXPECT_EQ(frmPanelLight->Top(), main->Height() - (frmPanelLight->Height() + 25));
+    EXPECT_TRUE(main->mnuControlPanel->Enabled());
+}
+
+TEST_F(ChannelWindowCreation, DefaultAxesSpanTheFirstMinuteOfTodayAndTheDeviceRanges)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    const double today = EncodeDate(2024, 3, 5);
+    const double expected[6] = {today + EncodeTime(0, 1, 0, 0), today, 41, -61, 1000, -110};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(window->SavedAxisLimits[i], expected[i]) << i;
+    TChart* chart = window->graDataGraph;
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Minimum(), today);
+    EXPECT_DOUBLE_EQ(chart->BottomAxis()->Maximum(), today + EncodeTime(0, 1, 0, 0));
+    EXPECT_DOUBLE_EQ(chart->LeftAxis()->Minimum(), -61);
+    EXPECT_DOUBLE_EQ(chart->LeftAxis()->Maximum(), 41);
+    EXPECT_DOUBLE_EQ(chart->RightAxis()->Minimum(), -110);
+    EXPECT_DOUBLE_EQ(chart->RightAxis()->Maximum(), 1000);
+}
+
+TEST_F(ChannelWindowCreation, SecondWindowIsRefusedWithTheOneChannelMessage)
+{
+    for (bool viewFirst : {false, true}) {
+        SCOPED_TRACE(viewFirst ? "view window open" : "record window open");
+        if (viewFirst)
+            ASSERT_EQ(main->CreateViewWindow(), 1);
+        else
+            NewRecordWindow();
+        const bool openEnabled = main->mnuOpenFile->Enabled();
+        {
+            ModalScript script;
+            script.Expect("The Kelvanor program supports one data channel!", IDOK);
+            main->mnuDatenaufzeichnungClick(main->mnuDatenaufzeichnung);
+            script.Expect("The Kelvanor program supports one data channel!", IDOK);
+            EXPECT_EQ(main->CreateViewWindow(), -1);
+            ASSERT_EQ(script.Shown().size(), 2u);
+            EXPECT_EQ(script.Shown()[0],
+                "MessageBox MessageBox: \"Attention\": \"The Kelvanor program supports one data channel!\"");
+        }
+        EXPECT_EQ(main->MDIChildCount(), 1);
+        EXPECT_EQ(mdiSubWindow[2], nullptr);
+        EXPECT_FALSE(main->IsChannelUsed(2));
+        EXPECT_EQ(main->mnuOpenFile->Enabled(), openEnabled);
+
+        TmdiSubWindow* window = mdiSubWindow[1];
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+    }
+}
+
+TEST_F(ChannelWindowCreation, ViewWindowStartsMaximisedOnItsGraph)
+{
+    ASSERT_EQ(main->CreateViewWindow(), 1);
+    TmdiSubWindow* window = mdiSubWindow[1];
+    EXPECT_EQ(window->Caption(), "View / Channel 1");
+    EXPECT_EQ(window->Mode, 1);
+    EXPECT_TRUE(window->ViewWindow);
+    EXPECT_EQ(window->WindowState(), wsMaximized);
+    EXPECT_EQ(window->tabDataControl->ActivePage(), window->tabDataGraph);
+    EXPECT_FALSE(window->tabDataConnection->TabVisible());
+    ASSERT_GT(window->graDataGraph->Title()->Text()->Count(), 0);
+    EXPECT_EQ(window->graDataGraph->Title()->Text()->Strings(0), "View / Channel 1");
+    for (int i = 0; i < window->SeriesInUse; ++i) {
+        EXPECT_EQ(window->ValueSeries[i]->Active(), i < 3) << i;
+        EXPECT_FALSE(window->ValueSeries[i]->Marks()->Visible()) << i;
+        EXPECT_TRUE(window->ValueSeries[i]->XValues()->GetDateTime()) << i;
+    }
+    EXPECT_EQ(window->ValueSeries[vsHT]->VertAxis(), aRightAxis);
+    EXPECT_EQ(window->ValueSeries[vsTC]->VertAxis(), aLeftAxis);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(window->FullViewLimits[i], window->SavedAxisLimits[i]) << i;
+    EXPECT_EQ(frmPanelLight->pnlChannelTiles[1]->Caption(), "View");
+}
+
+TEST_F(ChannelWindowClosing, TheQuestionNamesTheChannelAndNoKeepsTheWindow)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    main->LastActiveChannel = 1;
+    {
+        ModalScript script;
+        script.Expect("Really close data channel 1?", mrNo);
+        TCloseAction action = caFree;
+        window->FormClose(window, action);
+        EXPECT_EQ(action, caNone);
+    }
+    EXPECT_EQ(main->LastActiveChannel, -1);
+    EXPECT_TRUE(main->IsChannelUsed(1));
+    EXPECT_TRUE(ChannelInUse[1]);
+    EXPECT_EQ(frmPanelLight->pnlChannelTiles[1]->Tag(), 1);
+}
+
+TEST_F(ChannelWindowClosing, NeverConnectedWindowFreesItsSlotWithoutSavingOrLinkWork)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    ModalScript script;
+    script.Expect("Really close data channel 1?", mrYes);
+    TCloseAction action = caHide;
+    action = caFree;
+    window->FormClose(window, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_FALSE(main->IsChannelUsed(1));
+    EXPECT_FALSE(ChannelInUse[1]);
+    TPanel* tile = frmPanelLight->pnlChannelTiles[1];
+    EXPECT_EQ(tile->Caption(), "Channel 1");
+    EXPECT_EQ(tile->Color(), static_cast<TColor>(0xC0C0C0));
+    EXPECT_EQ(tile->Tag(), 0);
+    // The last window: New and Open come back, Save and the view commands go.
+    EXPECT_TRUE(main->mnuDatenaufzeichnung->Enabled());
+    EXPECT_TRUE(main->mnuOpenFile->Enabled());
+    EXPECT_TRUE(main->btnFileOpen->Enabled());
+    EXPECT_FALSE(main->mnuFileSaveItem->Enabled());
+    EXPECT_FALSE(main->mnuTotalFocus->Enabled());
+    EXPECT_FALSE(main->mnuControlPanel->Enabled());
+    EXPECT_EQ(main->mnuControlPanel->ImageIndex(), 40);
+    EXPECT_FALSE(frmPanelLight->Visible());
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(Scratch().c_str())));
+}
+
+TEST_F(ChannelWindowClosing, LinksAreClosedByTheStateTheyAreIn)
+{
+    struct Case {
+        const char* state;
+        bool failed;
+        std::vector<int> modes;
+        int stoppedIdentifications;
+    };
+    // A failed link goes with mode 2; a link still identifying is stopped first, then goes the way
+    // of a failed one.
+    for (const Case& c : {Case {"failed", true, {2}, 0}, Case {"identifying", false, {1, 2}, 1}}) {
+        SCOPED_TRACE(c.state);
+        linkLog = TLinkLog();
+        TmdiSubWindow* window = NewRecordWindow();
+        AttachFakeLink(window);
+        window->FailedLinkPending = c.failed;
+        window->ConnectionIdle = c.failed;
+        ASSERT_TRUE(window->CloseChannelWindow(window));
+        EXPECT_EQ(linkLog.CloseModes, c.modes);
+        EXPECT_EQ(linkLog.StoppedIdentifications, c.stoppedIdentifications);
+        EXPECT_TRUE(linkLog.Deleted);
+        EXPECT_EQ(window->Links[1], nullptr);
+        EXPECT_EQ(ChannelLinks[1], nullptr);
+        EXPECT_FALSE(window->FailedLinkPending);
+        EXPECT_FALSE(main->IsChannelUsed(1));
+        mdiSubWindow[1] = nullptr;
+        delete window;
+    }
+}
+
+TEST_F(ChannelWindowClosing, RecordingWindowSavesItsSectionOnceBeforeTheLinkCloses)
+{
+    TmdiSubWindow* window = RecordingWindow();
+    AdvanceSeconds(1);
+    window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    const std::filesystem::path file(Scratch("run_11.csv").c_str());
+    ASSERT_FALSE(std::filesystem::exists(file));
+    {
+        ModalScript script;
+        script.Expect("Really close data channel 1?", mrYes);
+        TCloseAction action = caFree;
+        window->FormClose(window, action);
+        EXPECT_EQ(action, caFree);
+    }
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
+    EXPECT_TRUE(linkLog.Deleted);
+    EXPECT_FALSE(window->tmrDataUpdate->Enabled());
+    EXPECT_FALSE(ChannelInUse[1]);
+    EXPECT_EQ(window->AutoStartProgram, "none");
+    // The saved section holds both points of the recording: the rows between the title line and
+    // the event log.
+    const std::vector<std::string> lines = FileLines(file);
+    const auto data = std::find(lines.begin(), lines.end(), "[DATA];");
+    const auto log = std::find(lines.begin(), lines.end(), "[PROTOCOL];");
+    ASSERT_NE(data, lines.end());
+    ASSERT_NE(log, lines.end());
+    EXPECT_EQ(log - data - 2, 2);
+}
+
+TEST_F(ChannelWindowClosing, FailedLastSaveAsksBeforeTheRecordingIsDiscarded)
+{
+    for (bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarded" : "kept");
+        linkLog = TLinkLog();
+        const std::string folder = discard ? "gone" : "missing";
+        TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        {
+            ModalScript script;
+            script.Expect("Really close data channel 1?", mrYes);
+            script.Expect("Close the data channel anyway?", discard ? mrYes : mrNo);
+            TCloseAction action = caFree;
+            window->FormClose(window, action);
+            EXPECT_EQ(action, discard ? caFree : caNone);
+        }
+        if (!discard) {
+            // Nothing of the closing happened: the recording goes on.
+            EXPECT_TRUE(window->tmrDataUpdate->Enabled());
+            EXPECT_TRUE(linkLog.CloseModes.empty());
+            EXPECT_EQ(window->Links[1], link);
+            EXPECT_TRUE(ChannelInUse[1]);
+            EXPECT_TRUE(main->IsChannelUsed(1));
+            // Once the folder is there, the close saves and goes through.
+            std::filesystem::create_directories(std::filesystem::path(Scratch(folder).c_str()));
+            ModalScript script;
+            script.Expect("Really close data channel 1?", mrYes);
+            TCloseAction action = caFree;
+            window->FormClose(window, action);
+            EXPECT_EQ(action, caFree);
+            EXPECT_TRUE(
+                std::filesystem::exists(std::filesystem::path(Scratch("missing/run_11.csv").c_str())));
+        }
+        EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
+        EXPECT_FALSE(main->IsChannelUsed(1));
+        mdiSubWindow[1] = nullptr;
+        delete window;
+    }
+}
+
+TEST_F(ChannelWindowClosing, CloseAllClosesWithoutTheQuestion)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    TCloseAction action = caHide;
+    window->FormClose(main, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_FALSE(main->IsChannelUsed(1));
+}
+
+TEST_F(ChannelWindowClosing, NextWindowAfterAClosedOneTakesSlotOneAgain)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    TCloseAction action = caHide;
+    window->FormClose(main, action);
+    ASSERT_EQ(action, caFree);
+    mdiSubWindow[1] = nullptr;
+    delete window;
+    ASSERT_EQ(main->MDIChildCount(), 0);
+    TmdiSubWindow* next = NewRecordWindow();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Tag(), 1);
+    EXPECT_EQ(next->Name(), "mdiSubWindow");
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include "ChannelFixture.h"
+
+namespace {
+
+class TickTest : public ChannelFixture {
+protected:
+    void TickAfter(double seconds)
+    {
+        AdvanceSeconds(seconds);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+    std::filesystem::path File(const std::string& name) const
+    {
+        return std::filesystem::path(Scratch(name).c_str());
+    }
+
+    TmdiSubWindow* window = nullptr;
+};
+
+using Tick = TickTest;
+
+TEST_F(Tick, FirstPointOfARelativeRecordingSitsAtTodaysDate)
+{
+    window = RecordingWindow();
+    const double today = EncodeDate(2024, 3, 5);
+    ASSERT_EQ(window->ValueSeries[vsTIntern]->Count(), 1);
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsTIntern]->XValues()->Last(), today);
+    EXPECT_FALSE(window->TimeAxisAbsolute);
+    EXPECT_DOUBLE_EQ(window->TimeOrigin, EncodeTime(10, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(window->graDataGraph->BottomAxis()->Minimum(), today);
+    EXPECT_DOUBLE_EQ(window->graDataGraph->BottomAxis()->Maximum(), today);
+    // Later points carry the time elapsed since the section began.
+    TickAfter(90);
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsTIntern]->XValues()->Last(), today + EncodeTime(0, 1, 30, 0));
+}
+
+TEST_F(Tick, AbsoluteRecordingPlotsTheDateTimeItself)
+{
+    window = RecordingWindow({0, 1, 2}, 1, "run", true);
+    const double now = ClockNow();
+    EXPECT_TRUE(window->TimeAxisAbsolute);
+    EXPECT_DOUBLE_EQ(window->TimeOrigin, 0);
+    EXPECT_DOUBLE_EQ(window->SavedAxisLimits[0], now);
+    EXPECT_DOUBLE_EQ(window->SavedAxisLimits[1], now);
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsTIntern]->XValues()->Last(), now);
+}
+
+TEST_F(Tick, PointsGoToTaggedSeriesOnlyWithTheLinksValues)
+{
+    window = RecordingWindow({vsTIntern, vsTExtern, vsSollwert, vsTC, vsV, vsDruck});
+    TDeviceValues& v = link->DeviceValues;
+    v.TIntern = 25.5;
+    v.TExtern = 24.25;
+    v.Sollwert = 30;
+    v.TC = 21;
+    v.V = 3;
+    v.Druck = 250;
+    v.HT = 80;
+    // Visible but not plotted: recorded nowhere.
+    window->ValueSeries[vsHT]->SetActive(true);
+    TickAfter(1);
+
+    struct Case {
+        int series;
+        int count;
+        double last;
+    };
+    for (const Case& c :
+        {Case {vsTIntern, 2, 25.5}, Case {vsTExtern, 2, 24.25}, Case {vsSollwert, 2, 30}, Case {vsTC, 2, 21},
+            Case {vsV, 2, 3}, Case {vsDruck, 2, 250}, Case {vsHT, 0, 0}, Case {vsA, 0, 0}}) {
+        SCOPED_TRACE(c.series);
+        TFastLineSeries* series = window->ValueSeries[c.series];
+        ASSERT_EQ(series->Count(), c.count);
+        if (c.count > 0) {
+            EXPECT_DOUBLE_EQ(series->YValues()->Last(), c.last);
+        }
+    }
+    // Every element of the link that feeds a series, by name.
+    struct Pointer {
+        int series;
+        double* value;
+    };
+    for (const Pointer& p : {Pointer {vsTIntern, &v.TIntern}, Pointer {vsSollwert, &v.Sollwert},
+             Pointer {vsHT, &v.HT}, Pointer {vsT0, &v.T0}, Pointer {vsV, &v.V}, Pointer {vsAIF, &v.AIF},
+             Pointer {vsAIF_Out, &v.AIF_Out}, Pointer {vsPoko, &v.Poko}, Pointer {vsDruck, &v.Druck}})
+        EXPECT_EQ(ValuePointers[1][p.series], p.value) << p.series;
+}
+
+TEST_F(Tick, EveryTickAsksForAPollCycleAndLabelsItsPoints)
+{
+    window = RecordingWindow();
+    TFastLineSeries* first = window->ValueSeries[vsTIntern];
+    ASSERT_EQ(first->GetXLabel(0), "");
+    ASSERT_EQ(window->memSerialData->Lines()->Count(), 1);
+    EXPECT_EQ(window->memSerialData->Lines()->Strings(0), "05.03.2024 10:00:00 Start of new data recording!");
+
+    struct Case {
+        const char* name;
+        int language;
+        bool commError;
+        bool firstTickAgain;
+        const char* label;
+    };
+    for (const Case& c : {Case {"good tick", LanguageEnglish, false, false, ""},
+             Case {"failed cycle", LanguageEnglish, true, false, "Error!"},
+             Case {"failed cycle, German", LanguageGerman, true, false, "Fehler!"},
+             Case {"first tick with points", LanguageEnglish, false, true, "New data recording!"}}) {
+        SCOPED_TRACE(c.name);
+        main->LanguageIndex = c.language;
+        link->PollRequest = false;
+        link->CommError = c.commError;
+        if (c.firstTickAgain)
+            window->TickCount = 0;
+        TickAfter(1);
+        EXPECT_TRUE(link->PollRequest);
+        EXPECT_FALSE(link->CommError);
+        for (int series : {vsTIntern, vsTExtern, vsSollwert}) {
+            TFastLineSeries* s = window->ValueSeries[series];
+            EXPECT_EQ(s->GetXLabel(s->Count() - 1), c.label) << series;
+        }
+    }
+    EXPECT_EQ(window->memSerialData->Lines()->Strings(1), "05.03.2024 10:00:04 Start of new data recording!");
+}
+
+TEST_F(Tick, WarningComesAfterTheLimitOfConsecutiveFailedTicks)
+{
+    window = RecordingWindow();
+    struct Case {
+        int interval;
+        int limit;
+    };
+    for (const Case& c : {Case {60, 3}, Case {30, 6}, Case {5, 36}, Case {1, 180}}) {
+        SCOPED_TRACE(c.interval);
+        window->UpdateInterval = c.interval;
+        window->CommErrorCount = 0;
+        // A good tick in between starts the count again.
+        for (int i = 0; i < c.limit - 1; ++i) {
+            link->CommError = true;
+            TickAfter(c.interval);
+        }
+        TickAfter(c.interval);
+        EXPECT_EQ(window->CommErrorCount, 0);
+        for (int i = 0; i < c.limit - 1; ++i) {
+            link->CommError = true;
+            TickAfter(c.interval);
+        }
+        EXPECT_EQ(window->CommErrorCount, c.limit - 1);
+        ModalScript script;
+        script.Expect("Too many communication errors detected. Please check the data link.", IDOK);
+        link->CommError = true;
+        TickAfter(c.interval);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_NE(script.Shown()[0].Pos("\"Warning\""), 0);
+        EXPECT_EQ(window->CommErrorCount, 0);
+    }
+}
+
+TEST_F(Tick, FailedTicksAreNotCountedWhileTheWarningIsOpen)
+{
+    window = RecordingWindow();
+    window->CommErrorCount = -1;
+    link->CommError = true;
+    TickAfter(1);
+    EXPECT_EQ(window->CommErrorCount, -1);
+    TickAfter(1);
+    EXPECT_EQ(window->CommErrorCount, 0);
+}
+
+TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)
+{
+    window = RecordingWindow();
+    for (int count = 1; count <= 7; ++count) {
+        ASSERT_EQ(window->ValueSeries[vsTIntern]->Count(), count);
+        TickAfter(1);
+        EXPECT_EQ(window->graDataGraph->GetAllowZoom(), count > 5) << count;
+    }
+}
+
+TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
+{
+    for (bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "zoomed" : "not zoomed");
+        window = RecordingWindow();
+        window->chkTimeWindow->SetChecked(true);
+        window->ZoomActive = zoomed;
+        TChartAxis* time = window->graDataGraph->BottomAxis();
+        const double start = window->ValueSeries[vsTIntern]->XValues()->First();
+        for (int minute = 1; minute <= 40; ++minute) {
+            TickAfter(60);
+            // What a repaint does with the automatic maximum.
+            time->AdjustMaxMin();
+        }
+        TickAfter(60);
+        if (zoomed) {
+            // A zoomed chart keeps the whole recording in reach.
+            EXPECT_DOUBLE_EQ(time->Minimum(), start);
+        } else {
+            EXPECT_NEAR(time->Maximum() - time->Minimum(), window->TimeWindow, 1e-9);
+            EXPECT_GT(time->Minimum(), start + 10 * 60 / 86400.0);
+        }
+        EXPECT_FALSE(time->Automatic());
+        EXPECT_TRUE(time->AutomaticMaximum());
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        ChannelLinks[1] = nullptr;
+        main->SetChannelUsed(1, false);
+    }
+}
+
+TEST_F(Tick, SectionIsSavedEveryTwentyFourHundredTicks)
+{
+    window = RecordingWindow({0, 1, 2}, 5);
+    const std::filesystem::path file = File("run_11.csv");
+    // The recording's first tick counts as one.
+    for (int tick = 2; tick < AutosaveTicks; ++tick)
+        TickAfter(5);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(window->TicksSinceSave, AutosaveTicks - 1);
+    TickAfter(5);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(window->TicksSinceSave, 0);
+    EXPECT_EQ(window->SectionNumber, 1);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), AutosaveTicks);
+    const std::vector<std::string> lines = FileLines(file);
+    const auto data = std::find(lines.begin(), lines.end(), "[DATA];");
+    const auto log = std::find(lines.begin(), lines.end(), "[PROTOCOL];");
+    EXPECT_EQ(log - data - 2, AutosaveTicks);
+}
+
+TEST_F(Tick, NewSectionStartsAtTwelveHoursWithItsOwnFile)
+{
+    window = RecordingWindow();
+    window->ShowConnection("KV SIM 200 / COM 1");
+    const double today = EncodeDate(2024, 3, 5);
+    TickAfter(SectionAgeMin - 1);
+    EXPECT_EQ(window->SectionNumber, 1);
+    EXPECT_FALSE(std::filesystem::exists(File("run_11.csv")));
+
+    TickAfter(1);
+    EXPECT_TRUE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(window->SectionNumber, 2);
+    EXPECT_EQ(window->TicksSinceSave, 0);
+    for (int i = 0; i < DeviceSeriesCount; ++i)
+        EXPECT_EQ(window->ValueSeries[i]->Count(), 0) << i;
+    EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
+    const AnsiString second = Scratch("run_12.csv");
+    EXPECT_EQ(LinesOf(window->memInfo->Lines()),
+        std::vector<std::string>({"File name:", second.UpperCase().str(), "Serial number: ", "4711"}));
+    EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
+        std::vector<std::string>(
+            {"KV SIM 200 / COM 1", "Current file name: run_12.csv", "Serial number: 4711"}));
+    EXPECT_TRUE(window->tmrDataUpdate->Enabled());
+    // The section's time runs from its own start: 22:00:00 is its zero.
+    EXPECT_DOUBLE_EQ(window->TimeOrigin, ClockNow() - today);
+    window->tmrDataUpdate->SetEnabled(false);
+    TickAfter(30);
+    EXPECT_DOUBLE_EQ(window->ValueSeries[vsTIntern]->XValues()->Last(), today + EncodeTime(0, 0, 30, 0));
+
+    // The next save goes to the new section's file.
+    for (int tick = 1; tick < AutosaveTicks; ++tick)
+        TickAfter(1);
+    EXPECT_TRUE(std::filesystem::exists(File("run_12.csv")));
+}
+
+TEST_F(Tick, SectionOlderThanADayGoesOnInTheSameFile)
+{
+    window = RecordingWindow();
+    window->SectionStart = ClockNow() - (SectionAgeMax + 3600) / 86400.0;
+    TickAfter(1);
+    EXPECT_EQ(window->SectionNumber, 1);
+    EXPECT_FALSE(std::filesystem::exists(File("run_11.csv")));
+    window->TicksSinceSave = AutosaveTicks - 1;
+    TickAfter(1);
+    EXPECT_TRUE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(window->SectionNumber, 1);
+}
+
+TEST_F(Tick, FailedSaveKeepsTheSectionWarnsOnceAndIsRetried)
+{
+    window = RecordingWindow({0, 1, 2}, 1, "missing/run");
+    {
+        ModalScript script;
+        script.Expect("Error in saving the data!", IDOK);
+        TickAfter(SectionAgeMin);
+        EXPECT_EQ(window->SectionNumber, 1);
+        EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), 2);
+        EXPECT_EQ(window->memSerialData->Lines()->Count(), 1);
+        // The next failures are not shown again.
+        TickAfter(1);
+        TickAfter(1);
+        EXPECT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(window->SectionNumber, 1);
+        EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), 4);
+    }
+    std::filesystem::create_directories(File("missing"));
+    TickAfter(1);
+    EXPECT_TRUE(std::filesystem::exists(File("missing/run_11.csv")));
+    EXPECT_EQ(window->SectionNumber, 2);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), 0);
+    EXPECT_FALSE(window->SaveFailed);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "ChannelFixture.h"
+
+#include <fstream>
+
+namespace {
+
+// A labels file: the axis section with labels "axisN", the series section with names "nameN".
+std::string LabelsFile(const std::string& axesHeader = "[AXES LABELS]",
+    const std::string& seriesHeader = "[VALUE SERIES]", int names = 50, const std::string& eol = "\r\n")
+{
+    std::string text = "; comment line before the sections" + eol;
+    if (!axesHeader.empty()) {
+        text += axesHeader + eol;
+        for (int i = 0; i < 6; ++i)
+            text += "axis" + std::to_string(i) + eol;
+    }
+    if (!seriesHeader.empty()) {
+        text += seriesHeader + eol;
+        for (int i = 0; i < names; ++i)
+            text += "name" + std::to_string(i) + eol;
+    }
+    return text;
+}
+
+class SeriesTitles : public ChannelFixture {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        window = NewRecordWindow();
+    }
+    static void WriteLabels(const std::string& text)
+    {
+        std::ofstream out("Labels.txt", std::ios::binary);
+        out << text;
+    }
+    void UseLanguage(int language)
+    {
+        main->LanguageIndex = language;
+        CLanguage::Instance()->SetLanguage(language);
+    }
+
+    TmdiSubWindow* window = nullptr;
+};
+
+TEST_F(SeriesTitles, LabelsFileIsReadBySectionsFromTheCurrentDirectory)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+        std::string axis1;
+        const char* name1;
+        const char* name49;
+    };
+    std::string longLine(600, 'x');
+    const Case cases[] = {
+        {"complete", LabelsFile(), true, "axis1", "name1", "name49"},
+        {"headers in lower case", LabelsFile("[axes labels]", "  [value series] "), true, "axis1", "name1",
+            "name49"},
+        {"line feeds only", LabelsFile("[AXES LABELS]", "[VALUE SERIES]", 50, "\n"), true, "axis1", "name1",
+            "name49"},
+        {"file ends inside the series", LabelsFile("[AXES LABELS]", "[VALUE SERIES]", 20), true, "axis1",
+            "name1", ""},
+        {"only the series section", LabelsFile("", "[VALUE SERIES]"), false, "", "name1", "name49"},
+        {"header marked as a comment", LabelsFile("# [AXES LABELS]"), false, "", "name1", "name49"},
+        {"no file", std::string(), false, "", "", ""},
+        // A line longer than one read goes on as the next line.
+        {"long line",
+            "[AXES LABELS]\r\n" + longLine + "\r\nB\r\n\r\n\r\n\r\n\r\n[VALUE SERIES]\r\nn0\r\nn1\r\n", true,
+            std::string(600 - 498, 'x'), "n1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Labels.txt");
+        if (!c.text.empty())
+            WriteLabels(c.text);
+        AnsiString axes[6];
+        AnsiString names[50];
+        EXPECT_EQ(TmdiSubWindow::ReadLabelsFile(axes, names), c.valid);
+        EXPECT_EQ(axes[1], AnsiString(c.axis1));
+        EXPECT_EQ(names[1], c.name1);
+        EXPECT_EQ(names[49], c.name49);
+    }
+}
+
+TEST_F(SeriesTitles, BuiltInTitlesFollowTheLanguage)
+{
+    struct Case {
+        int language;
+        std::vector<std::pair<int, const char*>> titles;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {
+        {LanguageEnglish,
+            {{vsTIntern, "Tjacket [°C]"}, {vsTExtern, "Tprocess [°C]"}, {vsSollwert, "Setpoint [°C]"},
+                {vsHeizung, "Heating [%]"}, {vsI, "I"}, {vsAIF_Out, "AIF_Out"}, {vsDrehzahl, "Speed"},
+                {vsDruck, "Pressure [mbar]"}, {vsB, "B"}},
+            "Temperature in [°C]", "Increment in %"},
+        {LanguageGerman,
+            {{vsTIntern, "TIntern [°C]"}, {vsTExtern, "TProzess [°C]"}, {vsHeizung, "Heizung [%]"},
+                {vsDrehzahl, "Drehzahl"}, {vsDruck, "Druck [mbar]"}, {vsTC, "TC [°C]"}},
+            "Temperatur in [°C]", "Inkrement in %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language);
+        window->SetSeriesTitles("KV SIM 200", 1);
+        for (const auto& [series, title] : c.titles)
+            EXPECT_EQ(window->ValueSeries[series]->Title(), AnsiString::FromUtf8(title)) << series;
+        EXPECT_EQ(window->graDataGraph->LeftAxis()->Title()->Caption(), AnsiString::FromUtf8(c.left));
+        EXPECT_EQ(window->edTempAxisLabel->Text(), AnsiString::FromUtf8(c.left));
+        EXPECT_EQ(window->graDataGraph->RightAxis()->Title()->Caption(), AnsiString::FromUtf8(c.right));
+        EXPECT_EQ(window->edPowerAxisLabel->Text(), AnsiString::FromUtf8(c.right));
+        // The series chooser offers the 22 value series under the same titles.
+        ASSERT_EQ(window->cmbLineSeries->Count(), 22);
+        for (int i = 0; i < 22; ++i)
+            EXPECT_EQ(window->cmbLineSeries->Items()->Strings(i), window->ValueSeries[i]->Title()) << i;
+        EXPECT_EQ(window->cmbLineSeries->ItemIndex(), 0);
+    }
+}
+
+TEST_F(SeriesTitles, LabelsFileNamesTheSeriesInTheLanguageOfItsColumn)
+{
+    WriteLabels(LabelsFile());
+    struct Case {
+        int language;
+        int firstName;
+        const char* left;
+        const char* right;
+    };
+    for (const Case& c :
+        {Case {LanguageGerman, 1, "axis1", "axis2"}, Case {LanguageEnglish, 24, "axis4", "axis5"}}) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language);
+        window->SetSeriesTitles("KV SIM 200", 1);
+        for (int i = 0; i < 22; ++i) {
+            const AnsiString expected = "name" + AnsiString(c.firstName + i);
+            EXPECT_EQ(window->ValueSeries[i]->Title(), expected) << i;
+            EXPECT_EQ(window->cmbLineSeries->Items()->Strings(i), expected) << i;
+        }
+        EXPECT_EQ(window->graDataGraph->LeftAxis()->Title()->Caption(), c.left);
+        EXPECT_EQ(window->edTempAxisLabel->Text(), c.left);
+        EXPECT_EQ(window->graDataGraph->RightAxis()->Title()->Caption(), c.right);
+        EXPECT_EQ(window->edPowerAxisLabel->Text(), c.right);
+    }
+}
+
+TEST_F(SeriesTitles, DeviceNameGoesToTheWindowAndTheControlPanelTile)
+{
+    window->SetSeriesTitles("KV SIM 200", 1);
+    EXPECT_EQ(window->DeviceName, "KV SIM 200");
+    EXPECT_EQ(frmPanelLight->edChannelLabel->Text(), "KV SIM 200");
+    EXPECT_EQ(frmPanelLight->pnlChannelTiles[1]->Caption(), "KV SIM 200");
+    EXPECT_EQ(frmPanelLight->pnlChannelTiles[1]->Tag(), 2);
+}
+
+TEST(CommandFrames, AddressHasTwoDigitsAndTheChecksumFollows)
+{
+    struct Case {
+        int slave;
+        const char* text;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {1, "[M1G0DO*****", "[M01G0DO*****E5\r"},
+        {1, "[M1C14*************", "[M01C14*************D3\r"},
+        {1, "[M1G0D******", "[M01G0D******C0\r"},
+        {9, "[M9G0D******", "[M09G0D******C8\r"},
+        {12, "[M12G0D******", "[M12G0D******C2\r"},
+        // The link's address decides, not the one in the text.
+        {12, "[M1G0D******", "[M1G0D******90\r"},
+    };
+    TLinkLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TFakeLink link(log, c.slave);
+        ChannelLinks[4] = &link;
+        EXPECT_EQ(TmdiSubWindow::BuildCommandFrame(c.text, 4), c.frame);
+        ChannelLinks[4] = nullptr;
+    }
+}
+
+} // namespace

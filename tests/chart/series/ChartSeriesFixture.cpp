@@ -1,0 +1,3 @@
+#include "ChartSeriesFixture.h"
+
+KELVANOR_CLASS_IMPL(TCountingChart)

@@ -1,0 +1,210 @@
+#include "LinkTestSupport.h"
+
+#include "comm/classTransceiverRS485.h"
+#include "comm/classbrenkprotocol.h"
+#include "comm/classrs485.h"
+#include "platform/system/SerialPort.h"
+#include "shell/classMainWindow.h"
+#include "tests/support/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool PortIsFree(const char* name = "COM5")
+{
+    TSerialPort port;
+    return port.Open(name);
+}
+
+class RS485Test : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        ASSERT_TRUE(bus.Start());
+        ASSERT_FALSE(bus.LinkAsPort(5).empty());
+        DeviceState first;
+        first.TIntern = 11.0;
+        DeviceState second;
+        second.Name = "KV SIM 2";
+        second.TIntern = 22.0;
+        bus.SetDevice(1, first);
+        bus.SetDevice(2, second);
+    }
+    void TearDown() override
+    {
+        LinkTest::TearDown();
+        bus.Stop();
+    }
+
+    static TConnectionControls BusControls(int slave)
+    {
+        TConnectionControls c = SerialControls("COM5");
+        c.Slave = AnsiString(slave);
+        return c;
+    }
+
+    CRS485* Opened(int channel, int slave)
+    {
+        CRS485* link = AddLink<CRS485>(channel);
+        EXPECT_TRUE(Connect(link, channel, BusControls(slave)));
+        return link;
+    }
+
+    CRS485* Polling(int channel, int slave)
+    {
+        CRS485* link = Opened(channel, slave);
+        Identify(link, channel);
+        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        StartRecording(link, channel);
+        EXPECT_TRUE(WaitForCycle(link));
+        return link;
+    }
+
+    void CloseChannel(CRS485* link, int channel)
+    {
+        link->Close(3, channel);
+        DeleteLink(link);
+        frmMainWindow->SetChannelUsed(channel, false);
+    }
+
+    TSimulatedBus bus;
+};
+
+TEST_F(RS485Test, TwoSlavesOnOnePortEachGetTheirOwnValues)
+{
+    EXPECT_FALSE(frmMainWindow->BusBusy);
+    CRS485* first = Polling(1, 1);
+    // The first pass never waits for the bus; from then on the flag stays up.
+    EXPECT_TRUE(frmMainWindow->BusBusy);
+
+    CRS485* second = Opened(2, 2);
+    EXPECT_EQ(second->PortHandle, nullptr);
+    EXPECT_EQ(second->SharedHandle, first->SharedHandle);
+    EXPECT_EQ(second->OwnTransceiver(2)->Protocol()->ProbeCell(prG, pcFrame).SubString(1, 5), "[M02G");
+    Identify(second, 2);
+    ASSERT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    StartRecording(second, 2);
+    ASSERT_TRUE(WaitForCycle(second));
+
+    Tick(first);
+    ASSERT_TRUE(WaitForCycle(first));
+    EXPECT_DOUBLE_EQ(first->DeviceValues.TIntern, 11.0);
+    EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 22.0);
+    EXPECT_EQ(first->WindowRecord.Connections, (std::vector<AnsiString> {"KV SIM 200 / COM 5 / SLAVE 1"}));
+    EXPECT_EQ(second->WindowRecord.Connections, (std::vector<AnsiString> {"KV SIM 2 / COM 5 / SLAVE 2"}));
+    EXPECT_GE(bus.RequestCount(2, "G"), 4);
+    EXPECT_TRUE(first->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+}
+
+TEST_F(RS485Test, ClosingOneChannelLeavesTheBusToTheOther)
+{
+    CRS485* first = Polling(1, 1);
+    CRS485* second = Polling(2, 2);
+    Tick(first);
+    Tick(second);
+    CloseChannel(first, 1);
+    EXPECT_FALSE(PortIsFree());
+
+    DeviceState state;
+    state.Name = "KV SIM 2";
+    state.TIntern = 33.0;
+    bus.SetDevice(2, state);
+    ASSERT_TRUE(WaitForCycle(second));
+    Tick(second);
+    ASSERT_TRUE(WaitForCycle(second));
+    EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 33.0);
+    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+
+    CloseChannel(second, 2);
+    EXPECT_TRUE(PortIsFree());
+}
+
+TEST_F(RS485Test, OpenerClosingWhileTheSharerStillIdentifiesKeepsThePortOpen)
+{
+    CRS485* first = Polling(1, 1);
+    CRS485* second = Opened(2, 2);
+    second->StartIdentification(2);
+    CIdentification* id = second->Identification;
+    ASSERT_TRUE(PumpUntil([&] { return id->Dialog && id->Dialog->proIdentification->Position() >= 10; }));
+    // The sharer is not recording yet, so no other channel counts as connected on the port.
+    CloseChannel(first, 1);
+    EXPECT_FALSE(PortIsFree());
+
+    ASSERT_TRUE(PumpUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000));
+    id->Dialog->bitOK->Click();
+    ASSERT_TRUE(PumpUntil([&] { return second->WindowRecord.ConnectionResults > 0; }));
+    EXPECT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    StartRecording(second, 2);
+    ASSERT_TRUE(WaitForCycle(second));
+    EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 22.0);
+    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+    CloseChannel(second, 2);
+    EXPECT_TRUE(PortIsFree());
+}
+
+TEST_F(RS485Test, HeldPortIsSharedOnlyWithARecordingRS485Channel)
+{
+    struct Case {
+        const char* what;
+        bool recording;
+        bool sameInterface;
+    };
+    const Case cases[] = {
+        {"held by another program", false, false},
+        {"held by a channel that still identifies", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSerialPort holder;
+        CRS485* owner = nullptr;
+        if (c.sameInterface)
+            owner = Opened(1, 1);
+        else
+            ASSERT_TRUE(holder.Open("COM5"));
+        frmMainWindow->SetChannelUsed(1, c.sameInterface);
+        ModalScript script;
+        script.Expect("Serial port not accessible!", IDOK);
+        CRS485* link = AddLink<CRS485>(2);
+        link->WindowRecord.Controls = BusControls(2);
+        ASSERT_TRUE(link->ReadSettings(2));
+        EXPECT_FALSE(link->Open(2));
+        EXPECT_EQ(ChannelTransceivers[2], nullptr);
+        DeleteLink(link);
+        if (owner)
+            DeleteLink(owner);
+        frmMainWindow->SetChannelUsed(1, false);
+    }
+}
+
+TEST_F(RS485Test, SlaveAddressIsReadAfterThePort)
+{
+    CRS485 link;
+    EXPECT_EQ(link.GetInterfaceName(), "RS485");
+    link.WindowRecord.Controls = BusControls(7);
+    ASSERT_TRUE(link.ReadSettings(1));
+    EXPECT_EQ(link.GetSlaveAddress(), 7);
+    link.WindowRecord.Controls.Slave = "";
+    link.WindowRecord.Controls.Port = "COM6";
+    EXPECT_THROW(link.ReadSettings(1), EConvertError);
+    EXPECT_EQ(link.GetPortName(), "COM6");
+}
+
+TEST_F(RS485Test, AnswersOfAnotherSlaveAreIgnored)
+{
+    // Slave 3 is not on the bus: its probes go unanswered, and the identification fails.
+    CRS485* link = Opened(1, 3);
+    const TIdentificationView view = Identify(link, 1);
+    EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+    EXPECT_EQ(bus.RequestCount(3, "V"), 3);
+    EXPECT_EQ(bus.RequestCount(1, "V"), 0);
+    ASSERT_FALSE(view.Memo.empty());
+    EXPECT_EQ(view.Memo[0], "Device recognition failed.");
+    // An answer that reaches the link from slave 1 changes nothing.
+    link->ParseAnswer(nullptr, AnsiString(DeviceSimulator::Answer(DeviceState(), "G", 1)), 1);
+    EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 0.0);
+}
+
+} // namespace
