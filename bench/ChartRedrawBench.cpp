@@ -78,7 +78,7 @@ void StartUnits()
 
 // The data chart of a channel window: 2-D, a legend, and grid bands on the left axis.
 struct DataChart {
-    explicit DataChart(int Points)
+    explicit DataChart(int Points, int BandTransparency = 35)
     {
         StartUnits();
         form = std::make_unique<TComponent>(nullptr);
@@ -91,7 +91,7 @@ struct DataChart {
         for (TGridBandBrush* band : {bands->Band1(), bands->Band2()}) {
             band->SetColor(clSilver);
             band->SetBackColor(clGray);
-            band->SetTransparency(35);
+            band->SetTransparency(BandTransparency);
         }
         const DayData& d = Data();
         for (int s = 0; s < SeriesCount; ++s) {
@@ -117,9 +117,11 @@ struct DataChart {
     TBitmap bitmap;
 };
 
+// Arguments: points per series, transparency of the grid bands (35 in the channel window; 0 leaves
+// out the blending, to tell its share).
 void BM_ChartRedraw(benchmark::State& state)
 {
-    DataChart data(static_cast<int>(state.range(0)));
+    DataChart data(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     data.Draw();
     for (auto _ : state) {
         data.Draw();
@@ -127,7 +129,13 @@ void BM_ChartRedraw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * SeriesCount * state.range(0));
 }
-BENCHMARK(BM_ChartRedraw)->Arg(PointCount)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChartRedraw)
+    ->Args({PointCount, 35})
+    ->Args({PointCount, 0})
+    ->Args({2, 35})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same data, size, axes and legend in QCustomPlot; with its default antialiased lines, and
 // with antialiasing off as the chart draws.

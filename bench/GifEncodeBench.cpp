@@ -19,9 +19,9 @@ constexpr int Height = 503;
 
 const TGIFPalette& Palette()
 {
-    static const TGIFPalette palette = {clWhite, RGB(236, 236, 236), RGB(192, 192, 192), clBlack, clRed,
-        RGB(0, 128, 0), clBlue, RGB(255, 128, 0), clPurple, clTeal, clNavy, clMaroon, clOlive, clGray, clYellow,
-        clAqua};
+    static const TGIFPalette palette
+        = {clWhite, RGB(236, 236, 236), RGB(192, 192, 192), clBlack, clRed, RGB(0, 128, 0), clBlue,
+            RGB(255, 128, 0), clPurple, clTeal, clNavy, clMaroon, clOlive, clGray, clYellow, clAqua};
     return palette;
 }
 
@@ -32,7 +32,8 @@ const std::vector<std::uint8_t>& ChartPixels()
         std::vector<std::uint8_t> p(static_cast<std::size_t>(Width) * Height, 0);
         auto set = [&](int x, int y, int c) {
             if (x >= 0 && x < Width && y >= 0 && y < Height)
-                p[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c);
+                p[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)]
+                    = static_cast<std::uint8_t>(c);
         };
         auto line = [&](int x0, int y0, int x1, int y1, int c) {
             const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;

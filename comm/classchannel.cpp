@@ -1,5 +1,7 @@
 #include "comm/classchannel.h"
 
+#include "channel/classSubWindow.h"
+
 #include "comm/classbrenkprotocol.h"
 #include "platform/rtl/DateUtils.h"
 #include "shell/classlanguage.h"
@@ -283,74 +285,100 @@ void CChannel::ApplyValueGroup(char group, int channel, int plotted, bool inLege
     }
 }
 
-// --- The channel window's side --------------------------------------------------------------------
+// --- The channel window's side ------------------------------------------------------------------
+// Each call reaches the channel's window when it has one; the record keeps what a link without a
+// window (tests, a window being closed) was told.
 
-void CChannel::WindowLogLine(int /*channel*/, const AnsiString& line)
+void CChannel::WindowLogLine(int channel, const AnsiString& line)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->LogLine(line);
     WindowRecord.SerialData.push_back(line);
 }
 
-void CChannel::WindowSetLimits(int /*channel*/, double lower, double upper)
+void CChannel::WindowSetLimits(int channel, double lower, double upper)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->SetLimits(lower, upper);
     WindowRecord.LowerLimit = lower;
     WindowRecord.UpperLimit = upper;
 }
 
-double CChannel::WindowLowerLimit(int /*channel*/) const
+double CChannel::WindowLowerLimit(int channel) const
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        return w->LowerLimit;
     return WindowRecord.LowerLimit;
 }
 
-double CChannel::WindowUpperLimit(int /*channel*/) const
+double CChannel::WindowUpperLimit(int channel) const
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        return w->UpperLimit;
     return WindowRecord.UpperLimit;
 }
 
-void CChannel::WindowSetSerialNumber(int /*channel*/, int number)
+void CChannel::WindowSetSerialNumber(int channel, int number)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->SetSerialNumber(number);
     WindowRecord.SerialNumber = number;
     WindowRecord.SerialNumberKnown = true;
 }
 
-void CChannel::WindowSetSeriesTitles(const AnsiString& name, int /*channel*/)
+void CChannel::WindowSetSeriesTitles(const AnsiString& name, int channel)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->SetSeriesTitles(name, channel);
     WindowRecord.SeriesTitles = name;
 }
 
-void CChannel::WindowShowConnection(int /*channel*/, const AnsiString& line)
+void CChannel::WindowShowConnection(int channel, const AnsiString& line)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->ShowConnection(line);
     WindowRecord.Connections.push_back(line);
     WindowRecord.ChartTitle = line;
     WindowRecord.Info.push_back(LanguageText(TextDeviceInterface));
     WindowRecord.Info.push_back(line);
 }
 
-void CChannel::WindowShowSeries(int /*channel*/, int series, int plotted, bool inLegend)
+void CChannel::WindowShowSeries(int channel, int series, int plotted, bool inLegend)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->ShowSeries(series, plotted, inLegend);
     if (series < 0 || series >= ValueSeriesCount)
         return;
     WindowRecord.SeriesTag[series] = plotted;
     WindowRecord.SeriesInLegend[series] = inLegend;
 }
 
-void CChannel::WindowConnectionResult(int /*channel*/, bool success)
+void CChannel::WindowConnectionResult(int channel, bool success)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->OnConnectionResult(channel, success);
     ++WindowRecord.ConnectionResults;
     WindowRecord.ConnectionSucceeded = success;
 }
 
-TConnectionControls CChannel::WindowControls(int /*channel*/) const
+TConnectionControls CChannel::WindowControls(int channel) const
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        return w->ConnectionControls();
     return WindowRecord.Controls;
 }
 
-TZSocket* CChannel::WindowSocket(int /*channel*/) const
+TZSocket* CChannel::WindowSocket(int channel) const
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        return w->ZTCPSocket;
     return WindowRecord.Socket;
 }
 
 void CChannel::WindowSetUpdateTimer(int channel, int interval)
 {
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        w->SetUpdateTimer(channel, interval);
     WindowRecord.TimerTag = channel;
     WindowRecord.UpdateInterval = interval;
 }
@@ -359,5 +387,7 @@ bool CChannel::WindowRecording(int channel)
 {
     if (channel < 1 || channel >= ChannelSlots || !ChannelLinks[channel])
         return false;
+    if (TmdiSubWindow* w = ChannelWindow(channel))
+        return w->Recording;
     return ChannelLinks[channel]->WindowRecord.Recording;
 }

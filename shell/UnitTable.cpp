@@ -8,8 +8,16 @@
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
 #include "chart/engine/RirProcs.h"
+#include "chart/export/GIFImage.h"
+#include "chart/export/RirExport.h"
+#include "chart/series/RirArrow.h"
+#include "chart/series/RirBubble.h"
 #include "chart/series/RirFunci.h"
+#include "chart/series/RirGantt.h"
 #include "chart/series/RirLegendScrollBar.h"
+#include "chart/series/RirShape.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
 #include "comm/Zcomm.h"
 #include "comm/Zsocket.h"
 #include "platform/forms/Forms.h"
@@ -34,7 +42,15 @@ const UnitEntry ProgramUnits[] = {
     {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
     {"Chart", InitializeChart, FinalizeChart},
     {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+    {"Series", InitializeSeries, nullptr},
+    {"RirTools", InitializeRirTools, FinalizeRirTools},
     {"RirFunci", InitializeRirFunci, nullptr},
+    {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
+    {"RirGantt", InitializeRirGantt, FinalizeRirGantt},
+    {"RirArrow", InitializeRirArrow, FinalizeRirArrow},
+    {"RirShape", InitializeRirShape, FinalizeRirShape},
+    {"GIFImage", InitializeGIFImage, FinalizeGIFImage},
+    {"RirExport", InitializeRirExport, FinalizeRirExport},
     {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},

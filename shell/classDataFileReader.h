@@ -37,6 +37,8 @@ public:
     virtual TStrings* EventLog() = 0; // memSerialData
     virtual TStrings* Memo() = 0; // memMemo
     virtual TStrings* Info() = 0; // memInfo
+    // Replaces the lines of one of the three memos.
+    virtual void SetMemoLines(TStrings* memo, const std::vector<AnsiString>& lines);
     // The line controls: the list of series titles (entry 0 chosen), the name edit with series 0's
     // title and the colour of the chosen series.
     virtual void SetLineSeries(const std::vector<AnsiString>& /*titles*/) { }
@@ -117,7 +119,7 @@ struct TDataFileRows {
 // ".csv" file: rows are a stream of ";"-terminated fields and the sections end at the byte 0xA7.
 class TDataFileReader {
 public:
-    // texts: the language of the messages and chart title lines (the text table's column).
+    // language: the text table's column for the label texts and the chart title lines.
     TDataFileReader(TDataFileBytes& file, TDataFileView& view, int language);
 
     // Reads the first line and notes the date of storage and the name; leaves the file behind it.
@@ -151,10 +153,12 @@ public:
 private:
     // Collects one field into field_; sets EndOfData at "$", 0xFF or the end of the file.
     void CollectField();
-    void ReadSection(TStrings* memo, std::string_view header, bool memoSection, std::vector<AnsiString>& lines);
+    void ReadSection(
+        TStrings* memo, std::string_view header, bool memoSection, std::vector<AnsiString>& lines);
     // The rows ended: the sections were read (or a "$" field came); nothing more is read as a field.
     void EndRows(bool readSections);
-    bool ProcessMessages();
+    // The view's messages; throws EDataFileViewGone when the view went away meanwhile.
+    void ProcessMessages();
 
     TDataFileBytes& file_;
     TDataFileView& view_;

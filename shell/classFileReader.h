@@ -83,6 +83,7 @@ public:
 
 private:
     // Lists the columns by their flags and binds their series (of the view, when given) to the axes.
+    void SetDefaultAxes(TDataFileView* view);
     void RefreshAxisLists(TDataFileView* view);
     // Moves the column whose title is chosen in `from` to the other axis.
     void MoveColumn(TListBox* from, bool toLeft);

@@ -769,16 +769,16 @@ int TfrmMainWindow::FindFreeChannelSlot()
         for (int tile = 1; tile <= ChannelCount; ++tile)
             pnlChannel[tile] = panel->pnlChannelTiles[tile];
     if (MDIChildCount() == 1) {
-        Application->MessageBox(
-            Language->GetText(LanguageIndex, TextOneChannel), Language->GetText(LanguageIndex, TextAttention), MB_OK);
+        Application->MessageBox(Language->GetText(LanguageIndex, TextOneChannel),
+            Language->GetText(LanguageIndex, TextAttention), MB_OK);
         return -1;
     }
     const int channel = FindFreeChannel();
     if (channel < 0)
         return -1;
-    for (TMenuItem* item : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung, mnuProgrammgeber, mnuTPOrbique,
-             mnuOpenFile, mnuFileSaveItem, mnuPrint, mnuExport, mnuCirculationON, mnuDeviceON, mnuDeviceOFF,
-             mnuSetSetpoint, mnuTotalFocus, mnuSeriesShowLeft, mnuSeriesShowRight, mnuSaveZoom})
+    for (TMenuItem* item : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung, mnuProgrammgeber,
+             mnuTPOrbique, mnuOpenFile, mnuFileSaveItem, mnuPrint, mnuExport, mnuCirculationON, mnuDeviceON,
+             mnuDeviceOFF, mnuSetSetpoint, mnuTotalFocus, mnuSeriesShowLeft, mnuSeriesShowRight, mnuSaveZoom})
         item->SetEnabled(false);
     for (TToolButton* button :
         {btnFileOpen, btnFileSave, cmdTotalFocus, cmdSeriesShowLeft, cmdSeriesShowRight, cmdSaveZoom})
@@ -962,8 +962,9 @@ int TfrmMainWindow::CreateViewWindow()
             window->ValueSeries[i]->SetVertAxis(aRightAxis);
     if (window->cmbLineSeries->Count() > 0)
         window->edLineName->SetText(window->cmbLineSeries->Items()->Strings(0));
-    for (TControl* control : std::initializer_list<TControl*> {window->chkAutomaticScale, window->chkAutomaticScaleY,
-             window->chkTimeWindow, window->cmdGraphRefresh, window->txtTimeWindow, window->edTimeWindow})
+    for (TControl* control :
+        std::initializer_list<TControl*> {window->chkAutomaticScale, window->chkAutomaticScaleY,
+            window->chkTimeWindow, window->cmdGraphRefresh, window->txtTimeWindow, window->edTimeWindow})
         control->SetEnabled(false);
     window->edTimeMin->SetEnabled(true);
     window->edTimeMax->SetEnabled(true);
@@ -1028,18 +1029,6 @@ bool TfrmMainWindow::FileSave1Execute(TObject*, int channel)
     Application->MessageBox(
         Language->GetText(LanguageIndex, text), Language->GetText(LanguageIndex, 150), MB_OK);
     return false;
-}
-void TfrmMainWindow::mnuPrintGraphClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuPrintProtocolClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuPrintMemoClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuExportClick(TObject*)
-{
 }
 void TfrmMainWindow::mnuControlPanelClick(TObject*)
 {

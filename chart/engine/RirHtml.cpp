@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,10 +128,20 @@ TFontStyles StylesFromText(const std::string& value)
     return styles;
 }
 
-// A font size that a tag computed; a font of 0 points or less cannot be drawn.
-int ValidSize(int size)
+// Positions, picture sizes and font sizes follow the text ("<IMG WIDTH=2147483647>", "<FONT
+// SIZE=+2147483647>"): they saturate instead of wrapping, a billion pixels either way, so that the
+// extent of anything drawn between two positions still fits an int.
+constexpr std::int64_t kMaxPixels = 1'000'000'000;
+
+int Pixels(std::int64_t v)
 {
-    return std::max(1, size);
+    return static_cast<int>(std::clamp(v, -kMaxPixels, kMaxPixels));
+}
+
+// A font size that a tag computed; a font of 0 points or less cannot be drawn.
+int ValidSize(std::int64_t size)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(size, 1, kMaxPixels));
 }
 
 class HtmlEngine {
@@ -185,7 +196,7 @@ private:
     {
         pushed_ = false;
         if (StartsWith(token, "\r\n")) {
-            y_ += canvas_->GetFontHeight();
+            MoveY(canvas_->GetFontHeight());
             x_ = leftX_;
             lineHeight_ = 0;
             token.erase(0, 2);
@@ -204,27 +215,27 @@ private:
         if (up == "<BR>" || up == "<P>") {
             x_ = leftX_;
             lineHeight_ = 0;
-            y_ += canvas_->GetFontHeight();
+            MoveY(canvas_->GetFontHeight());
         } else if (up == "<BIG>") {
             SaveFont();
-            font_->SetSize(ValidSize(font_->Size() + 2));
+            font_->SetSize(ValidSize(std::int64_t(font_->Size()) + 2));
         } else if (up == "<SMALL>") {
             SaveFont();
-            font_->SetSize(ValidSize(font_->Size() - 2));
+            font_->SetSize(ValidSize(std::int64_t(font_->Size()) - 2));
         } else if (up == "<SUB>") {
             SaveFont();
             font_->SetSize(ValidSize(font_->Size() / 2));
-            y_ += canvas_->GetFontHeight();
+            MoveY(canvas_->GetFontHeight());
         } else if (up == "</SUB>") {
             RestoreFont();
-            y_ -= canvas_->GetFontHeight();
+            MoveY(-std::int64_t(canvas_->GetFontHeight()));
         } else if (up == "<SUPER>") {
             SaveFont();
             font_->SetSize(ValidSize(font_->Size() / 2));
-            y_ -= canvas_->GetFontHeight() / 2;
+            MoveY(-std::int64_t(canvas_->GetFontHeight() / 2));
         } else if (up == "</SUPER>") {
             RestoreFont();
-            y_ += canvas_->GetFontHeight() / 2;
+            MoveY(canvas_->GetFontHeight() / 2);
         } else if (up.size() == 4 && StartsWith(up, "<H") && up[2] >= '1' && up[2] <= '6' && up[3] == '>') {
             static const int sizes[] = {48, 36, 24, 18, 12, 8};
             SaveFont();
@@ -281,7 +292,7 @@ private:
             canvas_->Pen->SetColor(clGray);
             if (draw_)
                 canvas_->Line(x_, y_, x_ + 100, y_);
-            y_ += canvas_->GetFontHeight();
+            MoveY(canvas_->GetFontHeight());
         } else {
             return false;
         }
@@ -349,7 +360,7 @@ private:
             } else if (key == "SIZE") {
                 const int amount = StrToInt(AnsiString(value));
                 if (!value.empty() && (value[0] == '+' || value[0] == '-'))
-                    font_->SetSize(ValidSize(font_->Size() + amount));
+                    font_->SetSize(ValidSize(std::int64_t(font_->Size()) + amount));
                 else
                     font_->SetSize(ValidSize(amount));
             } else if (key == "COLOR") {
@@ -381,14 +392,14 @@ private:
             const int h = canvas_->TextHeight(s);
             if (lineHeight_ == 0) {
                 lineHeight_ = canvas_->GetFontHeight();
-                y_ += lineHeight_;
+                MoveY(lineHeight_);
             } else if (h < lineHeight_) {
                 // Smaller text sits lower on the line.
-                y_ += lineHeight_ - h - 1;
+                MoveY(std::int64_t(lineHeight_) - h - 1);
             }
             if (draw_)
                 canvas_->TextOut(x_, y_, s);
-            x_ += w;
+            MoveX(w);
             size_.cx = std::max(size_.cx, x_);
             lineHeight_ = std::max(lineHeight_, h);
             size_.cy = std::max(size_.cy, lineHeight_);
@@ -446,11 +457,13 @@ private:
             if (height == 0)
                 height = picture->Height();
             if (picture->Width() != width || picture->Height() != height)
-                canvas_->StretchDraw(TRect(x_, y_, x_ + width, y_ + height), picture.get());
+                canvas_->StretchDraw(
+                    TRect(x_, y_, Pixels(std::int64_t(x_) + width), Pixels(std::int64_t(y_) + height)),
+                    picture.get());
             else
                 canvas_->Draw(x_, y_, picture.get());
-            x_ += width;
-            y_ += height;
+            MoveX(width);
+            MoveY(height);
         } catch (const std::exception&) {
             // A picture that cannot be shown must not keep the rest of the text from drawing.
             Placeholder(width, height);
@@ -468,10 +481,16 @@ private:
         canvas_->Pen->SetWidth(1);
         canvas_->Brush->SetStyle(bsSolid);
         canvas_->Brush->SetColor(clWhite);
-        canvas_->Rectangle(x_, y_, x_ + width, y_ + height);
-        canvas_->Line(x_, y_, x_ + width - 1, y_ + height - 1);
-        canvas_->Line(x_, y_ + height - 1, x_ + width - 1, y_);
+        const int right = Pixels(std::int64_t(x_) + width);
+        const int bottom = Pixels(std::int64_t(y_) + height);
+        canvas_->Rectangle(x_, y_, right, bottom);
+        canvas_->Line(x_, y_, right - 1, bottom - 1);
+        canvas_->Line(x_, bottom - 1, right - 1, y_);
     }
+
+    // Moves the pen, saturating as Pixels does.
+    void MoveX(std::int64_t dx) { x_ = Pixels(x_ + dx); }
+    void MoveY(std::int64_t dy) { y_ = Pixels(y_ + dy); }
 
     TRirCanvas* canvas_;
     TFont* font_;

@@ -5,10 +5,10 @@
 // picture class that the picture export uses. Callers include this header only; the declarations
 // are spread over chart/export/GIFImage/ by concept.
 
-#include "chart/export/GIFImage/Types.h"
-#include "chart/export/GIFImage/Stream.h"
+#include "chart/export/GIFImage/Coder.h"
 #include "chart/export/GIFImage/Extensions.h"
 #include "chart/export/GIFImage/Frames.h"
-#include "chart/export/GIFImage/Coder.h"
-#include "chart/export/GIFImage/Reduction.h"
 #include "chart/export/GIFImage/Image.h"
+#include "chart/export/GIFImage/Reduction.h"
+#include "chart/export/GIFImage/Stream.h"
+#include "chart/export/GIFImage/Types.h"

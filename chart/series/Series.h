@@ -6,6 +6,9 @@
 #include "chart/engine/Chart.h"
 
 #include "chart/series/Series/FastLine.h"
+#include "chart/series/Series/LineSeries.h"
+#include "chart/series/Series/BarSeries.h"
+#include "chart/series/Series/PieSeries.h"
 
 // Unit start-up: the series classes enter the class registry (streams name series by class). They stay
 // there until the program ends.

@@ -1,6 +1,7 @@
 #include "platform/graphics/Metafile.h"
 
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/MetafileWriter.h"
 
 void TMetafileRecording::Play(TDeviceContext& dc) const
 {
@@ -63,6 +64,30 @@ void TMetafile::Assign(TPersistent* source)
     inherited::Assign(source);
 }
 
+void PlayMetafileRecording(
+    TDeviceContext& dc, const TMetafileRecording& recording, int width, int height, const TRect& deviceRect)
+{
+    dc.SaveDC();
+    // The calls start from the state a new context has, as they did while being recorded.
+    dc.SelectPen(TGdiPen::Stock(BLACK_PEN));
+    dc.SelectBrush(TGdiBrush::Stock(WHITE_BRUSH));
+    dc.SelectFont(TGdiFont::Stock(SYSTEM_FONT));
+    dc.SetBkColor(clWhite);
+    dc.SetBkMode(OPAQUE);
+    dc.SetTextColor(clBlack);
+    dc.SetTextAlign(0);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SetTextCharacterExtra(0);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(0, 0);
+    dc.SetWindowExt(width > 0 ? width : 1, height > 0 ? height : 1);
+    dc.SetViewportOrg(deviceRect.Left, deviceRect.Top);
+    const int cx = deviceRect.Right - deviceRect.Left, cy = deviceRect.Bottom - deviceRect.Top;
+    dc.SetViewportExt(cx != 0 ? cx : 1, cy != 0 ? cy : 1);
+    recording.Play(dc);
+    dc.RestoreDC(-1);
+}
+
 void TMetafile::Draw(TCanvas* canvas, const TRect& rect)
 {
     if (!canvas || Empty())
@@ -72,25 +97,8 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& rect)
         return;
     TPoint corners[2] = {rect.TopLeft(), rect.BottomRight()};
     dc->LPtoDP(corners, 2);
-    dc->SaveDC();
-    // The calls start from the state a new context has, as they did while being recorded.
-    dc->SelectPen(TGdiPen::Stock(BLACK_PEN));
-    dc->SelectBrush(TGdiBrush::Stock(WHITE_BRUSH));
-    dc->SelectFont(TGdiFont::Stock(SYSTEM_FONT));
-    dc->SetBkColor(clWhite);
-    dc->SetBkMode(OPAQUE);
-    dc->SetTextColor(clBlack);
-    dc->SetTextAlign(0);
-    dc->SetROP2(R2_COPYPEN);
-    dc->SetTextCharacterExtra(0);
-    dc->SetMapMode(MM_ANISOTROPIC);
-    dc->SetWindowOrg(0, 0);
-    dc->SetWindowExt(width_ > 0 ? width_ : 1, height_ > 0 ? height_ : 1);
-    dc->SetViewportOrg(corners[0].X, corners[0].Y);
-    dc->SetViewportExt(corners[1].X - corners[0].X != 0 ? corners[1].X - corners[0].X : 1,
-        corners[1].Y - corners[0].Y != 0 ? corners[1].Y - corners[0].Y : 1);
-    recording_->Play(*dc);
-    dc->RestoreDC(-1);
+    PlayMetafileRecording(
+        *dc, *recording_, width_, height_, TRect(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y));
     canvas->Refresh();
 }
 
@@ -99,9 +107,10 @@ void TMetafile::LoadFromStream(TStream*)
     throw EInvalidGraphicOperation("Metafile files cannot be read in this edition");
 }
 
-void TMetafile::SaveToStream(TStream*)
+void TMetafile::SaveToStream(TStream* stream)
 {
-    throw EInvalidGraphicOperation("Metafile files cannot be written in this edition");
+    const QByteArray bytes = WriteMetafileFile(*this);
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
 KELVANOR_CLASS_IMPL(TMetafileCanvas)

@@ -44,8 +44,10 @@ public:
     void Assign(TPersistent* source) override;
     // Replays the calls, mapping (0, 0, Width, Height) onto the rectangle.
     void Draw(TCanvas* canvas, const TRect& rect) override;
-    // The metafile file forms are not available in this edition: raise EInvalidGraphicOperation.
+    // Reading metafile files is not offered: raises EInvalidGraphicOperation.
     void LoadFromStream(TStream* stream) override;
+    // Writes the calls as an enhanced (EMF) or old-format (WMF, with a placeable header) file by
+    // Enhanced, in the picture's pixels at 96 pixels per inch.
     void SaveToStream(TStream* stream) override;
 
     const std::shared_ptr<const TMetafileRecording>& Recording() const { return recording_; }

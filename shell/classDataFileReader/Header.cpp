@@ -6,7 +6,6 @@
 #include "chart/engine/Chart.h"
 
 #include <algorithm>
-#include <array>
 
 TDataFileReader::TDataFileReader(TDataFileBytes& file, TDataFileView& view, int language)
     : file_(file)
@@ -16,11 +15,10 @@ TDataFileReader::TDataFileReader(TDataFileBytes& file, TDataFileView& view, int 
     field_.reserve(64);
 }
 
-bool TDataFileReader::ProcessMessages()
+void TDataFileReader::ProcessMessages()
 {
     if (!view_.ProcessMessages())
         throw EDataFileViewGone();
-    return true;
 }
 
 namespace {
@@ -49,7 +47,8 @@ std::vector<std::string> SplitFields(std::string_view line)
 // entries of the table behind the file's own titles.
 constexpr int TitleTableSize = 30;
 constexpr int FirstDefaultTitle = 18;
-const char* const DefaultTitles[] = {"AIF_Out1", "AIF_Out2", "AIF_Out3", "Poko", "FGB", "Drehzahl", "Druck", "A", "B"};
+const char* const DefaultTitles[]
+    = {"AIF_Out1", "AIF_Out2", "AIF_Out3", "Poko", "FGB", "Drehzahl", "Druck", "A", "B"};
 // The three leading columns: X, label, update interval.
 constexpr int LeadingColumns = 3;
 // Series that take their title from the table whether or not the file has their column.

@@ -73,6 +73,21 @@ public:
     TStrings* EventLog() override { return window_->memSerialData->Lines(); }
     TStrings* Memo() override { return window_->memMemo->Lines(); }
     TStrings* Info() override { return window_->memInfo->Lines(); }
+    void SetMemoLines(TStrings* memo, const std::vector<AnsiString>& lines) override
+    {
+        // The memo takes the lines in one piece: one edit of its document instead of one per line,
+        // which also keeps empty lines between others (appended one by one, an empty line is taken
+        // for the break before the next).
+        memo->Clear();
+        if (lines.empty())
+            return;
+        std::string text = lines.front().str();
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            text += '\n';
+            text += lines[i].str();
+        }
+        memo->Add(AnsiString(std::move(text)));
+    }
 
     void SetLineSeries(const std::vector<AnsiString>& titles) override
     {
@@ -266,7 +281,7 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
         if (!frmFileReader)
             return false;
         frmFileReader->Show();
-        const bool accepted = frmFileReader->AnalyseXluFile(bytes, fileName, view);
+        const bool accepted = frmFileReader->AnalyseXluFile(&bytes, fileName, view);
         if (!view.ProcessMessages())
             return false;
         if (accepted) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,17 +26,27 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     TDataFileRows result;
     const int columns = std::clamp(seriesInUse, 0, DataFileSeriesCount);
     std::array<TChartSeries*, DataFileSeriesCount> series {};
-    std::array<TColor, DataFileSeriesCount> colours {};
+    // Labels go on once the rows are in: a label list, once it has an entry, takes one more entry for
+    // every point added after it, which would cost more than all the rest of the load. That needs the
+    // points to go to the end of their series, as in a channel window (whose X values keep no order).
+    bool labelsLater = true;
     for (int i = 0; i < columns; ++i) {
         series[i] = view_.ValueSeries(i);
-        colours[i] = series[i]->GetSeriesColor();
+        labelsLater = labelsLater && series[i]->XValues()->GetOrder() == loNone && series[i]->Count() == 0;
     }
     // The writer stores the label texts; older files have codes for them.
     const CLanguage* texts = CLanguage::Instance();
     const AnsiString codeTexts[] = {AnsiString(), texts->GetText(language_, TextError),
         texts->GetText(language_, TextNewRecording), texts->GetText(language_, TextNewSegment)};
 
+    struct TLabelledRow {
+        int Index;
+        AnsiString Text;
+    };
+    std::vector<TLabelledRow> labelled;
+    const AnsiString noLabel;
     int sinceMessages = 0;
+    int rowIndex = 0;
     AnsiString label;
     while (!EndOfData) {
         const double x = ReadNumberField();
@@ -54,18 +65,28 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
             result.UpdateInterval = static_cast<int>(std::trunc(interval));
             result.IntervalRead = true;
         }
+        if (labelsLater && !label.IsEmpty())
+            labelled.push_back({rowIndex, label});
+        const AnsiString& pointLabel = labelsLater ? noLabel : label;
         for (int i = 0; i < columns; ++i) {
             const double y = ReadNumberField();
             if (EndOfData)
                 break;
-            series[i]->AddXY(x, y, label, colours[i]);
+            // The series' own colour: a point of the default colour is drawn in it and follows it.
+            series[i]->AddXY(x, y, pointLabel, clDefault);
             ++result.Points;
             if (++sinceMessages == PointsPerMessageRound) {
                 sinceMessages = 0;
                 ProcessMessages();
             }
         }
+        ++rowIndex;
     }
+    // From the last label back, so that each list grows once.
+    for (auto it = labelled.rbegin(); it != labelled.rend(); ++it)
+        for (int i = 0; i < columns; ++i)
+            if (it->Index < series[i]->Count())
+                series[i]->SetXLabel(it->Index, it->Text);
     result.Rows = columns > 0 ? result.Points / columns : 0;
     return result;
 }

@@ -18,6 +18,13 @@ bool TDataFileBytes::Load(const AnsiString& fileName)
     TStdioFile file;
     if (!file.Open(fileName, "r"))
         return false;
+    // One allocation for the whole file when its size can be told.
+    if (std::fseek(file.Handle(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.Handle());
+        if (size > 0)
+            bytes_.reserve(static_cast<std::size_t>(size));
+        std::rewind(file.Handle());
+    }
     char block[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(block, 1, sizeof block, file.Handle());

@@ -23,6 +23,20 @@ bool StartsWith(const AnsiString& text, const char* prefix)
 
 } // namespace
 
+void TDataFileView::SetMemoLines(TStrings* memo, const std::vector<AnsiString>& lines)
+{
+    memo->BeginUpdate();
+    try {
+        memo->Clear();
+        for (const AnsiString& line : lines)
+            memo->Add(line);
+    } catch (...) {
+        memo->EndUpdate();
+        throw;
+    }
+    memo->EndUpdate();
+}
+
 void TDataFileReader::ReadSection(
     TStrings* memo, std::string_view header, bool memoSection, std::vector<AnsiString>& lines)
 {
@@ -45,16 +59,7 @@ void TDataFileReader::ReadSection(
         line += static_cast<char>(c);
     }
     // What follows the last line end before the section's end is no whole line.
-    memo->BeginUpdate();
-    try {
-        memo->Clear();
-        for (const AnsiString& l : lines)
-            memo->Add(l);
-    } catch (...) {
-        memo->EndUpdate();
-        throw;
-    }
-    memo->EndUpdate();
+    view_.SetMemoLines(memo, lines);
 }
 
 void TDataFileReader::ReadProtocolSection()

@@ -70,6 +70,8 @@ public:
     void ParseAnswer(TThread*, const AnsiString&, int) override { }
     void ConnectionResult(int, bool) override { }
     void MarkCommandPending(int) override { }
+    AnsiString GetPortName() override { return PortName; }
+    AnsiString GetInterfaceName() override { return InterfaceName; }
     bool SetCommandFrames(const AnsiString& frameG, int lengthG, const AnsiString& frameC, int lengthC, int,
         int answerLengthG) override
     {
@@ -91,6 +93,8 @@ public:
 
     TLinkLog& Log;
     int SlaveAddress;
+    AnsiString PortName;
+    AnsiString InterfaceName;
 };
 
 // Runs the toolkit's events and the worker threads' hand-offs until done() holds or the time is up.

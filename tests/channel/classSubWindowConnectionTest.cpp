@@ -326,4 +326,65 @@ TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
     EXPECT_EQ(ChannelLinks[1], nullptr);
 }
 
+TEST_F(Connection, BusPortOfARecordingRs485ChannelStaysOfferedWithoutItsAddresses)
+{
+    SimulatorConfigHome home;
+    DeviceSimulator simulator;
+    ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+    ASSERT_FALSE(simulator.LinkAsPort(7).empty());
+    // A second window (the program allows one; the lists are built for several) records on the bus
+    // at address 5 and holds the port.
+    TSerialPort held;
+    ASSERT_TRUE(held.Open("COM7"));
+    auto* other = new TmdiSubWindow(Application);
+    other->SetTag(2);
+    mdiSubWindow[2] = other;
+    main->SetChannelUsed(2, true);
+    other->Recording = true;
+    TFakeLink busLink(linkLog, 5);
+    busLink.InterfaceName = "RS485";
+    busLink.PortName = "COM7";
+    ChannelLinks[2] = &busLink;
+
+    window->cmbInterface->SetItemIndex(1);
+    window->cmbInterfaceChange(window->cmbInterface);
+    const int port = window->cmbPort->Items()->IndexOf("COM7");
+    ASSERT_GE(port, 0);
+    window->cmbPort->SetItemIndex(port);
+    window->cmbPortChange(window->cmbPort);
+    EXPECT_EQ(window->cmbSlave->Count(), 29);
+    EXPECT_EQ(window->cmbSlave->Items()->IndexOf("5"), -1);
+
+    // Not recording any more: the port is busy for this program too.
+    other->Recording = false;
+    window->cmbPortDropDown(window->cmbPort);
+    EXPECT_EQ(window->cmbPort->Items()->IndexOf("COM7"), -1);
+
+    ChannelLinks[2] = nullptr;
+    main->SetChannelUsed(2, false);
+}
+
+TEST_F(Connection, ConnectionPageListsTheRecordingChannels)
+{
+    window->tabDataConnectionShow(window->tabDataConnection);
+    EXPECT_EQ(window->memConnections->Lines()->Count(), 0);
+    window->Recording = true;
+    window->graDataGraph->Title()->Text()->Add("KV SIM 200 / COM 3");
+    window->memConnections->Lines()->Add("stale");
+    window->tabDataConnectionShow(window->tabDataConnection);
+    EXPECT_EQ(LinesOf(window->memConnections->Lines()), std::vector<std::string>({"KV SIM 200 / COM 3"}));
+    window->Recording = false;
+}
+
+TEST_F(Connection, RecordingDoesNotStartBeforeTheSetUp)
+{
+    // The connect button still enabled: only the section is reset.
+    window->SectionNumber = 3;
+    window->StartRecording(1);
+    EXPECT_EQ(window->SectionNumber, 1);
+    EXPECT_DOUBLE_EQ(window->SectionStart, ClockNow());
+    EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), 0);
+}
+
 } // namespace

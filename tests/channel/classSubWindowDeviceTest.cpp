@@ -54,8 +54,8 @@ protected:
         ASSERT_NE(link, nullptr);
         CIdentification* identification = link->Identification;
         ASSERT_NE(identification, nullptr);
-        ASSERT_TRUE(
-            PumpUntil([&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 60000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 60000));
         identification->Dialog->bitOK->Click();
     }
 

@@ -158,7 +158,7 @@ KELVANOR_PUBLISHED(TChartAxis)
     p.Property("Title", &A::Title, &A::SetTitle);
     p.Property("TitleSize", &A::TitleSize, &A::SetTitleSize).Default(0);
     p.Property("Visible", &A::Visible, &A::SetVisible).Default(true);
-    p.Property("ZPosition", &A::ZPosition, &A::SetZPosition).Stored(&A::IsZStored);
+    p.Property("ZPosition", &A::StreamedZPosition, &A::SetZPosition).Stored(&A::IsZStored);
     p.Event("OnDrawLabel", &A::OnDrawLabel);
 }
 

@@ -207,6 +207,9 @@ public:
     double ZPosition() const { return FZPosition; }
     // A position of 0 is kept as 0.01.
     void SetZPosition(double Value);
+    // The position as streams carry it: 0 (a new axis) is written as the 0.01 that reading it
+    // gives, so that a saved chart reads back as it was saved.
+    double StreamedZPosition() const { return FZPosition == 0 ? 0.01 : FZPosition; }
 
     TAxisDrawLabelEvent OnDrawLabel;
 

@@ -145,7 +145,13 @@ public:
     // Declares that the list holds date-times by default (no repaint).
     void InitDateTime(bool Value);
     const AnsiString& GetName() const { return FName; }
-    void SetName(const AnsiString& Value) { FName = Value; }
+    // A list always has a name: an empty one would not be stored, and the list would come back
+    // from a stream under its built-in name. An empty value keeps the name.
+    void SetName(const AnsiString& Value)
+    {
+        if (!Value.IsEmpty())
+            FName = Value;
+    }
     TChartListOrder GetOrder() const { return FOrder; }
     void SetOrder(TChartListOrder Value) { FOrder = Value; }
     const AnsiString& GetValueSource() const { return FValueSource; }

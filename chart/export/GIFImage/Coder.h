@@ -65,6 +65,13 @@ public:
     bool Insert(std::uint32_t Key, int Code);
     // The code of the key, or -1.
     int Lookup(std::uint32_t Key) const;
+    // The code of the key; or -1 with Slot the free slot the key would take (-1 when none is
+    // reachable), for Place.
+    int Find(std::uint32_t Key, int& Slot) const;
+    void Place(int Slot, std::uint32_t Key, int Code)
+    {
+        FSlots[static_cast<std::size_t>(Slot)] = (Key << 12) | static_cast<std::uint32_t>(Code & 0xFFF);
+    }
 
 private:
     std::array<std::uint32_t, Size> FSlots;

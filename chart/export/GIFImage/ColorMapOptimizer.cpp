@@ -79,7 +79,8 @@ bool THistogram::ProcessSubImage(TGIFSubImage* SubImage)
 void THistogram::Prune()
 {
     std::stable_sort(FList.begin(), FList.end(), ByCount);
-    auto firstUnused = std::find_if(FList.begin(), FList.end(), [](const TColorRecord* r) { return r->Count == 0; });
+    auto firstUnused
+        = std::find_if(FList.begin(), FList.end(), [](const TColorRecord* r) { return r->Count == 0; });
     FList.erase(firstUnused, FList.end());
 }
 
@@ -146,8 +147,9 @@ void TColorMapOptimizer::Optimize()
         FColors.insert(FColors.end(), histogram->List().begin(), histogram->List().end());
     }
     // Equal colours of different tables become one.
-    std::stable_sort(FColors.begin(), FColors.end(),
-        [](const TColorRecord* a, const TColorRecord* b) { return ColorValue(a->Color) > ColorValue(b->Color); });
+    std::stable_sort(FColors.begin(), FColors.end(), [](const TColorRecord* a, const TColorRecord* b) {
+        return ColorValue(a->Color) > ColorValue(b->Color);
+    });
     for (std::size_t i = 0; i < FColors.size();) {
         std::size_t j = i + 1;
         while (j < FColors.size() && FColors[j]->Color == FColors[i]->Color) {

@@ -1,5 +1,6 @@
 #include "chart/export/GIFImage/Internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -171,9 +172,11 @@ struct TDecoder {
 
 void TGIFSubImage::Decompress(TStream* Stream)
 {
-    NewImage();
-    if (!FData.empty())
-        std::memset(FData.data(), FTransparent ? TransparentIndex() : 0, FData.size());
+    // Pixels the data does not reach show the transparent index, or 0.
+    const int fill = FTransparent ? TransparentIndex() : 0;
+    if (static_cast<std::int64_t>(FData.size()) != static_cast<std::int64_t>(FWidth) * FHeight)
+        NewImage();
+    std::fill(FData.begin(), FData.end(), static_cast<std::uint8_t>(fill));
     std::uint8_t codeSize = 0;
     if (!ReadByte(Stream, codeSize))
         return;

@@ -1,5 +1,6 @@
 #include "chart/export/GIFImage/Internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -70,9 +71,15 @@ void TGIFWriter::Flush()
 namespace {
 constexpr std::uint32_t EmptySlot = 0xFFFFFFFFu;
 
+// ((key >> 4) ^ key) % 8009. Keys have 20 bits, and below 2^20 the quotient by 8009 is exactly
+// (x * 536268) >> 32: one multiplication shorter than the compiler's general division, and the slot
+// is on the path of every pixel.
 inline int HashSlot(std::uint32_t Key)
 {
-    return static_cast<int>(((Key >> 4) ^ Key) % THashTable::Size);
+    static_assert(THashTable::Size == 8009, "the quotient's factor is that of 8009");
+    const std::uint32_t x = ((Key >> 4) ^ Key) & 0xFFFFF;
+    const auto q = static_cast<std::uint32_t>((static_cast<std::uint64_t>(x) * 536268u) >> 32);
+    return static_cast<int>(x - q * THashTable::Size);
 }
 
 // Probing from slot i goes to 2i mod Size; 2 has order 4004 modulo 8009, so a probe sequence
@@ -110,15 +117,26 @@ bool THashTable::Insert(std::uint32_t Key, int Code)
 
 int THashTable::Lookup(std::uint32_t Key) const
 {
+    int slot;
+    return Find(Key, slot);
+}
+
+int THashTable::Find(std::uint32_t Key, int& Slot) const
+{
     int i = HashSlot(Key);
     for (int probes = 0; probes < Size; ++probes) {
-        const std::uint32_t slot = FSlots[static_cast<std::size_t>(i)];
-        if (slot == EmptySlot)
+        // A key has 20 bits below 0xFFFFF, so an empty slot never matches one: the hit, the usual
+        // case, is tested first.
+        const std::uint32_t entry = FSlots[static_cast<std::size_t>(i)];
+        if ((entry >> 12) == Key)
+            return static_cast<int>(entry & 0xFFF);
+        if (entry == EmptySlot) {
+            Slot = i;
             return -1;
-        if ((slot >> 12) == Key)
-            return static_cast<int>(slot & 0xFFF);
+        }
         i = NextSlot(i);
     }
+    Slot = -1;
     return -1;
 }
 
@@ -162,7 +180,8 @@ void TGIFEncoder::Compress(TStream* Stream, int BitsPerPixel, int ColorCount, co
 void TGIFEncoder::Output(int Code)
 {
     if (FBitCount > 0)
-        FAccumulator = (static_cast<std::uint32_t>(Code) << FBitCount) | (FAccumulator & ((1u << FBitCount) - 1));
+        FAccumulator
+            = (static_cast<std::uint32_t>(Code) << FBitCount) | (FAccumulator & ((1u << FBitCount) - 1));
     else
         FAccumulator = static_cast<std::uint32_t>(Code);
     FBitCount += FCodeWidth;
@@ -252,13 +271,17 @@ void TLZWEncoder::CompressStep()
     int prefix = *p++;
     if (prefix >= colors)
         ColorNotInTable();
+    THashTable& table = *FHashTable;
     for (;;) {
+        // The whole stretch is checked first, so that the coding loop does one thing per pixel.
+        if (std::any_of(p, end, [colors](std::uint8_t c) { return c >= colors; }))
+            ColorNotInTable();
         while (p < end) {
             const int c = *p++;
-            if (c >= colors)
-                ColorNotInTable();
-            const std::uint32_t key = (static_cast<std::uint32_t>(prefix) << 8) | static_cast<std::uint32_t>(c);
-            const int code = FHashTable->Lookup(key);
+            const std::uint32_t key
+                = (static_cast<std::uint32_t>(prefix) << 8) | static_cast<std::uint32_t>(c);
+            int slot;
+            const int code = table.Find(key, slot);
             if (code >= 0) {
                 prefix = code;
                 continue;
@@ -266,10 +289,12 @@ void TLZWEncoder::CompressStep()
             Output(prefix);
             prefix = c;
             // A full table starts over; so does one whose probe cycle has no free slot left.
-            if (FFreeCode >= 4095 || !FHashTable->Insert(key, FFreeCode))
+            if (FFreeCode >= 4095 || slot < 0) {
                 Clear();
-            else
+            } else {
+                table.Place(slot, key, FFreeCode);
                 ++FFreeCode;
+            }
         }
         if (!NextRun(p, end))
             break;

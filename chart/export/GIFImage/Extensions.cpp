@@ -233,14 +233,16 @@ void TGIFGraphicControlExtension::Assign(TPersistent* Source)
 
 void TGIFGraphicControlExtension::SetTransparent(bool Value)
 {
-    FRec.PackedFields = static_cast<std::uint8_t>(Value ? FRec.PackedFields | 0x01 : FRec.PackedFields & ~0x01);
+    FRec.PackedFields
+        = static_cast<std::uint8_t>(Value ? FRec.PackedFields | 0x01 : FRec.PackedFields & ~0x01);
     if (FSubImage)
         FSubImage->SetTransparentFlag(Value);
 }
 
 void TGIFGraphicControlExtension::SetUserInput(bool Value)
 {
-    FRec.PackedFields = static_cast<std::uint8_t>(Value ? FRec.PackedFields | 0x02 : FRec.PackedFields & ~0x02);
+    FRec.PackedFields
+        = static_cast<std::uint8_t>(Value ? FRec.PackedFields | 0x02 : FRec.PackedFields & ~0x02);
 }
 
 TDisposalMethod TGIFGraphicControlExtension::GetDisposal() const
@@ -275,7 +277,8 @@ TColor TGIFGraphicControlExtension::GetTransparentColor()
 void TGIFGraphicControlExtension::SetTransparentColor(TColor Color)
 {
     if (FSubImage)
-        FRec.TransparentColorIndex = static_cast<std::uint8_t>(FSubImage->GetActiveColorMap()->AddUnique(Color));
+        FRec.TransparentColorIndex
+            = static_cast<std::uint8_t>(FSubImage->GetActiveColorMap()->AddUnique(Color));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -629,8 +632,8 @@ void TGIFAppExtNSLoop::LoadData(TStream* Stream)
                 throw GIFException(gtInvalidData);
             std::uint8_t bytes[4];
             ReadExact(Stream, bytes, 4);
-            FBufferSize = std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)
-                | (std::uint32_t(bytes[3]) << 24);
+            FBufferSize = std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8)
+                | (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24);
             left -= 4;
         }
         Skip(Stream, left);

@@ -46,7 +46,8 @@ void TGIFSubImage::StretchDraw(TCanvas* ACanvas, const TRect& Rect, bool DoTrans
         paint.SetPixelFormat(pf24bit);
         paint.SetSize(FWidth, FHeight);
         for (int y = 0; y < FHeight; ++y) {
-            const std::uint8_t* src = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
+            const std::uint8_t* src
+                = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
             std::uint8_t* dst = paint.ScanLine(y);
             for (int x = 0; x < FWidth; ++x) {
                 const int p = src[x];
@@ -83,7 +84,9 @@ void TGIFSubImage::Crop()
     const int t = TransparentIndex();
     const int w = FWidth;
     const int h = FHeight;
-    auto at = [&](int x, int y) { return FData[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; };
+    auto at = [&](int x, int y) {
+        return FData[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    };
     auto columnClear = [&](int x) {
         for (int y = 0; y < h; ++y)
             if (at(x, y) != t)
@@ -119,7 +122,8 @@ void TGIFSubImage::Crop()
     std::vector<std::uint8_t> cropped(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
     for (int y = 0; y < nh; ++y)
         std::memcpy(cropped.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(nw),
-            FData.data() + static_cast<std::size_t>(y + top) * static_cast<std::size_t>(w) + static_cast<std::size_t>(left),
+            FData.data() + static_cast<std::size_t>(y + top) * static_cast<std::size_t>(w)
+                + static_cast<std::size_t>(left),
             static_cast<std::size_t>(nw));
     FData = std::move(cropped);
     FLeft += left;
@@ -150,7 +154,8 @@ void TGIFSubImage::Merge(TGIFSubImage* Previous)
     const int previousTransparent = Previous->Transparent() ? Previous->TransparentIndex() : -1;
     const bool sameTable = map == previousMap;
     for (int y = overlap.Top; y < overlap.Bottom; ++y) {
-        std::uint8_t* row = FData.data() + static_cast<std::size_t>(y - FTop) * static_cast<std::size_t>(FWidth);
+        std::uint8_t* row
+            = FData.data() + static_cast<std::size_t>(y - FTop) * static_cast<std::size_t>(FWidth);
         const std::uint8_t* previousRow = Previous->FData.data()
             + static_cast<std::size_t>(y - Previous->FTop) * static_cast<std::size_t>(Previous->FWidth);
         for (int x = overlap.Left; x < overlap.Right; ++x) {

@@ -28,7 +28,8 @@ struct TMaskBits {
     }
     void Set(int X, int Y)
     {
-        Bits[static_cast<std::size_t>(Y) * static_cast<std::size_t>(RowBytes) + static_cast<std::size_t>(X >> 3)]
+        Bits[static_cast<std::size_t>(Y) * static_cast<std::size_t>(RowBytes)
+            + static_cast<std::size_t>(X >> 3)]
             |= static_cast<std::uint8_t>(0x80 >> (X & 7));
         AnySet = true;
     }
@@ -182,7 +183,8 @@ TRect TGIFSubImage::GetClientRect() const
 void TGIFSubImage::DoSetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // The file keeps each of these in 16 bits, and the frame's pixels are one allocation.
-    if (ALeft < 0 || ATop < 0 || AWidth < 0 || AHeight < 0 || ALeft + static_cast<std::int64_t>(AWidth) > 65535
+    if (ALeft < 0 || ATop < 0 || AWidth < 0 || AHeight < 0
+        || ALeft + static_cast<std::int64_t>(AWidth) > 65535
         || ATop + static_cast<std::int64_t>(AHeight) > 65535
         || static_cast<std::int64_t>(AWidth) * AHeight > GIFMaximumFramePixels)
         throw GIFException(gtInvalidImageDimensions);
@@ -588,7 +590,7 @@ TGIFPalette TGIFSubImage::GetPalette()
     if (!FPalette.empty())
         return FPalette;
     if (FImage && FImage->GetDoDither()) {
-        FPalette = WebPalette();
+        FPalette = GIFWebPalette();
         return FPalette;
     }
     if (FColorMap->Count() == 0)
@@ -683,7 +685,8 @@ void TGIFSubImage::BuildMask(const std::vector<std::uint8_t>& Bits, int RowBytes
     FMask->SetSize(FWidth, FHeight);
     FMask->SetPalette({clBlack, clWhite});
     for (int y = 0; y < FHeight; ++y)
-        std::memcpy(FMask->ScanLine(y), Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes),
+        std::memcpy(FMask->ScanLine(y),
+            Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes),
             static_cast<std::size_t>(RowBytes));
 }
 
@@ -702,7 +705,8 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetBitmap()
     TMaskBits mask(buildMask ? FWidth : 0, buildMask ? FHeight : 0);
     TDIBWriter writer(bitmap.get(), palette, FHeight, FWidth, pf8bit);
     for (int y = 0; y < FHeight; ++y) {
-        const std::uint8_t* src = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
+        const std::uint8_t* src
+            = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
         std::memcpy(writer.ScanLine(y), src, static_cast<std::size_t>(FWidth));
         if (buildMask)
             for (int x = 0; x < FWidth; ++x)
@@ -735,7 +739,8 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetDitherBitmap()
     TFloydSteinbergDitherer ditherer(FWidth, &lookup);
     TDIBWriter writer(bitmap.get(), palette, FHeight, FWidth, pf8bit);
     for (int y = 0; y < FHeight; ++y) {
-        const std::uint8_t* src = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
+        const std::uint8_t* src
+            = FData.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth);
         std::uint8_t* dst = writer.ScanLine(y);
         for (int x = ditherer.Column(); x >= 0 && x < FWidth; x = ditherer.Column()) {
             const int p = src[x];

@@ -301,7 +301,7 @@ TGIFPalette TGIFImage::GetPalette()
     if (!FPalette.empty())
         return FPalette;
     if (GetDoDither()) {
-        FPalette = WebPalette();
+        FPalette = GIFWebPalette();
         return FPalette;
     }
     if (GetColorMap()->Count() > 0) {
@@ -343,7 +343,8 @@ void TGIFImage::Draw(TCanvas* ACanvas, const TRect& Rect)
         bool& Flag;
         ~Guard() { Flag = false; }
     } guard {FDrawing};
-    FImages->GetImage(0)->Draw(ACanvas, Rect, FDrawOptions.Contains(goTransparent), FDrawOptions.Contains(goTile));
+    FImages->GetImage(0)->Draw(
+        ACanvas, Rect, FDrawOptions.Contains(goTransparent), FDrawOptions.Contains(goTile));
 }
 
 // ---------------------------------------------------------------------------------------------------

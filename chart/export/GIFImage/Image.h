@@ -37,8 +37,8 @@ public:
     void LoadFromClipboardFormat(unsigned Format, const std::vector<std::uint8_t>& Data);
 
     virtual void Warning(TObject* Sender, TGIFSeverity Severity, const AnsiString& Message);
-    void Progress(TObject* Sender, TProgressStage Stage, int PercentDone, bool RedrawNow,
-        const AnsiString& Message);
+    void Progress(
+        TObject* Sender, TProgressStage Stage, int PercentDone, bool RedrawNow, const AnsiString& Message);
 
     void Clear();
     void NewImage() { Clear(); }

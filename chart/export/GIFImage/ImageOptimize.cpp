@@ -42,8 +42,8 @@ void TGIFImage::OptimizeColorMap()
     Changed();
 }
 
-void TGIFImage::Optimize(
-    TGIFOptimizeOptions Options, TColorReduction ColorReduction, TDitherMode /*DitherMode*/, int /*ReductionBits*/)
+void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduction,
+    TDitherMode /*DitherMode*/, int /*ReductionBits*/)
 {
     if (Empty())
         return;
@@ -52,7 +52,8 @@ void TGIFImage::Optimize(
     int done = 0;
     auto step = [&] {
         ++done;
-        Progress(this, psRunning, total > 0 ? std::min(100, done * 100 / total) : 100, false, GIFText(gtOptimizing));
+        Progress(this, psRunning, total > 0 ? std::min(100, done * 100 / total) : 100, false,
+            GIFText(gtOptimizing));
     };
     try {
         if (Options.Contains(ooColorMap)) {
@@ -122,14 +123,15 @@ void TGIFImage::Optimize(
                 for (int e = extensions->Count() - 1; e >= 0; --e) {
                     TGIFExtension* extension = extensions->GetExtension(e);
                     bool drop = false;
-                    if (dynamic_cast<TGIFCommentExtension*>(extension) || dynamic_cast<TGIFTextExtension*>(extension)
+                    if (dynamic_cast<TGIFCommentExtension*>(extension)
+                        || dynamic_cast<TGIFTextExtension*>(extension)
                         || dynamic_cast<TGIFUnknownAppExtension*>(extension)) {
                         drop = true;
                     } else if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) {
                         drop = i > 0 || only;
                     } else if (auto* gce = dynamic_cast<TGIFGraphicControlExtension*>(extension)) {
-                        drop = (gce->GetDelay() == 0 || only) && !gce->GetTransparent() && !gce->GetUserInput()
-                            && (gce->GetDisposal() < dmBackground || only);
+                        drop = (gce->GetDelay() == 0 || only) && !gce->GetTransparent()
+                            && !gce->GetUserInput() && (gce->GetDisposal() < dmBackground || only);
                     }
                     if (drop)
                         extensions->Delete(e);

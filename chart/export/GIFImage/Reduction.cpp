@@ -144,7 +144,8 @@ int DiffusePixel(TColorLookup* Lookup, TDitherErrors& E, int Column, int Divisor
 }
 
 template <std::size_t N>
-void Spread(TDitherErrors& E, int Channel, int Column, int Direction, int Error, const TDitherWeight (&Kernel)[N])
+void Spread(
+    TDitherErrors& E, int Channel, int Column, int Direction, int Error, const TDitherWeight (&Kernel)[N])
 {
     for (const TDitherWeight& k : Kernel)
         E.Row(Channel, k.Row)[Column + k.Column * Direction] += Error * k.Weight;
@@ -405,7 +406,7 @@ void TColorQuantizer::GetColorTable(std::vector<TColor>& Table) const
 // ---------------------------------------------------------------------------------------------------
 // Palettes.
 
-TGIFPalette WebPalette()
+TGIFPalette GIFWebPalette()
 {
     TGIFPalette palette;
     palette.reserve(216);
@@ -418,11 +419,11 @@ TGIFPalette WebPalette()
 
 const TGIFPalette& SystemPalette20()
 {
-    static const TGIFPalette palette = {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0),
-        RGB(0, 0, 128), RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192), RGB(192, 220, 192),
-        RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),
-        RGB(0, 255, 0), RGB(255, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255),
-        RGB(255, 255, 255)};
+    static const TGIFPalette palette
+        = {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
+            RGB(0, 128, 128), RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240),
+            RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+            RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     return palette;
 }
 
@@ -433,7 +434,7 @@ TGIFPalette HalftonePalette()
 {
     const TGIFPalette& system = SystemPalette20();
     TGIFPalette palette(system.begin(), system.begin() + 10);
-    const TGIFPalette web = WebPalette();
+    const TGIFPalette web = GIFWebPalette();
     palette.insert(palette.end(), web.begin(), web.end());
     for (int i = 1; i <= 20; ++i) {
         const int v = i * 255 / 21;
@@ -504,9 +505,10 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap* Bitmap, TColorReduction ColorRedu
         for (int i = 0; i < 256; ++i)
             palette.push_back(RGB(i, i, i));
         break;
-    case rmNetscape: palette = WebPalette(); break;
+    case rmNetscape: palette = GIFWebPalette(); break;
     case rmQuantize:
-        palette = CreateOptimizedPaletteFromManyBitmaps({Bitmap}, 1 << std::clamp(ReductionBits, 1, 8), 8, false);
+        palette
+            = CreateOptimizedPaletteFromManyBitmaps({Bitmap}, 1 << std::clamp(ReductionBits, 1, 8), 8, false);
         break;
     case rmQuantizeWindows: palette = CreateOptimizedPaletteFromManyBitmaps({Bitmap}, 256, 8, true); break;
     case rmPalette:
@@ -601,7 +603,8 @@ void TDIBWriter::Finish()
     if (FPixelFormat == pf8bit)
         FBitmap->SetPalette(FPalette);
     for (int y = 0; y < FHeight; ++y)
-        std::memcpy(FBitmap->ScanLine(y), FPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FRowBytes),
+        std::memcpy(FBitmap->ScanLine(y),
+            FPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FRowBytes),
             static_cast<std::size_t>(FRowBytes));
     std::vector<std::uint8_t>().swap(FPixels);
 }

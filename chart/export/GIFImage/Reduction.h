@@ -104,7 +104,10 @@ struct TDitherErrors {
     TDitherErrors(int Width, int Rows, int Margin);
     // The finished row goes, the others move up, a cleared row comes last.
     void Shift();
-    int* Row(int Channel, int Offset) { return Rows[static_cast<std::size_t>(Channel)][Offset].data() + Margin; }
+    int* Row(int Channel, int Offset)
+    {
+        return Rows[static_cast<std::size_t>(Channel)][Offset].data() + Margin;
+    }
 
     int Margin;
     std::array<std::vector<std::vector<int>>, 3> Rows;
@@ -233,7 +236,7 @@ private:
 // Palettes and reduction.
 
 // The 216 web colours: red outermost, blue innermost, steps of 51.
-TGIFPalette WebPalette();
+TGIFPalette GIFWebPalette();
 // The 20 static colours of the classic system palette (10 first, 10 last).
 const TGIFPalette& SystemPalette20();
 // An optimised palette for all the bitmaps (read as 24 bits): Colors entries, or 256 with the 20
@@ -274,7 +277,8 @@ public:
 // Rows written into its own memory, handed to the bitmap by Finish (8 or 24 bits per pixel).
 class TDIBWriter : public TDIB {
 public:
-    TDIBWriter(TBitmap* ABitmap, const TGIFPalette& APalette, int AHeight, int AWidth, TPixelFormat APixelFormat);
+    TDIBWriter(
+        TBitmap* ABitmap, const TGIFPalette& APalette, int AHeight, int AWidth, TPixelFormat APixelFormat);
     ~TDIBWriter() override;
 
     // Row 0 is the top; other rows raise EInvalidGraphicOperation.

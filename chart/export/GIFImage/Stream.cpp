@@ -361,7 +361,8 @@ bool TGIFColorMap::DoOptimize()
     TColorMapping map;
     std::iota(map.begin(), map.end(), std::uint8_t(0));
     for (int i = 0; i < FCount; ++i)
-        map[static_cast<std::size_t>(histogram[static_cast<std::size_t>(i)].Index)] = static_cast<std::uint8_t>(i);
+        map[static_cast<std::size_t>(histogram[static_cast<std::size_t>(i)].Index)]
+            = static_cast<std::uint8_t>(i);
     MapImages(map);
     std::vector<TGIFColor> reordered(FData.size());
     int used = FCount;
@@ -585,8 +586,15 @@ void TGIFHeader::SaveToStream(TStream* Stream)
     bytes[11] = FBackgroundColorIndex;
     bytes[12] = FAspectRatio;
     Stream->WriteBuffer(bytes, sizeof bytes);
-    if (FPacked & 0x80)
-        FColorMap->SaveToStream(Stream);
+    if (FPacked & 0x80) {
+        // The size field follows the largest table of the picture, so the global table is padded
+        // with black to the size it announces; readers take that many entries.
+        const int entries = 2 << (FPacked & 7);
+        std::vector<std::uint8_t> table(static_cast<std::size_t>(3 * entries), 0);
+        std::memcpy(table.data(), FColorMap->Data(),
+            static_cast<std::size_t>(3 * std::min(FColorMap->Count(), entries)));
+        Stream->WriteBuffer(table.data(), static_cast<std::int64_t>(table.size()));
+    }
 }
 
 void TGIFHeader::Prepare()

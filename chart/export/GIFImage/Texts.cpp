@@ -51,7 +51,14 @@ constexpr TextEntry Texts[] = {
     {gtOptimizing, "Optimizing..."},
 };
 
-static_assert(std::size(Texts) == gtOptimizing + 1, "one text per TGIFText");
+constexpr bool InOrder()
+{
+    for (std::size_t i = 0; i < std::size(Texts); ++i)
+        if (Texts[i].Id != static_cast<TGIFText>(i))
+            return false;
+    return std::size(Texts) == gtOptimizing + 1;
+}
+static_assert(InOrder(), "one text per TGIFText, in its order");
 
 } // namespace
 
@@ -63,7 +70,8 @@ AnsiString GIFText(TGIFText Text)
     return AnsiString(Texts[i].Text);
 }
 
-TGIFDrawOptions GIFImageDefaultDrawOptions {goAsync, goTransparent, goAnimate, goLoop, goDither, goAutoDither};
+TGIFDrawOptions GIFImageDefaultDrawOptions {
+    goAsync, goTransparent, goAnimate, goLoop, goDither, goAutoDither};
 TColorReduction GIFImageDefaultColorReduction = rmNetscape;
 int GIFImageDefaultColorReductionBits = 8;
 TDitherMode GIFImageDefaultDitherMode = dmNearest;

@@ -3,7 +3,6 @@
 #include "chart/series/Series/FastLinePolyline.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -81,7 +80,8 @@ bool CanReduceColumns(TRirCanvas* Canvas)
     if (Canvas->DrawingToMetafile)
         return false;
     HDC dc = Canvas->GetHandle();
-    if (!dc || dc->Recording() || dc->MapMode() != MM_TEXT)
+    if (!dc || dc->Recording() || dc->MapMode() != MM_TEXT || dc->WindowOrg() != TPoint()
+        || dc->ViewportOrg() != TPoint())
         return false;
     HPEN pen = dc->CurrentPen();
     if (!pen)
@@ -193,11 +193,8 @@ void TFastLineSeries::DrawAllValues()
     const int first = FirstVisibleIndex;
     // The line enters from the point left of the visible range.
     const int start = first > 0 ? first - 1 : first;
-    if (DrawReduced(*this, canvas, start)) {
-        fprintf(stderr, "FASTPATH\n");
+    if (DrawReduced(*this, canvas, start))
         return;
-    }
-    fprintf(stderr, "SLOWPATH\n");
 
     TLineBatch batch(canvas);
     TBatchTarget target {batch, canvas, chart->View3D(), MiddleZ};

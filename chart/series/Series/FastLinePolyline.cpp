@@ -1,22 +1,25 @@
 #include "chart/series/Series/FastLinePolyline.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // How the painter draws a polyline with a one-pixel solid pen, which is what a fast line's segments
-// become: every segment is drawn from the previous point, over its rows (or columns) in its main
+// become: every segment is drawn from the previous point over its rows (or columns) in its main
 // direction, leaving out its lower (or right) end. Between segments the painter remembers only the
-// direction of the last one and its last pixel: a segment turning back the way the last one came
-// also draws its start, and one that begins on the last pixel skips it (a one-pixel segment then
-// draws its end instead). Within a pixel column, after the first segment, the vertical segments
-// therefore set exactly:
-//   - every pixel from the column's lowest point up to its highest, the highest included unless only
-//     the column's last point reaches it and the last segment is not a one-pixel step down right
-//     after a step up (which draws its end);
-//   - nothing outside that range,
-// and leave behind a state that depends only on the last segment's direction and end. The reduced
-// column keeps the first two points (the first segment also depends on the line entering the
-// column), the lowest and highest points, and the last point with a predecessor giving the last
-// segment the same direction (and, for a one-pixel step down, the step before it the same direction).
+// direction of the last one and its last pixel: a segment turning back up after one going down also
+// draws its start, and one that begins on the last pixel skips it (a one-pixel segment then draws its
+// end instead). Within a pixel column, after the column's first segment, the vertical segments
+// therefore set every pixel from the lowest point of the column to its highest, the highest left out
+// only when the last point alone reaches it (a one-pixel step down to it would draw it, but such a
+// step follows a step up only when an earlier point reaches it as well), and nothing else; and they
+// leave a state that depends only on the direction and end of the last segment. The reduced column
+// keeps the first two points (the first segment depends on the line entering the column), the lowest
+// and the highest point, and the last point reached from a point that gives the last segment the same
+// direction.
 
 namespace fastline {
 
@@ -35,24 +38,17 @@ public:
 
     bool Run(int First)
     {
-        const double x0 = d_.X->GetValue(First);
-        if (x0 != x0)
+        // The X values keep ascending order as points are added: a column's points are consecutive.
+        if (d_.X->GetOrder() != loAscending)
             return false;
         int c0 = First;
-        int run = 1;
         while (c0 <= last_) {
             const int x = PX(c0);
             if (x < 0 || x >= surface_.cx)
                 return false;
-            if (c0 > First && !(d_.X->GetValue(c0) >= d_.X->GetValue(c0 - 1)))
-                return false;
-            const int c1 = ColumnEnd(c0, x, run);
-            for (int i = c0 + 1; i <= c1; ++i)
-                if (!(d_.X->GetValue(i) >= d_.X->GetValue(i - 1)))
-                    return false;
+            const int c1 = ColumnEnd(c0, x, ScanToNextColumn(c0, x) - c0);
             if (!Column(c0, c1, x))
                 return false;
-            run = c1 - c0 + 1;
             c0 = c1 + 1;
         }
         return true;
@@ -63,8 +59,29 @@ private:
     int PY(int i) const { return d_.VertAxis->CalcYPosValue(d_.Y->GetValue(i)); }
     bool InsideY(int y) const { return y >= 0 && y < surface_.cy; }
 
+    // About where the column after the one at pixel X starts: the first point from C0 on whose X value
+    // lies beyond the value at which the axis passes to the next pixel. Reading the values in order
+    // is what the processor fetches fastest; ColumnEnd settles the exact end.
+    int ScanToNextColumn(int C0, int X) const
+    {
+        const TChartAxis& axis = *d_.HorizAxis;
+        const double perPixel = axis.PixelsPerValue;
+        if (axis.ScaleRangeIsZero || !(perPixel > 0) || !std::isfinite(perPixel))
+            return C0 + 1;
+        const double pixels = axis.Inverted() ? axis.EndPixel - X + 0.5 : X - axis.StartPixel + 0.5;
+        const double next = axis.ScaleMinimum + pixels / perPixel;
+        // The values ascend: a step of eight (one cache line) at a time, then one by one.
+        const TChartValueList& x = *d_.X;
+        int j = C0 + 1;
+        while (j + 7 <= last_ && x.GetValue(j + 7) < next)
+            j += 8;
+        while (j <= last_ && x.GetValue(j) < next)
+            ++j;
+        return j;
+    }
+
     // The last index of the column that starts at C0 (pixel X); the X values ascend, so a column's
-    // points are consecutive. Guess: the previous column's number of points.
+    // points are consecutive. Guess: its number of points.
     int ColumnEnd(int C0, int X, int Guess) const
     {
         int same = C0;
@@ -98,6 +115,52 @@ private:
         return same;
     }
 
+    // The lowest and highest Y value of the points From..To-1 (at least one); false when one of them
+    // is undefined (an infinite one gives a pixel outside the surface, which the caller refuses).
+    bool Extremes(int From, int To, double& Low, double& High) const
+    {
+        const TChartValueList& y = *d_.Y;
+        double lo = y.GetValue(From);
+        double hi = lo;
+        bool undefined = lo != lo;
+        int i = From + 1;
+#if defined(__SSE2__)
+        // Two independent pairs of lanes, so that no result waits for the one before.
+        __m128d loA = _mm_set1_pd(lo);
+        __m128d hiA = loA;
+        __m128d loB = loA;
+        __m128d hiB = loA;
+        __m128d nan = _mm_setzero_pd();
+        for (; i + 4 <= To; i += 4) {
+            const __m128d a = _mm_set_pd(y.GetValue(i + 1), y.GetValue(i));
+            const __m128d b = _mm_set_pd(y.GetValue(i + 3), y.GetValue(i + 2));
+            loA = _mm_min_pd(a, loA);
+            hiA = _mm_max_pd(a, hiA);
+            loB = _mm_min_pd(b, loB);
+            hiB = _mm_max_pd(b, hiB);
+            nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+        }
+        double l[2];
+        double h[2];
+        _mm_storeu_pd(l, _mm_min_pd(loA, loB));
+        _mm_storeu_pd(h, _mm_max_pd(hiA, hiB));
+        lo = std::min(l[0], l[1]);
+        hi = std::max(h[0], h[1]);
+        undefined = undefined || _mm_movemask_pd(nan) != 0;
+#endif
+        for (; i < To; ++i) {
+            const double v = y.GetValue(i);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            undefined = undefined || v != v;
+        }
+        if (undefined)
+            return false;
+        Low = lo;
+        High = hi;
+        return true;
+    }
+
     void Push(int X, int Y)
     {
         const TPoint p(X, Y);
@@ -114,6 +177,15 @@ private:
         Push(X, v0);
         if (!drawAll_)
             return true;
+
+        if (C1 == C0)
+            return true;
+        // The extremes of all the column's points after the first, read in order (which also brings
+        // the values close for what follows).
+        double low = 0;
+        double high = 0;
+        if (!Extremes(C0 + 1, C1 + 1, low, high))
+            return false;
 
         // The second point: the first at another height (points at the height drawn last are left
         // out of the drawing).
@@ -132,64 +204,57 @@ private:
             --rk;
         if (!InsideY(v1) || !InsideY(vk))
             return false;
-        Push(X, v1);
-        if (rk == r1)
-            return true; // the column holds two heights: v0 then v1 (= vk)
-
-        // Lowest and highest pixel of the points from the second one up to the last run.
-        double low = d_.Y->GetValue(r1);
-        double high = low;
-        bool defined = low == low;
-        for (int i = r1 + 1; i < rk; ++i) {
-            const double v = d_.Y->GetValue(i);
-            low = v < low ? v : low;
-            high = v > high ? v : high;
-            defined = defined && v == v;
+        if (rk == r1) {
+            Push(X, v1); // the column holds two heights: v0 then v1 (= vk)
+            return true;
         }
-        if (!defined)
-            return false;
-        const int pLow = d_.VertAxis->CalcYPosValue(low);
-        const int pHigh = d_.VertAxis->CalcYPosValue(high);
-        const int innerMax = std::max(pLow, pHigh);
-        const int lo = std::min(std::min(pLow, pHigh), vk);
+
+        // Lowest and highest pixel of the points from the second one up to the last run. Those of
+        // all the points after the first do unless a point at the first or the last height (which
+        // may lie outside that range) reaches them.
+        int pLow = d_.VertAxis->CalcYPosValue(low);
+        int pHigh = d_.VertAxis->CalcYPosValue(high);
+        int innerMin = std::min(pLow, pHigh);
+        int innerMax = std::max(pLow, pHigh);
+        if ((innerMin == v0 && v0 != vk) || innerMax == v0 || innerMax == vk) {
+            if (!Extremes(r1, rk, low, high))
+                return false;
+            pLow = d_.VertAxis->CalcYPosValue(low);
+            pHigh = d_.VertAxis->CalcYPosValue(high);
+            innerMin = std::min(pLow, pHigh);
+            innerMax = std::max(pLow, pHigh);
+        }
+        const int lo = std::min(innerMin, vk);
         const int hi = std::max(innerMax, vk);
         if (!InsideY(lo) || !InsideY(hi))
             return false;
         // Only the last point reaches the highest pixel.
         const bool lastAlone = vk > innerMax;
 
+        // The first segment goes on to the lowest or highest point instead of the second when that
+        // lies the same way from the first point: it then covers what it covered and more, all of it
+        // inside the column's range.
+        const bool firstDown = v1 > v0;
         if (vk < vk1) {
-            // The last segment goes up: it draws its end, and it comes from the highest point.
+            // The last segment goes up (it draws its end): from the highest point.
+            if (firstDown)
+                Push(X, v1);
             Push(X, lo);
             Push(X, hi);
-            Push(X, vk);
-        } else if (vk == vk1 + 1) {
-            // A one-pixel step down draws its end after a step up: keep that step's direction.
-            int rk1 = rk - 1;
-            int vk2 = vk1;
-            while (rk1 > r1 && (vk2 = PY(rk1 - 1)) == vk1)
-                --rk1;
-            if (rk1 == r1)
-                vk2 = v0;
-            if (vk1 < vk2) {
-                Push(X, lo);
-                Push(X, hi);
-            } else {
-                if (!lastAlone)
-                    Push(X, hi);
-                Push(X, lo);
-                // lo < vk1 here: the step into vk1 goes down, as it did.
-                if (lo >= vk1)
-                    return false;
-            }
-            Push(X, vk1);
-            Push(X, vk);
-        } else {
-            if (!lastAlone)
-                Push(X, hi);
+        } else if (lastAlone) {
+            // The last segment goes down to a height no other point reaches (it leaves out its end):
+            // from the lowest point, without visiting the highest before.
+            if (firstDown)
+                Push(X, v1);
             Push(X, lo);
-            Push(X, vk);
+        } else {
+            // The last segment goes down from the lowest point; the highest is visited before.
+            if (!firstDown)
+                Push(X, v1);
+            Push(X, hi);
+            Push(X, lo);
         }
+        Push(X, vk);
         return true;
     }
 

@@ -176,7 +176,7 @@ TEST(PanelOutput, MetafileRecordsTheChartAndIsNeverEmpty)
     EXPECT_EQ(tiny->Height(), 1);
 }
 
-TEST(PanelOutput, MetafileThatCannotBeWrittenLeavesTheFileAlone)
+TEST(PanelOutput, MetafileReplacesAnExistingFile)
 {
     TTestPanel panel;
     const std::string file = TempName("meta", ".emf");
@@ -184,9 +184,10 @@ TEST(PanelOutput, MetafileThatCannotBeWrittenLeavesTheFileAlone)
         std::ofstream out(file);
         out << "keep";
     }
-    // This edition writes no metafile files; the existing file must survive the refusal.
-    EXPECT_THROW(panel.SaveToMetafileEnh(file.c_str()), EInvalidGraphicOperation);
-    EXPECT_EQ(ReadFile(file), "keep");
+    panel.SaveToMetafileEnh(file.c_str());
+    const std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(40, 4), " EMF");
     std::remove(file.c_str());
 }
 

@@ -220,6 +220,32 @@ TEST_F(HtmlTest, FontNeverShrinksBelowOnePoint)
     EXPECT_EQ(text->Pieces.at(0).Size, 1);
 }
 
+TEST_F(HtmlTest, NumbersBeyondAnyScreenSaturateInsteadOfWrapping)
+{
+    // Growing by the largest integer gives a huge font, not the smallest one.
+    Open();
+    HtmlTextOut(text.get(), 0, 0, "a<FONT size=+2147483647><BIG>b");
+    EXPECT_GT(text->Pieces.at(1).Size, 10);
+
+    // A placeholder of the largest width runs from its place to the right edge; one of the most
+    // negative width to the left edge.
+    struct Case {
+        const char* html;
+        int x;
+        int redX; // on the placeholder's top edge
+    };
+    const Case cases[] = {
+        {"<IMG src=x.zzz width=2147483647 height=20>", 10, 290},
+        {"<IMG src=x.zzz width=-2147483647 height=20>", 100, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        Open();
+        HtmlTextOut(text.get(), c.x, 50, c.html);
+        EXPECT_EQ(PixelOf(c.redX, 50), clRed);
+    }
+}
+
 TEST_F(HtmlTest, CanvasDrawsHtmlTextsThroughTheDrawer)
 {
     InitializeRirHtml();

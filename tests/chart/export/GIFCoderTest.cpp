@@ -7,7 +7,8 @@ using namespace gif_test;
 namespace {
 
 // A picture whose only frame has a local table of Colors greys and the given pixels.
-TGIFSubImage* MakeFrame(TGIFImage& gif, int width, int height, int colors, const std::vector<std::uint8_t>& pixels)
+TGIFSubImage* MakeFrame(
+    TGIFImage& gif, int width, int height, int colors, const std::vector<std::uint8_t>& pixels)
 {
     auto* frame = new TGIFSubImage(&gif);
     gif.Images()->Add(frame);
@@ -124,7 +125,8 @@ TEST(GIFDecoder, DataEndingBeforeTheEndCodeKeepsWhatWasDecoded)
     log.Attach(gif);
     LoadBytes(gif, FileWithData(6, 1, w.ImageData(2)));
     const std::vector<std::uint8_t> pixels = PixelsOf(gif);
-    EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<std::uint8_t> {0, 1, 2}));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<std::uint8_t> {0, 1, 2}));
     EXPECT_EQ(pixels[5], 0);
     EXPECT_TRUE(log.Has("Decoder bit buffer under-run"));
     // The trailer after the data's terminator was read as one.
@@ -145,7 +147,8 @@ TEST(GIFDecoder, SubBlockLongerThanTheFileIsCutWithAWarning)
     LoadBytes(gif, Header(4, 1) + FrameWithLocalTable(4, 1, 1) + data);
     EXPECT_TRUE(log.Has("Premature end of data"));
     const std::vector<std::uint8_t> pixels = PixelsOf(gif);
-    EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<std::uint8_t> {3, 2, 1}));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<std::uint8_t> {3, 2, 1}));
 }
 
 TEST(GIFDecoder, TransparentFramesStartFilledWithTheTransparentIndex)
@@ -276,7 +279,8 @@ TEST(GIFEncoder, InterlacedFramesWriteEveryRowOnceInPassOrder)
             EXPECT_TRUE(interlace);
             ASSERT_EQ(rows.size(), order.size());
             for (std::size_t k = 0; k < rows.size(); ++k)
-                EXPECT_EQ(rows[k], std::vector<std::uint8_t>(3, static_cast<std::uint8_t>(order[k]))) << "row " << k;
+                EXPECT_EQ(rows[k], std::vector<std::uint8_t>(3, static_cast<std::uint8_t>(order[k])))
+                    << "row " << k;
 
             TGIFImage back;
             LoadBytes(back, bytes);
@@ -294,9 +298,17 @@ TEST(GIFEncoder, RunCostCountsCodesOfGrowingLength)
         int cost;
     };
     const Case cases[] = {
-        {1, 100, 1}, {2, 100, 2}, {3, 100, 2}, {6, 100, 3}, {7, 100, 4}, {10, 100, 4}, {11, 100, 5},
+        {1, 100, 1},
+        {2, 100, 2},
+        {3, 100, 2},
+        {6, 100, 3},
+        {7, 100, 4},
+        {10, 100, 4},
+        {11, 100, 5},
         // A table that holds three codes: runs of 1 + 2 + 3 pixels, then the rest.
-        {6, 3, 3}, {12, 3, 6}, {13, 3, 7},
+        {6, 3, 3},
+        {12, 3, 6},
+        {13, 3, 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RLETriangleCost(c.count, c.maxCodes), c.cost) << c.count << " of " << c.maxCodes;

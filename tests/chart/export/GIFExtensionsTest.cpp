@@ -63,7 +63,8 @@ TEST(GIFExtensions, LoopingExtensionIsWrittenAsAnimationsExpect)
 
         TGIFImage back;
         LoadBytes(back, bytes);
-        auto* read = dynamic_cast<TGIFAppExtNSLoop*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0));
+        auto* read
+            = dynamic_cast<TGIFAppExtNSLoop*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->Loops(), c.loops);
         EXPECT_EQ(read->BufferSize(), c.buffer);
@@ -79,7 +80,10 @@ TEST(GIFExtensions, ApplicationBlocksAreRecognisedByTheirIdentifier)
     };
     const Case cases[] = {
         {"NETSCAPE2.0", "!\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"s, true},
-        {"ANIMEXTS1.0", "!\xFF\x0B" "ANIMEXTS1.0\x03\x01\x07\x00\x00"s, true},
+        {"ANIMEXTS1.0",
+            "!\xFF\x0B"
+            "ANIMEXTS1.0\x03\x01\x07\x00\x00"s,
+            true},
         {"foreign identifier", "!\xFF\x0BXYZZYAPP1.0\x02\xAB\xCD\x01\x07\x00"s, false},
         {"ten-byte header", "!\xFF\x0AOLDSTYLE10\x01\x05\x00"s, false},
         {"longer header", "!\xFF\x0CNETSCAPE2.0!\x03\x01\x09\x00\x00"s, false},
@@ -113,7 +117,9 @@ TEST(GIFExtensions, LongCommentIsWrittenInBlocksAndReadBackAsLines)
     comment->Text()->Add("end");
     frame->Extensions()->Add(comment);
     const std::string bytes = Saved(gif);
-    const std::string expected = "!\xFE\xFF"s + std::string(255, 'a') + "\x2D"s + std::string(45, 'b') + "\x03" "end\0"s;
+    const std::string expected = "!\xFE\xFF"s + std::string(255, 'a') + "\x2D"s + std::string(45, 'b')
+        + "\x03"
+          "end\0"s;
     EXPECT_NE(bytes.find(expected), std::string::npos);
 
     const DecodedGif d = DecodeWithGiflib(bytes);
@@ -125,7 +131,8 @@ TEST(GIFExtensions, LongCommentIsWrittenInBlocksAndReadBackAsLines)
 
     TGIFImage back;
     LoadBytes(back, bytes);
-    auto* read = dynamic_cast<TGIFCommentExtension*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0));
+    auto* read
+        = dynamic_cast<TGIFCommentExtension*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->Text()->Count(), 3);
     EXPECT_EQ(read->Text()->Get(0).str(), std::string(255, 'a'));
@@ -240,7 +247,9 @@ TEST(GIFExtensions, LaterRegistrationsWin)
     // Back to the registries the unit starts with.
     FreeGIFExtensionRegistries();
     LoadBytes(gif, FileWith("!\xFF\x0BXYZZYAPP1.0\x03\x01\x04\x00\x00"s));
-    EXPECT_NE(dynamic_cast<TGIFUnknownAppExtension*>(gif.Images()->GetImage(0)->Extensions()->GetExtension(0)), nullptr);
+    EXPECT_NE(
+        dynamic_cast<TGIFUnknownAppExtension*>(gif.Images()->GetImage(0)->Extensions()->GetExtension(0)),
+        nullptr);
 }
 
 TEST(GIFExtensions, ByteOutsideAnExtensionEndsTheListWithAWarning)

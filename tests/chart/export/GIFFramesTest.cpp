@@ -8,8 +8,8 @@ namespace {
 
 // A frame at (left, top) with a local table of the colours and the pixels; transparent index t
 // when t >= 0.
-TGIFSubImage* AddFrame(TGIFImage& gif, int left, int top, int width, int height, const std::vector<TColor>& colours,
-    const std::vector<std::uint8_t>& pixels, int t = -1)
+TGIFSubImage* AddFrame(TGIFImage& gif, int left, int top, int width, int height,
+    const std::vector<TColor>& colours, const std::vector<std::uint8_t>& pixels, int t = -1)
 {
     auto* frame = new TGIFSubImage(&gif);
     gif.Images()->Add(frame);
@@ -59,7 +59,7 @@ TEST(GIFFrame, MoreThan256ColoursNeedAReduction)
     web.SetColorReduction(rmNetscape);
     web.Assign(&bmp);
     TGIFSubImage* frame = web.Images()->GetImage(0);
-    const TGIFPalette palette = WebPalette();
+    const TGIFPalette palette = GIFWebPalette();
     ASSERT_GE(frame->ColorMap()->Count(), 216);
     for (int i = 0; i < 216; ++i)
         EXPECT_EQ(frame->ColorMap()->GetColor(i), palette[static_cast<std::size_t>(i)]);
@@ -112,7 +112,8 @@ TEST(GIFFrame, TransparentBitmapMarksItsTransparentColour)
     for (bool covered : {true, false}) {
         SCOPED_TRACE(covered ? "colour present" : "colour absent");
         TBitmap bmp;
-        Paint(bmp, 4, 4, [&](int x, int y) { return covered && x == y ? clFuchsia : (x < 2 ? clRed : clBlue); });
+        Paint(bmp, 4, 4,
+            [&](int x, int y) { return covered && x == y ? clFuchsia : (x < 2 ? clRed : clBlue); });
         bmp.SetTransparentColor(clFuchsia);
         bmp.SetTransparent(true);
         TGIFImage gif;

@@ -1,8 +1,8 @@
 // The GIF picture: settings, packing, copying, rendering, optimising, the picture format and the
 // clipboard, and a multi-frame picture through writer and reader.
 
-#include "tests/chart/export/GifTestSupport.h"
 #include "platform/forms/Clipbrd.h"
+#include "tests/chart/export/GifTestSupport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,8 @@ namespace {
 
 void Striped(TBitmap& bmp, int width, int height, const std::vector<TColor>& colours)
 {
-    Paint(bmp, width, height, [&](int x, int y) { return colours[static_cast<std::size_t>(x + y) % colours.size()]; });
+    Paint(bmp, width, height,
+        [&](int x, int y) { return colours[static_cast<std::size_t>(x + y) % colours.size()]; });
 }
 
 TEST(GIFImage, WebReductionWithDitheringGivesTheWebColours)
@@ -26,7 +27,7 @@ TEST(GIFImage, WebReductionWithDitheringGivesTheWebColours)
     gif.Assign(&bmp);
     const DecodedGif d = DecodeWithGiflib(Saved(gif));
     ASSERT_TRUE(d.Ok);
-    const TGIFPalette web = WebPalette();
+    const TGIFPalette web = GIFWebPalette();
     ASSERT_GE(d.Frames[0].LocalColors.size(), 216u);
     EXPECT_TRUE(std::equal(web.begin(), web.end(), d.Frames[0].LocalColors.begin()));
 }
@@ -81,7 +82,7 @@ TEST(GIFImage, DitheredDisplayBitmapUsesTheWebColours)
     gif.SetDrawOptions(TGIFDrawOptions {goDither});
     TBitmap* shown = gif.Images()->GetImage(0)->GetBitmap();
     const TGIFPalette palette = shown->Palette();
-    const TGIFPalette web = WebPalette();
+    const TGIFPalette web = GIFWebPalette();
     ASSERT_GE(palette.size(), 216u);
     EXPECT_TRUE(std::equal(web.begin(), web.end(), palette.begin()));
     EXPECT_EQ(PixelOf(*shown, 0, 0), RGB(0, 51, 102));
@@ -268,7 +269,8 @@ TEST(GIFImage, MultiFramePictureReadsBackAsItWasWritten)
     EXPECT_EQ(b1->GraphicControlExtension()->GetDisposal(), dmBackground);
     EXPECT_TRUE(back.Images()->GetImage(2)->GetInterlaced());
     EXPECT_TRUE(std::equal(third->Data(), third->Data() + 80, back.Images()->GetImage(2)->Data()));
-    EXPECT_NE(dynamic_cast<TGIFAppExtNSLoop*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0)), nullptr);
+    EXPECT_NE(
+        dynamic_cast<TGIFAppExtNSLoop*>(back.Images()->GetImage(0)->Extensions()->GetExtension(0)), nullptr);
     EXPECT_EQ(Saved(back), bytes);
 }
 
@@ -408,10 +410,11 @@ TEST(GIFImage, ProgressRunsFromStartToEnd)
     gif.SetColorReduction(rmNone);
     gif.Assign(&bmp);
     std::vector<std::pair<TProgressStage, int>> saving;
-    gif.OnProgress = [&](TObject*, TProgressStage stage, int percent, bool, const TRect&, const AnsiString& m) {
-        if (m == "Saving...")
-            saving.push_back({stage, percent});
-    };
+    gif.OnProgress
+        = [&](TObject*, TProgressStage stage, int percent, bool, const TRect&, const AnsiString& m) {
+              if (m == "Saving...")
+                  saving.push_back({stage, percent});
+          };
     Saved(gif);
     ASSERT_GE(saving.size(), 2u);
     EXPECT_EQ(saving.front().first, psStarting);

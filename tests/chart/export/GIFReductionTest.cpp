@@ -10,13 +10,14 @@ using namespace gif_test;
 
 namespace {
 
-const TDitherMode AllModes[] = {
-    dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes};
+const TDitherMode AllModes[]
+    = {dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes};
 const TDitherMode DiffusingModes[] = {dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes};
 
 const char* NameOf(TDitherMode m)
 {
-    static const char* const names[] = {"Nearest", "FloydSteinberg", "Stucki", "Sierra", "JaJuNI", "SteveArche", "Burkes"};
+    static const char* const names[]
+        = {"Nearest", "FloydSteinberg", "Stucki", "Sierra", "JaJuNI", "SteveArche", "Burkes"};
     return names[m];
 }
 
@@ -90,7 +91,8 @@ TEST(GIFReduction, FlatAreaOfAPaletteColourStaysFlat)
     for (TDitherMode mode : AllModes) {
         SCOPED_TRACE(NameOf(mode));
         std::unique_ptr<TBitmap> result = ReduceColors(&source, rmNetscape, mode, 8, nullptr);
-        EXPECT_EQ(Indexes(*result), std::vector<std::uint8_t>(1200, static_cast<std::uint8_t>(36 + 4 * 6 + 3)));
+        EXPECT_EQ(
+            Indexes(*result), std::vector<std::uint8_t>(1200, static_cast<std::uint8_t>(36 + 4 * 6 + 3)));
     }
 }
 
@@ -124,7 +126,6 @@ TEST(GIFReduction, RowsAreWalkedAlternatelyFromEachSide)
         ditherer.NextLine();
     }
     EXPECT_EQ(visited, (std::vector<int> {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3}));
-
 }
 
 // A grey ramp reduced to four greys: every ditherer yields indexes of that palette; the diffusing
@@ -277,7 +278,9 @@ TEST(GIFColorMapMerge, FramesSharingColoursEndOnOneGlobalTable)
     TGIFImage gif;
     for (int f = 0; f < 2; ++f) {
         TBitmap bmp;
-        Paint(bmp, 10, 2, [&](int x, int y) { return colours[static_cast<std::size_t>(f ? 9 - (x + y) % 10 : (x + y) % 10)]; });
+        Paint(bmp, 10, 2, [&](int x, int y) {
+            return colours[static_cast<std::size_t>(f ? 9 - (x + y) % 10 : (x + y) % 10)];
+        });
         gif.SetColorReduction(rmNone);
         gif.Add(&bmp);
     }
@@ -289,7 +292,8 @@ TEST(GIFColorMapMerge, FramesSharingColoursEndOnOneGlobalTable)
     for (int f = 0; f < 2; ++f) {
         EXPECT_EQ(d.Frames[static_cast<std::size_t>(f)].LocalColorCount, -1);
         for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(d.ColorAt(static_cast<std::size_t>(f), x, 1), colours[static_cast<std::size_t>(f ? 9 - (x + 1) % 10 : (x + 1) % 10)]);
+            EXPECT_EQ(d.ColorAt(static_cast<std::size_t>(f), x, 1),
+                colours[static_cast<std::size_t>(f ? 9 - (x + 1) % 10 : (x + 1) % 10)]);
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 void FromColours(TGIFImage& gif, int width, int height, const std::vector<TColor>& colours)
 {
     TBitmap bmp;
-    Paint(bmp, width, height, [&](int x, int y) { return colours[static_cast<std::size_t>(x + y * width) % colours.size()]; });
+    Paint(bmp, width, height,
+        [&](int x, int y) { return colours[static_cast<std::size_t>(x + y * width) % colours.size()]; });
     gif.SetColorReduction(rmNone);
     gif.Assign(&bmp);
 }
@@ -80,6 +81,31 @@ TEST(GIFStream, ColourTablesArePaddedToAPowerOfTwoWithBlack)
     }
 }
 
+TEST(GIFStream, GlobalTableIsWrittenAsLargeAsTheScreenAnnouncesIt)
+{
+    // The screen's size field follows the picture's largest table: a global table of two colours
+    // beside a local table of five is written with eight entries.
+    TGIFImage gif;
+    FromColours(gif, 4, 2, {clRed, clBlue});
+    gif.Pack();
+    TBitmap bmp;
+    Paint(bmp, 5, 1, [](int x, int) { return RGB(40 * x, 0, 0); });
+    gif.Add(&bmp);
+    const std::string bytes = Saved(gif);
+    EXPECT_EQ(At(bytes, 10) & 0x87, 0x82);
+    EXPECT_EQ(bytes.substr(13, 24), std::string("\xFF\0\0\0\0\xFF", 6) + std::string(18, '\0'));
+    EXPECT_EQ(At(bytes, 13 + 24), ',');
+    const DecodedGif d = DecodeWithGiflib(bytes);
+    ASSERT_TRUE(d.Ok) << d.Error;
+    EXPECT_EQ(d.GlobalColorCount, 8);
+    EXPECT_EQ(d.ColorAt(0, 1, 0), clBlue);
+    EXPECT_EQ(d.ColorAt(1, 4, 0), RGB(160, 0, 0));
+    TGIFImage back;
+    LoadBytes(back, bytes);
+    ASSERT_EQ(back.Images()->Count(), 2);
+    EXPECT_EQ(Saved(back), bytes);
+}
+
 TEST(GIFStream, VersionFollowsTheFramesOnly)
 {
     struct Case {
@@ -90,7 +116,8 @@ TEST(GIFStream, VersionFollowsTheFramesOnly)
     const Case cases[] = {
         {"plain frame", [](TGIFImage&, TGIFSubImage*) {}, "87a"},
         {"graphic control",
-            [](TGIFImage&, TGIFSubImage* f) { f->Extensions()->Add(new TGIFGraphicControlExtension(f)); }, "89a"},
+            [](TGIFImage&, TGIFSubImage* f) { f->Extensions()->Add(new TGIFGraphicControlExtension(f)); },
+            "89a"},
         {"comment",
             [](TGIFImage&, TGIFSubImage* f) {
                 auto* c = new TGIFCommentExtension(f);
@@ -138,7 +165,8 @@ TEST(GIFStream, SignatureMayFollowFourForeignBytes)
     ASSERT_EQ(gif.Images()->Count(), 1);
     EXPECT_EQ(gif.Images()->GetImage(0)->GetPixel(2, 1), 2);
 
-    ExpectGIFError([&] { LoadBytes(gif, "\x01\x02\x03\x04PNG89a" + file.substr(6)); }, "Invalid GIF signature");
+    ExpectGIFError(
+        [&] { LoadBytes(gif, "\x01\x02\x03\x04PNG89a" + file.substr(6)); }, "Invalid GIF signature");
     ExpectGIFError([&] { LoadBytes(gif, "ABCDGI"); }, "Premature end of data");
     ExpectGIFError([&] { LoadBytes(gif, "GIF8"); }, "Premature end of data");
 }
@@ -208,12 +236,16 @@ TEST(GIFStream, DamagedFilesAreRefusedAndTheStreamGoesBack)
             "Circular decoder table entry"},
         {"frame of 65535 x 65535", Header(2, 2) + "," + Word(0) + Word(0) + Word(65535) + Word(65535) + "\0"s,
             "Invalid image dimensions"},
-        {"frame beyond 16-bit coordinates", Header(2, 2) + "," + Word(65000) + Word(0) + Word(1000) + Word(1) + "\0"s,
+        {"frame beyond 16-bit coordinates",
+            Header(2, 2) + "," + Word(65000) + Word(0) + Word(1000) + Word(1) + "\0"s,
             "Invalid image dimensions"},
         {"cut image descriptor", Header(2, 2) + ",\0\0\0"s, "Premature end of data"},
-        {"cut local table", Header(2, 2) + FrameWithLocalTable(2, 2, 7).substr(0, 100), "Premature end of data"},
-        {"cut global table", "GIF89a" + Word(2) + Word(2) + std::string("\x87\0\0", 3) + "abc", "Premature end of data"},
-        {"unknown extension label", Header(2, 2) + "!\x99\x01x\0"s + frame(2) + ";", "Unknown extension type"},
+        {"cut local table", Header(2, 2) + FrameWithLocalTable(2, 2, 7).substr(0, 100),
+            "Premature end of data"},
+        {"cut global table", "GIF89a" + Word(2) + Word(2) + std::string("\x87\0\0", 3) + "abc",
+            "Premature end of data"},
+        {"unknown extension label", Header(2, 2) + "!\x99\x01x\0"s + frame(2) + ";",
+            "Unknown extension type"},
         {"application block of 9 bytes", Header(2, 2) + "!\xFF\x09NETSCAPE2\0"s + frame(2) + ";",
             "Unsupported Application Extension block size"},
         {"loop count cut short", Header(2, 2) + "!\xFF\x0BNETSCAPE2.0\x02\x01\x05\0"s + frame(2) + ";",

@@ -5,6 +5,7 @@
 
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
+#include "chart/engine/RirProCo.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
 
@@ -30,7 +31,7 @@ public:
             , P(p)
         {
         }
-        std::string What; // "move", "line", "polyline", "rect", "rectz"
+        std::string What; // "move", "line", "hline", "polyline", "rect", "rectz"
         TPoint P; // move and line: the point
         std::vector<TPoint> Points; // polyline
         TRect R; // rect
@@ -58,6 +59,13 @@ public:
     {
         Calls.emplace_back("line", Calculate3DPosition(x, y, z));
         TRirCanvas3D::LineTo3D(x, y, z);
+    }
+    void DoHorizLine(int x0, int x1, int y) override
+    {
+        Call c("hline", TPoint(x0, y));
+        c.R = TRect(x0, y, x1, y);
+        Calls.push_back(c);
+        TRirCanvas3D::DoHorizLine(x0, x1, y);
     }
     void Polyline(const TPoint* points, int high) override
     {
@@ -131,6 +139,7 @@ protected:
         InitializeRirCanvas();
         InitializeRirEngine();
         InitializeRirHtml();
+        InitializeRirProCo();
         InitializeChart();
         InitializeSeries();
         InitializeRirTools();
@@ -144,6 +153,7 @@ protected:
         form.reset();
         FinalizeRirTools();
         FinalizeChart();
+        FinalizeRirProCo();
         FinalizeRirHtml();
         FinalizeRirEngine();
         FinalizeRirCanvas();

@@ -431,23 +431,25 @@ TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
     for (unsigned seed = 1; seed <= 120; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        const int count = std::uniform_int_distribution<int>(2, 400)(random);
-        const int perColumn = std::uniform_int_distribution<int>(1, 12)(random);
+        const int count = std::uniform_int_distribution<int>(2, 1200)(random);
+        const int perColumn = std::uniform_int_distribution<int>(1, 40)(random);
         const int step = std::uniform_int_distribution<int>(1, 4)(random);
         const bool inverted = seed % 5 == 0;
         const bool drawAll = seed % 7 != 0;
         std::vector<double> xs, ys;
         double y = 100;
         for (int i = 0; i < count; ++i) {
-            xs.push_back(i);
+            // About one value unit to a pixel on both axes.
+            xs.push_back(static_cast<double>(i) / perColumn);
             y = std::clamp(y + std::uniform_int_distribution<int>(-step, step)(random), 0.0, 200.0);
             ys.push_back(y);
         }
         std::vector<std::uint8_t> pictures[2];
         std::size_t longest = 0;
+        std::size_t segments = 0;
         for (int pass = 0; pass < 2; ++pass) {
             chart->FreeAllSeries();
-            chart->BottomAxis()->SetMinMax(0, std::max(1, count / perColumn));
+            chart->BottomAxis()->SetMinMax(0, 300);
             chart->LeftAxis()->SetMinMax(0, 200);
             chart->LeftAxis()->SetInverted(inverted);
             TFastLineSeries* s = pass == 0 ? AddLine<TFastLineSeries>(xs, ys, clBlue)
@@ -459,12 +461,15 @@ TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
             if (pass == 0)
                 for (const TRecordingCanvas::Call& c : canvas->Of("polyline"))
                     longest = std::max(longest, c.Points.size());
+            else
+                segments = canvas->Of("line").size();
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
-        reduced += longest < xs.size() / 2;
+        reduced += longest <= segments / 2;
     }
-    // Most walks were drawn reduced (not every segment).
-    EXPECT_GT(reduced, 60);
+    // Walks with many points to a column reached the canvas with at most half the points of their
+    // segments.
+    EXPECT_GT(reduced, 50);
 }
 
 // Null points break the line into runs; each run is drawn as the device context chains its lines.
@@ -498,6 +503,25 @@ TEST_F(FastLineTest, NullGapsGiveThePictureOfEverySegment)
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
     }
+}
+
+TEST_F(FastLineTest, LegendSymbolIsAHorizontalLineInTheLinePen)
+{
+    TFastLineSeries* s = AddLine({0, 1}, {0, 1}, clGreen);
+    s->LinePen()->SetWidth(2);
+    TRecordingCanvas* canvas = Record();
+    TColor back = clWhite;
+    TBrushStyle style = bsSolid;
+    s->PrepareLegendCanvas(0, back, style);
+    EXPECT_EQ(back, clWhite);
+    EXPECT_EQ(style, bsSolid);
+    EXPECT_EQ(canvas->Pen->Color(), clGreen);
+    EXPECT_EQ(canvas->Pen->Width(), 2);
+    EXPECT_EQ(canvas->Brush->Style(), bsClear);
+    canvas->Calls.clear();
+    s->DrawLegendShape(0, TRect(10, 20, 40, 31));
+    ASSERT_EQ(canvas->Of("hline").size(), 1u);
+    EXPECT_EQ(canvas->Of("hline")[0].R, TRect(10, 25, 40, 25));
 }
 
 TEST_F(FastLineTest, ClickedFindsPointsAndSegments)

@@ -60,7 +60,7 @@ TEST(MetafileTest, StretchedReplayScalesTheCalls)
     EXPECT_EQ(target->Canvas()->Handle()->MapMode(), MM_TEXT);
 }
 
-TEST(MetafileTest, CopiesShareTheRecordingAndFilesAreRefused)
+TEST(MetafileTest, CopiesShareTheRecordingAndSaveAsEnhancedMetafile)
 {
     TMetafile mf;
     {
@@ -71,7 +71,11 @@ TEST(MetafileTest, CopiesShareTheRecordingAndFilesAreRefused)
     copy.Assign(&mf);
     EXPECT_EQ(copy.Recording(), mf.Recording());
     TMemoryStream stream;
-    EXPECT_THROW(mf.SaveToStream(&stream), EInvalidGraphicOperation);
+    mf.SaveToStream(&stream);
+    // An enhanced metafile carries its signature " EMF" at byte 40 of the header record.
+    ASSERT_GT(stream.Size(), 44);
+    const char* bytes = static_cast<const char*>(stream.Memory());
+    EXPECT_EQ(std::string(bytes + 40, 4), " EMF");
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+// Block transfers between contexts, alpha blending, and images drawn on a context.
+
+#include "platform/graphics/DeviceContext/Internals.h"
+
+#include <memory>
+
+using namespace dc_detail;
+
+namespace {
+
+// A recording keeps its own copy of the source area: the source may be gone before playback.
+std::shared_ptr<QImage> SourceArea(HDC source, const QImage& image, int sx, int sy, int sw, int sh)
+{
+    return std::make_shared<QImage>(image.copy(Mapper(source->State()).R(sx, sy, sx + sw, sy + sh)));
+}
+
+} // namespace
+
+bool TDeviceContext::BitBlt(int x, int y, int width, int height, HDC source, int sx, int sy, int rop)
+{
+    return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+bool TDeviceContext::StretchBlt(
+    int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, int rop)
+{
+    if (!RopUsesSource(rop)) {
+        PatBlt(x, y, width, height, rop);
+        return true;
+    }
+    if (!source)
+        return false;
+    QImage* srcImg = DCImage(source);
+    if (recording_) {
+        if (!srcImg)
+            return false;
+        auto copy = SourceArea(source, *srcImg, sx, sy, sw, sh);
+        int cw = copy->width(), ch = copy->height();
+        recording_->Add([=](TDeviceContext& dc) {
+            std::unique_ptr<TDeviceContext> tmp(CreateImageDC(copy.get()));
+            dc.StretchBlt(x, y, width, height, tmp.get(), 0, 0, cw, ch, rop);
+        });
+    }
+    KV_FLUSH();
+    if (!srcImg || !target_->HasSurface())
+        return false;
+    Mapper dm(*state_);
+    Mapper sm(source->State());
+    QPoint d0 = dm.P(x, y), d1 = dm.P(x + width, y + height);
+    QPoint s0 = sm.P(sx, sy), s1 = sm.P(sx + sw, sy + sh);
+    bool mirrorX = (d1.x() < d0.x()) != (s1.x() < s0.x());
+    bool mirrorY = (d1.y() < d0.y()) != (s1.y() < s0.y());
+    QRect dest = NormalRect(d0.x(), d0.y(), d1.x(), d1.y());
+    QRect src = NormalRect(s0.x(), s0.y(), s1.x(), s1.y());
+    if (dest.isEmpty() || src.isEmpty())
+        return false;
+    QImage part;
+    const QImage* from = srcImg;
+    QRect fromRect = src;
+    if (mirrorX || mirrorY) {
+        part = srcImg->copy(src).mirrored(mirrorX, mirrorY);
+        from = &part;
+        fromRect = part.rect();
+    }
+    if (rop == SRCCOPY || !target_->image) {
+        QPainter* p = Ready(*this, false, false, false);
+        if (!p)
+            return false;
+        QImage own;
+        if (from == target_->image) {
+            own = from->copy(fromRect);
+            from = &own;
+            fromRect = own.rect();
+        }
+        if (rop == SRCCOPY)
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+        else if (rop == SRCINVERT)
+            p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (rop == SRCAND)
+            p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        else if (rop == SRCPAINT)
+            p->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        else if (rop == NOTSRCCOPY)
+            p->setCompositionMode(QPainter::RasterOp_NotSource);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, state_->stretchMode == HALFTONE);
+        if (from->format() == QImage::Format_RGB32 || from->format() == QImage::Format_BGR888)
+            p->drawImage(dest, *from, fromRect);
+        else
+            p->drawImage(dest, from->convertToFormat(QImage::Format_RGB32), fromRect);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        target_->compositionApplied = false;
+        return true;
+    }
+    RasterBlt(*this, dest, from, fromRect, rop);
+    return true;
+}
+
+bool TDeviceContext::AlphaBlend(int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+    int sh, const TBlendFunction& blend)
+{
+    if (!alphaBlendAvailable || !source)
+        return false;
+    QImage* srcImg = DCImage(source);
+    if (!srcImg)
+        return false;
+    if (recording_) {
+        auto copy = SourceArea(source, *srcImg, sx, sy, sw, sh);
+        int cw = copy->width(), ch = copy->height();
+        recording_->Add([=](TDeviceContext& dc) {
+            std::unique_ptr<TDeviceContext> tmp(CreateImageDC(copy.get()));
+            dc.AlphaBlend(x, y, width, height, tmp.get(), 0, 0, cw, ch, blend);
+        });
+    }
+    KV_FLUSH();
+    Mapper dm(*state_);
+    Mapper sm(source->State());
+    QRect dest = dm.R(x, y, x + width, y + height);
+    QRect src = sm.R(sx, sy, sx + sw, sy + sh);
+    if (dest.isEmpty() || src.isEmpty() || !src.intersects(srcImg->rect()))
+        return false;
+    const int ca = std::clamp(blend.SourceConstantAlpha, 0, 255);
+    const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    if (!target_->image) {
+        QPainter* p = Ready(*this, false, false, false);
+        if (!p)
+            return false;
+        p->setOpacity(ca / 255.0);
+        QImage from = srcImg->copy(src);
+        if (perPixel) {
+            from = from.convertToFormat(QImage::Format_ARGB32);
+            from.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        p->drawImage(dest, from);
+        p->setOpacity(1.0);
+        return true;
+    }
+    QImage srcCopy = srcImg == target_->image ? srcImg->copy() : QImage();
+    const QImage& from = srcImg == target_->image ? srcCopy : *srcImg;
+    QImage& img = *target_->image;
+    target_->Release();
+    QRegion area = QRegion(dest) & QRegion(img.rect());
+    if (state_->hasClip)
+        area &= state_->clip;
+    for (const QRect& r : area) {
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            for (int xx = r.left(); xx <= r.right(); ++xx) {
+                int px = src.left() + (int)((long long)(xx - dest.left()) * src.width() / dest.width());
+                int py = src.top() + (int)((long long)(yy - dest.top()) * src.height() / dest.height());
+                if (px < 0 || py < 0 || px >= from.width() || py >= from.height())
+                    continue;
+                std::uint32_t s = ReadPixel(from, px, py);
+                std::uint32_t d = ReadPixel(img, xx, yy);
+                std::uint32_t out = 0;
+                if (perPixel) {
+                    int sa = qAlpha(from.pixel(px, py)) * ca / 255;
+                    for (int sh2 = 0; sh2 < 24; sh2 += 8) {
+                        int sc = (s >> sh2) & 0xFF, dc2 = (d >> sh2) & 0xFF;
+                        int v = (sc * ca + dc2 * (255 - sa) + 127) / 255;
+                        out |= std::uint32_t(std::clamp(v, 0, 255)) << sh2;
+                    }
+                } else {
+                    for (int sh2 = 0; sh2 < 24; sh2 += 8) {
+                        int sc = (s >> sh2) & 0xFF, dc2 = (d >> sh2) & 0xFF;
+                        int v = (sc * ca + dc2 * (255 - ca) + 127) / 255;
+                        out |= std::uint32_t(v) << sh2;
+                    }
+                }
+                WritePixel(img, xx, yy, out);
+            }
+        }
+    }
+    return true;
+}
+
+void DrawImageOnDC(HDC dc, const TRect& dest, const QImage& image)
+{
+    if (!dc || image.isNull())
+        return;
+    if (TMetafileRecording* rec = dc->Recording()) {
+        auto copy = std::make_shared<QImage>(image.copy());
+        rec->Add([dest, copy](TDeviceContext& target) { DrawImageOnDC(&target, dest, *copy); });
+    }
+    dc->Flush();
+    QRect r = Mapper(dc->State()).R(dest.Left, dest.Top, dest.Right, dest.Bottom);
+    if (QPainter* p = Ready(*dc, false, false, false))
+        p->drawImage(r, image);
+}

@@ -1,0 +1,154 @@
+// Lines, polylines and polygons.
+
+#include "platform/graphics/DeviceContext/Internals.h"
+
+#include <vector>
+
+using namespace dc_detail;
+
+TPoint TDeviceContext::CurrentPosition() const
+{
+    return state_->position;
+}
+
+void TDeviceContext::MoveTo(int x, int y, TPoint* previous)
+{
+    KV_RECORD([x, y](TDeviceContext& dc) { dc.MoveTo(x, y); });
+    if (previous)
+        *previous = state_->position;
+    if (state_->position == TPoint(x, y))
+        return; // the batched chain goes on
+    KV_FLUSH();
+    state_->position = TPoint(x, y);
+    if (state_->pathOpen)
+        state_->path.moveTo(Mapper(*state_).PF(x, y));
+}
+
+void TDeviceContext::LineTo(int x, int y)
+{
+    KV_RECORD([x, y](TDeviceContext& dc) { dc.LineTo(x, y); });
+    TDCState& s = *state_;
+    TDCTarget& t = *target_;
+    if (s.pathOpen) {
+        Mapper m(s);
+        if (s.path.elementCount() == 0)
+            s.path.moveTo(m.PF(s.position.X, s.position.Y));
+        s.path.lineTo(m.PF(x, y));
+        s.position = TPoint(x, y);
+        return;
+    }
+    if (!t.HasSurface()) {
+        s.position = TPoint(x, y);
+        return;
+    }
+    Mapper m(s);
+    if (!t.hasPending) {
+        t.pending.clear();
+        t.pending << m.P(s.position.X, s.position.Y);
+        t.hasPending = true;
+    }
+    t.pending << m.P(x, y);
+    s.position = TPoint(x, y);
+}
+
+void TDeviceContext::Polyline(const TPoint* points, int count)
+{
+    if (count < 2)
+        return;
+    if (recording_) {
+        std::vector<TPoint> copy(points, points + count);
+        recording_->Add(
+            [copy](TDeviceContext& dc) { dc.Polyline(copy.data(), static_cast<int>(copy.size())); });
+    }
+    KV_FLUSH();
+    Mapper m(*state_);
+    if (state_->pathOpen) {
+        state_->path.moveTo(m.PF(points[0].X, points[0].Y));
+        for (int i = 1; i < count; ++i)
+            state_->path.lineTo(m.PF(points[i].X, points[i].Y));
+        return;
+    }
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly << m.P(points[i].X, points[i].Y);
+    if (QPainter* p = Ready(*this, true, false))
+        StrokePolyline(p, poly);
+}
+
+void TDeviceContext::PolylineTo(const TPoint* points, int count)
+{
+    if (recording_) {
+        std::vector<TPoint> copy(points, points + count);
+        recording_->Add(
+            [copy](TDeviceContext& dc) { dc.PolylineTo(copy.data(), static_cast<int>(copy.size())); });
+    }
+    TMetafileRecording* rec = recording_;
+    recording_ = nullptr;
+    for (int i = 0; i < count; ++i)
+        LineTo(points[i].X, points[i].Y);
+    recording_ = rec;
+}
+
+void TDeviceContext::Polygon(const TPoint* points, int count)
+{
+    int counts[1] = {count};
+    PolyPolygon(points, counts, 1);
+}
+
+void TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int polygons)
+{
+    int total = 0;
+    for (int i = 0; i < polygons; ++i)
+        total += std::max(0, counts[i]);
+    if (recording_) {
+        std::vector<TPoint> copy(points, points + total);
+        std::vector<int> cs(counts, counts + polygons);
+        recording_->Add([copy, cs](TDeviceContext& dc) {
+            dc.PolyPolygon(copy.data(), cs.data(), static_cast<int>(cs.size()));
+        });
+    }
+    KV_FLUSH();
+    Mapper m(*state_);
+    QPainterPath path;
+    path.setFillRule(state_->polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    const TPoint* p = points;
+    std::vector<QPolygon> polys;
+    for (int i = 0; i < polygons; ++i) {
+        QPolygon poly;
+        for (int k = 0; k < counts[i]; ++k)
+            poly << m.P(p[k].X, p[k].Y);
+        p += std::max(0, counts[i]);
+        if (poly.size() >= 2) {
+            path.addPolygon(QPolygonF(poly));
+            path.closeSubpath();
+            polys.push_back(poly);
+        }
+    }
+    if (state_->pathOpen) {
+        state_->path.addPath(path);
+        return;
+    }
+    if (polys.empty())
+        return;
+    if (!BrushIsNull(*state_)) {
+        if (QPainter* q = Ready(*this, false, true)) {
+            if (polys.size() == 1)
+                q->drawPolygon(polys[0], state_->polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+            else
+                q->drawPath(path);
+        }
+    }
+    if (!PenIsNull(*state_)) {
+        if (QPainter* q = Ready(*this, true, false)) {
+            for (const QPolygon& poly : polys) {
+                QPolygon closed = poly;
+                closed << poly.first() << (poly.size() > 1 ? poly[1] : poly.first());
+                // The outline passes every vertex once: the polyline ends one step past the start.
+                closed.removeLast();
+                q->drawPolyline(closed);
+                // drawPolyline leaves out the last point, which is the start point drawn already.
+            }
+        }
+    }
+}

@@ -1,0 +1,137 @@
+// Text output and measuring.
+
+#include "platform/graphics/DeviceContext/Internals.h"
+
+#include <QFontMetrics>
+
+#include <optional>
+
+using namespace dc_detail;
+
+static QFont& DeviceFont(TDeviceContext& dc)
+{
+    TDCTarget& t = dc.Target();
+    TDCState& s = dc.State();
+    if (!t.font) {
+        Mapper m(s);
+        const TLogFont& lf = s.font.LogFont;
+        double height = lf.Height * std::abs(m.sy);
+        QFont f = MakeQFont(lf, height);
+        if (s.charExtra != 0)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, s.charExtra * std::abs(m.sx));
+        t.font = f;
+        t.metrics.emplace(f);
+    }
+    return *t.font;
+}
+
+static const QFontMetrics& DeviceMetrics(TDeviceContext& dc)
+{
+    DeviceFont(dc);
+    return *dc.Target().metrics;
+}
+
+static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect* rect, const AnsiString& text)
+{
+    TDCState& s = dc.State();
+    TDCTarget& t = dc.Target();
+    Mapper m(s);
+    QFont& font = DeviceFont(dc);
+    const QFontMetrics& fm = *t.metrics;
+    QString qs = ToQString(text);
+    int width = fm.horizontalAdvance(qs);
+    bool updateCP = (s.textAlign & TA_UPDATECP) != 0;
+    if (updateCP) {
+        x = s.position.X;
+        y = s.position.Y;
+    }
+    QPoint ref = m.P(x, y);
+    int h = s.textAlign & 6;
+    int v = s.textAlign & 24;
+    double x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2.0 : 0;
+    double base = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -fm.descent() : fm.ascent();
+    if (updateCP) {
+        int dx = h == TA_RIGHT ? -width : h == TA_CENTER ? 0 : width;
+        s.position.X += RoundHalfUp(dx / (m.sx == 0 ? 1 : m.sx));
+    }
+    double angle = -s.font.LogFont.Escapement / 10.0;
+    if (s.pathOpen) {
+        QPainterPath tp;
+        tp.addText(QPointF(x0, base), font, qs);
+        QTransform tr;
+        tr.translate(ref.x(), ref.y());
+        tr.rotate(angle);
+        s.path.addPath(tr.map(tp));
+        return;
+    }
+    QPainter* p = Ready(dc, false, false, false);
+    if (!p)
+        return;
+    p->save();
+    QRect clipRect;
+    if (rect) {
+        clipRect = m.R(rect->Left, rect->Top, rect->Right, rect->Bottom);
+        if (options & ETO_OPAQUE)
+            p->fillRect(clipRect, ToQColor(s.bkColor));
+        if (options & ETO_CLIPPED)
+            p->setClipRect(clipRect, s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    p->translate(ref);
+    if (angle != 0)
+        p->rotate(angle);
+    if (s.bkMode == OPAQUE)
+        p->fillRect(QRectF(x0, base - fm.ascent(), width, fm.ascent() + fm.descent()), ToQColor(s.bkColor));
+    p->setFont(font);
+    p->setPen(ToQColor(s.textColor));
+    p->setBackgroundMode(Qt::TransparentMode);
+    p->drawText(QPointF(x0, base), qs);
+    p->restore();
+}
+
+void TDeviceContext::TextOut(int x, int y, const AnsiString& text)
+{
+    KV_RECORD([=](TDeviceContext& dc) { dc.TextOut(x, y, text); });
+    KV_FLUSH();
+    DrawText(*this, x, y, 0, nullptr, text);
+}
+
+void TDeviceContext::ExtTextOut(int x, int y, int options, const TRect* rect, const AnsiString& text)
+{
+    if (recording_) {
+        std::optional<TRect> r;
+        if (rect)
+            r = *rect;
+        recording_->Add([=](TDeviceContext& dc) { dc.ExtTextOut(x, y, options, r ? &*r : nullptr, text); });
+    }
+    KV_FLUSH();
+    DrawText(*this, x, y, options, rect, text);
+}
+
+TSize TDeviceContext::TextExtent(const AnsiString& text)
+{
+    const QFontMetrics& fm = DeviceMetrics(*this);
+    Mapper m(*state_);
+    int w = fm.horizontalAdvance(ToQString(text));
+    int h = fm.ascent() + fm.descent();
+    return TSize(RoundHalfUp(w / std::abs(m.sx)), RoundHalfUp(h / std::abs(m.sy)));
+}
+
+TTextMetric TDeviceContext::TextMetrics()
+{
+    QFont& f = DeviceFont(*this);
+    const QFontMetrics& fm = *target_->metrics;
+    Mapper m(*state_);
+    double ys = std::abs(m.sy), xs = std::abs(m.sx);
+    TTextMetric tm;
+    tm.Ascent = RoundHalfUp(fm.ascent() / ys);
+    tm.Descent = RoundHalfUp(fm.descent() / ys);
+    tm.Height = tm.Ascent + tm.Descent;
+    int em = f.pixelSize() > 0 ? f.pixelSize() : fm.height();
+    tm.InternalLeading = std::max(0, RoundHalfUp((fm.ascent() + fm.descent() - em) / ys));
+    tm.ExternalLeading = RoundHalfUp(std::max(0, fm.leading()) / ys);
+    tm.AveCharWidth = RoundHalfUp(fm.averageCharWidth() / xs);
+    tm.MaxCharWidth = RoundHalfUp(fm.maxWidth() / xs);
+    tm.Weight = state_->font.LogFont.Weight;
+    tm.Italic = state_->font.LogFont.Italic;
+    return tm;
+}

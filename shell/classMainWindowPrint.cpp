@@ -1,0 +1,311 @@
+// File > Print (diagram, event report, memo) and File > Export graph of the main window: both act
+// on the active channel window.
+
+#include "shell/classMainWindow.h"
+
+#include "channel/classSubWindow.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/RirButtons.h"
+#include "chart/export/RirExport.h"
+#include "chart/series/RirTools.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Printers.h"
+#include "platform/forms/StdCtrls.h"
+#include "shell/classlanguage.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// Texts of the language table.
+constexpr int TextEventReport = 69;
+constexpr int TextWarning = 265;
+constexpr int TextPrintFailed = 289;
+constexpr int TextPrintPending = 317;
+constexpr int TextExportFailed = 322;
+constexpr int TextSaveAs = 360;
+
+// Where every text line starts on the page, and how many lines a page holds before it turns.
+constexpr int TextLeft = 200;
+constexpr int TextTop = 200;
+constexpr int LinesPerPage = 55;
+constexpr int TextFontSize = 12;
+
+// The picture dialog's filter entries.
+constexpr int FilterBitmap = 1;
+constexpr int FilterJpeg = 2;
+constexpr int FilterGif = 3;
+// The GIF options' reduction to an optimised palette of 256 colours.
+constexpr int ReductionNone = 0;
+constexpr int ReductionQuantize = 7;
+
+TmdiSubWindow* ActiveWindow(const TfrmMainWindow& main)
+{
+    const int channel = main.ActiveChannel();
+    return channel >= 1 && channel <= ChannelCount ? mdiSubWindow[channel] : nullptr;
+}
+
+void Warn(const TfrmMainWindow& main, int text)
+{
+    Application->MessageBox(Language->GetText(main.LanguageIndex, text),
+        Language->GetText(main.LanguageIndex, TextWarning), MB_OK);
+}
+
+// The window's picture dialog; a window whose form declares none gets one made like it.
+TSaveDialog* PictureSaveDialog(TmdiSubWindow* window, const TfrmMainWindow& main)
+{
+    if (auto* dialog = dynamic_cast<TSaveDialog*>(window->FindComponent("dlgPictureSaveDialog")))
+        return dialog;
+    auto* dialog = new TSaveDialog(window);
+    dialog->SetName("dlgPictureSaveDialog");
+    dialog->Title = Language->GetText(main.LanguageIndex, TextSaveAs);
+    dialog->DefaultExt = "jpg";
+    dialog->Filter = "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+    dialog->FilterIndex = FilterJpeg;
+    dialog->Options << ofOverwritePrompt;
+    return dialog;
+}
+
+// A text printout: the information block, the title, then the lines of the memo, 55 to a page.
+void PrintTextReport(TmdiSubWindow* window, const AnsiString& title, TMemo* body)
+{
+    TPrinter* printer = Printer();
+    TCanvas* canvas = printer->Canvas();
+    bool begun = false;
+    bool fontChanged = false;
+    int savedSize = 0;
+    try {
+        printer->BeginDoc();
+        begun = true;
+        canvas = printer->Canvas();
+        savedSize = canvas->Font()->Size();
+        canvas->Font()->SetSize(TextFontSize);
+        fontChanged = true;
+
+        int y = TextTop;
+        int count = 0;
+        auto line = [&](const AnsiString& text) {
+            canvas->TextOut(TextLeft, y, text);
+            y += canvas->TextHeight(text);
+            ++count;
+        };
+        std::vector<AnsiString> header {"Information", " "};
+        for (int i = 0; i < window->memInfo->Lines()->Count(); ++i)
+            header.push_back(window->memInfo->Lines()->Get(i));
+        header.insert(header.end(), {" ", title, " "});
+        for (const AnsiString& text : header)
+            line(text);
+        // The header counts towards the first page; the page turns after the line drawn while 55
+        // lines stood on it, and that line is counted as the first of the next page.
+        TStrings* lines = body->Lines();
+        for (int i = 0; i < lines->Count(); ++i) {
+            const AnsiString text = lines->Get(i);
+            canvas->TextOut(TextLeft, y, text);
+            if (count != 0 && count % LinesPerPage == 0) {
+                printer->NewPage();
+                y = TextTop;
+                count = 0;
+            }
+            y += canvas->TextHeight(text);
+            ++count;
+        }
+        printer->EndDoc();
+        canvas->Font()->SetSize(savedSize);
+    } catch (...) {
+        // A failed job is given up, not left open for the next print to stumble over.
+        if (begun && printer->Printing())
+            printer->Abort();
+        if (fontChanged)
+            printer->Canvas()->Font()->SetSize(savedSize);
+        throw;
+    }
+}
+
+// What the paper version of the chart changes, kept to be put back afterwards.
+struct TChartAppearance {
+    TColor LabelColor = clBtnFace;
+    TLegendStyle LegendStyle = lsAuto;
+    TColor BackWallColor = clWhite;
+    TColor LeftMinorTicks = clBlack;
+    TColor BottomMinorTicks = clBlack;
+    bool GradientVisible = false;
+    bool BandActive = false;
+    int LeftGridWidth = 1;
+    int RightGridWidth = 1;
+    int BottomGridWidth = 1;
+};
+
+std::array<TLabel*, 5> CoordinateLabels(TmdiSubWindow* w)
+{
+    return {w->lblXCoord, w->lblY1Coord, w->lblY2Coord, w->txtSeries, w->txtSelection};
+}
+
+TChartAppearance SaveAppearance(TmdiSubWindow* w)
+{
+    TChart* chart = w->graDataGraph;
+    TChartAppearance a;
+    a.LabelColor = w->lblXCoord->Color();
+    a.LegendStyle = chart->Legend()->LegendStyle();
+    a.BackWallColor = chart->BackWall()->Color();
+    a.LeftMinorTicks = chart->LeftAxis()->MinorTicks()->Color();
+    a.BottomMinorTicks = chart->BottomAxis()->MinorTicks()->Color();
+    a.GradientVisible = chart->Gradient()->Visible();
+    a.BandActive = w->ChartTool2->Active();
+    // Each axis keeps its own grid width.
+    a.LeftGridWidth = chart->LeftAxis()->Grid()->Width();
+    a.RightGridWidth = chart->RightAxis()->Grid()->Width();
+    a.BottomGridWidth = chart->BottomAxis()->Grid()->Width();
+    return a;
+}
+
+void PrepareForPaper(TmdiSubWindow* w)
+{
+    TChart* chart = w->graDataGraph;
+    for (TLabel* label : CoordinateLabels(w))
+        label->SetColor(clBtnFace);
+    chart->Legend()->SetLegendStyle(lsSeries);
+    chart->Legend()->Repaint();
+    chart->LeftAxis()->MinorTicks()->SetColor(clBlack);
+    chart->BottomAxis()->MinorTicks()->SetColor(clBlack);
+    chart->BackWall()->SetColor(clWhite);
+    chart->Gradient()->SetVisible(false);
+    w->ChartTool2->SetActive(false);
+    chart->LeftAxis()->Grid()->SetWidth(0);
+    chart->RightAxis()->Grid()->SetWidth(0);
+    chart->BottomAxis()->Grid()->SetWidth(0);
+    chart->PrintMargins = TRect(0, 0, 0, 0);
+}
+
+void RestoreAppearance(TmdiSubWindow* w, const TChartAppearance& a)
+{
+    TChart* chart = w->graDataGraph;
+    for (TLabel* label : CoordinateLabels(w))
+        label->SetColor(a.LabelColor);
+    chart->Legend()->SetLegendStyle(a.LegendStyle);
+    chart->Legend()->Repaint();
+    chart->LeftAxis()->MinorTicks()->SetColor(a.LeftMinorTicks);
+    chart->BottomAxis()->MinorTicks()->SetColor(a.BottomMinorTicks);
+    chart->BackWall()->SetColor(a.BackWallColor);
+    chart->Gradient()->SetVisible(a.GradientVisible);
+    w->ChartTool2->SetActive(a.BandActive);
+    chart->LeftAxis()->Grid()->SetWidth(a.LeftGridWidth);
+    chart->RightAxis()->Grid()->SetWidth(a.RightGridWidth);
+    chart->BottomAxis()->Grid()->SetWidth(a.BottomGridWidth);
+}
+
+// GIF with the options' defaults keeps every colour, which fails for a picture of more than 256
+// (smoothed text alone brings most charts there): such a picture is saved with an optimised
+// palette instead.
+void SaveGifPicture(TChart* chart, const AnsiString& fileName)
+{
+    TGIFExportFormat format;
+    format.Panel = chart;
+    try {
+        format.SaveToFile(fileName);
+    } catch (const EInvalidGraphic&) {
+        auto* options = static_cast<TRirGIFOptions*>(format.Options(true));
+        if (options->CBReduction->ItemIndex() != ReductionNone)
+            throw;
+        options->CBReduction->SetItemIndex(ReductionQuantize);
+        format.SaveToFile(fileName);
+    }
+}
+
+} // namespace
+
+void TfrmMainWindow::mnuPrintProtocolClick(TObject*)
+{
+    TmdiSubWindow* window = ActiveWindow(*this);
+    if (!window)
+        return;
+    if (window->PrintPending) {
+        Warn(*this, TextPrintPending);
+        return;
+    }
+    window->PrintPending = true;
+    try {
+        PrintTextReport(window, Language->GetText(LanguageIndex, TextEventReport), window->memSerialData);
+    } catch (...) {
+        window->PrintPending = false;
+        Warn(*this, TextPrintFailed);
+        return;
+    }
+    window->PrintPending = false;
+}
+
+void TfrmMainWindow::mnuPrintMemoClick(TObject*)
+{
+    TmdiSubWindow* window = ActiveWindow(*this);
+    if (!window)
+        return;
+    if (window->PrintPending) {
+        Warn(*this, TextPrintPending);
+        return;
+    }
+    window->PrintPending = true;
+    try {
+        // The word is the same in every language.
+        PrintTextReport(window, "Memo", window->memMemo);
+    } catch (...) {
+        window->PrintPending = false;
+        Warn(*this, TextPrintFailed);
+        return;
+    }
+    window->PrintPending = false;
+}
+
+void TfrmMainWindow::mnuPrintGraphClick(TObject*)
+{
+    TmdiSubWindow* window = ActiveWindow(*this);
+    if (!window)
+        return;
+    if (window->PrintPending) {
+        Warn(*this, TextPrintPending);
+        return;
+    }
+    window->PrintPending = true;
+    const TChartAppearance saved = SaveAppearance(window);
+    // A job that another print runs is not ours to give up.
+    const bool otherJob = Printer()->Printing();
+    try {
+        PrepareForPaper(window);
+        window->graDataGraph->PrintLandscape();
+    } catch (...) {
+        if (!otherJob && Printer()->Printing())
+            Printer()->Abort();
+        RestoreAppearance(window, saved);
+        window->PrintPending = false;
+        Warn(*this, TextPrintFailed);
+        return;
+    }
+    RestoreAppearance(window, saved);
+    window->PrintPending = false;
+}
+
+void TfrmMainWindow::mnuExportClick(TObject*)
+{
+    TmdiSubWindow* window = ActiveWindow(*this);
+    if (!window)
+        return;
+    TSaveDialog* dialog = PictureSaveDialog(window, *this);
+    dialog->FileName = "Picture";
+    if (!dialog->Execute())
+        return;
+    const AnsiString fileName = dialog->FileName;
+    try {
+        switch (dialog->FilterIndex) {
+        case FilterBitmap: window->graDataGraph->SaveToBitmapFile(fileName); break;
+        case FilterJpeg: {
+            TJPEGExportFormat format;
+            format.Panel = window->graDataGraph;
+            format.SaveToFile(fileName);
+            break;
+        }
+        case FilterGif: SaveGifPicture(window->graDataGraph, fileName); break;
+        default: break;
+        }
+    } catch (...) {
+        Warn(*this, TextExportFailed);
+    }
+}
