@@ -3,10 +3,11 @@
 // chart that reads draws, and is written as a stream that reads back into a chart that writes
 // exactly the same stream; that stream in the text notation converts back exactly.
 //
-// Any error of the system's own may refuse a stream (the chart-file reader shows its message);
-// what may not happen is a crash, a sanitizer report, another kind of exception, or a stream the
-// writer wrote that does not read back.
+// A stream may be refused with a read error or one of the chart's own errors (the chart-file
+// reader shows its message); what may not happen is a crash, a sanitizer report, another kind of
+// exception, or a stream the writer wrote that does not read back.
 
+#include "chart/engine/RirHtml.h"
 #include "fuzz/support/ChartChecks.h"
 #include "fuzz/support/StreamChecks.h"
 #include "platform/graphics/Graphics.h"
@@ -14,6 +15,15 @@
 #include <typeinfo>
 
 namespace {
+
+// The errors a chart stream may be refused with: the stream's own (bad notation, unknown classes
+// and properties, values that do not fit), and the chart's, for settings that do not go together.
+bool IsRefusal(const Exception& e)
+{
+    return dynamic_cast<const EReadError*>(&e) || dynamic_cast<const EClassNotFound*>(&e)
+        || dynamic_cast<const ChartException*>(&e) || dynamic_cast<const AxisException*>(&e)
+        || dynamic_cast<const LegendException*>(&e);
+}
 
 std::string Written(TChart& chart)
 {
@@ -29,7 +39,10 @@ bool Read(TChart& chart, const std::string& bytes, bool mustRead)
     try {
         ReadComponentAny(stream.get(), &chart);
     } catch (const Exception& e) {
-        if (getenv("FZ_DUMP")) fprintf(stderr, "refused: %s %s\n", typeid(e).name(), e.Message.c_str());
+        if (getenv("FZ_DUMP"))
+            fprintf(stderr, "refused: %s %s\n", typeid(e).name(), e.Message.c_str());
+        if (!IsRefusal(e))
+            FailUnexpected(e, "reading a chart stream");
         if (mustRead)
             FuzzFail("a chart stream written by the chart does not read back: " + e.Message.str());
         return false;
@@ -46,8 +59,13 @@ void Draw(TChart& chart)
     bitmap.SetSize(160, 120);
     try {
         chart.Draw(bitmap.Canvas(), TRect(0, 0, bitmap.Width(), bitmap.Height()));
-    } catch (const Exception&) {
-        // Drawing errors reach the user as a message; the chart stays usable.
+    } catch (const Exception& e) {
+        // The chart's own errors reach the user as a message, and so do values that have no
+        // text (a date far beyond any calendar on a date-time axis) and the errors of texts in
+        // the HTML subset; the chart stays usable.
+        const bool htmlError = dynamic_cast<const HtmlParserException*>(&e) || typeid(e) == typeid(Exception);
+        if (!IsRefusal(e) && !dynamic_cast<const EConvertError*>(&e) && !htmlError)
+            FailUnexpected(e, "drawing a chart read from a stream");
     } catch (const std::exception& e) {
         FailUnexpected(e, "drawing a chart read from a stream");
     }
@@ -58,7 +76,8 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 {
     const std::string ta = BinaryToTextNotation(AnsiString(a)).str();
     const std::string tb = BinaryToTextNotation(AnsiString(b)).str();
-    if (getenv("FZ_DUMP")) fprintf(stderr, "=====A\n%s\n=====B\n%s\n", ta.c_str(), tb.c_str());
+    if (getenv("FZ_DUMP"))
+        fprintf(stderr, "=====A\n%s\n=====B\n%s\n", ta.c_str(), tb.c_str());
     std::size_t at = 0;
     while (at < ta.size() && at < tb.size() && ta[at] == tb[at])
         ++at;
@@ -85,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0; // the writer refuses what it cannot write readably
         }
     }
-    if (getenv("FZ_DUMP")) fprintf(stderr, "%s\n", BinaryToTextNotation(AnsiString(first)).c_str());
+    if (getenv("FZ_DUMP"))
+        fprintf(stderr, "%s\n", BinaryToTextNotation(AnsiString(first)).c_str());
     TChart again(nullptr);
     Read(again, first, true);
     if (Written(again) != first)

@@ -64,7 +64,11 @@ TGridBandTool::~TGridBandTool()
 
 void TGridBandTool::ReleaseHook(TChartAxis* Axis)
 {
-    if (Axis && Axis->OnDrawGrids == TAxisDrawGrids(this, &TGridBandTool::DrawGrids))
+    // An axis the chart no longer lists (a custom axis freed meanwhile) is not touched.
+    TCustomAxisPanel* chart = ParentChart();
+    if (!Axis || !chart || !chart->Axes() || chart->Axes()->IndexOf(Axis) < 0)
+        return;
+    if (Axis->OnDrawGrids == TAxisDrawGrids(this, &TGridBandTool::DrawGrids))
         Axis->OnDrawGrids = nullptr;
 }
 
@@ -74,6 +78,13 @@ void TGridBandTool::SetAxis(TChartAxis* Value)
     TRirCustomToolAxis::SetAxis(Value);
     if (Value)
         Value->OnDrawGrids = TAxisDrawGrids(this, &TGridBandTool::DrawGrids);
+}
+
+void TGridBandTool::SetParentChart(TCustomAxisPanel* Value)
+{
+    if (Value != ParentChart())
+        ReleaseHook(FAxis);
+    TRirCustomToolAxis::SetParentChart(Value);
 }
 
 TColor TGridBandTool::BandBackColor(TGridBandBrush* Band) const

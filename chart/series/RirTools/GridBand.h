@@ -37,6 +37,8 @@ public:
     AnsiString Description() const override { return RirMsg_GridBandTool; }
     // Moves the band painting from the old axis' grid hook to the new one's.
     void SetAxis(TChartAxis* Value) override;
+    // A tool that leaves its chart leaves its axis' grid hook too.
+    void SetParentChart(TCustomAxisPanel* Value) override;
 
     TGridBandBrush* Band1() const { return FBand1; }
     TGridBandBrush* Band2() const { return FBand2; }

@@ -2,7 +2,6 @@
 
 #include "chart/series/Series/FastLinePolyline.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -158,8 +157,8 @@ namespace {
 bool DrawReduced(TFastLineSeries& Series, TCanvas3D* Canvas, int First)
 {
     TCustomAxisPanel* chart = Series.ParentChart();
-    // Nulls need each point's colour, which only the point-by-point drawing looks at; stairs and
-    // projected points do not stay in their pixel columns.
+    // Nulls need each point's colour, which only the point-by-point drawing looks at; stairs add
+    // points between the series' own, and the 3-D view projects them.
     const bool nullsPossible = !Series.IgnoreNulls()
         && (Series.PointColors() || Series.ClassType() != TFastLineSeries::StaticClass());
     if (chart->View3D() || Series.Stairs() || nullsPossible || !CanReduceColumns(Canvas))
@@ -187,10 +186,12 @@ bool DrawReduced(TFastLineSeries& Series, TCanvas3D* Canvas, int First)
 
 void TFastLineSeries::DrawAllValues()
 {
-    PrepareCanvas();
     TCustomAxisPanel* chart = ParentChart();
-    TCanvas3D* canvas = chart->Canvas;
     const int first = FirstVisibleIndex;
+    if (!chart || first < 0 || LastVisibleIndex < first)
+        return;
+    PrepareCanvas();
+    TCanvas3D* canvas = chart->Canvas;
     // The line enters from the point left of the visible range.
     const int start = first > 0 ? first - 1 : first;
     if (DrawReduced(*this, canvas, start))

@@ -209,6 +209,23 @@ TEST_F(FastLineTest, PointsOnTheLastDrawnPixelOrColumnAreSkipped)
     }
 }
 
+// Three points in one pixel column, drawn one point per column: one line to the first of them.
+TEST_F(FastLineTest, OnePointPerColumnDrawsTheFirstOfEachColumn)
+{
+    FixScales();
+    TFastLineSeries* s = AddLine({0, 100, 100.001, 100.002, 200}, {50, 20, 80, 40, 50});
+    s->SetDrawAll(false);
+    TRecordingCanvas* canvas = Record();
+    Render();
+    ASSERT_EQ(Pos(s, 1).X, Pos(s, 3).X);
+    const std::vector<TPoint> expected {Pos(s, 0), Pos(s, 1), Pos(s, 4)};
+    const auto polylines = canvas->Of("polyline");
+    EXPECT_EQ(std::count_if(polylines.begin(), polylines.end(),
+                  [&](const TRecordingCanvas::Call& c) { return c.Points == expected; }),
+        1);
+    EXPECT_EQ(TPoint(s->LastDrawnX, s->LastDrawnY), Pos(s, 4));
+}
+
 TEST_F(FastLineTest, StairsDrawTheHorizontalOrTheVerticalPartFirst)
 {
     FixScales();

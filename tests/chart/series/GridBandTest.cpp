@@ -64,6 +64,17 @@ TEST_F(GridBandTest, TheHookFollowsTheAxisAndLeavesWithTheTool)
     EXPECT_EQ(tool->ParentChart(), chart);
     delete tool;
     EXPECT_FALSE(chart->LeftAxis()->OnDrawGrids.Assigned());
+
+    // Bound to an axis of another chart, or moved to another chart, it leaves the first one's axis.
+    auto* other = new TChart(form.get());
+    TGridBandTool* moving = AddTool(chart->LeftAxis());
+    moving->SetAxis(other->LeftAxis());
+    EXPECT_FALSE(chart->LeftAxis()->OnDrawGrids.Assigned());
+    EXPECT_TRUE(HasHookOf(other->LeftAxis(), moving));
+    EXPECT_EQ(moving->ParentChart(), other);
+    moving->SetParentChart(chart);
+    EXPECT_FALSE(other->LeftAxis()->OnDrawGrids.Assigned());
+    delete moving;
 }
 
 // A tool that leaves an axis clears only its own hook: a newer tool on the same axis, or another
@@ -235,8 +246,9 @@ TEST_F(GridBandTest, BandsLieUnderTheGridBetweenTheTicksOfADrawnChart)
     const int x = chart->ChartRect.Left + 5;
     // Ticks from the top down: the band above the first tick is Band1 (it may have no height when the
     // first tick is at the top), the next Band2, ...
-    if (chart->LeftAxis()->StartPixel < ticks[0] - 1)
+    if (chart->LeftAxis()->StartPixel < ticks[0] - 1) {
         EXPECT_EQ(Pixel(x, ticks[0] - 1), clRed);
+    }
     for (std::size_t i = 1; i < ticks.size(); ++i) {
         const int y = (ticks[i - 1] + ticks[i]) / 2;
         EXPECT_EQ(Pixel(x, y), i % 2 ? clBlue : clRed) << "band " << i;
