@@ -5,6 +5,7 @@
 
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
+#include "chart/engine/RirProCo.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
 #include "platform/forms/Forms.h"
@@ -71,6 +72,7 @@ void StartUnits()
     InitializeRirCanvas();
     InitializeRirEngine();
     InitializeRirHtml();
+    InitializeRirProCo();
     InitializeChart();
     InitializeSeries();
     InitializeRirTools();

@@ -39,8 +39,6 @@ bool Read(TChart& chart, const std::string& bytes, bool mustRead)
     try {
         ReadComponentAny(stream.get(), &chart);
     } catch (const Exception& e) {
-        if (getenv("FZ_DUMP"))
-            fprintf(stderr, "refused: %s %s\n", typeid(e).name(), e.Message.c_str());
         if (!IsRefusal(e))
             FailUnexpected(e, "reading a chart stream");
         if (mustRead)
@@ -76,8 +74,6 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 {
     const std::string ta = BinaryToTextNotation(AnsiString(a)).str();
     const std::string tb = BinaryToTextNotation(AnsiString(b)).str();
-    if (getenv("FZ_DUMP"))
-        fprintf(stderr, "=====A\n%s\n=====B\n%s\n", ta.c_str(), tb.c_str());
     std::size_t at = 0;
     while (at < ta.size() && at < tb.size() && ta[at] == tb[at])
         ++at;
@@ -104,8 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0; // the writer refuses what it cannot write readably
         }
     }
-    if (getenv("FZ_DUMP"))
-        fprintf(stderr, "%s\n", BinaryToTextNotation(AnsiString(first)).c_str());
     TChart again(nullptr);
     Read(again, first, true);
     if (Written(again) != first)

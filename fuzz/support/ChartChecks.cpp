@@ -26,8 +26,8 @@ public:
             ok.Result = IDOK;
             return ok;
         }
-        FuzzFail(std::string("a modal window while reading or drawing a chart: ") + ModalKindName(request.Kind)
-            + " " + request.Text.str());
+        FuzzFail(std::string("a modal window while reading or drawing a chart: ")
+            + ModalKindName(request.Kind) + " " + request.Text.str());
     }
 };
 

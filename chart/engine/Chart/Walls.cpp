@@ -25,7 +25,11 @@ KELVANOR_PUBLISHED(TChartWall)
 }
 
 KELVANOR_CLASS_IMPL(TChartBackWall)
-KELVANOR_CLASS_IMPL(TChartRightWall)
+KELVANOR_PUBLISHED(TChartRightWall)
+{
+    // The right wall starts hidden: a shown one must be stored, or it comes back hidden.
+    p.Property("Visible", &TChartRightWall::Visible, &TChartRightWall::SetVisible).Default(false);
+}
 KELVANOR_CLASS_IMPL(TChartWalls)
 
 // ---------------------------------------------------------------------------------------------------

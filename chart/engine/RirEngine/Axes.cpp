@@ -683,7 +683,11 @@ void TChartAxis::SetZPosition(double Value)
 // ---------------------------------------------------------------------------------------------------
 // TChartDepthAxis
 
-KELVANOR_CLASS_IMPL(TChartDepthAxis)
+KELVANOR_PUBLISHED(TChartDepthAxis)
+{
+    // A depth axis starts hidden: a shown one must be stored, or it comes back hidden.
+    p.Property("Visible", &TChartDepthAxis::Visible, &TChartDepthAxis::SetVisible).Default(false);
+}
 
 TChartDepthAxis::TChartDepthAxis(TCollection* Collection)
     : TChartAxis(Collection)

@@ -44,11 +44,8 @@ public:
         int c0 = First;
         while (c0 <= last_) {
             const int x = PX(c0);
-            if (x < 0 || x >= surface_.cx)
-                return false;
             const int c1 = ColumnEnd(c0, x, ScanToNextColumn(c0, x) - c0);
-            if (!Column(c0, c1, x))
-                return false;
+            Column(c0, c1, x);
             c0 = c1 + 1;
         }
         return true;
@@ -168,24 +165,35 @@ private:
             out_.push_back(p);
     }
 
-    bool Column(int C0, int C1, int X)
+    // The points From..To of the column at X as they are, each left out when it is on the pixel drawn
+    // last.
+    void Verbatim(int From, int To, int X)
+    {
+        for (int i = From; i <= To; ++i)
+            Push(X, PY(i));
+    }
+
+    void Column(int C0, int C1, int X)
     {
         // The column's first point: where the line enters it (or starts).
         const int v0 = PY(C0);
-        if (!InsideY(v0))
-            return false;
         Push(X, v0);
-        if (!drawAll_)
-            return true;
-
-        if (C1 == C0)
-            return true;
+        if (!drawAll_ || C1 == C0)
+            return;
+        // Lines reaching beyond the surface are cut by the painter, which the reduction does not
+        // follow: such a column keeps all its points.
+        if (X < 0 || X >= surface_.cx || !InsideY(v0)) {
+            Verbatim(C0 + 1, C1, X);
+            return;
+        }
         // The extremes of all the column's points after the first, read in order (which also brings
         // the values close for what follows).
         double low = 0;
         double high = 0;
-        if (!Extremes(C0 + 1, C1 + 1, low, high))
-            return false;
+        if (!Extremes(C0 + 1, C1 + 1, low, high)) {
+            Verbatim(C0 + 1, C1, X);
+            return;
+        }
 
         // The second point: the first at another height (points at the height drawn last are left
         // out of the drawing).
@@ -194,7 +202,7 @@ private:
         while (r1 <= C1 && (v1 = PY(r1)) == v0)
             ++r1;
         if (r1 > C1)
-            return true;
+            return;
 
         // The last point and, before its run of equal heights, its predecessor.
         const int vk = PY(C1);
@@ -202,11 +210,9 @@ private:
         int vk1 = vk;
         while (rk > r1 && (vk1 = PY(rk - 1)) == vk)
             --rk;
-        if (!InsideY(v1) || !InsideY(vk))
-            return false;
         if (rk == r1) {
             Push(X, v1); // the column holds two heights: v0 then v1 (= vk)
-            return true;
+            return;
         }
 
         // Lowest and highest pixel of the points from the second one up to the last run. Those of
@@ -217,8 +223,7 @@ private:
         int innerMin = std::min(pLow, pHigh);
         int innerMax = std::max(pLow, pHigh);
         if ((innerMin == v0 && v0 != vk) || innerMax == v0 || innerMax == vk) {
-            if (!Extremes(r1, rk, low, high))
-                return false;
+            Extremes(r1, rk, low, high);
             pLow = d_.VertAxis->CalcYPosValue(low);
             pHigh = d_.VertAxis->CalcYPosValue(high);
             innerMin = std::min(pLow, pHigh);
@@ -226,8 +231,10 @@ private:
         }
         const int lo = std::min(innerMin, vk);
         const int hi = std::max(innerMax, vk);
-        if (!InsideY(lo) || !InsideY(hi))
-            return false;
+        if (!InsideY(lo) || !InsideY(hi)) {
+            Verbatim(C0 + 1, C1, X);
+            return;
+        }
         // Only the last point reaches the highest pixel.
         const bool lastAlone = vk > innerMax;
 
@@ -255,7 +262,6 @@ private:
             Push(X, lo);
         }
         Push(X, vk);
-        return true;
     }
 
     const TLineData& d_;

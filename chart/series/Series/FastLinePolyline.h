@@ -23,8 +23,8 @@ bool LinearAxes(const TLineData& Data);
 // Appends to Out the pixels of the line from point First through point Last as the painter draws
 // them when each point is drawn on its own (points on the pixel drawn last, or with DrawAllPoints off
 // in its column, left out), but with each pixel column's run of points reduced to a handful that set
-// the same pixels. False, with Out unchanged, when the points do not allow it: X values not kept in
-// ascending order, undefined Y values, or a pixel outside 0..Surface.
+// the same pixels. Columns with points off the Surface, or undefined values, keep all their points.
+// False, with Out unchanged, when the X values are not kept in ascending order.
 bool AppendReducedLine(
     const TLineData& Data, int First, int Last, bool DrawAllPoints, TSize Surface, std::vector<TPoint>& Out);
 

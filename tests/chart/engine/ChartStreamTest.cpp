@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Streaming.h"
 
+#include <functional>
+
 namespace {
 
 // A series type that publishes its value lists, as the stored series types do.
@@ -71,4 +73,34 @@ TEST_F(ChartStream, AxisPositionsAreSavedAsTheyReadBack)
     TTestChart again(nullptr);
     TextToComponent(saved, &again);
     EXPECT_EQ(ComponentToText(&again), saved);
+}
+
+TEST_F(ChartStream, PartsShownOrHiddenAgainstANewChartComeBackSo)
+{
+    // The depth axes and the right wall start hidden, the others shown.
+    struct Part {
+        const char* name;
+        std::function<bool(TCustomChart&)> visible;
+        std::function<void(TCustomChart&, bool)> show;
+    };
+    const Part parts[] = {
+        {"bottom axis", [](TCustomChart& c) { return c.BottomAxis()->Visible(); },
+            [](TCustomChart& c, bool v) { c.BottomAxis()->SetVisible(v); }},
+        {"depth axis", [](TCustomChart& c) { return c.DepthAxis()->Visible(); },
+            [](TCustomChart& c, bool v) { c.DepthAxis()->SetVisible(v); }},
+        {"depth top axis", [](TCustomChart& c) { return c.DepthTopAxis()->Visible(); },
+            [](TCustomChart& c, bool v) { c.DepthTopAxis()->SetVisible(v); }},
+        {"left wall", [](TCustomChart& c) { return c.LeftWall()->Visible(); },
+            [](TCustomChart& c, bool v) { c.LeftWall()->SetVisible(v); }},
+        {"right wall", [](TCustomChart& c) { return c.RightWall()->Visible(); },
+            [](TCustomChart& c, bool v) { c.RightWall()->SetVisible(v); }},
+    };
+    chart->SetName("Chart1");
+    for (const Part& part : parts)
+        part.show(*chart, !part.visible(*chart));
+
+    TTestChart again(nullptr);
+    TextToComponent(ComponentToText(chart), &again);
+    for (const Part& part : parts)
+        EXPECT_EQ(part.visible(again), part.visible(*chart)) << part.name;
 }

@@ -453,6 +453,8 @@ TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
         const int step = std::uniform_int_distribution<int>(1, 4)(random);
         const bool inverted = seed % 5 == 0;
         const bool drawAll = seed % 7 != 0;
+        // Zoomed in: lines run beyond the picture, where the painter cuts them.
+        const bool zoomed = seed % 3 == 0;
         std::vector<double> xs, ys;
         double y = 100;
         for (int i = 0; i < count; ++i) {
@@ -467,7 +469,7 @@ TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
         for (int pass = 0; pass < 2; ++pass) {
             chart->FreeAllSeries();
             chart->BottomAxis()->SetMinMax(0, 300);
-            chart->LeftAxis()->SetMinMax(0, 200);
+            chart->LeftAxis()->SetMinMax(zoomed ? 80 : 0, zoomed ? 120 : 200);
             chart->LeftAxis()->SetInverted(inverted);
             TFastLineSeries* s = pass == 0 ? AddLine<TFastLineSeries>(xs, ys, clBlue)
                                            : AddLine<TEverySegmentLine>(xs, ys, clBlue);
