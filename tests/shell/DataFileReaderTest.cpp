@@ -678,7 +678,7 @@ TEST_F(DataFileReaderTest, LoadsTheWritersFileIntoAViewWindow)
     CloseWindow();
 }
 
-TEST_F(DataFileReaderTest, FailuresShowThePartsMessagesAndLeaveTheWindowAlone)
+TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
 {
     std::string tooManyTitles = "Date|Time;Error;TimeStep;";
     for (int i = 0; i < 26; ++i)
