@@ -14,6 +14,7 @@
 #include "shell/classlanguage.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -212,75 +213,61 @@ void SaveGifPicture(TChart* chart, const AnsiString& fileName)
     }
 }
 
+// Runs one print command on the active channel window: one job per window at a time,
+// PrintPending set while it runs and cleared on every path, a failure reported once.
+void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>& print)
+{
+    TmdiSubWindow* window = ActiveWindow(main);
+    if (!window)
+        return;
+    if (window->PrintPending) {
+        Warn(main, TextPrintPending);
+        return;
+    }
+    window->PrintPending = true;
+    try {
+        print(window);
+    } catch (...) {
+        window->PrintPending = false;
+        Warn(main, TextPrintFailed);
+        return;
+    }
+    window->PrintPending = false;
+}
 } // namespace
 
 void TfrmMainWindow::mnuPrintProtocolClick(TObject*)
 {
-    TmdiSubWindow* window = ActiveWindow(*this);
-    if (!window)
-        return;
-    if (window->PrintPending) {
-        Warn(*this, TextPrintPending);
-        return;
-    }
-    window->PrintPending = true;
-    try {
+    RunPrintJob(*this, [this](TmdiSubWindow* window) {
         PrintTextReport(window, Language->GetText(LanguageIndex, TextEventReport), window->memSerialData);
-    } catch (...) {
-        window->PrintPending = false;
-        Warn(*this, TextPrintFailed);
-        return;
-    }
-    window->PrintPending = false;
+    });
 }
 
 void TfrmMainWindow::mnuPrintMemoClick(TObject*)
 {
-    TmdiSubWindow* window = ActiveWindow(*this);
-    if (!window)
-        return;
-    if (window->PrintPending) {
-        Warn(*this, TextPrintPending);
-        return;
-    }
-    window->PrintPending = true;
-    try {
+    RunPrintJob(*this, [](TmdiSubWindow* window) {
         // The word is the same in every language.
         PrintTextReport(window, "Memo", window->memMemo);
-    } catch (...) {
-        window->PrintPending = false;
-        Warn(*this, TextPrintFailed);
-        return;
-    }
-    window->PrintPending = false;
+    });
 }
 
 void TfrmMainWindow::mnuPrintGraphClick(TObject*)
 {
-    TmdiSubWindow* window = ActiveWindow(*this);
-    if (!window)
-        return;
-    if (window->PrintPending) {
-        Warn(*this, TextPrintPending);
-        return;
-    }
-    window->PrintPending = true;
-    const TChartAppearance saved = SaveAppearance(window);
-    // A job that another print runs is not ours to give up.
-    const bool otherJob = Printer()->Printing();
-    try {
-        PrepareForPaper(window);
-        window->graDataGraph->PrintLandscape();
-    } catch (...) {
-        if (!otherJob && Printer()->Printing())
-            Printer()->Abort();
+    RunPrintJob(*this, [](TmdiSubWindow* window) {
+        const TChartAppearance saved = SaveAppearance(window);
+        // A job that another print runs is not ours to give up.
+        const bool otherJob = Printer()->Printing();
+        try {
+            PrepareForPaper(window);
+            window->graDataGraph->PrintLandscape();
+        } catch (...) {
+            if (!otherJob && Printer()->Printing())
+                Printer()->Abort();
+            RestoreAppearance(window, saved);
+            throw;
+        }
         RestoreAppearance(window, saved);
-        window->PrintPending = false;
-        Warn(*this, TextPrintFailed);
-        return;
-    }
-    RestoreAppearance(window, saved);
-    window->PrintPending = false;
+    });
 }
 
 void TfrmMainWindow::mnuExportClick(TObject*)

@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegImage.h"
 
+#include "platform/graphics/Graphics/Internals.h"
 #include "platform/graphics/QtBridge.h"
 
 #include <algorithm>
@@ -416,10 +417,7 @@ void TJPEGImage::Draw(TCanvas* canvas, const TRect& rect)
 
 void TJPEGImage::LoadFromStream(TStream* stream)
 {
-    std::int64_t left = stream->Size() - stream->Position();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(0, left)));
-    if (!bytes.empty())
-        stream->ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    std::vector<std::uint8_t> bytes = ReadRest(stream);
     if (bytes.empty())
         JpegError("empty file");
     // Decoded at once: a damaged or cut file is a load error, and the picture stays empty.
