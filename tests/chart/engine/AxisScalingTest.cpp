@@ -20,6 +20,20 @@ struct MapCase {
     int Pixel;
 };
 
+// Puts the axis into the direction, scale and pixel span that a case of the mapping tables gives.
+template <class Case> void ShapeAxis(TChartAxis& axis, const Case& c)
+{
+    axis.SetHorizontal(c.Horizontal);
+    axis.SetInverted(c.Inverted);
+    if (c.Logarithmic)
+        axis.SetLogarithmic(true);
+    axis.ScaleMinimum = c.Min;
+    axis.ScaleMaximum = c.Max;
+    axis.StartPixel = c.Start;
+    axis.EndPixel = c.End;
+    axis.RecalcSizeCenter();
+}
+
 } // namespace
 
 TEST_F(AxisTest, ValuesMapToPixelsForEveryKindOfAxis)
@@ -45,15 +59,7 @@ TEST_F(AxisTest, ValuesMapToPixelsForEveryKindOfAxis)
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TChartAxis axis(static_cast<TCollection*>(nullptr));
-        axis.SetHorizontal(c.Horizontal);
-        axis.SetInverted(c.Inverted);
-        if (c.Logarithmic)
-            axis.SetLogarithmic(true);
-        axis.ScaleMinimum = c.Min;
-        axis.ScaleMaximum = c.Max;
-        axis.StartPixel = c.Start;
-        axis.EndPixel = c.End;
-        axis.RecalcSizeCenter();
+        ShapeAxis(axis, c);
         EXPECT_EQ(axis.CalcPosValue(c.Value), c.Pixel);
     }
 }
@@ -118,15 +124,7 @@ TEST_F(AxisTest, PixelsMapBackToValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TChartAxis axis(static_cast<TCollection*>(nullptr));
-        axis.SetHorizontal(c.Horizontal);
-        axis.SetInverted(c.Inverted);
-        if (c.Logarithmic)
-            axis.SetLogarithmic(true);
-        axis.ScaleMinimum = c.Min;
-        axis.ScaleMaximum = c.Max;
-        axis.StartPixel = c.Start;
-        axis.EndPixel = c.End;
-        axis.RecalcSizeCenter();
+        ShapeAxis(axis, c);
         EXPECT_NEAR(axis.CalcPosPoint(c.Pixel), c.Value, 1e-9);
     }
 }
