@@ -3,6 +3,8 @@
 #include "platform/graphics/DeviceContext/Internals.h"
 
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 using namespace dc_detail;
 
@@ -12,6 +14,56 @@ namespace {
 std::shared_ptr<QImage> SourceArea(HDC source, const QImage& image, int sx, int sy, int sw, int sh)
 {
     return std::make_shared<QImage>(image.copy(Mapper(source->State()).R(sx, sy, sx + sw, sy + sh)));
+}
+
+// Bytes per pixel of the formats whose rows the blend reads and writes directly; 0 for the others.
+int DirectPixelSize(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return 4;
+    case QImage::Format_BGR888: return 3;
+    default: return 0;
+    }
+}
+
+// The colour (0x00RRGGBB) and alpha of a pixel in a row of a directly readable format.
+inline std::uint32_t RowPixel(const uchar* row, int x, int size, bool hasAlpha, int& alpha)
+{
+    if (size == 4) {
+        QRgb raw = reinterpret_cast<const QRgb*>(row)[x];
+        alpha = hasAlpha ? int(raw >> 24) : 255;
+        return raw & 0xFFFFFF;
+    }
+    const uchar* p = row + 3 * x;
+    alpha = 255;
+    return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+inline void SetRowPixel(uchar* row, int x, int size, std::uint32_t rgb)
+{
+    if (size == 4) {
+        reinterpret_cast<QRgb*>(row)[x] = 0xFF000000u | rgb;
+        return;
+    }
+    uchar* p = row + 3 * x;
+    p[0] = rgb & 0xFF;
+    p[1] = (rgb >> 8) & 0xFF;
+    p[2] = (rgb >> 16) & 0xFF;
+}
+
+// One blended pixel: the source weighted by the constant alpha over the target weighted by what the
+// source's own alpha leaves (both the same without per-pixel alpha), rounded to the nearest step.
+inline std::uint32_t BlendRgb(std::uint32_t s, std::uint32_t d, int ca, int sa)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        int sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        int v = (sc * ca + dc * (255 - sa) + 127) / 255;
+        out |= std::uint32_t(std::clamp(v, 0, 255)) << shift;
+    }
+    return out;
 }
 
 } // namespace
@@ -142,31 +194,53 @@ bool TDeviceContext::AlphaBlend(int x, int y, int width, int height, HDC source,
     QRegion area = QRegion(dest) & QRegion(img.rect());
     if (state_->hasClip)
         area &= state_->clip;
+    const int fromSize = DirectPixelSize(from), toSize = DirectPixelSize(img);
+    const bool fromHasAlpha
+        = from.format() == QImage::Format_ARGB32 || from.format() == QImage::Format_ARGB32_Premultiplied;
+    std::vector<int> columns;
     for (const QRect& r : area) {
+        // The source column of each target column does not change from row to row.
+        columns.resize(r.width());
+        for (int xx = r.left(); xx <= r.right(); ++xx)
+            columns[xx - r.left()]
+                = src.left() + (int)((long long)(xx - dest.left()) * src.width() / dest.width());
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            int py = src.top() + (int)((long long)(yy - dest.top()) * src.height() / dest.height());
+            if (py < 0 || py >= from.height())
+                continue;
+            if (fromSize && toSize) {
+                const uchar* srcRow = from.constScanLine(py);
+                uchar* destRow = img.scanLine(yy);
+                // The pixel sizes as constants, so that the row loop is compiled once per pair.
+                auto blendRow = [&](auto fromBytes, auto toBytes) {
+                    const int fromWidth = from.width();
+                    for (int xx = r.left(); xx <= r.right(); ++xx) {
+                        int px = columns[xx - r.left()];
+                        if (px < 0 || px >= fromWidth)
+                            continue;
+                        int alpha = 255, unused = 255;
+                        std::uint32_t s = RowPixel(srcRow, px, fromBytes(), fromHasAlpha, alpha);
+                        std::uint32_t d = RowPixel(destRow, xx, toBytes(), false, unused);
+                        int sa = perPixel ? alpha * ca / 255 : ca;
+                        SetRowPixel(destRow, xx, toBytes(), BlendRgb(s, d, ca, sa));
+                    }
+                };
+                using Four = std::integral_constant<int, 4>;
+                using Three = std::integral_constant<int, 3>;
+                if (fromSize == 4)
+                    toSize == 4 ? blendRow(Four(), Four()) : blendRow(Four(), Three());
+                else
+                    toSize == 4 ? blendRow(Three(), Four()) : blendRow(Three(), Three());
+                continue;
+            }
             for (int xx = r.left(); xx <= r.right(); ++xx) {
-                int px = src.left() + (int)((long long)(xx - dest.left()) * src.width() / dest.width());
-                int py = src.top() + (int)((long long)(yy - dest.top()) * src.height() / dest.height());
-                if (px < 0 || py < 0 || px >= from.width() || py >= from.height())
+                int px = columns[xx - r.left()];
+                if (px < 0 || px >= from.width())
                     continue;
                 std::uint32_t s = ReadPixel(from, px, py);
                 std::uint32_t d = ReadPixel(img, xx, yy);
-                std::uint32_t out = 0;
-                if (perPixel) {
-                    int sa = qAlpha(from.pixel(px, py)) * ca / 255;
-                    for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                        int sc = (s >> sh2) & 0xFF, dc2 = (d >> sh2) & 0xFF;
-                        int v = (sc * ca + dc2 * (255 - sa) + 127) / 255;
-                        out |= std::uint32_t(std::clamp(v, 0, 255)) << sh2;
-                    }
-                } else {
-                    for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                        int sc = (s >> sh2) & 0xFF, dc2 = (d >> sh2) & 0xFF;
-                        int v = (sc * ca + dc2 * (255 - ca) + 127) / 255;
-                        out |= std::uint32_t(v) << sh2;
-                    }
-                }
-                WritePixel(img, xx, yy, out);
+                int sa = perPixel ? qAlpha(from.pixel(px, py)) * ca / 255 : ca;
+                WritePixel(img, xx, yy, BlendRgb(s, d, ca, sa));
             }
         }
     }

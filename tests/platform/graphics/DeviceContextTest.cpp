@@ -324,6 +324,34 @@ TEST_F(DcTest, AlphaBlendMixesWithConstantAlpha)
     EXPECT_EQ(At(4, 0), clWhite);
 }
 
+TEST_F(DcTest, AlphaBlendGivesTheSamePixelsOnEveryTargetFormat)
+{
+    // A stretched blend of a two-colour source: 32-bit and 24-bit targets take different paths through
+    // the blend and must still agree pixel for pixel.
+    auto src = WhiteBitmap(2, 2);
+    src->Canvas()->SetPixel(0, 0, clRed);
+    src->Canvas()->SetPixel(1, 1, RGB(10, 200, 30));
+    TBlendFunction blend;
+    blend.SourceConstantAlpha = 89;
+    std::vector<TColor> seen[2];
+    const TPixelFormat formats[] = {pf32bit, pf24bit};
+    for (int f = 0; f < 2; ++f) {
+        auto target = WhiteBitmap(7, 5, formats[f]);
+        target->Canvas()->Brush()->SetColor(RGB(40, 90, 250));
+        target->Canvas()->FillRect(TRect(0, 0, 3, 5));
+        HDC t = target->Canvas()->Handle();
+        ASSERT_TRUE(t->AlphaBlend(1, 0, 5, 5, src->Canvas()->Handle(), 0, 0, 2, 2, blend));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                seen[f].push_back(t->GetPixel(x, y));
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0][1],
+        RGB((255 * 89 + 40 * 166 + 127) / 255, (90 * 166 + 127) / 255,
+            (250 * 166 + 127) / 255)); // red over the filled part
+    EXPECT_EQ(seen[0][0], RGB(40, 90, 250)); // left of the target rectangle
+}
+
 TEST_F(DcTest, ContextColoursOfTheStockPenAndBrush)
 {
     dc->SelectBrush(TGdiBrush::Stock(DC_BRUSH));
