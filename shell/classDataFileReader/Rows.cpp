@@ -26,9 +26,8 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     TDataFileRows result;
     const int columns = std::clamp(seriesInUse, 0, DataFileSeriesCount);
     std::array<TChartSeries*, DataFileSeriesCount> series {};
-    // Labels go on once the rows are in: a label list, once it has an entry, takes one more entry for
-    // every point added after it, which would cost more than all the rest of the load. That needs the
-    // points to go to the end of their series, as in a channel window (whose X values keep no order).
+    // Labels go on once the rows are in, so that adding a point never touches a label list. That needs
+    // the points to go to the end of their series, as in a channel window (whose X values keep no order).
     bool labelsLater = true;
     for (int i = 0; i < columns; ++i) {
         series[i] = view_.ValueSeries(i);

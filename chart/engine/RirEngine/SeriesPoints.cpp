@@ -59,24 +59,52 @@ void DeleteMarkPositions(TSeriesMarksPositions& Positions, int Start, int Quanti
 // ---------------------------------------------------------------------------------------------------
 // TLabelsList
 
+std::vector<TLabelsList::TLabelEntry>::iterator TLabelsList::EntryFrom(int Index)
+{
+    return std::lower_bound(items_.begin(), items_.end(), Index,
+        [](const TLabelEntry& entry, int wanted) { return entry.Index < wanted; });
+}
+
+std::vector<TLabelsList::TLabelEntry>::const_iterator TLabelsList::EntryFrom(int Index) const
+{
+    return std::lower_bound(items_.begin(), items_.end(), Index,
+        [](const TLabelEntry& entry, int wanted) { return entry.Index < wanted; });
+}
+
+void TLabelsList::ShiftFrom(int Index, int Delta)
+{
+    for (auto it = EntryFrom(Index); it != items_.end(); ++it)
+        it->Index += Delta;
+}
+
+void TLabelsList::Put(int Index, const AnsiString& Text)
+{
+    auto it = EntryFrom(Index);
+    const bool present = it != items_.end() && it->Index == Index;
+    if (Text.IsEmpty()) {
+        if (present)
+            items_.erase(it);
+    } else if (present) {
+        it->Text = Text;
+    } else {
+        items_.insert(it, TLabelEntry {Index, Text});
+    }
+}
+
 AnsiString TLabelsList::GetLabel(int Index) const
 {
-    if (Index < 0 || Index >= Count())
-        return AnsiString();
-    return items_[static_cast<std::size_t>(Index)];
+    auto it = EntryFrom(Index);
+    return it != items_.end() && it->Index == Index ? it->Text : AnsiString();
 }
 
 void TLabelsList::SetLabel(int Index, const AnsiString& Text)
 {
     if (Index < 0)
         throw EListError(Format("List index out of bounds (%d)", Index));
-    if (!Text.IsEmpty()) {
-        if (Index >= Count())
-            items_.resize(static_cast<std::size_t>(Index) + 1);
-        items_[static_cast<std::size_t>(Index)] = Text;
-    } else if (Index < Count()) {
-        items_[static_cast<std::size_t>(Index)] = AnsiString();
-    }
+    if (!Text.IsEmpty() && Index >= count_)
+        count_ = Index + 1;
+    if (Index < count_)
+        Put(Index, Text);
     if (FOwner)
         FOwner->Repaint();
 }
@@ -86,46 +114,58 @@ void TLabelsList::InsertLabel(int Index, const AnsiString& Text)
     if (Index < 0)
         throw EListError(Format("List index out of bounds (%d)", Index));
     // A series without labels never builds a label list.
-    if (Text.IsEmpty() && items_.empty())
+    if (Text.IsEmpty() && count_ == 0)
         return;
-    if (Index > Count())
-        items_.resize(static_cast<std::size_t>(Index));
-    items_.insert(items_.begin() + Index, Text);
+    if (Index > count_)
+        count_ = Index;
+    ShiftFrom(Index, 1);
+    ++count_;
+    Put(Index, Text);
 }
 
 void TLabelsList::DeleteLabel(int Index)
 {
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= count_)
         throw EListError(Format("List index out of bounds (%d)", Index));
-    items_.erase(items_.begin() + Index);
+    DeleteLabels(Index, 1);
 }
 
 void TLabelsList::DeleteLabels(int Start, int Quantity)
 {
-    if (Start < 0 || Quantity <= 0 || Start >= Count())
+    if (Start < 0 || Quantity <= 0 || Start >= count_)
         return;
-    const int end = std::min(Count(), Start + Quantity);
-    items_.erase(items_.begin() + Start, items_.begin() + end);
+    const int end = std::min(count_, Start + Quantity);
+    items_.erase(EntryFrom(Start), EntryFrom(end));
+    ShiftFrom(end, Start - end);
+    count_ -= end - Start;
 }
 
 void TLabelsList::Exchange(int A, int B)
 {
     if (A < 0 || B < 0)
         throw EListError(Format("List index out of bounds (%d)", std::min(A, B)));
-    const int needed = std::max(A, B) + 1;
-    if (needed > Count())
-        items_.resize(static_cast<std::size_t>(needed));
-    std::swap(items_[static_cast<std::size_t>(A)], items_[static_cast<std::size_t>(B)]);
+    count_ = std::max(count_, std::max(A, B) + 1);
+    const AnsiString a = GetLabel(A);
+    Put(A, GetLabel(B));
+    Put(B, a);
 }
 
 int TLabelsList::IndexOfLabel(const AnsiString& Text, bool CaseSensitive) const
 {
-    const AnsiString wanted = CaseSensitive ? Text : UpperCase(Text);
-    for (int i = 0; i < Count(); ++i) {
-        const AnsiString& label = items_[static_cast<std::size_t>(i)];
-        if ((CaseSensitive ? label : UpperCase(label)) == wanted)
-            return i;
+    if (Text.IsEmpty()) {
+        // The first index that keeps no text.
+        int expected = 0;
+        for (const TLabelEntry& entry : items_) {
+            if (entry.Index != expected)
+                break;
+            ++expected;
+        }
+        return expected < count_ ? expected : -1;
     }
+    const AnsiString wanted = CaseSensitive ? Text : UpperCase(Text);
+    for (const TLabelEntry& entry : items_)
+        if ((CaseSensitive ? entry.Text : UpperCase(entry.Text)) == wanted)
+            return entry.Index;
     return -1;
 }
 
@@ -133,9 +173,8 @@ void TLabelsList::Assign(const TLabelsList& Other)
 {
     if (&Other == this)
         return;
-    Clear();
-    for (int i = 0; i < Other.Count(); ++i)
-        InsertLabel(i, Other.GetLabel(i));
+    count_ = Other.count_;
+    items_ = Other.items_;
 }
 
 // ---------------------------------------------------------------------------------------------------

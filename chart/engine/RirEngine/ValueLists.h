@@ -190,7 +190,7 @@ public:
     {
     }
 
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return count_; }
     // Empty beyond the list.
     AnsiString GetLabel(int Index) const;
     // Grows the list up to Index for a text; an empty text only empties an existing entry.
@@ -208,10 +208,28 @@ public:
     // First label equal to Text (ASCII case ignored unless CaseSensitive); -1 when none.
     int IndexOfLabel(const AnsiString& Text, bool CaseSensitive = true) const;
     void Assign(const TLabelsList& Other);
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();
+        count_ = 0;
+    }
     TChartSeries* Owner() const { return FOwner; }
 
 private:
+    struct TLabelEntry {
+        int Index;
+        AnsiString Text;
+    };
+    // The first entry at or after Index.
+    std::vector<TLabelEntry>::iterator EntryFrom(int Index);
+    std::vector<TLabelEntry>::const_iterator EntryFrom(int Index) const;
+    // Moves the entries at or after Index by Delta places.
+    void ShiftFrom(int Index, int Delta);
+    void Put(int Index, const AnsiString& Text);
+
     TChartSeries* FOwner;
-    std::vector<AnsiString> items_;
+    // A list of Count() texts, most of them empty (a day of points may carry a label every hour):
+    // only the texts that are not empty are kept, in ascending order of index.
+    int count_ = 0;
+    std::vector<TLabelEntry> items_;
 };

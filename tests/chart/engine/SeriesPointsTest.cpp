@@ -196,6 +196,33 @@ TEST_F(SeriesPoints, LabelsAreStoredOnlyOnceAPointHasOne)
     EXPECT_EQ(series.GetXLabel(-1), "");
 }
 
+TEST_F(SeriesPoints, LabelListKeepsItsPlacesThroughRangeDeletesAndExchanges)
+{
+    TLabelsList labels(nullptr);
+    auto texts = [&] {
+        std::vector<AnsiString> all;
+        for (int i = 0; i < labels.Count(); ++i)
+            all.push_back(labels.GetLabel(i));
+        return all;
+    };
+    labels.SetLabel(2, "c");
+    labels.SetLabel(5, "f");
+    labels.InsertLabel(7, "h"); // beyond the end: the gap is empty entries
+    EXPECT_EQ(texts(), (std::vector<AnsiString> {"", "", "c", "", "", "f", "", "h"}));
+    EXPECT_EQ(labels.IndexOfLabel(""), 0);
+    labels.DeleteLabels(1, 3); // removes "", "c", ""
+    EXPECT_EQ(texts(), (std::vector<AnsiString> {"", "", "f", "", "h"}));
+    labels.DeleteLabels(3, 100);
+    EXPECT_EQ(texts(), (std::vector<AnsiString> {"", "", "f"}));
+    labels.Exchange(2, 4); // grows the list to hold both places
+    EXPECT_EQ(texts(), (std::vector<AnsiString> {"", "", "", "", "f"}));
+    labels.InsertLabel(0, "a");
+    EXPECT_EQ(labels.IndexOfLabel("F", false), 5);
+    labels.DeleteLabel(0);
+    EXPECT_EQ(labels.IndexOfLabel("f"), 4);
+    EXPECT_THROW(labels.DeleteLabel(5), EListError);
+}
+
 TEST_F(SeriesPoints, DeleteRemovesOnePointWithItsLabelAndColour)
 {
     TRecordingSeries series;
