@@ -421,9 +421,16 @@ TRect TForm::AlignRect() const
 void TForm::AlignControls(TRect& rect)
 {
     TWinControl::AlignControls(rect);
-    if (FFormImpl && FFormImpl->MdiArea)
-        FFormImpl->MdiArea->setGeometry(
-            rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    if (!FFormImpl || !FFormImpl->MdiArea)
+        return;
+    QMdiArea* area = FFormImpl->MdiArea;
+    area->setGeometry(rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    // Graphic controls of the frame (a background picture) are painted on the frame itself, beneath
+    // the child windows' area; windowed controls keep their place above it.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* graphic = dynamic_cast<TGraphicControl*>(Controls(i)))
+            if (graphic->Impl() && graphic->Impl()->Widget)
+                graphic->Impl()->Widget->stackUnder(area);
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -189,6 +189,7 @@ bool DeviceSimulator::Start(bool serial, bool tcp)
         sockaddr_in sa {};
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(knobs_.TcpPort);
         socklen_t len = sizeof sa;
         if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0
             || listen(listener_, 8) != 0

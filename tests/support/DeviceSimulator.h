@@ -59,6 +59,7 @@ struct DeviceKnobs {
     bool WrongChecksum = false; // answers with a checksum off by one
     int DelayMs = 0; // waits this long before answering
     std::map<std::string, int> DropNext; // the next n requests of a command stay unanswered
+    std::uint16_t TcpPort = 0; // the TCP port to serve on; 0: any free port
 };
 
 class DeviceSimulator {

@@ -250,6 +250,23 @@ TEST_F(MdiTest, ClosingAChildWithCaFreeRemovesIt)
     EXPECT_TRUE(WaitFor([&] { return frame->MDIChildCount() == 0; }));
 }
 
+TEST_F(MdiTest, ABackgroundPictureStaysBeneathTheChildWindows)
+{
+    // A graphic control filling the frame, made after the child windows' area.
+    auto* picture = new TShape(frame);
+    picture->SetParent(frame);
+    picture->SetAlign(alClient);
+    picture->Brush()->SetColor(clBlue);
+    TForm* child = AddChild("child");
+    child->SetColor(clRed);
+    child->Show();
+    Application->ProcessMessages();
+    QImage img = frame->Impl()->Widget->grab().toImage();
+    QWidget* body = child->Impl()->Widget;
+    QPoint centre = body->mapTo(frame->Impl()->Widget, body->rect().center());
+    EXPECT_EQ(QColor(img.pixel(centre)), QColor(255, 0, 0));
+}
+
 TEST(Painting, GrabbedFormShowsTheShapeColour)
 {
     TForm form(nullptr);

@@ -1,9 +1,10 @@
 // Stand-alone TVR device: lets a person try the program without hardware.
 //
-//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS]
+//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N]
 //
 // It links COMn (default COM1) to its pseudo-terminal under $XDG_CONFIG_HOME/kelvanor/ports (default
-// ~/.config/kelvanor/ports), serves TCP on 127.0.0.1, prints both and answers until Ctrl+C.
+// ~/.config/kelvanor/ports), serves TCP on 127.0.0.1 (default port 8101, the channel window's own
+// default; the window takes four digits), prints both and answers until Ctrl+C.
 
 #include "tests/support/DeviceSimulator.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     int com = 1;
     DeviceKnobs knobs;
+    knobs.TcpPort = 8101;
     DeviceState state;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -29,8 +31,16 @@ int main(int argc, char** argv)
             state.Name = next();
         } else if (a == "--delay") {
             knobs.DelayMs = std::atoi(next().c_str());
+        } else if (a == "--tcp-port") {
+            const int port = std::atoi(next().c_str());
+            if (port < 1 || port > 65535) {
+                std::fprintf(stderr, "the TCP port must lie within 1..65535\n");
+                return 2;
+            }
+            knobs.TcpPort = static_cast<std::uint16_t>(port);
         } else {
-            std::fprintf(stderr, "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N]\n",
+                argv[0]);
             return 2;
         }
     }
