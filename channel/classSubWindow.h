@@ -15,6 +15,10 @@ class CLanguage;
 class CProgrammer;
 class TButton;
 class TChart;
+class TChartSeries;
+class TColorBox;
+class TCustomAxisPanel;
+class TCustomChart;
 class TCheckBox;
 class TComboBox;
 class TEdit;
@@ -25,11 +29,13 @@ class TMaskEdit;
 class TMemo;
 class TPageControl;
 class TPanel;
+class TSpeedButton;
 class TTabSheet;
 class TTimer;
 class TZSocket;
 class TfrmPanelLight;
 class TfrmSerialNumber;
+enum TLegendStyle : int;
 
 // Value series 0..21 carry device values; 22 and 23 are spare; 24 is the temperature-program curve.
 constexpr int DeviceSeriesCount = 22;
@@ -254,6 +260,116 @@ public:
     TConnectionControls ConnectionControls() const;
     void SetUpdateTimer(int channel, int interval); // tmrDataUpdate's Tag, UpdateInterval
 
+    // --- activation (DC)
+    // OnActivate: sets the main window's commands, the control panel and its tiles for the kind of
+    // the active channel's window; only when another channel than the last one set up becomes active.
+    void FormActivate(TObject* Sender);
+    // Print, export and the four chart view commands of the main window.
+    void SetMainCommandsEnabled(bool enabled);
+    // The control panel's device commands and the main window's device menu items.
+    void SetPanelDeviceControlsEnabled(bool enabled);
+    // OnCanResize: the pages keep a fixed size unless the chart page is shown; never refuses.
+    void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+
+    // --- display (DA)
+    // The chart options page, the zoom and the cursor read-out, point marks and the legend text.
+    TMaskEdit* edTempMin = nullptr;
+    TMaskEdit* edTempMax = nullptr;
+    TMaskEdit* edPowerMin = nullptr;
+    TMaskEdit* edPowerMax = nullptr;
+    TColorBox* clbLineColor = nullptr;
+    TSpeedButton* btnBackTempAxis = nullptr;
+    TSpeedButton* btnBackPowerAxis = nullptr;
+    TSpeedButton* btnBackTimeAxis = nullptr;
+    TLabel* txtZoomWarning = nullptr;
+
+    // Left maximum and minimum, right maximum and minimum, time maximum and minimum at the last left
+    // press on a view that was not degenerate.
+    double PressAxisLimits[6] = {};
+    // A left release on the chart asks the next drawing to check the view.
+    bool ZoomCheckPending = false;
+    // Active legend entries of the last legend pass, by value axis (the cursor read-out uses them).
+    int LeftAxisLegendCount = 0;
+    int RightAxisLegendCount = 0;
+
+    // The display's components and handlers: found after the form is read, published for its
+    // bindings, cut off before the components go.
+    void FindDisplayComponents();
+    void DetachDisplayEvents();
+    static void PublishDisplay(TPublisher<TmdiSubWindow>& p);
+
+    // Chart options page.
+    void tabDataOptionsShow(TObject* Sender);
+    void tabDataGraphShow(TObject* Sender);
+    void cmdGraphRefreshClick(TObject* Sender);
+    void cmbLineSeriesChange(TObject* Sender);
+    void edLineNameKeyPress(TObject* Sender, char& Key);
+    void chkAutomaticScaleClick(TObject* Sender);
+    void edTimeWindowKeyPress(TObject* Sender, char& Key);
+    void chkGradientMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void btnBackTempAxisClick(TObject* Sender);
+    void btnBackPowerAxisClick(TObject* Sender);
+    void btnBackTimeAxisClick(TObject* Sender);
+    // The change handlers of the page's edits and boxes: each only enables cmdGraphRefresh.
+    void edTempMinChange(TObject* Sender);
+    void edTempMaxChange(TObject* Sender);
+    void edPowerMinChange(TObject* Sender);
+    void edPowerMaxChange(TObject* Sender);
+    void edTimeMinChange(TObject* Sender);
+    void edTimeMaxChange(TObject* Sender);
+    void clbLineColorChange(TObject* Sender);
+    void chkTimeWindowClick(TObject* Sender);
+    void edTimeWindowChange(TObject* Sender);
+    void edTempAxisLabelChange(TObject* Sender);
+    void edPowerAxisLabelChange(TObject* Sender);
+    void edTimeAxisLabelChange(TObject* Sender);
+    void edLineNameChange(TObject* Sender);
+    // Fits the left axis of the channel's window to its plotted data.
+    void RescaleValueAxes(int channel);
+
+    // Zoom, scrolling and the cursor read-out.
+    void graDataGraphZoom(TObject* Sender);
+    void graDataGraphUndoZoom(TObject* Sender);
+    void chkAutomaticScaleMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void graDataGraphMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void graDataGraphMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void graDataGraphBeforeDrawChart(TObject* Sender);
+    void graDataGraphMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void graDataGraphMouseWheel(
+        TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+    void graDataGraphMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void graDataGraphMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+
+    // Point marks (one handler per value series but the program curve) and the legend.
+    void TInternGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void TExternGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void SollwertGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void HTGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void TCGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void T1GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void T0GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void VGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void HeizungGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void FGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void IGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void TUGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void TX0GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void TX1GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void AIFGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void AIF_OutGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void AIF_Out2GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void AIF_Out3GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void PokoGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void ECSGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void DrehzahlGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void DruckGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void AGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void BGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
+    void chkErrorClick(TObject* Sender);
+    void graDataGraphGetLegendText(
+        TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index, AnsiString& LegendText);
+    void graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect);
+
 private:
     void FindComponents();
     void ApplyValueSeriesInfo();
@@ -268,6 +384,17 @@ private:
 
     // The identification was still running when the window closed: its result is not a recording.
     bool FClosing = false;
+
+    // --- display (DA)
+    // Step 4 of applying the page: the time window from edTimeWindow, or the warning.
+    void ApplyTimeWindowText();
+    // The selected series takes the title in edLineName, and its entry in cmbLineSeries with it.
+    void RenameSelectedSeries();
+    void EnableGraphRefresh();
+    // The time axis' range from the two time edits: numbers for a loaded file, else date-times.
+    void SetTimeRangeFromEdits();
+    // The time unit of the zoom guard: one second, or 1.0 for a loaded file's plain numbers.
+    double ZoomTimeUnit() const;
 };
 
 // Per-channel tables (index = channel 1..10; 0 unused).

@@ -10,10 +10,13 @@
 #include "chart/engine/RirProcs.h"
 #include "chart/export/GIFImage.h"
 #include "chart/export/RirExport.h"
+#include "chart/series/Rir3D.h"
 #include "chart/series/RirArrow.h"
+#include "chart/series/RirBSpline.h"
 #include "chart/series/RirBubble.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirGantt.h"
+#include "chart/series/RirGridTranspose.h"
 #include "chart/series/RirLegendScrollBar.h"
 #include "chart/series/RirShape.h"
 #include "chart/series/RirTools.h"
@@ -45,10 +48,13 @@ const UnitEntry ProgramUnits[] = {
     {"Series", InitializeSeries, nullptr},
     {"RirTools", InitializeRirTools, FinalizeRirTools},
     {"RirFunci", InitializeRirFunci, nullptr},
+    {"RirBSpline", InitializeRirBSpline, FinalizeRirBSpline},
     {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
     {"RirGantt", InitializeRirGantt, FinalizeRirGantt},
     {"RirArrow", InitializeRirArrow, FinalizeRirArrow},
     {"RirShape", InitializeRirShape, FinalizeRirShape},
+    {"Rir3D", InitializeRir3D, FinalizeRir3D},
+    {"RirGridTranspose", InitializeRirGridTranspose, FinalizeRirGridTranspose},
     {"GIFImage", InitializeGIFImage, FinalizeGIFImage},
     {"RirExport", InitializeRirExport, FinalizeRirExport},
     {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},

@@ -196,6 +196,11 @@ KELVANOR_PUBLISHED(TfrmMainWindow)
     p.Method("mnuSeriesShowLeftClick", &TfrmMainWindow::mnuSeriesShowLeftClick);
     p.Method("mnuSeriesShowRightClick", &TfrmMainWindow::mnuSeriesShowRightClick);
     p.Method("mnuSaveZoomClick", &TfrmMainWindow::mnuSaveZoomClick);
+    p.Method("mnuOpenFileClick", &TfrmMainWindow::mnuOpenFileClick);
+    p.Method("cmdTotalFocusClick", &TfrmMainWindow::cmdTotalFocusClick);
+    p.Method("cmdSeriesShowLeftClick", &TfrmMainWindow::cmdSeriesShowLeftClick);
+    p.Method("cmdSeriesShowRightClick", &TfrmMainWindow::cmdSeriesShowRightClick);
+    p.Method("cmdSaveZoomClick", &TfrmMainWindow::cmdSaveZoomClick);
 }
 
 TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
@@ -796,6 +801,11 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     window->SetCaption(caption);
     window->SetTag(channel);
     window->SetPanelForm(RegisteredPanelForm);
+    // The window's activation sets the frame's commands for its kind; its resize keeps its pages.
+    window->OnActivate = [window](TObject* Sender) { window->FormActivate(Sender); };
+    window->OnCanResize = [window](TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
+        window->FormCanResize(Sender, NewWidth, NewHeight, Resize);
+    };
     window->SeriesInUse = DeviceSeriesCount;
     window->AutoStartActive = false;
     window->AutoStartTime = Now();
@@ -985,11 +995,8 @@ void TfrmMainWindow::mnuVisualisierungClick(TObject*)
     CreateViewWindow();
 }
 
-// --- Commands of the file, view and print parts ---------------------------------------------------
+// --- Saving ---------------------------------------------------------------------------------------
 
-void TfrmMainWindow::actFileOpenExecute(TObject*)
-{
-}
 void TfrmMainWindow::btnFileSaveClick(TObject* Sender)
 {
     if (MDIChildCount() == 0)
@@ -1029,19 +1036,4 @@ bool TfrmMainWindow::FileSave1Execute(TObject*, int channel)
     Application->MessageBox(
         Language->GetText(LanguageIndex, text), Language->GetText(LanguageIndex, 150), MB_OK);
     return false;
-}
-void TfrmMainWindow::mnuControlPanelClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuTotalFocusClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuSeriesShowLeftClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuSeriesShowRightClick(TObject*)
-{
-}
-void TfrmMainWindow::mnuSaveZoomClick(TObject*)
-{
 }

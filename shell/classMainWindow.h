@@ -206,9 +206,12 @@ public:
     int CreateViewWindow();
     void mnuVisualisierungClick(TObject* Sender);
 
-    // Commands of other parts of the shell (file open, view, printing and export). Until those
-    // arrive they do nothing.
+    // File > Open (its tool button and Ctrl+O) and File > New > View (a menu item as Sender): a view
+    // window, made first when none exists or View was chosen, takes a data file chosen in the open
+    // dialog. The open and save commands stay disabled while the file loads.
     void actFileOpenExecute(TObject* Sender);
+    // File > Open's menu item runs the command as its tool button does, not as File > New > View.
+    void mnuOpenFileClick(TObject* Sender);
     void btnFileSaveClick(TObject* Sender);
     // Writes the data file of the channel's window (the file of its current section) and shows a
     // failure in a message box; true when the file was saved. Sender is not used.
@@ -217,11 +220,22 @@ public:
     void mnuPrintProtocolClick(TObject* Sender);
     void mnuPrintMemoClick(TObject* Sender);
     void mnuExportClick(TObject* Sender);
-    void mnuControlPanelClick(TObject* Sender);
+
+    // Chart view commands on the active channel window's data chart; each menu item calls its tool
+    // button's handler. Failures end a command silently, the axes as far as they were set.
+    // Overview: the stored full range (view window) or the right axis' default range, then the left fit.
+    void cmdTotalFocusClick(TObject* Sender);
+    // Fit the left (right) value axis to the active series on it, with a margin of 5 %.
+    void cmdSeriesShowLeftClick(TObject* Sender);
+    void cmdSeriesShowRightClick(TObject* Sender);
+    // Keeps the current ranges of the time, left and right axes as the window's saved limits.
+    void cmdSaveZoomClick(TObject* Sender);
     void mnuTotalFocusClick(TObject* Sender);
     void mnuSeriesShowLeftClick(TObject* Sender);
     void mnuSeriesShowRightClick(TObject* Sender);
     void mnuSaveZoomClick(TObject* Sender);
+    // F2: shows or hides the control panel.
+    void mnuControlPanelClick(TObject* Sender);
 
 private:
     void FindComponents();

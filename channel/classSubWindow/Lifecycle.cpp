@@ -28,10 +28,6 @@ namespace {
 
 constexpr int TextReallyClose = 122;
 constexpr int TextChannelTile = 138; // + channel: "Channel 1" .. "Channel 10"
-constexpr int TextRecordWindow = 135;
-constexpr int TextViewWindow = 136;
-constexpr int TextProgrammerWindow = 203;
-constexpr int TextOverviewWindow = 206;
 constexpr int ImageControlPanelBlocked = 40;
 
 // The question when the last save of a closing recording failed. The language table has no text for
@@ -68,6 +64,7 @@ KELVANOR_PUBLISHED(TmdiSubWindow)
     p.Method("cmbPortChange", &TmdiSubWindow::cmbPortChange);
     p.Method("cmdEstablishConnectionClick", &TmdiSubWindow::cmdEstablishConnectionClick);
     p.Method("tmrDataUpdateTimer", &TmdiSubWindow::tmrDataUpdateTimer);
+    PublishDisplay(p); // added for display
 }
 
 TmdiSubWindow* ChannelWindow(int channel)
@@ -83,6 +80,7 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
     SetName(FreeWindowName(Owner));
     LoadFormResource();
     FindComponents();
+    FindDisplayComponents(); // added for display
     ApplyValueSeriesInfo();
 
     SectionStart = 0;
@@ -120,6 +118,7 @@ TmdiSubWindow::~TmdiSubWindow()
     cmbPort->OnDropDown = nullptr;
     cmdEstablishConnection->OnClick = nullptr;
     OnClose = nullptr;
+    DetachDisplayEvents(); // added for display
     DestroyComponents();
 }
 
@@ -411,8 +410,12 @@ void TmdiSubWindow::UpdateMainWindowCommands()
 void TmdiSubWindow::ActivateChannelWindow(int channel, bool activate)
 {
     if (frmMainWindow->IsChannelUsed(channel) && activate) {
-        if (TmdiSubWindow* window = ChannelWindow(channel))
+        if (TmdiSubWindow* window = ChannelWindow(channel)) {
             window->Activate();
+            // added for activation: the toolkit reports no activation for the window already in
+            // front, and the command state must still follow it (a second run changes nothing).
+            window->FormActivate(window);
+        }
     }
     Application->ProcessMessages();
 }
@@ -436,34 +439,7 @@ void TmdiSubWindow::SetPanelForm(TForm* panel)
         PanelTiles[channel] = PanelForm ? PanelForm->pnlChannelTiles[channel] : nullptr;
 }
 
-void TmdiSubWindow::ApplyLanguage(int language, int channel)
-{
-    // The window's kind is read from its caption, in either language.
-    struct Kind {
-        const char* prefix;
-        int text;
-    };
-    static constexpr Kind kinds[] = {
-        {"DATEN", TextRecordWindow},
-        {"DATA", TextRecordWindow},
-        {"VISUAL", TextViewWindow},
-        {"VIEW", TextViewWindow},
-        {"PROGRAM", TextProgrammerWindow},
-    };
-    CLanguage* table = CLanguage::Instance();
-    const AnsiString caption = Caption().UpperCase();
-    int text = -1;
-    for (const Kind& kind : kinds)
-        if (caption.Pos(kind.prefix) == 1) {
-            text = kind.text;
-            break;
-        }
-    if (text < 0
-        && caption.Pos(table->GetText(language, TextOverviewWindow).SubString(1, 5).UpperCase()) == 1)
-        text = TextOverviewWindow;
-    if (text >= 0)
-        SetCaption(table->GetText(language, text) + AnsiString(channel));
-}
+// ApplyLanguage: channel/classSubWindow/Language.cpp (moved there for language)
 
 // --- What the link writes into its window ---------------------------------------------------------
 

@@ -93,6 +93,8 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
         }
     }
     ++TickCount;
+    if (chkAutomaticScaleY->Checked())
+        RescaleValueAxes(channel);
 }
 
 AnsiString TmdiSubWindow::CheckCommErrors(int channel)

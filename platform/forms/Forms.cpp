@@ -2,6 +2,7 @@
 
 #include "platform/forms/ActnList.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/ColorBox.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
@@ -27,6 +28,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <future>
@@ -1225,6 +1227,23 @@ void TApplication::SetHintPause(int ms)
     FHintPause = ms;
 }
 
+// added for mark tips
+void TApplication::ActivateHint(const TPoint& CursorPos, TControl* Control)
+{
+    ActiveHint = Control && FShowHint ? GetShortHint(Control->Hint()) : AnsiString();
+    if (ActiveHint.IsEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QPoint(CursorPos.X, CursorPos.Y), ToQ(ActiveHint));
+}
+
+// added for mark tips
+void TApplication::CancelHint()
+{
+    ActiveHint = AnsiString();
+    QToolTip::hideText();
+}
+
 void TApplication::SetHint(const AnsiString& value)
 {
     FHint = value;
@@ -1502,6 +1521,7 @@ void InitializeForms()
     RegisterImgListClasses();
     RegisterDialogsClasses();
     RegisterMaskClasses();
+    RegisterColorBoxClasses(); // added for channel display
     RegisterButtonsClasses();
 }
 

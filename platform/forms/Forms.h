@@ -321,6 +321,13 @@ private:
     int FHintHidePause = 2500;
     AnsiString FHint;
     std::unique_ptr<TApplicationImpl> FImpl;
+
+public:
+    // added for mark tips: shows the short hint of Control at once at a screen point (without the
+    // hint pause), and hides a hint shown so. ActiveHint is the text shown, empty when none.
+    void ActivateHint(const TPoint& CursorPos, TControl* Control);
+    void CancelHint();
+    AnsiString ActiveHint;
 };
 
 class TScreen : public TComponent {

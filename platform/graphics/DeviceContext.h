@@ -463,3 +463,8 @@ private:
     std::vector<std::unique_ptr<TDCState>> saved_;
     TMetafileRecording* recording_ = nullptr;
 };
+
+// added for the GIF animation painter
+// Whether dc names a device context that has not been destroyed (any thread may ask). A context made
+// later may reuse the address of a destroyed one, as handles are reused.
+bool IsValidDC(HDC dc);

@@ -204,7 +204,8 @@ TEST_F(Connection, IdentifiedDeviceStartsTheRecordingWithFramedReadRequests)
         EXPECT_EQ(window->tmrDataUpdate->Interval(), 5000u);
         EXPECT_TRUE(frmPanelLight->Visible());
         EXPECT_EQ(main->mnuControlPanel->ImageIndex(), -1);
-        EXPECT_EQ(main->LastActiveChannel, -1);
+        // Reset, then set again by the activation that brings the window to the front.
+        EXPECT_EQ(main->LastActiveChannel, 1);
 
         // Only the group-G series show; the right-axis series are bound there.
         for (int i = 0; i < DeviceSeriesCount; ++i)

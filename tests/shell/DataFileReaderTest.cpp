@@ -643,7 +643,8 @@ TEST_F(DataFileReaderTest, LoadsTheWritersFileIntoAViewWindow)
     }
     EXPECT_EQ(window->cmbLineSeries->Count(), 5);
     EXPECT_EQ(window->cmbLineSeries->ItemIndex(), 0);
-    EXPECT_EQ(window->edLineName->Text(), "TIntern");
+    // The name edit is masked: its text is padded to the mask with blanks.
+    EXPECT_EQ(window->edLineName->Text().TrimRight(), "TIntern");
     EXPECT_EQ(Ys(window->ValueSeries[4]), (std::vector<double> {1013.25, 1013.2, 1013.125, 1e20}));
     EXPECT_EQ(Labels(window->ValueSeries[0]),
         (std::vector<AnsiString> {"New data recording!", "Error!", "", "Error!"}));

@@ -399,7 +399,7 @@ TEST_F(FileImportWindowTest, FileOpenImportsIntoTheViewWindowAndTheButtonsMoveCo
     EXPECT_TRUE(window->graDataGraph->Visible());
     EXPECT_EQ(window->ValueSeries[0]->Count(), 3);
     EXPECT_EQ(window->cmbLineSeries->Count(), 22);
-    EXPECT_EQ(window->edLineName->Text(), "C0");
+    EXPECT_EQ(window->edLineName->Text().TrimRight(), "C0");
     EXPECT_EQ(LinesOf(window->memMemo->Lines()), (std::vector<AnsiString> {"Kommentar", "zwei"}));
     for (TTabSheet* sheet : {window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})
         EXPECT_TRUE(sheet->TabVisible());

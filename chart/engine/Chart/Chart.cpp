@@ -126,6 +126,10 @@ KELVANOR_PUBLISHED(TChart)
     PublishEvent(p, "OnGetLegendPos", &TCustomChart::OnGetLegendPos);
     PublishEvent(p, "OnGetLegendRect", &TCustomChart::OnGetLegendRect);
     PublishEvent(p, "OnGetLegendText", &TCustomChart::OnGetLegendText);
+    // added for channel display
+    PublishEvent(p, "OnMouseWheel", &TCustomChart::OnMouseWheel);
+    PublishEvent(p, "OnMouseWheelDown", &TCustomChart::OnMouseWheelDown);
+    PublishEvent(p, "OnMouseWheelUp", &TCustomChart::OnMouseWheelUp);
 }
 
 void InitializeChart()

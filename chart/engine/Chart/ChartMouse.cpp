@@ -342,6 +342,10 @@ bool TCustomChart::DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint&
     bool result = inherited::DoMouseWheel(Shift, WheelDelta, MousePos);
     if (result)
         return true;
+    bool handled = false;
+    OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+    if (handled)
+        return true;
     // Fine-grained wheels send parts of a notch; they add up to whole notches.
     FWheelRest += WheelDelta;
     while (FWheelRest >= WheelNotch) {
@@ -355,15 +359,23 @@ bool TCustomChart::DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint&
     return result;
 }
 
-bool TCustomChart::DoMouseWheelDown(TShiftState /*Shift*/, const TPoint& /*MousePos*/)
+bool TCustomChart::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
 {
+    bool handled = false;
+    OnMouseWheelDown(this, Shift, MousePos, handled);
+    if (handled)
+        return true;
     if (RirUseMouseWheel)
         ScrollVerticalAxes(true);
     return false;
 }
 
-bool TCustomChart::DoMouseWheelUp(TShiftState /*Shift*/, const TPoint& /*MousePos*/)
+bool TCustomChart::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
 {
+    bool handled = false;
+    OnMouseWheelUp(this, Shift, MousePos, handled);
+    if (handled)
+        return true;
     if (RirUseMouseWheel)
         ScrollVerticalAxes(false);
     return false;

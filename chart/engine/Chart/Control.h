@@ -450,6 +450,17 @@ private:
     int FColorPaletteIndex = 0;
     // Wheel turns below one notch, kept for the next turn.
     int FWheelRest = 0;
+
+public:
+    // added for channel display: the wheel events of the control; a handler that sets Handled
+    // keeps the chart from scrolling its axes.
+    using TMouseWheelEvent
+        = Event<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+    using TMouseWheelUpDownEvent
+        = Event<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 };
 
 // The chart as forms declare it: publishes the properties.

@@ -31,10 +31,20 @@ TGIFImage::TGIFImage()
 
 TGIFImage::~TGIFImage()
 {
+    *FAlive = false;
     // Nobody hears of the changes that taking the picture apart makes.
     OnChange = nullptr;
     OnWarning = nullptr;
     OnProgress = nullptr;
+    PaintStop();
+    {
+        // Painters still running end at their next step, without the picture.
+        std::lock_guard lock(FPainterLock);
+        for (TGIFPainter* painter : FPainters)
+            painter->DetachImage(&FPainter);
+        FPainters.clear();
+        FPainter = nullptr;
+    }
     Clear();
 }
 
@@ -86,7 +96,7 @@ bool TGIFImage::Empty() const
 
 void TGIFImage::Clear()
 {
-    FreeBitmap();
+    PaintStop();
     FImages->Clear();
     FHeader->ColorMap()->Clear();
     FHeader->SetWidth(0);
@@ -175,7 +185,13 @@ void TGIFImage::SetDrawOptions(TGIFDrawOptions Value)
 
 void TGIFImage::SetAnimationSpeed(int Value)
 {
-    FAnimationSpeed = std::clamp(Value, 0, 1000);
+    Value = std::clamp(Value, 0, 1000);
+    if (Value == FAnimationSpeed)
+        return;
+    FAnimationSpeed = Value;
+    std::lock_guard lock(FPainterLock);
+    if (FPainter)
+        FPainter->SetAnimationSpeed(Value);
 }
 
 void TGIFImage::SetReductionBits(int Value)
@@ -283,7 +299,8 @@ void TGIFImage::NewBitmap()
 
 void TGIFImage::FreeBitmap()
 {
-    FBitmap.reset();
+    // The painter Draw started may paint into the bitmap.
+    StopDraw();
 }
 
 TGIFPalette TGIFImage::GetPalette()
@@ -332,19 +349,6 @@ void TGIFImage::AssignTo(TPersistent* Dest)
         return;
     }
     inherited::AssignTo(Dest);
-}
-
-void TGIFImage::Draw(TCanvas* ACanvas, const TRect& Rect)
-{
-    if (FDrawing || Empty() || !ACanvas)
-        return;
-    FDrawing = true;
-    struct Guard {
-        bool& Flag;
-        ~Guard() { Flag = false; }
-    } guard {FDrawing};
-    FImages->GetImage(0)->Draw(
-        ACanvas, Rect, FDrawOptions.Contains(goTransparent), FDrawOptions.Contains(goTile));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -6,8 +6,13 @@
 // chart/export/GIFImage.h only.
 
 #include "chart/export/GIFImage/Frames.h"
+#include "platform/system/Threads.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
+
+class TGIFPainter;
 
 class TGIFImage : public TGraphic {
     KELVANOR_CLASS(TGIFImage, TGraphic)
@@ -98,6 +103,34 @@ public:
     TGIFWarning OnWarning;
     TGIFProgressEvent OnProgress;
 
+    // Animation. Paint hands the picture to a new painter (started at once); the Paint... operations
+    // apply to every painter of the picture, StopDraw to the one Draw started.
+    void Paint(TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
+    // Makes a painter and lists it; a synchronous one runs to its end here and its fault, if any, is
+    // raised after it has been cleaned up. Returns the asynchronous painter (not started), else null.
+    TGIFPainter* InternalPaint(
+        TGIFPainter** PainterVar, TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
+    void PaintStart();
+    void PaintPause();
+    void PaintResume();
+    void PaintRestart();
+    void PaintStop();
+    void StopDraw();
+    // The painter Draw started (null when none is painting).
+    TGIFPainter* Painter() const { return FPainter; }
+    // Every painter drawing this picture; the lock guards the list and the painters' link to it.
+    std::vector<TGIFPainter*> Painters() const;
+    std::recursive_mutex& PainterLock() const { return FPainterLock; }
+    TThreadPriority ThreadPriority() const { return FThreadPriority; }
+    void SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
+
+    // Handed to every new painter (sender: the painter).
+    TNotifyEvent OnStartPaint;
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnAfterPaint;
+    TNotifyEvent OnLoop;
+    TNotifyEvent OnEndPaint;
+
 protected:
     void AssignTo(TPersistent* Dest) override;
 
@@ -120,6 +153,17 @@ private:
     std::unique_ptr<TBitmap> FBitmap;
     bool FPaletteModified = false;
     std::int64_t FLoadBudget = INT64_MAX;
+
+    // Animation.
+    friend class TGIFPainter;
+    void RemovePainter(TGIFPainter* Painter);
+    mutable std::recursive_mutex FPainterLock;
+    std::vector<TGIFPainter*> FPainters;
+    TGIFPainter* FPainter = nullptr;
+    TThreadPriority FThreadPriority = tpNormal;
+    // False once the picture is gone: a synchronous painter may see it freed by a message handler
+    // while the picture's Draw or Paint still waits for it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Unit start-up: the picture format "gif", the clipboard format "GIF Image" and the screen flags.

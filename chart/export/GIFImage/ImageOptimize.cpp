@@ -47,6 +47,9 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
 {
     if (Empty())
         return;
+    // No painter may show frames while they are merged, cropped or deleted.
+    PaintStop();
+    std::lock_guard lock(FPainterLock);
     Progress(this, psStarting, 0, false, GIFText(gtOptimizing));
     const int total = 6 * FImages->Count();
     int done = 0;

@@ -24,6 +24,8 @@ KELVANOR_PUBLISHED(TFastLineSeries)
     p.Property("InvertedStairs", &S::InvertedStairs, &S::SetInvertedStairs).Default(false);
     p.Property("LinePen", &S::GetLinePen, &S::SetLinePen);
     p.Property("Stairs", &S::Stairs, &S::SetStairs).Default(false);
+    // added for channel display: forms bind the mark texts of their fast lines.
+    p.template Event<void(TChartSeries*, int, AnsiString&)>("OnGetMarkText", &TChartSeries::OnGetMarkText);
 }
 
 TFastLineSeries::TFastLineSeries(TComponent* AOwner)

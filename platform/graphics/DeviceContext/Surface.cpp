@@ -4,8 +4,35 @@
 #include "platform/graphics/DeviceContext/Internals.h"
 
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 using namespace dc_detail;
+
+namespace {
+
+// The contexts alive now, for IsValidDC.
+struct LiveContexts {
+    std::mutex mutex;
+    std::unordered_set<const TDeviceContext*> set;
+};
+
+LiveContexts& Live()
+{
+    static LiveContexts* live = new LiveContexts; // never destroyed: contexts may die at exit
+    return *live;
+}
+
+} // namespace
+
+bool IsValidDC(HDC dc)
+{
+    if (!dc)
+        return false;
+    LiveContexts& live = Live();
+    std::lock_guard lock(live.mutex);
+    return live.set.count(dc) != 0;
+}
 
 TDeviceContext::TDeviceContext()
     : target_(std::make_unique<TDCTarget>())
@@ -17,10 +44,18 @@ TDeviceContext::TDeviceContext()
     state_->brush = *state_->brushHandle;
     state_->fontHandle = TGdiFont::Stock(SYSTEM_FONT);
     state_->font = *state_->fontHandle;
+    LiveContexts& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.set.insert(this);
 }
 
 TDeviceContext::~TDeviceContext()
 {
+    {
+        LiveContexts& live = Live();
+        std::lock_guard lock(live.mutex);
+        live.set.erase(this);
+    }
     Flush();
     target_->Release();
 }

@@ -1,0 +1,170 @@
+// A contour chart of a 100 x 100 grid with 10 levels, traced and drawn at every redraw into an
+// 850 x 503 bitmap, beside the lines of the same traced polylines drawn as raw QPainter lines into
+// an image of the same size. The chart's redraw is also measured without the series, so that the
+// series' own share shows, and the tracing alone.
+
+#include "chart/engine/RirCanvas3D.h"
+#include "chart/engine/RirHtml.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/series/Rir3D.h"
+#include "chart/series/Series.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/Threads.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLine>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int Width = 850;
+constexpr int Height = 503;
+constexpr int GridSize = 100;
+constexpr int Levels = 10;
+
+void StartUnits()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitializeThreads();
+    InitializeGraphics();
+    InitializeForms();
+    InitializeRirConst();
+    InitializeRirProcs();
+    InitializeRirCanvas();
+    InitializeRirEngine();
+    InitializeRirHtml();
+    InitializeRirProCo();
+    InitializeChart();
+    InitializeSeries();
+}
+
+// Hills and valleys, so that every level has several closed and open lines.
+double Height3D(int X, int Z)
+{
+    return std::sin(X / 9.0) * std::cos(Z / 7.0) + 0.3 * std::sin((X + Z) / 13.0);
+}
+
+struct ContourChart {
+    ContourChart()
+    {
+        StartUnits();
+        form = std::make_unique<TComponent>(nullptr);
+        chart = new TChart(form.get());
+        chart->SetBounds(0, 0, Width, Height);
+        chart->SetView3D(false);
+        chart->Legend()->SetVisible(false);
+        chart->BottomAxis()->SetMinMax(1, GridSize);
+        chart->LeftAxis()->SetMinMax(1, GridSize);
+        contour = new TContourSeries(form.get());
+        chart->AddSeries(contour);
+        contour->BeginUpdate();
+        for (int x = 1; x <= GridSize; ++x)
+            for (int z = 1; z <= GridSize; ++z)
+                contour->AddXYZ(x, Height3D(x, z), z);
+        contour->EndUpdate();
+        contour->SetNumLevels(Levels);
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(Width, Height);
+        Draw();
+    }
+    void Draw() { chart->Draw(bitmap.Canvas(), TRect(0, 0, Width, Height)); }
+
+    std::unique_ptr<TComponent> form;
+    TChart* chart = nullptr;
+    TContourSeries* contour = nullptr;
+    TBitmap bitmap;
+};
+
+int SegmentCount(TContourSeries* S)
+{
+    int n = 0;
+    for (int i = 0; i < S->Levels()->Count(); ++i)
+        for (const TLevelSegment& line : S->Levels()->Get(i)->Segments())
+            n += static_cast<int>(line.Points.size()) - 1;
+    return n;
+}
+
+void BM_ContourChartRedraw(benchmark::State& state)
+{
+    ContourChart data;
+    for (auto _ : state) {
+        data.Draw();
+        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
+    }
+    state.counters["segments"] = SegmentCount(data.contour);
+}
+BENCHMARK(BM_ContourChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ChartRedrawWithoutSeries(benchmark::State& state)
+{
+    ContourChart data;
+    data.contour->SetActive(false);
+    data.Draw();
+    for (auto _ : state) {
+        data.Draw();
+        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
+    }
+}
+BENCHMARK(BM_ChartRedrawWithoutSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContourTraceOnly(benchmark::State& state)
+{
+    ContourChart data;
+    std::vector<double> levels;
+    for (int i = 0; i < data.contour->Levels()->Count(); ++i)
+        levels.push_back(data.contour->Levels()->Get(i)->UpToValue());
+    for (auto _ : state) {
+        std::vector<TLevelSegments> lines = TraceContourLines(data.contour, levels);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_ContourTraceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lines of the polylines the series traced, in the pixels of its last drawing, each level in its
+// colour.
+void BM_QPainterContourLines(benchmark::State& state)
+{
+    ContourChart data;
+    TContourSeries* s = data.contour;
+    std::vector<std::vector<QLine>> lines(static_cast<std::size_t>(s->Levels()->Count()));
+    std::vector<QColor> colors;
+    TPointArray points;
+    for (int i = 0; i < s->Levels()->Count(); ++i) {
+        const TColor c = data.chart->GetDefaultColor(i);
+        colors.emplace_back(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        TContourLevel* level = s->Levels()->Get(i);
+        for (int k = 0; k < level->SegmentCount(); ++k) {
+            level->GetSegmentPoints(k, points);
+            for (std::size_t p = 1; p < points.size(); ++p)
+                lines[static_cast<std::size_t>(i)].emplace_back(
+                    points[p - 1].X, points[p - 1].Y, points[p].X, points[p].Y);
+        }
+    }
+    QImage image(Width, Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, Width, Height, Qt::white);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            painter.setPen(QPen(colors[i], 0));
+            painter.drawLines(lines[i].data(), static_cast<int>(lines[i].size()));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["segments"] = SegmentCount(s);
+}
+BENCHMARK(BM_QPainterContourLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,202 @@
+// Point marks and the legend text of the data chart: the chart asks the window which text to draw
+// for each point and each legend entry. Only event marks pass; the legend shows each series with
+// its latest value in a fixed-pitch column and counts the active series of each value axis.
+
+#include "channel/classSubWindow.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/StdCtrls.h"
+
+namespace {
+
+// The event labels in both languages: a mark keeps the language it was written in.
+bool IsEventLabel(const AnsiString& text)
+{
+    static const char* const labels[]
+        = {"Fehler!", "Error!", "Neue Datenaufzeichnung!", "New data recording!"};
+    for (const char* label : labels)
+        if (text == label)
+            return true;
+    return false;
+}
+
+void EventMarksOnly(AnsiString& text)
+{
+    if (!IsEventLabel(text))
+        text = AnsiString();
+}
+
+// The setpoint curve shows the segment labels: neither values nor events.
+void SegmentMarksOnly(AnsiString& text)
+{
+    double value = 0;
+    if (TryStrToFloat(text, value) || IsEventLabel(text))
+        text = AnsiString();
+}
+
+// Where the value of a legend entry ends, and the blanks that follow every entry.
+constexpr int LegendValueColumn = 21;
+constexpr int LegendTrailingBlanks = 14;
+
+} // namespace
+
+void TmdiSubWindow::TInternGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::TExternGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::SollwertGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    SegmentMarksOnly(MarkText);
+}
+void TmdiSubWindow::HTGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::TCGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::T1GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::T0GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::VGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::HeizungGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::FGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::IGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::TUGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::TX0GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::TX1GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::AIFGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::AIF_OutGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::AIF_Out2GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::AIF_Out3GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::PokoGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::ECSGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::DrehzahlGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::DruckGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+void TmdiSubWindow::AGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    MarkText = AnsiString();
+}
+void TmdiSubWindow::BGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+{
+    EventMarksOnly(MarkText);
+}
+
+void TmdiSubWindow::chkErrorClick(TObject*)
+{
+    const bool shown = chkError->Checked();
+    for (int i = 0; i < std::min(SeriesInUse, static_cast<int>(ValueSeriesCount)); ++i)
+        if (i != vsSollwert)
+            ValueSeries[i]->Marks()->SetVisible(shown);
+    cmdGraphRefresh->SetEnabled(true);
+}
+
+void TmdiSubWindow::graDataGraphGetLegendText(
+    TCustomAxisPanel*, TLegendStyle, int Index, AnsiString& LegendText)
+{
+    const int insertAt = LegendText.Length() + 2;
+    if (TChartLegend* legend = graDataGraph->Legend())
+        legend->SetLegendStyle(lsSeries);
+    if (Index < 0 || Index >= DeviceSeriesCount)
+        return;
+    // The legend lists a subset of the series in series order: an entry's series is never before
+    // its position.
+    int i = Index;
+    while (i < DeviceSeriesCount && ValueSeries[i]->Title() != LegendText)
+        ++i;
+    if (i >= DeviceSeriesCount)
+        return;
+
+    if (i == 0) {
+        LeftAxisLegendCount = 0;
+        RightAxisLegendCount = 0;
+    }
+    TFastLineSeries* series = ValueSeries[i];
+    if (series->Active()) {
+        if (series->VertAxis() == aLeftAxis)
+            ++LeftAxisLegendCount;
+        else if (series->VertAxis() == aRightAxis)
+            ++RightAxisLegendCount;
+    }
+
+    const int channel = tmrDataUpdate->Tag();
+    const double* value = channel >= 1 && channel < ChannelSlots && Recording && !PrintPending
+        ? ValuePointers[channel][i]
+        : nullptr;
+    if (value) {
+        AnsiString text = series->Title() + ": " + FloatToStrF(*value, ffFixed, 15, 2);
+        while (text.Length() < LegendValueColumn)
+            text.Insert(" ", insertAt);
+        LegendText = text;
+    }
+    LegendText += AnsiString(std::string(LegendTrailingBlanks, ' '));
+}
+
+void TmdiSubWindow::graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect)
+{
+    constexpr int ProgrammerLegendExtra = 30;
+    try {
+        TmdiSubWindow* window = Sender ? ChannelWindow(Sender->Tag()) : nullptr;
+        if (window && window->ProgrammerMode)
+            Rect.Bottom += ProgrammerLegendExtra;
+    } catch (...) {
+        // The rectangle stays as it came.
+    }
+}

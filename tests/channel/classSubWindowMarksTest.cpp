@@ -1,0 +1,220 @@
+// Point marks (only event marks, segment marks on the setpoint curve) and the legend text with
+// each series' latest value; plus a picture of a recording window's chart to look at.
+
+#include "ChannelFixture.h"
+
+namespace {
+
+class MarksTest : public ChannelFixture {
+protected:
+    // One point per listed series with the label; the mark text the chart would draw for it.
+    AnsiString MarkOf(int series, const char* label)
+    {
+        TFastLineSeries* s = window->ValueSeries[series];
+        const int index = s->AddXY(EncodeDate(2024, 3, 5) + s->Count() / 86400.0, 23.5, label);
+        return s->GetMarkText(index);
+    }
+    // The bytes of a Windows-1252 text written in UTF-8 here.
+    static std::string Cp1252(const char* utf8) { return AnsiString::FromUtf8(utf8).str(); }
+
+    TmdiSubWindow* window = nullptr;
+};
+
+using PointMarks = MarksTest;
+using LegendText = MarksTest;
+
+TEST_F(PointMarks, OnlyEventMarksPassAndSegmentMarksOnTheSetpoint)
+{
+    struct Case {
+        int series;
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {vsTIntern, "Error!", "Error!"},
+        {vsTIntern, "Fehler!", "Fehler!"},
+        {vsTIntern, "New data recording!", "New data recording!"},
+        {vsTIntern, "Neue Datenaufzeichnung!", "Neue Datenaufzeichnung!"},
+        {vsTIntern, "", ""}, // the chart would print the value
+        {vsTIntern, "New segment", ""},
+        {vsTIntern, "error!", ""}, // exact comparison
+        {vsDruck, "Error!", "Error!"},
+        {vsB, "Fehler!", "Fehler!"},
+        {vsA, "Error!", ""},
+        {vsA, "New data recording!", ""},
+        {vsSollwert, "New segment", "New segment"},
+        {vsSollwert, "Neues Segment", "Neues Segment"},
+        {vsSollwert, "23,5", ""},
+        {vsSollwert, "", ""},
+        {vsSollwert, "Error!", ""},
+        {vsSollwert, "Fehler!", ""},
+        {vsSollwert, "New data recording!", ""},
+        {vsSollwert, "Neue Datenaufzeichnung!", ""},
+    };
+    window = RecordingWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.series) + " " + c.label);
+        EXPECT_EQ(MarkOf(c.series, c.label), c.shown);
+    }
+}
+
+TEST_F(PointMarks, EveryValueSeriesButTheProgramCurveHasItsHandler)
+{
+    window = RecordingWindow();
+    for (int i = 0; i < ValueSeriesCount; ++i)
+        EXPECT_EQ(static_cast<bool>(window->ValueSeries[i]->OnGetMarkText), i != vsProgrammgeber1) << i;
+}
+
+TEST_F(PointMarks, ErrorDisplaySwitchesTheMarksOfAllSeriesButTheSetpoint)
+{
+    window = RecordingWindow();
+    ASSERT_FALSE(window->chkError->Checked());
+    ASSERT_TRUE(window->ValueSeries[vsSollwert]->Marks()->Visible());
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        window->cmdGraphRefresh->SetEnabled(false);
+        window->chkError->SetChecked(on);
+        for (int i = 0; i < DeviceSeriesCount; ++i) {
+            if (i != vsSollwert) {
+                EXPECT_EQ(window->ValueSeries[i]->Marks()->Visible(), on) << i;
+            }
+        }
+        EXPECT_TRUE(window->ValueSeries[vsSollwert]->Marks()->Visible());
+        EXPECT_TRUE(window->cmdGraphRefresh->Enabled());
+    }
+}
+
+TEST_F(LegendText, RecordingShowsTheLatestValueEndingInColumnTwentyOne)
+{
+    struct Case {
+        int series;
+        double value;
+        const char* title; // UTF-8; empty: the form's
+        const char* expected; // UTF-8, before the 14 trailing blanks
+    };
+    const Case cases[] = {
+        {vsTIntern, 23.456, "", "TIntern [°C]:   23,46"},
+        {vsTIntern, -5, "", "TIntern [°C]:   -5,00"},
+        {vsTExtern, 1234.5, "", "TProzess[°C]: 1234,50"},
+        {vsSollwert, 0, "Sollwert", "Sollwert:        0,00"},
+        {vsTIntern, 1013.25, "Druck [mbar]", "Druck [mbar]: 1013,25"}, // already 21: no blank inserted
+        {vsTIntern, 123456.5, "Druck [mbar]", "Druck [mbar]: 123456,50"},
+    };
+    const std::string trailing(14, ' ');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        window = RecordingWindow({0, 1, 2});
+        TFastLineSeries* series = window->ValueSeries[c.series];
+        if (*c.title)
+            series->SetTitle(AnsiString::FromUtf8(c.title));
+        *ValuePointers[1][c.series] = c.value;
+        AnsiString text = series->Title();
+        window->graDataGraphGetLegendText(window->graDataGraph, lsSeries, c.series, text);
+        EXPECT_EQ(text.str(), Cp1252(c.expected) + trailing);
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        ChannelLinks[1] = nullptr;
+    }
+}
+
+TEST_F(LegendText, WithoutARunningRecordingOnlyTheBlanksFollowTheTitle)
+{
+    window = RecordingWindow();
+    *ValuePointers[1][vsTIntern] = 23.456;
+    const std::string expected = Cp1252("TIntern [°C]") + std::string(14, ' ');
+    // Printing.
+    window->PrintPending = true;
+    EXPECT_EQ(window->graDataGraph->FormattedLegend(0).str(), expected);
+    window->PrintPending = false;
+    EXPECT_EQ(window->graDataGraph->FormattedLegend(0).str(),
+        Cp1252("TIntern [°C]:   23,46") + std::string(14, ' '));
+    // A view window.
+    mdiSubWindow[1] = nullptr;
+    delete window;
+    main->SetChannelUsed(1, false);
+    ChannelInUse[1] = false;
+    ChannelLinks[1] = nullptr;
+    ASSERT_EQ(main->CreateViewWindow(), 1);
+    window = mdiSubWindow[1];
+    EXPECT_EQ(window->graDataGraph->FormattedLegend(0).str(), expected);
+    EXPECT_EQ(window->graDataGraph->Legend()->LegendStyle(), lsSeries);
+}
+
+TEST_F(LegendText, EntriesCountTheActiveSeriesOfEachAxis)
+{
+    window = RecordingWindow({0, 1, 2, 3, 8});
+    TChart* chart = window->graDataGraph;
+    window->ValueSeries[vsHT]->SetActive(true);
+    window->ValueSeries[vsHeizung]->SetActive(true);
+    auto pass = [&] {
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            chart->FormattedLegend(i);
+    };
+    // Every listed entry counts once per pass, however often the legend is asked.
+    pass();
+    pass();
+    EXPECT_EQ(window->LeftAxisLegendCount, 3);
+    EXPECT_EQ(window->RightAxisLegendCount, 2);
+    // Unchecking series in the legend lowers the counts at the next pass.
+    window->ValueSeries[vsTExtern]->SetActive(false);
+    window->ValueSeries[vsHeizung]->SetActive(false);
+    pass();
+    EXPECT_EQ(window->LeftAxisLegendCount, 2);
+    EXPECT_EQ(window->RightAxisLegendCount, 1);
+    // A text that names no series from its position on stays as it is and counts nothing.
+    AnsiString stranger = "Nobody";
+    window->graDataGraphGetLegendText(chart, lsSeries, 3, stranger);
+    EXPECT_EQ(stranger, "Nobody");
+    EXPECT_EQ(window->RightAxisLegendCount, 1);
+}
+
+TEST_F(LegendText, ProgrammerWindowsGetATallerLegend)
+{
+    window = RecordingWindow();
+    for (bool programmer : {false, true}) {
+        window->ProgrammerMode = programmer;
+        TRect rect(10, 20, 110, 220);
+        window->graDataGraphGetLegendRect(window->graDataGraph, rect);
+        EXPECT_EQ(rect.Bottom, programmer ? 250 : 220);
+        EXPECT_EQ(rect.Top, 20);
+    }
+}
+
+TEST_F(LegendText, RecordingWindowChartAsAPicture)
+{
+    window = RecordingWindow({0, 1, 2, 8});
+    window->ValueSeries[vsHeizung]->SetActive(true);
+    window->SetBounds(0, 0, 850, 503);
+    window->tabDataControl->SetActivePage(window->tabDataGraph);
+    for (int tick = 1; tick <= 120; ++tick) {
+        link->DeviceValues.TIntern = 20 + tick * 0.05;
+        link->DeviceValues.TExtern = 18 + tick * 0.04;
+        link->DeviceValues.Sollwert = 25;
+        link->DeviceValues.Heizung = 40 + (tick % 20);
+        link->CommError = tick == 60;
+        AdvanceSeconds(1);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+    window->chkError->SetChecked(true);
+    window->RescaleValueAxes(1);
+
+    TChart* chart = window->graDataGraph;
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(834, 426);
+    chart->Draw(bitmap.Canvas(), TRect(0, 0, 834, 426));
+    EXPECT_GT(window->LeftAxisLegendCount, 0);
+    EXPECT_EQ(window->RightAxisLegendCount, 1);
+    // The picture goes where the test's temporary files go, to be looked at.
+    if (TGraphicClass pngClass = TPicture::FindFileFormat("png")) {
+        std::unique_ptr<TPersistent> made(pngClass->CreatePersistent());
+        if (auto* png = dynamic_cast<TGraphic*>(made.get())) {
+            png->Assign(&bitmap);
+            png->SaveToFile((::testing::TempDir() + "ChannelRecordingChart.png").c_str());
+        }
+    }
+}
+
+} // namespace
