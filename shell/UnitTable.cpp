@@ -1,5 +1,10 @@
 #include "shell/UnitTable.h"
 
+#include "chart/editors/RirBrushDlg.h"
+#include "chart/editors/RirEdiFont.h"
+#include "chart/editors/RirEdiGrad.h"
+#include "chart/editors/RirEdiShadow.h"
+#include "chart/editors/RirPenDlg.h"
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirCanvas.h"
@@ -10,6 +15,7 @@
 #include "chart/engine/RirProcs.h"
 #include "chart/export/GIFImage.h"
 #include "chart/export/RirExport.h"
+#include "chart/export/RirStore.h"
 #include "chart/series/Rir3D.h"
 #include "chart/series/RirArrow.h"
 #include "chart/series/RirBSpline.h"
@@ -57,6 +63,12 @@ const UnitEntry ProgramUnits[] = {
     {"RirGridTranspose", InitializeRirGridTranspose, FinalizeRirGridTranspose},
     {"GIFImage", InitializeGIFImage, FinalizeGIFImage},
     {"RirExport", InitializeRirExport, FinalizeRirExport},
+    {"RirStore", InitializeRirStore, FinalizeRirStore},
+    {"RirPenDlg", InitializeRirPenDlg, FinalizeRirPenDlg},
+    {"RirBrushDlg", InitializeRirBrushDlg, FinalizeRirBrushDlg},
+    {"RirEdiShadow", InitializeRirEdiShadow, FinalizeRirEdiShadow},
+    {"RirEdiGrad", InitializeRirEdiGrad, FinalizeRirEdiGrad},
+    {"RirEdiFont", InitializeRirEdiFont, FinalizeRirEdiFont},
     {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},

@@ -136,11 +136,15 @@ void TSpeedButton::SetDown(bool value)
             return;
     }
     FDown = value;
+    if (FState == bsUp || FState == bsExclusive)
+        FState = value ? bsExclusive : bsUp;
     if (value && Parent())
         for (int i = 0; i < Parent()->ControlCount(); ++i)
             if (auto b = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
                 b && b != this && b->FGroupIndex == FGroupIndex && b->FDown) {
                 b->FDown = false;
+                if (b->FState == bsExclusive)
+                    b->FState = bsUp;
                 b->Invalidate();
             }
     Invalidate();
@@ -165,12 +169,39 @@ void TSpeedButton::Click()
     TGraphicControl::Click();
 }
 
+void TSpeedButton::SetEnabled(bool value)
+{
+    TGraphicControl::SetEnabled(value);
+    // A button greyed while it is held is no longer held: whatever repeats its click stops.
+    FState = !value ? bsDisabled : FDown ? bsExclusive : bsUp;
+    Invalidate();
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft && Enabled()) {
+        FState = bsDown;
+        Invalidate();
+    }
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft && FState == bsDown) {
+        FState = FDown ? bsExclusive : bsUp;
+        Invalidate();
+    }
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+}
+
 void TSpeedButton::Paint()
 {
     TCanvas* c = Canvas();
     int w = Width(), h = Height();
-    if (!FFlat || FDown) {
-        TColor tl = FDown ? clBtnShadow : clBtnHighlight, br = FDown ? clBtnHighlight : clBtnShadow;
+    const bool pressed = FDown || FState == bsDown;
+    if (!FFlat || pressed) {
+        TColor tl = pressed ? clBtnShadow : clBtnHighlight, br = pressed ? clBtnHighlight : clBtnShadow;
         c->Pen()->SetColor(tl);
         c->MoveTo(0, h - 1);
         c->LineTo(0, 0);
@@ -179,7 +210,7 @@ void TSpeedButton::Paint()
         c->LineTo(w - 1, h - 1);
         c->LineTo(0, h - 1);
     }
-    int shift = FDown ? 1 : 0;
+    int shift = pressed ? 1 : 0;
     int gw = 0;
     if (!FGlyph->Empty()) {
         gw = FGlyph->Width() / FNumGlyphs;

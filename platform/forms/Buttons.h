@@ -42,6 +42,9 @@ private:
     int FNumGlyphs = 1;
 };
 
+// How a speed button looks: up, greyed, held down by the mouse, or staying down (Down).
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
 class TSpeedButton : public TGraphicControl {
     KELVANOR_CLASS(TSpeedButton, TGraphicControl)
 public:
@@ -61,9 +64,14 @@ public:
     bool Flat() const { return FFlat; }
     void SetFlat(bool value);
     void Click() override;
+    // bsDown while the left button is held on it (until released or the button is disabled).
+    TButtonState State() const { return FState; }
+    void SetEnabled(bool value) override;
 
 protected:
     void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
     std::unique_ptr<TBitmap> FGlyph;
@@ -72,6 +80,7 @@ private:
     bool FDown = false;
     bool FAllowAllUp = false;
     bool FFlat = false;
+    TButtonState FState = bsUp;
 };
 
 void RegisterButtonsClasses();

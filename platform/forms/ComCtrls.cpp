@@ -3,11 +3,13 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ImgList.h"
 #include "platform/forms/QtForms.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -736,6 +738,8 @@ void TProgressBar::StepBy(int delta)
 namespace {
 const char* const kTrackOrientationNames[] = {"trHorizontal", "trVertical"};
 const TEnumInfo kTrackOrientationInfo {kTrackOrientationNames, 2};
+const char* const kTickStyleNames[] = {"tsNone", "tsAuto", "tsManual"};
+const TEnumInfo kTickStyleInfo {kTickStyleNames, 3};
 } // namespace
 
 KELVANOR_PUBLISHED(TTrackBar)
@@ -745,6 +749,7 @@ KELVANOR_PUBLISHED(TTrackBar)
     p.Property("Position", &TTrackBar::Position, &TTrackBar::SetPosition).Default(0);
     p.Property("Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation, &kTrackOrientationInfo)
         .Default(trHorizontal);
+    p.Property("TickStyle", &TTrackBar::TickStyle, &TTrackBar::SetTickStyle, &kTickStyleInfo).Default(tsAuto);
     p.Field("Frequency", &TTrackBar::Frequency).Default(1);
     p.Event("OnChange", &TTrackBar::OnChange);
 }
@@ -773,7 +778,7 @@ void TTrackBar::Apply()
         s->setRange(FMin, std::max(FMin, FMax));
         s->setValue(FPosition);
         s->setTickInterval(Frequency);
-        s->setTickPosition(QSlider::TicksBelow);
+        s->setTickPosition(FTickStyle == tsNone ? QSlider::NoTicks : QSlider::TicksBelow);
     }
 }
 
@@ -806,6 +811,12 @@ void TTrackBar::SetPosition(int value)
     Apply();
     if (!ComponentState().Contains(csLoading))
         Guarded([&] { OnChange(this); });
+}
+
+void TTrackBar::SetTickStyle(TTickStyle value)
+{
+    FTickStyle = value;
+    Apply();
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation value)
@@ -842,10 +853,28 @@ void TUpDown::CreatePeer()
     down->setArrowType(Qt::DownArrow);
     up->setObjectName("Up");
     down->setObjectName("Down");
+    // The two arrows share the control's height, one above the other.
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton* b : {up, down}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setMinimumSize(1, 1);
+        b->setIconSize(QSize(7, 4));
+        layout->addWidget(b);
+    }
     QObject::connect(up, &QToolButton::clicked, up, [this] { Guarded([&] { StepButton(btNext); }); });
     QObject::connect(down, &QToolButton::clicked, down, [this] { Guarded([&] { StepButton(btPrev); }); });
     impl->Widget = w;
     TControlAccess::SetImpl(this, std::move(impl));
+}
+
+int TUpDown::Position() const
+{
+    int typed = 0;
+    if (FAssociate && TryStrToInt(FAssociate->Text().Trim(), typed))
+        return std::clamp(typed, std::min(FMin, FMax), std::max(FMin, FMax));
+    return FPosition;
 }
 
 void TUpDown::SetPosition(int value)
@@ -863,7 +892,7 @@ void TUpDown::SetAssociate(TWinControl* value)
 
 void TUpDown::StepButton(TUDBtnType button)
 {
-    int next = FPosition + (button == btNext ? FIncrement : -FIncrement);
+    int next = Position() + (button == btNext ? FIncrement : -FIncrement);
     if (next > FMax)
         next = FWrap ? FMin : FMax;
     if (next < FMin)

@@ -231,6 +231,8 @@ private:
 };
 
 enum TTrackBarOrientation { trHorizontal, trVertical };
+// tsNone: a bare slider without tick marks.
+enum TTickStyle { tsNone, tsAuto, tsManual };
 
 class TTrackBar : public TWinControl {
     KELVANOR_CLASS(TTrackBar, TWinControl)
@@ -244,6 +246,8 @@ public:
     void SetPosition(int value);
     TTrackBarOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TTrackBarOrientation value);
+    TTickStyle TickStyle() const { return FTickStyle; }
+    void SetTickStyle(TTickStyle value);
     int Frequency = 1;
     TNotifyEvent OnChange;
 
@@ -257,6 +261,7 @@ private:
     void Apply();
     int FMin = 0, FMax = 10, FPosition = 0;
     TTrackBarOrientation FOrientation = trHorizontal;
+    TTickStyle FTickStyle = tsAuto;
 };
 
 enum TUDBtnType { btNext, btPrev };
@@ -270,7 +275,8 @@ public:
     void SetMin(int value) { FMin = value; }
     int Max() const { return FMax; }
     void SetMax(int value) { FMax = value; }
-    int Position() const { return FPosition; }
+    // With an Associate edit the number typed there (kept within Min..Max) is the position.
+    int Position() const;
     void SetPosition(int value);
     int Increment() const { return FIncrement; }
     void SetIncrement(int value) { FIncrement = value; }

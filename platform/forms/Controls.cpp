@@ -293,6 +293,20 @@ bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
 
 } // namespace
 
+namespace {
+TControl* CaptureControl = nullptr;
+
+// A press that the control under the mouse left alone travels on to its parents: the capture stays
+// with the control it went down on.
+bool CaptureHeldWithin(const TControl* c)
+{
+    for (const TControl* p = CaptureControl; p; p = p->Parent())
+        if (p == c)
+            return true;
+    return false;
+}
+} // namespace
+
 bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
 {
     TControl* c = Owner;
@@ -314,6 +328,8 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
         Guarded([&] {
             if (e->type() == QEvent::MouseButtonRelease) {
                 shift = ShiftFromQt(m->modifiers(), m->buttons());
+                if (m->buttons() == Qt::NoButton)
+                    c->SetMouseCapture(false);
                 c->MouseUp(b, shift, pos.x(), pos.y());
                 if (Owner && SynthesizeClick && b == mbLeft && PressedInside
                     && w->rect().contains(m->position().toPoint())) {
@@ -325,6 +341,8 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
                     shift << ssDouble;
                 else if (b == mbLeft)
                     PressedInside = true;
+                if (!CaptureHeldWithin(c))
+                    c->SetMouseCapture(true);
                 c->MouseDown(b, shift, pos.x(), pos.y());
                 if (Owner && e->type() == QEvent::MouseButtonDblClick)
                     c->DblClick();
@@ -480,7 +498,7 @@ KELVANOR_PUBLISHED(TControl)
     p.Property("Hint", &TControl::Hint, &TControl::SetHint);
     p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
     p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-    p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(0);
+    p.IdentProperty("Cursor", &TControl::Cursor, &TControl::SetCursor, &CursorIdentMap()).Default(0);
     p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
     p.Property("Text", &TControl::Text, &TControl::SetText).Stored(false);
     p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
@@ -509,8 +527,22 @@ TControl::TControl(TComponent* AOwner)
     };
 }
 
+bool TControl::MouseCapture() const
+{
+    return CaptureControl == this;
+}
+
+void TControl::SetMouseCapture(bool value)
+{
+    if (value)
+        CaptureControl = this;
+    else if (CaptureControl == this)
+        CaptureControl = nullptr;
+}
+
 TControl::~TControl()
 {
+    SetMouseCapture(false);
     Destroying();
     if (FAction)
         FAction->UnregisterClient(this);

@@ -100,6 +100,15 @@ using TCanResizeEvent = Event<void(TObject* Sender, int& NewWidth, int& NewHeigh
 // The mouse pointer in screen pixels.
 TPoint MouseCursorPos();
 
+// Names of the standard cursors ("crDefault", "crArrow", ... "crHandPoint"): each name with its id
+// in turn, and the look-ups both ways (false when the table does not hold the name or id).
+using TGetStrProc = std::function<void(const AnsiString& S)>;
+void GetCursorValues(const TGetStrProc& Proc);
+bool CursorToIdent(int Cursor, AnsiString& Ident);
+bool IdentToCursor(const AnsiString& Ident, int& Cursor);
+// The same table for published cursor properties.
+const TIdentMap& CursorIdentMap();
+
 // The part of a "short|long" hint shown at the control, and the part for the status bar.
 AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
@@ -225,6 +234,11 @@ public:
 
     // Simulated input, as the toolkit delivers it (also for tests and keyboard accelerators).
     virtual void Click();
+
+    // The control that receives the mouse until the button is released: the toolkit gives it to the
+    // control a button went down on and takes it back at the release; at most one control has it.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

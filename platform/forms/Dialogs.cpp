@@ -122,6 +122,18 @@ int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, 
     return dlg->ShowModal();
 }
 
+int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int, int X, int Y)
+{
+    std::unique_ptr<TForm> dlg(CreateMessageDialog(msg, type, buttons));
+    if (X >= 0)
+        dlg->SetLeft(X);
+    if (Y >= 0)
+        dlg->SetTop(Y);
+    if (X >= 0 || Y >= 0)
+        dlg->SetPosition(poDesigned);
+    return dlg->ShowModal();
+}
+
 void ShowMessage(const AnsiString& msg)
 {
     MessageDlg(msg, mtCustom, TMsgDlgButtons {mbOK}, 0);

@@ -34,6 +34,9 @@ constexpr TMsgDlgButtons mbAbortRetryIgnore {mbAbort, mbRetry, mbIgnore};
 TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons);
 // Shows such a dialog modally and returns its result (mrYes, mrNo, mrOk, mrCancel, ...).
 int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+// The same placed with its top left corner at the screen point (X, Y); a negative coordinate keeps
+// the dialog's own place on that axis.
+int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int X, int Y);
 // A message with an OK button, captioned with the application title.
 void ShowMessage(const AnsiString& msg);
 

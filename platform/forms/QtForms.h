@@ -116,6 +116,16 @@ void ShowControlHint(TControl* control);
 // The form that holds a control (nullptr when none).
 TForm* GetParentForm(const TControl* control);
 
+// Owner-drawn rows (StdCtrls/OwnerDraw.cpp): the item delegate of a list or combo box, which gives
+// rows the control's row height and paints owner-drawn ones through TCustomListControl::DrawItem;
+// and the face of a closed owner-drawn combo box.
+class QStyledItemDelegate;
+class QComboBox;
+class TCustomListControl;
+class TComboBox;
+QStyledItemDelegate* NewListItemDelegate(TCustomListControl* control, QObject* parent);
+void PaintOwnerDrawnComboFace(TComboBox* combo, QComboBox* widget);
+
 // Builds the native menu of a menu item (forms.cpp / Menus.cpp).
 class QMenu;
 class QMenuBar;

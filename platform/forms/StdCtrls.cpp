@@ -841,6 +841,13 @@ protected:
         if (FOwner && UpdateCount() == 0)
             FOwner->ItemsChanged();
     }
+    // A batch of changes (BeginUpdate .. EndUpdate) shows once it ends.
+    void SetUpdateState(bool Updating) override
+    {
+        TStringList::SetUpdateState(Updating);
+        if (FOwner && !Updating)
+            FOwner->ItemsChanged();
+    }
 };
 
 KELVANOR_CLASS_IMPL(TListControlItems)
@@ -851,6 +858,7 @@ KELVANOR_PUBLISHED(TCustomListControl)
     p.Property("Sorted", &TCustomListControl::Sorted, &TCustomListControl::SetSorted).Default(false);
     p.Property("ItemIndex", &TCustomListControl::StreamedItemIndex, &TCustomListControl::SetStreamedItemIndex)
         .Default(-1);
+    p.Event("OnDrawItem", &TCustomListControl::OnDrawItem);
 }
 
 void TCustomListControl::SetStreamedItemIndex(int value)
@@ -955,7 +963,10 @@ protected:
     }
     void paintEvent(QPaintEvent* e) override
     {
-        QComboBox::paintEvent(e);
+        if (FImpl && FImpl->Owner && FCombo->OwnerDrawn())
+            PaintOwnerDrawnComboFace(FCombo, this);
+        else
+            QComboBox::paintEvent(e);
         if (FImpl && FImpl->Owner)
             PaintOverWidget(this, [&](HDC dc) {
                 TCanvas canvas(dc);
@@ -977,24 +988,6 @@ public:
             Guarded([&] { FCombo->OnCloseUp(FCombo); });
     }
 };
-// Gives the items of the drop-down list the combo box's item height.
-class TComboItemDelegate : public QStyledItemDelegate {
-public:
-    TComboItemDelegate(TComboBox* combo, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , FCombo(combo)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(1, FCombo->ItemHeight()));
-        return size;
-    }
-
-private:
-    TComboBox* FCombo;
-};
 } // namespace
 
 void TComboBox::PaintOver(TCanvas*)
@@ -1014,7 +1007,7 @@ void TComboBox::CreatePeer()
     auto* combo = new TComboPeer(impl.get(), this);
     combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setItemDelegate(new TComboItemDelegate(this, combo));
+    combo->setItemDelegate(NewListItemDelegate(this, combo));
     // Focus moving anywhere in the box's window changes how it looks.
     QObject::connect(qApp, &QApplication::focusChanged, combo, [this, combo](QWidget* from, QWidget* to) {
         QWidget* window = combo->window();
@@ -1149,9 +1142,16 @@ void TComboBox::SetDroppedDown(bool value)
     }
 }
 
+namespace {
+const char* const kListBoxStyleNames[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
+const TEnumInfo kListBoxStyleInfo {kListBoxStyleNames, 3};
+} // namespace
+
 KELVANOR_PUBLISHED(TListBox)
 {
     p.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+    p.Property("Style", &TListBox::Style, &TListBox::SetStyle, &kListBoxStyleInfo).Default(lbStandard);
+    p.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
 }
 
 TListBox::TListBox(TComponent* AOwner)
@@ -1164,6 +1164,8 @@ void TListBox::CreatePeer()
 {
     auto impl = std::make_unique<TControlImpl>(this);
     auto* list = new TPeer<QListWidget>(impl.get());
+    list->setItemDelegate(NewListItemDelegate(this, list));
+    list->setUniformItemSizes(true);
     QObject::connect(list, &QListWidget::itemClicked, list, [this] { Guarded([&] { TControl::Click(); }); });
     impl->Widget = list;
     TControlAccess::SetImpl(this, std::move(impl));
@@ -1275,5 +1277,5 @@ TRect TGroupBox::AlignRect() const
 void RegisterStdCtrlsClasses()
 {
     RegisterClassesOf<TLabel, TStaticText, TButton, TEdit, TMemo, TCheckBox, TRadioButton, TComboBox,
-        TListBox, TGroupBox>();
+        TListBox, TGroupBox, TScrollBar>();
 }

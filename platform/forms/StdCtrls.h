@@ -10,6 +10,22 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// What an owner-drawn row is: selected, focused, or the face of a closed combo box.
+enum TOwnerDrawStateItem {
+    odSelected,
+    odGrayed,
+    odDisabled,
+    odChecked,
+    odFocused,
+    odDefault,
+    odComboBoxEdit
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+// Draws row Index into Rect on the control's Canvas.
+using TDrawItemEvent = Event<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
 
 class TLabel : public TGraphicControl {
     KELVANOR_CLASS(TLabel, TGraphicControl)
@@ -248,6 +264,16 @@ public:
     int StreamedItemIndex() const { return ItemIndex(); }
     void SetStreamedItemIndex(int value);
 
+    // Owner-drawn rows: the toolkit paints each row through DrawItem on Canvas, whose device
+    // context is the row's painter while it runs (none outside painting).
+    virtual bool OwnerDrawn() const = 0;
+    virtual int RowHeight() const = 0;
+    TCanvas* Canvas();
+    // Prepares Canvas as the toolkit does (font, highlight or window colours by State) and runs
+    // OnDrawItem, or fills the row and writes its text when no handler is set.
+    virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+    TDrawItemEvent OnDrawItem;
+
 protected:
     void Loaded() override;
 
@@ -257,6 +283,7 @@ protected:
 private:
     int FPendingItemIndex = -1;
     bool FHasPendingItemIndex = false;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 class TComboBox : public TCustomListControl {
@@ -279,6 +306,8 @@ public:
     // Height of the items of the drop-down list in pixels.
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int value);
+    bool OwnerDrawn() const override { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    int RowHeight() const override { return FItemHeight; }
 
     // Notifications for classes that draw over the box: after the box has been painted (canvas on
     // it), the mouse entered or left it, the focus moved (to or from any control of its form).
@@ -316,12 +345,54 @@ public:
     int TopIndex() const;
     void SetTopIndex(int value);
     void ItemsChanged() override;
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle value);
+    // Height of the rows of an owner-drawn list in pixels.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
+    bool OwnerDrawn() const override { return FStyle != lbStandard; }
+    int RowHeight() const override { return FStyle != lbStandard ? FItemHeight : 0; }
+    // The rectangle of row Index in client pixels (empty when there is no such row).
+    TRect ItemRect(int Index) const;
 
 protected:
     void CreatePeer() override;
 
 private:
     bool FMultiSelect = false;
+    TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 16;
+};
+
+class TScrollBar : public TWinControl {
+    KELVANOR_CLASS(TScrollBar, TWinControl)
+public:
+    explicit TScrollBar(TComponent* AOwner);
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind value);
+    int Min() const { return FMin; }
+    void SetMin(int value);
+    int Max() const { return FMax; }
+    void SetMax(int value);
+    // Kept within Min..Max; a change fires OnChange (not while the form is read).
+    int Position() const { return FPosition; }
+    void SetPosition(int value);
+    int SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int value);
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int value);
+    TNotifyEvent OnChange;
+
+    // Internal: the native bar moved.
+    void NativeChanged(int value);
+
+protected:
+    void CreatePeer() override;
+
+private:
+    void Apply();
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0, FMax = 100, FPosition = 0, FSmallChange = 1, FLargeChange = 1;
 };
 
 class TGroupBox : public TCustomControl {

@@ -371,6 +371,8 @@ public:
     }
     void FillRect(const TRect& r);
     void FrameRect(const TRect& r); // one-pixel frame in the brush colour
+    // A dotted frame that inverts every other pixel of the rectangle's edge: drawn twice, it is gone.
+    void DrawFocusRect(const TRect& r);
     void Draw(int x, int y, TGraphic* graphic);
     void StretchDraw(const TRect& r, TGraphic* graphic);
     // Copies a rectangle of another canvas here with CopyMode, scaling when the sizes differ.

@@ -207,6 +207,32 @@ void TCanvas::FrameRect(const TRect& r)
     KV_CANVAS_DRAW(FrameRect(r, brush_->Handle()));
 }
 
+void TCanvas::DrawFocusRect(const TRect& r)
+{
+    Changing();
+    if (HDC dc = Handle()) {
+        // Every other pixel along the edge, by the parity of its coordinates.
+        auto invert = [&](int x, int y) {
+            if (((x + y) & 1) == 0)
+                dc->PatBlt(x, y, 1, 1, DSTINVERT);
+        };
+        const int right = r.Right - 1, bottom = r.Bottom - 1;
+        if (right >= r.Left && bottom >= r.Top) {
+            for (int x = r.Left; x <= right; ++x) {
+                invert(x, r.Top);
+                if (bottom != r.Top)
+                    invert(x, bottom);
+            }
+            for (int y = r.Top + 1; y < bottom; ++y) {
+                invert(r.Left, y);
+                if (right != r.Left)
+                    invert(right, y);
+            }
+        }
+    }
+    Changed();
+}
+
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
     if (!graphic || graphic->Empty())

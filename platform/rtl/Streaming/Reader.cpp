@@ -494,11 +494,13 @@ TComponent* TReader::ReadComponent(TComponent* Parent, TComponent* Existing)
         comp->SetComponentStateBits({}, {csReading});
     } catch (...) {
         if (created) {
-            for (auto it = loaded_.begin(); it != loaded_.end(); ++it)
-                if (*it == comp) {
-                    loaded_.erase(it);
-                    break;
-                }
+            // added for the chart file loader: components read inside this one may die with it
+            // (a series frees its function), so they leave the list too, done with loading.
+            const auto at = std::find(loaded_.begin(), loaded_.end(), comp);
+            for (auto it = at; it != loaded_.end(); ++it)
+                if (*it != comp)
+                    (*it)->SetComponentStateBits({}, {csLoading, csReading});
+            loaded_.erase(at, loaded_.end());
             delete comp;
         }
         Leave();

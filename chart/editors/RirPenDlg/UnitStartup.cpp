@@ -1,0 +1,12 @@
+#include "chart/editors/RirPenDlg.h"
+
+void InitializeRirPenDlg()
+{
+    RegisterClassesOf<TButtonPen, TPenDialog>();
+}
+
+void FinalizeRirPenDlg()
+{
+    UnRegisterClass(TPenDialog::StaticClass());
+    UnRegisterClass(TButtonPen::StaticClass());
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// The chart units the editor dialogs stand on, a chart whose title frame, fill, gradient, shadow and
+// font the dialogs edit (it counts the repaints their changes ask for), and the colour dialog's
+// answers on top of the modal script.
+
+#include "chart/editors/RirBrushDlg.h"
+#include "chart/editors/RirEdiFont.h"
+#include "chart/editors/RirEdiGrad.h"
+#include "chart/editors/RirEdiShadow.h"
+#include "chart/editors/RirPenDlg.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/RirButtons.h"
+#include "chart/engine/RirCanvas3D.h"
+#include "chart/engine/RirConst.h"
+#include "chart/engine/RirEngine.h"
+#include "chart/engine/RirProcs.h"
+#include "tests/support/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class TCountingChart : public TChart {
+    KELVANOR_CLASS(TCountingChart, TChart)
+public:
+    explicit TCountingChart(TComponent* AOwner = nullptr)
+        : TChart(AOwner)
+    {
+    }
+    void Invalidate() override
+    {
+        if (AutoRepaint)
+            ++Invalidations;
+        TChart::Invalidate();
+    }
+    int Invalidations = 0;
+};
+
+// Answers the colour dialogs with the queued colours (none queued: cancelled) and passes every other
+// modal window on to the handler installed before it (the test's modal script).
+class ColorAnswers : public TModalHandler {
+public:
+    ColorAnswers()
+        : FPrevious(SetModalHandler(this))
+    {
+    }
+    ~ColorAnswers() override { SetModalHandler(FPrevious); }
+    ColorAnswers(const ColorAnswers&) = delete;
+    ColorAnswers& operator=(const ColorAnswers&) = delete;
+
+    TModalAnswer Answer(const TModalRequest& request) override
+    {
+        if (request.Kind != TModalKind::ColorDialog)
+            return FPrevious ? FPrevious->Answer(request) : TModalAnswer {};
+        ++Shown;
+        TModalAnswer a;
+        if (!Colors.empty()) {
+            a.Accepted = true;
+            a.HasColor = true;
+            a.Color = static_cast<unsigned>(Colors.front());
+            Colors.pop_front();
+        }
+        return a;
+    }
+    std::deque<TColor> Colors;
+    int Shown = 0;
+
+private:
+    TModalHandler* FPrevious;
+};
+
+class EditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeRirConst();
+        InitializeRirProcs();
+        InitializeRirCanvas();
+        RegisterRirPanelClasses();
+        InitializeRirEngine();
+        RegisterRirButtonsClasses();
+        InitializeChart();
+        InitializeRirPenDlg();
+        InitializeRirBrushDlg();
+        InitializeRirEdiShadow();
+        InitializeRirEdiGrad();
+        InitializeRirEdiFont();
+        owner = std::make_unique<TComponent>(nullptr);
+        chart = new TCountingChart(owner.get());
+        chart->SetBounds(0, 0, 300, 200);
+        chart->AutoRepaint = true;
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        FinalizeRirEdiFont();
+        FinalizeRirEdiGrad();
+        FinalizeRirEdiShadow();
+        FinalizeRirBrushDlg();
+        FinalizeRirPenDlg();
+        FinalizeChart();
+        FinalizeRirEngine();
+        FinalizeRirCanvas();
+        FinalizeRirProcs();
+        FinalizeRirConst();
+    }
+
+    // Repaints asked for since the last call.
+    int TakeInvalidations()
+    {
+        const int n = chart->Invalidations;
+        chart->Invalidations = 0;
+        return n;
+    }
+
+    std::unique_ptr<TComponent> owner;
+    TCountingChart* chart = nullptr;
+};
+
+// The form of a modal request as the dialog class.
+template <class T> T* FormOf(const TModalRequest& request)
+{
+    T* form = dynamic_cast<T*>(request.Form);
+    EXPECT_NE(form, nullptr) << "not a " << T::StaticClass()->Name();
+    return form;
+}

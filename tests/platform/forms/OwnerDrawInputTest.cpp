@@ -1,0 +1,277 @@
+// Owner-drawn rows, scroll bars, track bar ticks, positioned message dialogs, cursor names, mouse
+// capture with the speed button's held state, focus rectangles and up-down positions.
+
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/ModalHook.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Row {
+    int Index;
+    TRect Rect;
+    bool Selected;
+};
+
+class RowRecorder : public TObject {
+public:
+    void DrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)
+    {
+        auto* list = static_cast<TCustomListControl*>(Control);
+        Rows.push_back({Index, Rect, State.Contains(odSelected)});
+        // Each row in its own colour: red for the selected one, green otherwise.
+        list->Canvas()->Brush()->SetColor(State.Contains(odSelected) ? clRed : clLime);
+        list->Canvas()->FillRect(Rect);
+    }
+    std::vector<Row> Rows;
+};
+
+class OneAnswer : public TModalHandler {
+public:
+    OneAnswer()
+        : FPrevious(SetModalHandler(this))
+    {
+    }
+    ~OneAnswer() override { SetModalHandler(FPrevious); }
+    TModalAnswer Answer(const TModalRequest& request) override
+    {
+        Request = request;
+        Left = request.Form ? request.Form->Left() : -1;
+        Top = request.Form ? request.Form->Top() : -1;
+        TModalAnswer a;
+        a.Result = mrNo;
+        return a;
+    }
+    TModalRequest Request;
+    int Left = -1;
+    int Top = -1;
+
+private:
+    TModalHandler* FPrevious;
+};
+
+} // namespace
+
+TEST(OwnerDraw, ListRowsArePaintedByTheHandlerAtTheItemHeight)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 150, 120);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(20);
+    for (const char* s : {"a", "b", "c"})
+        list->Items()->Add(s);
+    list->SetItemIndex(1);
+    RowRecorder recorder;
+    list->OnDrawItem = TDrawItemEvent(&recorder, &RowRecorder::DrawItem);
+    form.Show();
+    QApplication::processEvents();
+    QImage image = list->Impl()->Widget->grab().toImage();
+
+    ASSERT_GE(recorder.Rows.size(), 3u);
+    for (const Row& r : recorder.Rows) {
+        EXPECT_EQ(r.Rect.Bottom - r.Rect.Top, 20) << r.Index;
+        EXPECT_EQ(r.Selected, r.Index == 1);
+    }
+    const TRect second = list->ItemRect(1);
+    EXPECT_EQ(second.Bottom - second.Top, 20);
+    EXPECT_EQ(QColor(image.pixel(second.Left + 10, second.Top + 10)), QColor(Qt::red));
+    const TRect first = list->ItemRect(0);
+    EXPECT_EQ(QColor(image.pixel(first.Left + 10, first.Top + 10)), QColor(0, 255, 0));
+}
+
+TEST(OwnerDraw, WithoutAHandlerTheRowIsFilledAndWritten)
+{
+    TComboBox combo(nullptr);
+    combo.SetStyle(csOwnerDrawFixed);
+    combo.Items()->Add("Row");
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(60, 16);
+    combo.Canvas()->SetHandle(bitmap.Canvas()->Handle());
+    combo.DrawItem(0, TRect(0, 0, 60, 16), TOwnerDrawState {odSelected});
+    combo.Canvas()->SetHandle(nullptr);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(50, 2), ColorToRGB(clHighlight));
+    EXPECT_TRUE(combo.OwnerDrawn());
+    combo.SetStyle(csDropDownList);
+    EXPECT_FALSE(combo.OwnerDrawn());
+}
+
+TEST(ScrollBar, PositionStaysInRangeAndTellsOfChanges)
+{
+    TScrollBar bar(nullptr);
+    int changes = 0;
+    bar.OnChange = [&](TObject*) { ++changes; };
+    bar.SetMax(50);
+    struct Case {
+        int Set, Expected, Changes;
+    };
+    for (const Case& c : {Case {20, 20, 1}, Case {20, 20, 1}, Case {80, 50, 2}, Case {-5, 0, 3}}) {
+        bar.SetPosition(c.Set);
+        EXPECT_EQ(bar.Position(), c.Expected);
+        EXPECT_EQ(changes, c.Changes);
+    }
+    bar.NativeChanged(7); // the user moved it
+    EXPECT_EQ(bar.Position(), 7);
+    EXPECT_EQ(changes, 4);
+}
+
+TEST(TrackBar, NoTicksStyle)
+{
+    TTrackBar bar(nullptr);
+    auto* slider = qobject_cast<QSlider*>(bar.Impl()->Widget.data());
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
+    bar.SetTickStyle(tsNone);
+    EXPECT_EQ(bar.TickStyle(), tsNone);
+    EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+}
+
+TEST(MessageDialogs, PositionedDialogGoesThroughTheModalHook)
+{
+    OneAnswer answer;
+    EXPECT_EQ(MessageDlgPos("Go on?", mtConfirmation, TMsgDlgButtons {mbYes, mbNo}, 0, 120, 90), mrNo);
+    EXPECT_EQ(answer.Request.Text, "Go on?");
+    EXPECT_EQ(answer.Left, 120);
+    EXPECT_EQ(answer.Top, 90);
+}
+
+TEST(CursorNames, BothWaysAndEveryName)
+{
+    struct Case {
+        const char* Name;
+        int Cursor;
+    };
+    for (const Case& c : {Case {"crDefault", crDefault}, Case {"crHandPoint", crHandPoint},
+             Case {"crSizeAll", crSizeAll}, Case {"crhourglass", crHourGlass}}) {
+        int cursor = 12345;
+        EXPECT_TRUE(IdentToCursor(c.Name, cursor)) << c.Name;
+        EXPECT_EQ(cursor, c.Cursor);
+        AnsiString name;
+        EXPECT_TRUE(CursorToIdent(c.Cursor, name));
+        EXPECT_TRUE(SameText(name, c.Name));
+    }
+    int cursor = 5;
+    EXPECT_FALSE(IdentToCursor("crNoSuch", cursor));
+    EXPECT_EQ(cursor, 5);
+    AnsiString name = "kept";
+    EXPECT_FALSE(CursorToIdent(2020, name));
+    EXPECT_EQ(name, "kept");
+    std::vector<AnsiString> names;
+    GetCursorValues([&](const AnsiString& s) { names.push_back(s); });
+    EXPECT_EQ(names.front(), "crDefault");
+    EXPECT_EQ(names.size(), 22u);
+}
+
+TEST(MouseCapture, HeldSpeedButtonUntilReleaseOrDisabled)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 100, 100);
+    auto* button = new TSpeedButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 20, 18);
+    form.Show();
+    QApplication::processEvents();
+    QWidget* w = button->Impl()->Widget;
+
+    auto send = [&](QEvent::Type type) {
+        QMouseEvent e(type, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    EXPECT_EQ(button->State(), bsUp);
+    send(QEvent::MouseButtonPress);
+    EXPECT_EQ(button->State(), bsDown);
+    EXPECT_TRUE(button->MouseCapture());
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(button->State(), bsUp);
+    EXPECT_FALSE(button->MouseCapture());
+
+    send(QEvent::MouseButtonPress);
+    button->SetEnabled(false); // greyed while held: no longer held
+    EXPECT_EQ(button->State(), bsDisabled);
+    send(QEvent::MouseButtonRelease);
+    button->SetEnabled(true);
+    EXPECT_EQ(button->State(), bsUp);
+
+    button->SetMouseCapture(true);
+    EXPECT_TRUE(button->MouseCapture());
+    form.SetMouseCapture(true); // one control at a time
+    EXPECT_FALSE(button->MouseCapture());
+    form.SetMouseCapture(false);
+}
+
+TEST(Canvas, FocusRectangleInvertsEveryOtherEdgePixelAndDrawnTwiceIsGone)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(10, 8);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect(0, 0, 10, 8));
+    bitmap.Canvas()->DrawFocusRect(TRect(2, 2, 8, 6));
+    EXPECT_EQ(bitmap.Canvas()->Pixel(2, 2), clBlack);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(3, 2), clWhite);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(4, 2), clBlack);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(7, 3), clBlack); // right edge at x 7
+    EXPECT_EQ(bitmap.Canvas()->Pixel(4, 4), clWhite); // inside untouched
+    EXPECT_EQ(bitmap.Canvas()->Pixel(8, 2), clWhite); // outside untouched
+    bitmap.Canvas()->DrawFocusRect(TRect(2, 2, 8, 6));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(bitmap.Canvas()->Pixel(x, y), clWhite) << x << "," << y;
+}
+
+TEST(UpDown, TheTypedNumberIsThePositionWithinTheRange)
+{
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto* upDown = new TUpDown(&form);
+    upDown->SetParent(&form);
+    upDown->SetMin(1);
+    upDown->SetMax(20);
+    upDown->SetAssociate(edit);
+    upDown->SetPosition(5);
+    struct Case {
+        const char* Typed;
+        int Position;
+    };
+    for (const Case& c : {Case {"7", 7}, Case {" 12 ", 12}, Case {"99", 20}, Case {"0", 1}})
+        EXPECT_EQ((edit->SetText(c.Typed), upDown->Position()), c.Position) << c.Typed;
+    edit->SetText("9");
+    upDown->StepButton(btNext);
+    EXPECT_EQ(edit->Text(), "10");
+}
+
+TEST(ListItems, ABatchOfChangesShowsWhenItEnds)
+{
+    TForm form(nullptr);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->Items()->BeginUpdate();
+    list->Items()->Add("a");
+    list->Items()->Add("b");
+    list->Items()->EndUpdate();
+    auto* native = qobject_cast<QListWidget*>(list->Impl()->Widget.data());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->count(), 2);
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
