@@ -263,6 +263,10 @@ inline int PenDeviceWidth(const TDCState& s)
 // Draws the polyline with the painter's pen; a wide round pen leaves a dot where all points meet.
 void StrokePolyline(QPainter* p, const QPolygon& points);
 
+// Draws the polyline with the selected one-pixel pen and mix mode straight into the pixels of the
+// image, when that gives the painter's pixels; false when the painter has to draw it.
+bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points);
+
 // Block operations that work on the pixels, dest and src in device rectangles.
 void RasterBlt(TDeviceContext& dc, const QRect& dest, const QImage* src, const QRect& srcRect, int rop);
 

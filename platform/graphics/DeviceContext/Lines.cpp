@@ -72,6 +72,8 @@ void TDeviceContext::Polyline(const TPoint* points, int count)
     poly.reserve(count);
     for (int i = 0; i < count; ++i)
         poly << m.P(points[i].X, points[i].Y);
+    if (StrokeThinPolyline(*this, poly))
+        return;
     if (QPainter* p = Ready(*this, true, false))
         StrokePolyline(p, poly);
 }

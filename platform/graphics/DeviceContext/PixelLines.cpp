@@ -1,0 +1,183 @@
+// One-pixel lines written straight into the pixels of the image.
+//
+// The toolkit's painter draws a one-pixel line pixel by pixel through its generic span functions
+// whenever it cannot write the colour directly (any mix mode but plain copy, or a 24-bit image), and
+// hands long runs of pixels to worker threads: a line pair then costs hundreds of microseconds, far
+// more than its pixels. Here the painter draws the same line with the same pen and clip into a
+// 32-bit mask, where it writes the pixels directly, and the mix mode is applied to the pixels the
+// mask shows, next to the line only. The pixels are the painter's own, so the result is the same.
+
+#include "platform/graphics/DeviceContext/Internals.h"
+
+#include <memory>
+
+using namespace dc_detail;
+
+namespace {
+
+// A mask of the size of the surface, kept clear outside the lines in progress.
+struct LineMask {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    QRegion clip;
+    bool hasClip = false;
+
+    QPainter* For(const QSize& size)
+    {
+        if (image.size() != size) {
+            painter.reset();
+            image = QImage(size, QImage::Format_RGB32);
+            image.fill(0);
+        }
+        if (!painter) {
+            painter = std::make_unique<QPainter>(&image);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setBackgroundMode(Qt::TransparentMode);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter->setBrush(Qt::NoBrush);
+            hasClip = false;
+        }
+        return painter.get();
+    }
+    QPainter* For(const QSize& size, const TDCState& s)
+    {
+        // A painter that has had a clip keeps clipping to it after NoClip: a new painter then.
+        if (painter && hasClip && !s.hasClip)
+            painter.reset();
+        QPainter* p = For(size);
+        if (s.hasClip && (!hasClip || clip != s.clip)) {
+            p->setClipRegion(s.clip);
+            clip = s.clip;
+        }
+        hasClip = s.hasClip;
+        return p;
+    }
+};
+
+LineMask& Mask()
+{
+    thread_local LineMask mask;
+    return mask;
+}
+
+// Mix modes where a pixel the line passes twice ends as if passed once; the others (exclusive-or
+// and the like) need a line that passes no pixel twice.
+bool SameWhenRepeated(int rop2)
+{
+    switch (rop2) {
+    case R2_BLACK:
+    case R2_WHITE:
+    case R2_COPYPEN:
+    case R2_NOTCOPYPEN:
+    case R2_MASKPEN:
+    case R2_MERGEPEN:
+    case R2_MASKNOTPEN:
+    case R2_MERGENOTPEN: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+namespace dc_detail {
+
+bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
+{
+    TDCTarget& t = dc.Target();
+    const TDCState& s = dc.State();
+    QImage* img = t.image;
+    if (!img || t.external || img->isNull() || points.size() < 2 || s.rop2 < R2_BLACK || s.rop2 > R2_WHITE
+        || s.rop2 == R2_NOP)
+        return false;
+    const bool rgb32 = img->format() == QImage::Format_RGB32;
+    if (!rgb32 && img->format() != QImage::Format_BGR888)
+        return false;
+    // The painter writes a plain copy into 32 bits directly already.
+    if (rgb32 && s.rop2 == R2_COPYPEN)
+        return false;
+    // A polyline of several segments may pass a pixel twice (it crosses itself, or turns back).
+    if (points.size() > 2 && !SameWhenRepeated(s.rop2))
+        return false;
+    // Written over the pixels only when the painter would not copy the image first.
+    if (!img->isDetached())
+        return false;
+    const TGdiPen& pen = s.pen;
+    const int style = pen.Style & PS_STYLE_MASK;
+    if (style == PS_NULL)
+        return false;
+    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
+    if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
+        return false;
+    QVector<qreal> dashes = DashPattern(style, true);
+    // Opaque gaps are painted separately from the dashes.
+    if (!dashes.isEmpty() && s.bkMode == OPAQUE)
+        return false;
+
+    LineMask& mask = Mask();
+    QPainter* p = mask.For(img->size(), s);
+    QPen qp(Qt::white, 0);
+    qp.setCapStyle(Qt::FlatCap);
+    qp.setJoinStyle(Qt::MiterJoin);
+    if (!dashes.isEmpty())
+        qp.setDashPattern(dashes);
+    p->setPen(qp);
+    p->drawPolyline(points);
+
+    // The colours of the mix: result = (destination & keep) | (~destination & set), bit by bit.
+    const std::uint32_t colour = ToRgbValue(pen.IsDCPen ? s.dcPenColor : pen.Color) & 0xFFFFFF;
+    const unsigned code = static_cast<unsigned>(s.rop2 - 1);
+    const std::uint32_t keep = ((code & 2) ? ~colour : 0) | ((code & 8) ? colour : 0);
+    const std::uint32_t set = ((code & 1) ? ~colour : 0) | ((code & 4) ? colour : 0);
+
+    // Each segment's pixels lie within a pixel or so of it: the rows it spans, and in each row the
+    // columns the segment crosses within a row and a half of it, two pixels wider on each side.
+    const int width = img->width();
+    const int height = img->height();
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    QRgb* maskBits = reinterpret_cast<QRgb*>(mask.image.bits());
+    const qsizetype maskStride = mask.image.bytesPerLine() / 4;
+    for (int i = 1; i < points.size(); ++i) {
+        const QPoint a = points[i - 1];
+        const QPoint b = points[i];
+        const int top = std::max(0, std::min(a.y(), b.y()) - 2);
+        const int bottom = std::min(height - 1, std::max(a.y(), b.y()) + 2);
+        const int left = std::max(0, std::min(a.x(), b.x()) - 2);
+        const int right = std::min(width - 1, std::max(a.x(), b.x()) + 2);
+        if (top > bottom || left > right)
+            continue;
+        const double dy = b.y() - a.y();
+        const double slope = dy != 0 ? (b.x() - a.x()) / dy : 0;
+        for (int y = top; y <= bottom; ++y) {
+            int from = left;
+            int to = right;
+            if (dy != 0) {
+                const double x1 = a.x() + (y - 1.5 - a.y()) * slope;
+                const double x2 = a.x() + (y + 1.5 - a.y()) * slope;
+                from = std::max(left, static_cast<int>(std::floor(std::min(x1, x2))) - 2);
+                to = std::min(right, static_cast<int>(std::ceil(std::max(x1, x2))) + 2);
+            }
+            QRgb* m = maskBits + y * maskStride;
+            uchar* row = bits + y * stride;
+            for (int x = from; x <= to; ++x) {
+                if (!(m[x] & 0xFFFFFF)) // the image keeps its pixels opaque
+                    continue;
+                m[x] = 0;
+                if (rgb32) {
+                    QRgb& d = reinterpret_cast<QRgb*>(row)[x];
+                    d = (d & 0xFF000000u) | (((d & keep) | (~d & set)) & 0xFFFFFF);
+                } else {
+                    uchar* q = row + x * 3;
+                    const std::uint32_t d = (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+                    const std::uint32_t r = (d & keep) | (~d & set);
+                    q[0] = r & 0xFF;
+                    q[1] = (r >> 8) & 0xFF;
+                    q[2] = (r >> 16) & 0xFF;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace dc_detail

@@ -1,0 +1,246 @@
+// One-pixel lines on an image context are written straight into the pixels; a context drawing with a
+// painter on the same image takes the painter's way. Both must give the same bytes for every pen,
+// mix mode, clip and mapping.
+
+#include "platform/graphics/QtBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 61;
+constexpr int Height = 47;
+
+// A background with every bit pattern somewhere, so that each mix mode shows.
+QImage Background(QImage::Format format)
+{
+    QImage image(Width, Height, format);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            image.setPixel(
+                x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x * y * 7 + 91) & 0xFF));
+    return image;
+}
+
+struct Setting {
+    int rop2 = R2_COPYPEN;
+    int penStyle = PS_SOLID;
+    int penWidth = 1;
+    TColor color = RGB(200, 30, 120);
+    int bkMode = TRANSPARENT;
+    bool clip = false;
+    bool mapped = false;
+    bool useDCPen = false;
+};
+
+using Drawing = std::function<void(HDC)>;
+
+// Draws the same thing on an image context and on a painter context over a copy; the bytes of both.
+std::pair<QImage, QImage> BothWays(QImage::Format format, const Setting& s, const Drawing& draw)
+{
+    QImage direct = Background(format);
+    QImage painted = direct.copy();
+    auto prepare = [&](HDC dc) {
+        HPEN pen = s.useDCPen ? TGdiPen::Stock(DC_PEN) : TGdiPen::Create(s.penStyle, s.penWidth, s.color);
+        dc->SelectPen(pen);
+        if (!pen->IsStock())
+            delete pen;
+        if (s.useDCPen)
+            dc->SetDCPenColor(s.color);
+        dc->SetROP2(s.rop2);
+        dc->SetBkMode(s.bkMode);
+        dc->SetBkColor(RGB(10, 250, 70));
+        if (s.clip) {
+            HRGN a = TGdiRegion::CreateRect(5, 4, 30, 40);
+            HRGN b = TGdiRegion::CreateRect(25, 10, 58, 20);
+            TGdiRegion::Combine(a, a, b, RGN_OR);
+            dc->SelectClipRgn(a);
+            delete a;
+            delete b;
+        }
+        if (s.mapped) {
+            dc->SetMapMode(MM_ANISOTROPIC);
+            dc->SetWindowExt(100, 100);
+            dc->SetViewportExt(57, 43);
+            dc->SetViewportOrg(2, 1);
+        }
+    };
+    {
+        std::unique_ptr<TDeviceContext> dc(CreateImageDC(&direct));
+        prepare(dc.get());
+        draw(dc.get());
+        dc->Flush();
+    }
+    {
+        QPainter painter(&painted);
+        std::unique_ptr<TDeviceContext> dc(CreatePainterDC(&painter, Width, Height));
+        prepare(dc.get());
+        draw(dc.get());
+        dc->Flush();
+    }
+    return {direct, painted};
+}
+
+// The first differing pixel, for the failure message.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "none";
+}
+
+bool SameBytes(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.bytesPerLine()))
+            != 0)
+            return false;
+    return true;
+}
+
+// Lines in every direction and length, crossing the clip's edges and the surface's.
+void Lines(HDC dc)
+{
+    dc->MoveTo(3, 7);
+    dc->LineTo(57, 7); // long horizontal
+    dc->MoveTo(20, 2);
+    dc->LineTo(20, 45); // long vertical
+    dc->MoveTo(45, 44);
+    dc->LineTo(45, 3); // upwards
+    dc->MoveTo(2, 3);
+    dc->LineTo(58, 44); // shallow diagonal
+    dc->MoveTo(50, 1);
+    dc->LineTo(8, 46); // steep, right to left
+    dc->MoveTo(-10, 30);
+    dc->LineTo(80, 33); // beyond both sides
+    dc->MoveTo(30, 30);
+    dc->LineTo(31, 31); // one pixel
+    dc->MoveTo(33, 33);
+    dc->LineTo(33, 33); // nothing
+}
+
+// A chain of several segments that crosses itself, and a polyline call.
+void Chains(HDC dc)
+{
+    dc->MoveTo(5, 5);
+    dc->LineTo(50, 40);
+    dc->LineTo(50, 5);
+    dc->LineTo(5, 40);
+    dc->LineTo(5, 6);
+    const TPoint zigzag[] = {{2, 44}, {12, 30}, {22, 44}, {32, 30}, {42, 44}, {52, 30}, {59, 45}};
+    dc->Polyline(zigzag, 7);
+    const TPoint back[] = {{10, 20}, {40, 21}, {12, 22}};
+    dc->Polyline(back, 3);
+}
+
+struct Case {
+    const char* name;
+    Setting setting;
+    Drawing draw;
+};
+
+TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
+{
+    std::vector<Case> cases;
+    for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
+        Setting s;
+        s.rop2 = rop2;
+        cases.push_back({"lines", s, Lines});
+        cases.push_back({"chains", s, Chains});
+    }
+    const std::vector<std::pair<const char*, Setting>> more = {
+        {"xor dash", {R2_XORPEN, PS_DASH}},
+        {"xor dot", {R2_XORPEN, PS_DOT}},
+        {"copy dash-dot-dot", {R2_COPYPEN, PS_DASHDOTDOT}},
+        {"xor alternate", {R2_XORPEN, PS_ALTERNATE}},
+        {"xor dash opaque", {R2_XORPEN, PS_DASH, 1, RGB(200, 30, 120), OPAQUE}},
+        {"copy dot opaque", {R2_COPYPEN, PS_DOT, 1, RGB(200, 30, 120), OPAQUE}},
+        {"xor wide", {R2_XORPEN, PS_SOLID, 3}},
+        {"copy wide", {R2_COPYPEN, PS_SOLID, 2}},
+        {"not null pen", {R2_NOT, PS_NULL}},
+        {"xor clipped", {R2_XORPEN, PS_SOLID, 1, RGB(200, 30, 120), TRANSPARENT, true}},
+        {"copy clipped dash", {R2_COPYPEN, PS_DASH, 1, RGB(200, 30, 120), TRANSPARENT, true}},
+        {"xor mapped", {R2_XORPEN, PS_SOLID, 1, RGB(200, 30, 120), TRANSPARENT, false, true}},
+        {"copy mapped wide", {R2_COPYPEN, PS_SOLID, 2, RGB(200, 30, 120), TRANSPARENT, false, true}},
+        {"not clipped mapped", {R2_NOT, PS_SOLID, 1, clBlack, TRANSPARENT, true, true}},
+        {"xor context pen", {R2_XORPEN, PS_SOLID, 1, RGB(1, 2, 3), TRANSPARENT, false, false, true}},
+        {"copy system colour", {R2_COPYPEN, PS_SOLID, 1, clBtnShadow}},
+    };
+    for (const auto& [name, s] : more) {
+        cases.push_back({name, s, Lines});
+        cases.push_back({name, s, Chains});
+    }
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (const Case& c : cases) {
+            auto [direct, painted] = BothWays(format, c.setting, c.draw);
+            EXPECT_TRUE(SameBytes(direct, painted))
+                << c.name << " rop2 " << c.setting.rop2 << " format " << format << ": first difference at "
+                << FirstDifference(direct, painted);
+            const bool drawsNothing = c.setting.penStyle == PS_NULL || c.setting.rop2 == R2_NOP;
+            EXPECT_EQ(SameBytes(direct, Background(format)), drawsNothing)
+                << c.name << " rop2 " << c.setting.rop2;
+        }
+}
+
+TEST(DeviceContextPixelLines, ExclusiveOrTwiceGivesBackTheBytes)
+{
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (int rop2 : {R2_XORPEN, R2_NOT, R2_NOTXORPEN}) {
+            QImage image = Background(format);
+            const QImage before = image.copy();
+            std::unique_ptr<TDeviceContext> dc(CreateImageDC(&image));
+            HPEN pen = TGdiPen::Create(PS_SOLID, 1, RGB(90, 160, 33));
+            dc->SelectPen(pen);
+            delete pen;
+            dc->SetROP2(rop2);
+            Lines(dc.get());
+            dc->Flush();
+            EXPECT_FALSE(SameBytes(image, before)) << rop2;
+            Lines(dc.get());
+            dc->Flush();
+            EXPECT_TRUE(SameBytes(image, before))
+                << "rop2 " << rop2 << " format " << format << ": " << FirstDifference(image, before);
+        }
+}
+
+// Lines on two surfaces of different sizes in turn leave nothing of one on the other.
+TEST(DeviceContextPixelLines, SurfacesOfDifferentSizesInTurn)
+{
+    QImage big = Background(QImage::Format_BGR888);
+    QImage small(9, 7, QImage::Format_BGR888);
+    small.fill(Qt::white);
+    const QImage smallBefore = small.copy();
+    std::unique_ptr<TDeviceContext> a(CreateImageDC(&big));
+    std::unique_ptr<TDeviceContext> b(CreateImageDC(&small));
+    HPEN pen = TGdiPen::Create(PS_SOLID, 1, RGB(90, 160, 33));
+    for (HDC dc : {a.get(), b.get()}) {
+        dc->SelectPen(pen);
+        dc->SetROP2(R2_XORPEN);
+    }
+    delete pen;
+    a->MoveTo(0, 3);
+    a->LineTo(60, 3);
+    a->Flush();
+    b->MoveTo(0, 1);
+    b->LineTo(0, 1);
+    b->Flush();
+    a->MoveTo(0, 3);
+    a->LineTo(60, 3);
+    a->Flush();
+    EXPECT_TRUE(SameBytes(big, Background(QImage::Format_BGR888)));
+    EXPECT_TRUE(SameBytes(small, smallBefore));
+}
+
+} // namespace
