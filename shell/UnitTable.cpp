@@ -1,12 +1,18 @@
 #include "shell/UnitTable.h"
 
 #include "chart/editors/RirBrushDlg.h"
+#include "chart/editors/RirCustomShapeEditor.h"
 #include "chart/editors/RirEdiFont.h"
 #include "chart/editors/RirEdiGrad.h"
 #include "chart/editors/RirEdiShadow.h"
+#include "chart/editors/RirEdit.h"
+#include "chart/editors/RirFormatting.h"
+#include "chart/editors/RirNavigator.h"
 #include "chart/editors/RirPenDlg.h"
-#include "chart/engine/RirButtons.h"
+#include "chart/editors/RirScrollBarEditor.h"
+#include "chart/editors/RirSelectList.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/RirButtons.h"
 #include "chart/engine/RirCanvas.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
@@ -70,6 +76,12 @@ const UnitEntry ProgramUnits[] = {
     {"RirEdiGrad", InitializeRirEdiGrad, FinalizeRirEdiGrad},
     {"RirEdiFont", InitializeRirEdiFont, FinalizeRirEdiFont},
     {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
+    {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+    {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
+    {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
+    {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
+    {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
+    {"RirEdit", InitializeRirEdit, FinalizeRirEdit},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},
     {"classlanguage", InitializeClassLanguage, FinalizeClassLanguage},

@@ -1,0 +1,23 @@
+#pragma once
+
+// The ways into the chart editor for a whole chart or one part of it. Each opens the editor
+// dialog modally on the part; while this build has no editor dialog they show nothing.
+
+#include "chart/engine/Chart.h"
+#include "platform/forms/Forms.h"
+
+void EditChart(TForm* AOwner, TCustomChart* AChart);
+// Page: a TChartEditorTab value.
+void EditChartPage(TForm* AOwner, TCustomChart* AChart, int PageIndex);
+void EditChartLegend(TForm* AOwner, TCustomChart* AChart);
+void EditChartTitle(TForm* AOwner, TChartTitle* ATitle);
+void EditChartWall(TForm* AOwner, TChartWall* AWall);
+void EditChartAxis(TForm* AOwner, TChartAxis* Axis);
+void EditChartTool(TForm* AOwner, TRirCustomTool* ATool);
+void EditSeries(TForm* AOwner, TChartSeries* ASeries);
+void EditSeriesMarks(TForm* AOwner, TChartSeries* ASeries, bool SymbolsPage = false);
+void EditSeriesDataSource(TForm* AOwner, TChartSeries* ASeries);
+void EditDSSChart(TComponent* AOwner, TCustomChart* AChart);
+// The editor of the part the user clicked: legend, axis, series, marks or a title; anything else
+// opens the whole chart.
+void EditChartPart(TForm* AOwner, TCustomChart* AChart, TChartClickedPart& Part);

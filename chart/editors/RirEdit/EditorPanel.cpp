@@ -1,0 +1,65 @@
+#include "chart/editors/RirEdit.h"
+
+namespace {
+const char* const kBevelNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+const TEnumInfo kBevelInfo {kBevelNames, 4};
+} // namespace
+
+KELVANOR_PUBLISHED(TChartEditorPanel)
+{
+    p.Property("Chart", &TChartEditorPanel::Chart, &TChartEditorPanel::SetChart);
+    p.Property("BevelOuter", &TChartEditorPanel::BevelOuter, &TChartEditorPanel::SetBevelOuter, &kBevelInfo)
+        .Default(bvLowered);
+}
+
+TChartEditorPanel::TChartEditorPanel(TComponent* AOwner)
+    : TCustomPanelNoCaption(AOwner)
+{
+    SetBevelOuter(bvLowered);
+    SetBounds(Left(), Top(), 409, 291);
+    // The embedded chart editor joins here once the editor dialog is part of the build.
+}
+
+TChartEditorPanel::~TChartEditorPanel()
+{
+    if (FChart)
+        FChart->RemoveFreeNotification(this);
+}
+
+void TChartEditorPanel::SetChart(TCustomChart* Value)
+{
+    if (Value == FChart)
+        return;
+    if (FChart)
+        FChart->RemoveFreeNotification(this);
+    FChart = Value;
+    if (FChart)
+        FChart->FreeNotification(this);
+}
+
+void TChartEditorPanel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomPanelNoCaption::Notification(AComponent, Operation);
+    if (Operation == opRemove && FChart && AComponent == FChart)
+        SetChart(nullptr);
+}
+
+void TChartEditorPanel::SelectUnderMouse()
+{
+    if (!FChart || !FEditorForm)
+        return;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void InitializeRirEdit()
+{
+    RegisterClassesOf<TChartEditor, TChartPreviewer, TChartEditorPanel>();
+}
+
+void FinalizeRirEdit()
+{
+    UnRegisterClass(TChartEditorPanel::StaticClass());
+    UnRegisterClass(TChartPreviewer::StaticClass());
+    UnRegisterClass(TChartEditor::StaticClass());
+}

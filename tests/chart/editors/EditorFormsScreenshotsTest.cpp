@@ -1,0 +1,133 @@
+// The frame, value-format, select-list and scroll-bar editors and the navigator drawn off screen as
+// the user would see them. With KELVANOR_SCREENSHOTS set to a folder, the pictures are written there
+// to be looked at.
+
+#include "EditorsFixture.h"
+
+#include "chart/editors/RirCustomShapeEditor.h"
+#include "chart/editors/RirFormatting.h"
+#include "chart/editors/RirNavigator.h"
+#include "chart/editors/RirScrollBarEditor.h"
+#include "chart/editors/RirSelectList.h"
+#include "platform/forms/QtForms.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+class EditorFormShots : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        InitializeRirFormatting();
+        InitializeRirSelectList();
+        InitializeRirCustomShapeEditor();
+        InitializeRirNavigator();
+        InitializeRirLegendScrollBar();
+        InitializeRirScrollBarEditor();
+    }
+    void TearDown() override
+    {
+        FinalizeRirScrollBarEditor();
+        FinalizeRirLegendScrollBar();
+        FinalizeRirNavigator();
+        FinalizeRirCustomShapeEditor();
+        FinalizeRirSelectList();
+        FinalizeRirFormatting();
+        EditorsTest::TearDown();
+    }
+    QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        std::set<QRgb> colors;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colors.insert(image.pixel(x, y));
+        EXPECT_GT(colors.size(), 3u) << name;
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorFormShots, FormatEditor)
+{
+    std::unique_ptr<TFormatEditor> d(CreateForm<TFormatEditor>(nullptr));
+    d->FFormat = "#,##0.00";
+    d->Show();
+    EXPECT_EQ(d->UpDown1->Position(), 2);
+    Grab(d.get(), "FormatEditor");
+}
+
+TEST_F(EditorFormShots, SelectList)
+{
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 360, 190);
+    TSelectListForm* form = CreateForm<TSelectListForm>(&host);
+    for (const char* s : {"Series1", "Series2", "Series3"})
+        form->FromList->Items()->Add(s);
+    form->ToList->Items()->Add("Series4");
+    form->ToList->Items()->Add("Series5");
+    form->ToList->SetItemIndex(1);
+    host.Show();
+    AddFormTo(form, &host);
+    Grab(&host, "SelectList");
+}
+
+TEST_F(EditorFormShots, FrameEditor)
+{
+    chart->Title()->SetBevel(bvRaised);
+    std::unique_ptr<TFormRirShape> d(TFormRirShape::CreateForm(nullptr, chart->Title()));
+    d->Show();
+    Grab(d.get(), "FrameEditorFormat");
+    d->PageControl1->SetActivePage(d->TabGradient);
+    Grab(d.get(), "FrameEditorGradient");
+    d->PageControl1->SetActivePage(d->TabShadow);
+    Grab(d.get(), "FrameEditorShadow");
+}
+
+TEST_F(EditorFormShots, Navigator)
+{
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 260, 60);
+    auto* nav = new TCustomRirNavigator(&host);
+    nav->SetParent(&host);
+    for (TRirNavButton* b : nav->Buttons)
+        b->Show();
+    nav->SetBounds(8, 8, 9 * 24, 25);
+    for (TRirNavigateBtn b : {nbNext, nbLast, nbInsert, nbEdit})
+        nav->Buttons[b]->SetEnabled(true);
+    host.Show();
+    const QImage image = Grab(&host, "Navigator");
+    // An enabled glyph is drawn in black, a disabled one in grey.
+    int black = 0;
+    TRirNavButton* next = nav->Buttons[nbNext];
+    for (int y = next->Top(); y < next->Top() + next->Height(); ++y)
+        for (int x = next->Left(); x < next->Left() + next->Width(); ++x)
+            black += QColor(image.pixel(8 + x, 8 + y)) == QColor(Qt::black);
+    EXPECT_GT(black, 10);
+}
+
+TEST_F(EditorFormShots, ScrollBarEditor)
+{
+    auto* tool = new TLegendScrollBar(owner.get());
+    tool->SetParentChart(chart);
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 245, 235);
+    auto* form = CreateForm<TScrollbarEditor>(&host);
+    host.Show();
+    AddFormTo(form, &host, tool);
+    Grab(&host, "ScrollBarEditor");
+}
