@@ -2,6 +2,7 @@
 // quadrilaterals (outlined and filled) drawn as raw QPainter polygons into an image of the same size.
 // The chart's redraw is also measured without the series, so that the series' own share shows.
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/series/Series.h"
@@ -25,25 +26,6 @@ constexpr int Width = 850;
 constexpr int Height = 503;
 constexpr int PointCount = 10000;
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeChart();
-    InitializeSeries();
-}
-
 // A temperature-like curve: a slow swing with measurement noise.
 double Value(int I)
 {
@@ -65,7 +47,7 @@ double Value(int I)
 struct AreaChart {
     AreaChart()
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);

@@ -3,6 +3,7 @@
 // series stacked on themselves (every point's origin is the sum of the points before it) beside the
 // side-by-side placement.
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/series/RirTools.h"
@@ -29,26 +30,6 @@ constexpr int SeriesCount = 3;
 constexpr int PointCount = 10000;
 const TColor Colors[SeriesCount] = {clRed, clGreen, clBlue};
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeChart();
-    InitializeSeries();
-    InitializeRirTools();
-}
-
 // Positive values with some noise, the same for every run.
 double Value(int Series, int Index)
 {
@@ -60,7 +41,7 @@ double Value(int Series, int Index)
 struct BarChart {
     explicit BarChart(TMultiBar Multi)
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);

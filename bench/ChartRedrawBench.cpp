@@ -3,6 +3,7 @@
 // data in a QCustomPlot 2.1 plot of the same size. Also: adding one point per series with
 // AutoRepaint off, at several series lengths (the cost must not grow with the length).
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -57,32 +58,11 @@ const DayData& Data()
     return data;
 }
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeRirProCo();
-    InitializeChart();
-    InitializeSeries();
-    InitializeRirTools();
-}
-
 // The data chart of a channel window: 2-D, a legend, and grid bands on the left axis.
 struct DataChart {
     explicit DataChart(int Points, int BandTransparency = 35)
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);
@@ -143,7 +123,7 @@ BENCHMARK(BM_ChartRedraw)
 // with antialiasing off as the chart draws.
 void QCustomPlotReplot(benchmark::State& state, bool Antialiased)
 {
-    StartUnits();
+    StartChartUnits();
     QCustomPlot plot;
     plot.setGeometry(0, 0, Width, Height);
     plot.legend->setVisible(true);

@@ -3,6 +3,7 @@
 // an image of the same size. The chart's redraw is also measured without the series, so that the
 // series' own share shows, and the tracing alone.
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -29,26 +30,6 @@ constexpr int Height = 503;
 constexpr int GridSize = 100;
 constexpr int Levels = 10;
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeRirProCo();
-    InitializeChart();
-    InitializeSeries();
-}
-
 // Hills and valleys, so that every level has several closed and open lines.
 double Height3D(int X, int Z)
 {
@@ -58,7 +39,7 @@ double Height3D(int X, int Z)
 struct ContourChart {
     ContourChart()
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);

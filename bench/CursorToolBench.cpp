@@ -4,6 +4,7 @@
 // canvas. A move step must cost at most 1 % of a redraw: BM_CursorStepShareOfRedraw reports both
 // times, measured in the same run, and the share in percent.
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -29,32 +30,11 @@ constexpr int PointCount = 86400;
 // 1 January 2024 as a date-time (days since 30 December 1899).
 constexpr double DayStart = 45292.0;
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeRirProCo();
-    InitializeChart();
-    InitializeSeries();
-    InitializeRirTools();
-}
-
 // The data chart of a channel window (2-D, a legend, grid bands on the left axis) with a cursor.
 struct DataChart {
     DataChart()
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);

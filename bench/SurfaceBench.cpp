@@ -2,6 +2,7 @@
 // same colours drawn as raw QPainter polygons into an image of the same size. The chart's redraw is
 // also measured without the series, so that the surface's own share shows, and with the fast brush.
 
+#include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -27,26 +28,6 @@ constexpr int Width = 850;
 constexpr int Height = 503;
 constexpr int Nodes = 100;
 
-void StartUnits()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeRirProCo();
-    InitializeChart();
-    InitializeSeries();
-}
-
 // Keeps the cells the chart canvas fills: their projected corners and their brush colour.
 class TCellRecorder : public TRirCanvas3D {
 public:
@@ -68,7 +49,7 @@ public:
 struct SurfaceChart {
     explicit SurfaceChart(bool FastBrush = false)
     {
-        StartUnits();
+        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
         chart->SetBounds(0, 0, Width, Height);
