@@ -32,10 +32,21 @@ class TPanel;
 class TSpeedButton;
 class TTabSheet;
 class TTimer;
+class TTreeNode;
 class TZSocket;
 class TfrmPanelLight;
 class TfrmSerialNumber;
 enum TLegendStyle : int;
+// --- programmer editor (PB)
+class TAreaSeries;
+class TGroupBox;
+class TImageList;
+class TMenuItem;
+class TPopupMenu;
+class TRadioButton;
+class TSplitter;
+class TStaticText;
+class TTreeView;
 
 // Value series 0..21 carry device values; 22 and 23 are spare; 24 is the temperature-program curve.
 constexpr int DeviceSeriesCount = 22;
@@ -369,6 +380,153 @@ public:
     void graDataGraphGetLegendText(
         TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index, AnsiString& LegendText);
     void graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect);
+
+    // --- temperature programs (PA)
+    // The program item of the started program; nullptr while none is started.
+    TTreeNode* RunningProgramNode = nullptr;
+    // Requests handed to the program stepping (which this edition lacks), and its counters.
+    bool CancelPending = false;
+    bool ProgramStarted = false;
+    int RemainingTicks = 0;
+    int HeldRampPoints = 0;
+    // Draws the selected program's profile when the programmer chart's page is shown.
+    void tabProgrammerGraphShow(TObject* Sender);
+    // Saves the selected tree item's program through the save dialog.
+    void mnuSaveProgramClick(TObject* Sender);
+    void btnSaveTPClick(TObject* Sender);
+    // Loads a file chosen in the open dialog into the slot of the channel's store; true when the
+    // whole file was read.
+    bool LoadTemperatureProgram(int slot, int channel);
+    // The writer and reader behind the dialogs, on a path already chosen.
+    bool WriteProgramFile(TTreeNode* programNode, const AnsiString& path);
+    bool ReadProgramFile(int slot, int channel, const AnsiString& path);
+    // Run control.
+    void btnTPStartStopClick(TObject* Sender);
+    void mnuStartStopProgramClick(TObject* Sender);
+    void btnStartTPClick(TObject* Sender);
+    void btnStopTPClick(TObject* Sender);
+    void btnPauseSegmentClick(TObject* Sender);
+    void mnuPauseSegmentClick(TObject* Sender);
+    void btnCancelSegmentClick(TObject* Sender);
+    void mnuCancelSegmentClick(TObject* Sender);
+    void graDataGraphAfterDraw(TObject* Sender);
+    void tmrProgrammerTimer(TObject* Sender);
+    // The remaining-time lines the data chart shows while a program runs (the second may be empty).
+    void RemainingTimeText(AnsiString& first, AnsiString& second) const;
+    // Deletes the planned setpoint points that lie after the last measured setpoint.
+    void CutPlannedCurve();
+    static void PublishProgramRun(TPublisher<TmdiSubWindow>& p);
+
+    // --- programmer editor (PB)
+    // The program tree, the program and segment fields and their commands, the programmer chart's
+    // page and the external release signal page.
+    TTreeView* treeTProgram = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TPopupMenu* PopupProgrammer = nullptr;
+    TMenuItem* mnuDeleteProgram = nullptr;
+    TMenuItem* mnuLoadProgram = nullptr;
+    TMenuItem* mnuStartStopProgram = nullptr;
+    TMenuItem* mnuSaveProgram = nullptr;
+    TMenuItem* mnuCreateProgram = nullptr;
+    TMenuItem* mnuPasteSegment = nullptr;
+    TMenuItem* mnuAddSegment = nullptr;
+    TMenuItem* mnuDeleteSegment = nullptr;
+    TMenuItem* mnuCancelSegment = nullptr;
+    TMenuItem* mnuPauseSegment = nullptr;
+    TComboBox* cmbRepeat = nullptr;
+    TComboBox* cmbEndofProgram = nullptr;
+    TEdit* edStartTemperature = nullptr;
+    TComboBox* cmbStirrer = nullptr;
+    TComboBox* cmbPoko = nullptr;
+    TStaticText* txtCurrentSegment = nullptr;
+    TMaskEdit* edDuration = nullptr;
+    TEdit* edTemperature = nullptr;
+    TEdit* edStirrer = nullptr;
+    TComboBox* cmbPoko2 = nullptr;
+    TComboBox* cmbTemperatureControl = nullptr;
+    TComboBox* cmbExecution = nullptr;
+    TButton* btnApplyValues = nullptr;
+    TButton* btnCreateTP = nullptr;
+    TButton* btnAddSegment = nullptr;
+    TButton* btnLoadTP = nullptr;
+    TButton* btnSaveTP = nullptr;
+    TButton* btnDeleteTP = nullptr;
+    TButton* btnDeleteSegment = nullptr;
+    TButton* btnTPStartStop = nullptr;
+    TButton* btnPauseSegment = nullptr;
+    TButton* btnCancelSegment = nullptr;
+    TGroupBox* grpProgrammerGraph = nullptr;
+    TGroupBox* grpProgrammerLegend = nullptr;
+    TGroupBox* grpProgrammerProtocol = nullptr;
+    TChart* graProgrammerGraph = nullptr;
+    TAreaSeries* Series1 = nullptr;
+    TMemo* Memo3 = nullptr;
+    TSplitter* Splitter2 = nullptr;
+    TRadioButton* RadioButton1 = nullptr;
+    TRadioButton* RadioButton3 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+
+    // The item last hit by a click or selected, by channel; cleared after a load or a deletion.
+    TTreeNode* ClickedNode[ChannelSlots] = {};
+    // The item made for the last program read from a file.
+    TTreeNode* LoadedProgramNode = nullptr;
+    // A program overview window keeps up to ten programs; a programmer window keeps one.
+    bool OverviewMode = false;
+
+    int GetProgramTreeTag() const;
+
+    void mnuCreateProgramClick(TObject* Sender);
+    void btnCreateTPClick(TObject* Sender);
+    void mnuAddSegmentClick(TObject* Sender);
+    void btnAddSegmentClick(TObject* Sender);
+    void mnuPasteSegmentClick(TObject* Sender);
+    void mnuDeleteSegmentClick(TObject* Sender);
+    void btnDeleteSegmentClick(TObject* Sender);
+    void mnuDeleteProgramClick(TObject* Sender);
+    void btnDeleteTPClick(TObject* Sender);
+    void mnuLoadProgramClick(TObject* Sender);
+    void btnLoadTP2Click(TObject* Sender);
+    void btnLoadTPClick(TObject* Sender);
+    void btnApplyValuesClick(TObject* Sender);
+    void treeTProgramMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void treeTProgramChange(TObject* Sender, TTreeNode* Node);
+    void treeTProgramChanging(TObject* Sender, TTreeNode* Node, bool& AllowChange);
+    void treeTProgramEdited(TObject* Sender, TTreeNode* Node, AnsiString& S);
+    void treeTProgramKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
+    void tabExplorerShow(TObject* Sender);
+    void cmbStirrerSelect(TObject* Sender);
+    void cmbPokoSelect(TObject* Sender);
+    void cmbRepeatSelect(TObject* Sender);
+    void cmbStirrerClick(TObject* Sender);
+    void cmbPokoClick(TObject* Sender);
+    void chkLabelClick(TObject* Sender);
+    void RadioButton1Click(TObject* Sender);
+    void RadioButton2Click(TObject* Sender);
+    void RadioButton3Click(TObject* Sender);
+    void Button5Click(TObject* Sender);
+    void Button7Click(TObject* Sender);
+    void edRepeatKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
+    void mnuStopProgramClick(TObject* Sender);
+    // An edit of a property field: the values are marked as changed until applied.
+    void PropertyFieldChange(TObject* Sender);
+    void PropertyFieldKeyPress(TObject* Sender, char& Key);
+
+    void ShowSegmentValues(TTreeNode* node, int channel);
+    void ShowProgramSettings(TTreeNode* node, int channel);
+    void DisableSegmentFields();
+    void DisableProgramFields();
+    void EnableProgramFields();
+    void SyncOutput1Controls();
+    void SyncContactControls();
+    // The apply button's caption in maroon, bold and underlined while values wait to be applied.
+    void SetApplyMarker(bool changed);
+    // The program item of an item (the item itself at the top level).
+    static TTreeNode* ProgramItemOf(TTreeNode* node);
+
+    void FindProgrammerEditorComponents();
+    void DetachProgrammerEditorEvents();
+    static void PublishProgrammerEditor(TPublisher<TmdiSubWindow>& p);
 
 private:
     void FindComponents();

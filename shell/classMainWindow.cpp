@@ -13,6 +13,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/TreeView.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/SystemLanguage.h"
@@ -800,6 +801,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     mdiSubWindow[channel] = window;
     window->SetCaption(caption);
     window->SetTag(channel);
+    window->treeTProgram->SetTag(channel);
     window->SetPanelForm(RegisteredPanelForm);
     // The window's activation sets the frame's commands for its kind; its resize keeps its pages.
     window->OnActivate = [window](TObject* Sender) { window->FormActivate(Sender); };

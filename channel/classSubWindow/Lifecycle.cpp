@@ -4,6 +4,7 @@
 #include "channel/classSubWindow.h"
 
 #include "channel/classPanelLight.h"
+#include "channel/classProgrammer.h" // added for temperature programs
 #include "channel/classSubWindow/Texts.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
@@ -65,6 +66,8 @@ KELVANOR_PUBLISHED(TmdiSubWindow)
     p.Method("cmdEstablishConnectionClick", &TmdiSubWindow::cmdEstablishConnectionClick);
     p.Method("tmrDataUpdateTimer", &TmdiSubWindow::tmrDataUpdateTimer);
     PublishDisplay(p); // added for display
+    PublishProgrammerEditor(p); // added for programmer editor
+    PublishProgramRun(p); // added for temperature programs
 }
 
 TmdiSubWindow* ChannelWindow(int channel)
@@ -81,6 +84,7 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
     LoadFormResource();
     FindComponents();
     FindDisplayComponents(); // added for display
+    FindProgrammerEditorComponents(); // added for programmer editor
     ApplyValueSeriesInfo();
 
     SectionStart = 0;
@@ -105,6 +109,7 @@ TmdiSubWindow::~TmdiSubWindow()
         Links[channel]->StopIdentification();
         DiscardLink(channel, {3});
     }
+    DeleteProgramStores(*this); // added for temperature programs
     for (TmdiSubWindow*& window : mdiSubWindow)
         if (window == this)
             window = nullptr;
@@ -119,6 +124,7 @@ TmdiSubWindow::~TmdiSubWindow()
     cmdEstablishConnection->OnClick = nullptr;
     OnClose = nullptr;
     DetachDisplayEvents(); // added for display
+    DetachProgrammerEditorEvents(); // added for programmer editor
     DestroyComponents();
 }
 

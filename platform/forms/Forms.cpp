@@ -13,6 +13,7 @@
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/ViewControls.h"
 #include "platform/rtl/Resources.h"
 #include "platform/system/Threads.h"
 
@@ -1374,6 +1375,7 @@ void InitializeForms()
     RegisterMaskClasses();
     RegisterColorBoxClasses(); // added for channel display
     RegisterButtonsClasses();
+    RegisterViewControlClasses(); // added for the programmer editor
 }
 
 void FinalizeForms()

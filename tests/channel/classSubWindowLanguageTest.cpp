@@ -320,8 +320,11 @@ TEST_F(WindowLanguage, ControlPanelTextsFollowTheWindowRelabelledLast)
 // The programmer's controls come with the programmer; the pass relabels whatever the window holds.
 class ProgrammerLanguage : public WindowLanguage {
 protected:
+    // The form's own control of that name when it has one, else a new one.
     template <class T> T* Add(const char* name)
     {
+        if (auto* existing = dynamic_cast<T*>(window->FindComponent(name)))
+            return existing;
         auto* component = new T(window);
         component->SetName(name);
         if constexpr (std::is_base_of_v<TControl, T>)
@@ -382,7 +385,8 @@ TEST_F(ProgrammerLanguage, CaptionsItemListsAndDialogs)
         box->SetItemIndex(0);
     }
     auto* chart = Add<TChart>("graProgrammerGraph");
-    auto* tree = Add<TPanel>("treeTProgram");
+    auto* tree = dynamic_cast<TControl*>(window->FindComponent("treeTProgram"));
+    ASSERT_NE(tree, nullptr);
     auto* open = Add<TOpenDialog>("dlgOpenDialog2");
     auto* save = Add<TSaveDialog>("dlgSaveDialog2");
     auto* picture = Add<TSaveDialog>("dlgPictureSaveDialog");

@@ -13,6 +13,8 @@ namespace {
 constexpr int kMaxLabelSteps = 10000;
 // Labels taken from the chart's next-label event.
 constexpr int kMaxNextLabels = 2001;
+// Value labels measured one by one for the label band; a longer run is sized by its ends.
+constexpr int kMaxMeasuredLabels = 1000;
 
 bool IsRightAngle(int Angle)
 {
@@ -145,7 +147,25 @@ int TChartAxis::MaxLabelsWidth()
                 hi = std::trunc(hi / step) * step;
             }
         }
-        const int w = std::max(MultiLineWidth(LabelValue(lo), lines), MultiLineWidth(LabelValue(hi), lines));
+        int w = std::max(MultiLineWidth(LabelValue(lo), lines), MultiLineWidth(LabelValue(hi), lines));
+        // The ends alone can be narrower than the labels between them ("24" and "30" around "29,5"),
+        // and a band sized by the ends lets those labels run into the title. Walk the values the
+        // label loop prints, from the same first value down by the same step; calendar steps and
+        // logarithmic scales keep the ends.
+        const double step = CalcIncrement();
+        if (!FLogarithmic && !IsDateTimeAxis && !ScaleRangeIsZero && ScaleMinimum < ScaleMaximum && step > 0
+            && std::fabs(ScaleRange / step) < kMaxMeasuredLabels) {
+            double value = ScaleMaximum;
+            if (FRoundFirstLabel && FloatToStr(ScaleMinimum) != FloatToStr(ScaleMaximum))
+                value = std::trunc(ScaleMaximum / step) * step;
+            while (value > ScaleMaximum)
+                value -= step;
+            const double bound = ScaleMinimum < 0 ? ScaleMinimum : (ScaleMinimum - 1e-12) / (1 + 1e-12);
+            for (int turn = 0; value >= bound && turn < kMaxMeasuredLabels; ++turn) {
+                w = std::max(w, MultiLineWidth(LabelValue(value), lines));
+                value -= step;
+            }
+        }
         FSuspendGetLabel = suspended;
         return w + canvas->TextWidth(" ");
     }

@@ -120,7 +120,7 @@ void TContourLevel::GetSegmentPoints(int Index, TPointArray& Points) const
     TChartAxis* zAxis = FParentSeries->GetZAxis();
     if (!horiz || !zAxis)
         return;
-    const std::deque<TLevelPoint>& line = FSegments[static_cast<std::size_t>(Index)].Points;
+    const std::vector<TLevelPoint>& line = FSegments[static_cast<std::size_t>(Index)].Points;
     Points.reserve(line.size());
     for (const TLevelPoint& p : line)
         Points.emplace_back(horiz->CalcXPosValue(p.X), zAxis->CalcPosValue(p.Z));

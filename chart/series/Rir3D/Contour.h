@@ -7,7 +7,6 @@
 #include "chart/series/Rir3D/Grid3D.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class TSmoothPoints;
@@ -23,9 +22,9 @@ struct TLevelPoint {
     friend bool operator==(const TLevelPoint&, const TLevelPoint&) = default;
 };
 
-// One polyline of a level, at least two points. Lines grow at both ends while they are traced.
+// One polyline of a level, at least two points.
 struct TLevelSegment {
-    std::deque<TLevelPoint> Points;
+    std::vector<TLevelPoint> Points;
 };
 using TLevelSegments = std::vector<TLevelSegment>;
 
@@ -43,9 +42,16 @@ public:
     static constexpr double Tolerance = 0.001;
 
 private:
+    // A line grows at both ends: the points put before its start are kept in Head, the one put
+    // there first at the front of Head, so that neither end ever moves the other points. The line
+    // runs from the back of Head to the front of Head, then through Tail.
     struct Line {
-        std::deque<TLevelPoint> Points;
+        std::vector<TLevelPoint> Head;
+        std::vector<TLevelPoint> Tail;
+        TLevelPoint First;
+        TLevelPoint Last;
         bool Alive = true;
+        std::size_t Size() const { return Head.size() + Tail.size(); }
     };
     // The current end of a line, in a slot of an open-addressing table; Line -1 marks an empty
     // slot.
@@ -64,12 +70,17 @@ private:
     void Insert(const EndEntry& E);
     // Calls Visit for every current end entered in the cells within 0.001 of P.
     template <class Visit> void ForEachEndNear(const TLevelPoint& P, Visit&& V) const;
-    // Merges into line S, whose end (Last: its last point) just grew, the first other line that
-    // P meets.
-    void JoinAfterGrowth(int S, bool Last);
+    // Merges into line S, whose end (Last: its last point) just grew, the first other line whose
+    // end among Near (the entries in the cells around the new end) meets it.
+    void JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near);
 
     std::vector<Line> FLines;
     std::vector<EndEntry> FEnds;
+    // The entries found around the two points of the segment being added.
+    std::vector<EndEntry> FNearA;
+    std::vector<EndEntry> FNearB;
+    // The table's storage before it last grew.
+    std::vector<EndEntry> FSpare;
     std::size_t FEndCount = 0;
 };
 

@@ -18,6 +18,9 @@ constexpr double CellSize = TContourLevelLines::Tolerance * 16;
 // A little more than the tolerance on each side, so that rounding in the cell numbers never hides
 // an end that is within the tolerance.
 constexpr double Reach = TContourLevelLines::Tolerance * 1.25;
+// Cell borders an eighth of a cell off the multiples of the cell size: grid values are mostly round
+// numbers, and their neighbourhoods then lie inside one cell instead of across four.
+constexpr double CellShift = 0.125;
 } // namespace
 
 std::int64_t TContourLevelLines::CellOf(double Value)
@@ -26,7 +29,7 @@ std::int64_t TContourLevelLines::CellOf(double Value)
     constexpr double Limit = 4.0e18;
     // Any rounding of the product is the same for entering and for searching, and the search
     // reaches beyond the tolerance.
-    const double cell = std::floor(Value * (1 / CellSize));
+    const double cell = std::floor(Value * (1 / CellSize) + CellShift);
     if (!(cell > -Limit))
         return static_cast<std::int64_t>(-Limit);
     if (cell > Limit)
@@ -63,24 +66,25 @@ void TContourLevelLines::Insert(const EndEntry& E)
 
 void TContourLevelLines::Enter(int LineIndex, bool Last)
 {
-    // The table holds the current ends only and stays at most half full.
-    if (2 * (FEndCount + 1) > FEnds.size()) {
-        std::vector<EndEntry> old(std::max<std::size_t>(64, 2 * FEnds.size()));
-        old.swap(FEnds);
+    // The table holds the current ends only and stays at most a quarter full, so that searches
+    // for empty cells end soon.
+    if (4 * (FEndCount + 1) > FEnds.size()) {
+        FSpare.assign(std::max<std::size_t>(256, 2 * FEnds.size()), EndEntry());
+        FSpare.swap(FEnds);
         FEndCount = 0;
-        for (const EndEntry& e : old)
+        for (const EndEntry& e : FSpare)
             if (e.Line != -1)
                 Insert(e);
     }
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    const TLevelPoint at = Last ? line.Points.back() : line.Points.front();
+    const TLevelPoint at = Last ? line.Last : line.First;
     Insert(EndEntry {KeyOf(at), LineIndex, Last, at});
 }
 
 void TContourLevelLines::Leave(int LineIndex, bool Last)
 {
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    const std::uint64_t key = KeyOf(Last ? line.Points.back() : line.Points.front());
+    const std::uint64_t key = KeyOf(Last ? line.Last : line.First);
     const std::size_t mask = FEnds.size() - 1;
     std::size_t slot = static_cast<std::size_t>(key) & mask;
     while (FEnds[slot].Line != -1
@@ -155,18 +159,6 @@ int CountingDistance(const std::array<double, 4>& D)
     }
     return result;
 }
-
-// Appends Back to Front (Front first), moving the shorter sequence; the result is left in Front.
-void Concatenate(std::deque<TLevelPoint>& Front, std::deque<TLevelPoint>& Back)
-{
-    if (Front.size() >= Back.size()) {
-        Front.insert(Front.end(), Back.begin(), Back.end());
-    } else {
-        Back.insert(Back.begin(), Front.begin(), Front.end());
-        Front.swap(Back);
-    }
-    Back.clear();
-}
 } // namespace
 
 void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
@@ -179,92 +171,141 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
         if (best != -1 && e.Line >= best)
             return;
         const Line& line = FLines[static_cast<std::size_t>(e.Line)];
-        const TLevelPoint& f = line.Points.front();
-        const TLevelPoint& l = line.Points.back();
+        const TLevelPoint& f = line.First;
+        const TLevelPoint& l = line.Last;
         const int c = CountingDistance({Manhattan(A, f), Manhattan(B, f), Manhattan(A, l), Manhattan(B, l)});
         if (c >= 0) {
             best = e.Line;
             bestCase = c;
         }
     };
-    ForEachEndNear(A, consider);
-    ForEachEndNear(B, consider);
+    // The ends near the new end are kept for the merge that follows: only the growing line's own
+    // entries change in between, and the merge passes over those.
+    FNearA.clear();
+    FNearB.clear();
+    ForEachEndNear(A, [&](const EndEntry& e) {
+        FNearA.push_back(e);
+        consider(e);
+    });
+    ForEachEndNear(B, [&](const EndEntry& e) {
+        FNearB.push_back(e);
+        consider(e);
+    });
     if (best == -1) {
-        FLines.push_back(Line {{A, B}, true});
+        FLines.push_back(Line {{}, {A, B}, A, B, true});
         const int index = static_cast<int>(FLines.size()) - 1;
         Enter(index, false);
         Enter(index, true);
         return;
     }
-    std::deque<TLevelPoint>& points = FLines[static_cast<std::size_t>(best)].Points;
+    Line& line = FLines[static_cast<std::size_t>(best)];
     // Cases 0 and 1 grow the line at its first point, 2 and 3 at its last.
     const bool last = bestCase >= 2;
+    // Cases 0 and 2 meet A, so B is the new end; 1 and 3 meet B.
+    const TLevelPoint& grown = (bestCase == 0 || bestCase == 2) ? B : A;
     Leave(best, last);
-    switch (bestCase) {
-    case 0: // A at the first point: B goes before it
-        points.push_front(B);
-        break;
-    case 1: // B at the first point: A goes before it
-        points.push_front(A);
-        break;
-    case 2: // A at the last point: B goes after it
-        points.push_back(B);
-        break;
-    default: // B at the last point: A goes after it
-        points.push_back(A);
-        break;
+    if (last) {
+        line.Tail.push_back(grown);
+        line.Last = grown;
+    } else {
+        line.Head.push_back(grown);
+        line.First = grown;
     }
     Enter(best, last);
-    JoinAfterGrowth(best, last);
+    JoinAfterGrowth(best, last, (bestCase == 0 || bestCase == 2) ? FNearB : FNearA);
 }
 
-void TContourLevelLines::JoinAfterGrowth(int S, bool Last)
+namespace {
+template <class Line> void Reverse(Line& L)
 {
-    Line& grown = FLines[static_cast<std::size_t>(S)];
-    const TLevelPoint p = Last ? grown.Points.back() : grown.Points.front();
+    L.Head.swap(L.Tail);
+    std::swap(L.First, L.Last);
+}
+
+// Drops the first (or last) point of a line of at least two points.
+template <class Line> void DropEnd(Line& L, bool Last)
+{
+    std::vector<TLevelPoint>& near = Last ? L.Tail : L.Head;
+    std::vector<TLevelPoint>& far = Last ? L.Head : L.Tail;
+    if (!near.empty()) {
+        near.pop_back();
+    } else {
+        // All points on the other side, the end at its front.
+        far.erase(far.begin());
+    }
+    if (Last)
+        L.Last = L.Tail.empty() ? L.Head.front() : L.Tail.back();
+    else
+        L.First = L.Head.empty() ? L.Tail.front() : L.Head.back();
+}
+
+// Puts Back after Front, moving the shorter line's points; the result is left in Front.
+template <class Line> void Concatenate(Line& Front, Line& Back)
+{
+    if (Front.Size() >= Back.Size()) {
+        Front.Tail.insert(Front.Tail.end(), Back.Head.rbegin(), Back.Head.rend());
+        Front.Tail.insert(Front.Tail.end(), Back.Tail.begin(), Back.Tail.end());
+        Front.Last = Back.Last;
+    } else {
+        Back.Head.insert(Back.Head.end(), Front.Tail.rbegin(), Front.Tail.rend());
+        Back.Head.insert(Back.Head.end(), Front.Head.begin(), Front.Head.end());
+        Back.First = Front.First;
+        Front.Head.swap(Back.Head);
+        Front.Tail.swap(Back.Tail);
+        Front.Last = Back.Last;
+    }
+    Back.Head.clear();
+    Back.Tail.clear();
+}
+} // namespace
+
+void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near)
+{
+    const TLevelPoint p
+        = Last ? FLines[static_cast<std::size_t>(S)].Last : FLines[static_cast<std::size_t>(S)].First;
     // The first other line (in creation order) whose first point, or failing that whose last
     // point, P meets.
     int other = -1;
     bool atFirst = false;
-    ForEachEndNear(p, [&](const EndEntry& e) {
+    for (const EndEntry& e : Near) {
         if (e.Line == S || (other != -1 && e.Line > other))
-            return;
+            continue;
         if (!Meets(p, e.At))
-            return;
+            continue;
         if (e.Line < other || other == -1) {
             other = e.Line;
             atFirst = !e.Last;
         } else if (!e.Last) {
             atFirst = true;
         }
-    });
+    }
     if (other == -1)
         return;
-    Line& t = FLines[static_cast<std::size_t>(other)];
     Leave(other, false);
     Leave(other, true);
     Leave(S, false);
     Leave(S, true);
-    std::deque<TLevelPoint>& s = grown.Points;
-    std::deque<TLevelPoint>& tp = t.Points;
-    if (atFirst)
-        tp.pop_front();
-    else
-        tp.pop_back();
+    Line& s = FLines[static_cast<std::size_t>(S)];
+    Line& t = FLines[static_cast<std::size_t>(other)];
+    DropEnd(t, !atFirst);
     // Grown at the end: S, then T running away from the meeting point. Grown at the start: T
     // running towards the meeting point, then S.
     if (Last) {
         if (!atFirst)
-            std::reverse(tp.begin(), tp.end());
-        Concatenate(s, tp);
+            Reverse(t);
+        Concatenate(s, t);
     } else {
         if (atFirst)
-            std::reverse(tp.begin(), tp.end());
-        Concatenate(tp, s);
-        s.swap(tp);
+            Reverse(t);
+        Concatenate(t, s);
+        s.Head.swap(t.Head);
+        s.Tail.swap(t.Tail);
+        s.First = t.First;
+        s.Last = t.Last;
     }
     t.Alive = false;
-    tp.clear();
+    t.Head = {};
+    t.Tail = {};
     Enter(S, false);
     Enter(S, true);
 }
@@ -273,11 +314,20 @@ TLevelSegments TContourLevelLines::Take()
 {
     TLevelSegments result;
     for (Line& line : FLines)
-        if (line.Alive)
-            result.push_back(TLevelSegment {std::move(line.Points)});
+        if (line.Alive) {
+            TLevelSegment segment;
+            if (line.Head.empty()) {
+                segment.Points = std::move(line.Tail);
+            } else {
+                segment.Points.reserve(line.Size());
+                segment.Points.assign(line.Head.rbegin(), line.Head.rend());
+                segment.Points.insert(segment.Points.end(), line.Tail.begin(), line.Tail.end());
+            }
+            result.push_back(std::move(segment));
+        }
     FLines.clear();
     FEnds.clear();
-    FEndCount = 0;
+    FSpare.clear();
     FEndCount = 0;
     return result;
 }

@@ -4,4 +4,5 @@
 void InitializeSeries()
 {
     RegisterClassesOf<TCustomLineSeries, TFastLineSeries>();
+    RegisterClassesOf<TAreaSeries>(); // added for programmer editor: the channel window streams it
 }

@@ -42,6 +42,8 @@ namespace dc_detail {
 // them off).
 extern bool dcColorsAvailable;
 extern bool alphaBlendAvailable;
+// Whether a single polygon takes the one-call way (tests compare it with the general way).
+extern bool singlePolygonFastPath;
 
 inline QRgb ToRgbValue(TColor c)
 {

@@ -92,6 +92,24 @@ void TDeviceContext::PolylineTo(const TPoint* points, int count)
     recording_ = rec;
 }
 
+namespace dc_detail {
+bool singlePolygonFastPath = true;
+} // namespace dc_detail
+
+namespace {
+// A solid brush and a plain one-pixel pen copied onto the surface: the painter's own polygon, filled
+// and outlined in one call, gives the pixels of the fill followed by the closed outline, without
+// switching the painter's pen and brush twice per polygon.
+bool FillsAndOutlinesInOneCall(const TDCState& s)
+{
+    const TGdiPen& pen = s.pen;
+    if ((pen.Style & PS_STYLE_MASK) != PS_SOLID || s.brush.Style != BS_SOLID || s.rop2 != R2_COPYPEN)
+        return false;
+    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
+    return !geometric || PenDeviceWidth(s) <= 1;
+}
+} // namespace
+
 void TDeviceContext::Polygon(const TPoint* points, int count)
 {
     int counts[1] = {count};
@@ -112,6 +130,17 @@ void TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int po
     }
     KV_FLUSH();
     Mapper m(*state_);
+    if (polygons == 1 && singlePolygonFastPath && !state_->pathOpen && FillsAndOutlinesInOneCall(*state_)) {
+        QPolygon poly;
+        poly.reserve(std::max(0, counts[0]));
+        for (int k = 0; k < counts[0]; ++k)
+            poly << m.P(points[k].X, points[k].Y);
+        if (poly.size() < 2)
+            return;
+        if (QPainter* q = Ready(*this, true, true))
+            q->drawPolygon(poly, state_->polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        return;
+    }
     QPainterPath path;
     path.setFillRule(state_->polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     const TPoint* p = points;

@@ -1,0 +1,63 @@
+#pragma once
+
+// A channel window made a programmer window with a program store, and programs built as the editor
+// builds them: a top-level tree item per program, a child item per segment.
+
+#include "channel/classProgrammer.h"
+#include "platform/forms/TreeView.h"
+#include "tests/channel/ChannelFixture.h"
+
+#include <string>
+#include <vector>
+
+struct TSegmentSpec {
+    const char* Name;
+    double EndTemperature;
+    int Duration = 180;
+    int Output1 = -1;
+    int Contact = 2;
+    unsigned char Method = 0;
+    unsigned char Execution = 0;
+};
+
+class ProgrammerFixture : public ChannelFixture {
+protected:
+    // The channel 1 window in programmer mode (mode 2) with its store.
+    TmdiSubWindow* ProgrammerWindow()
+    {
+        TmdiSubWindow* window = NewRecordWindow();
+        window->Mode = 2;
+        window->ProgrammerMode = true;
+        store = CreateProgramStore(*window, 1);
+        return window;
+    }
+
+    // A new program at the end of the tree in the first free slot, holding the segments.
+    TTreeNode* AddProgram(TmdiSubWindow* window, const std::vector<TSegmentSpec>& segments,
+        const AnsiString& name = AnsiString())
+    {
+        const int slot = store->FirstFreeSlot();
+        const AnsiString programName = name.IsEmpty() ? store->NewProgramName() : name;
+        TTreeNode* program = window->treeTProgram->Items()->Add(nullptr, programName);
+        store->CreateProgram(slot, program, programName);
+        for (const TSegmentSpec& s : segments) {
+            TTreeNode* item = window->treeTProgram->Items()->AddChild(program, s.Name);
+            store->AppendSegment(item, s.Name, slot);
+            store->SetSegmentValues(
+                item, s.Duration, s.Output1, s.EndTemperature, s.Contact, s.Method, s.Execution);
+        }
+        return program;
+    }
+
+    // The segment names of a slot in list order, each with its number.
+    std::vector<std::pair<int, std::string>> Numbered(int slot) const
+    {
+        std::vector<std::pair<int, std::string>> result;
+        CTemperatureProgram* head = store->Programs[store->Channel][slot];
+        for (CTemperatureProgram* s = head ? head->Next : nullptr; s; s = s->Next)
+            result.emplace_back(s->Number, s->Name.str());
+        return result;
+    }
+
+    CProgrammer* store = nullptr;
+};
