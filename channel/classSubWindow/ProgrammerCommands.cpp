@@ -65,6 +65,39 @@ void TmdiSubWindow::btnCreateTPClick(TObject* Sender)
     mnuCreateProgramClick(Sender);
 }
 
+namespace {
+
+// A new segment of the program item, named by the store, with the values the fields hold and the
+// default duration: makeItem makes its tree item, enter puts it into the store; the item is selected.
+// Nothing when the program is full (with the warning) or unknown.
+template <class MakeItem, class Enter>
+TTreeNode* NewSegmentItem(
+    TmdiSubWindow* window, CProgrammer* store, TTreeNode* program, MakeItem makeItem, Enter enter)
+{
+    if (program->Count() >= MaxSegments) {
+        ShowWarning(TextNoMoreSegments);
+        return nullptr;
+    }
+    const int slot = store->SlotOfNode(program);
+    if (slot < 0)
+        return nullptr;
+    const AnsiString name = store->NewSegmentName(slot);
+    TNewSegment values;
+    ReadSegmentFields(window, values.EndTemperature, values.Output1);
+
+    TTreeNode* item = makeItem(name);
+    item->SetImageIndex(1);
+    item->SetSelectedIndex(1);
+    enter(item, name, slot);
+    store->SetSegmentValues(item, NewSegmentDuration, values.Output1, values.EndTemperature,
+        window->cmbPoko2->ItemIndex(), window->cmbTemperatureControl->ItemIndex() != 0 ? 1 : 0,
+        window->cmbExecution->ItemIndex() != 0 ? 1 : 0);
+    window->treeTProgram->SetSelected(item);
+    return item;
+}
+
+} // namespace
+
 void TmdiSubWindow::mnuAddSegmentClick(TObject*)
 {
     TmdiSubWindow* window = EditorWindow(this);
@@ -77,26 +110,15 @@ void TmdiSubWindow::mnuAddSegmentClick(TObject*)
     TTreeNode* program = ProgramItemOf(selected);
     if (!store || !program)
         return;
-    if (program->Count() >= MaxSegments) {
-        ShowWarning(TextNoMoreSegments);
+    TTreeNode* item = NewSegmentItem(
+        window, store, program,
+        [&](const AnsiString& name) { return window->treeTProgram->Items()->AddChild(program, name); },
+        [&](TTreeNode* made, const AnsiString& name, int slot) {
+            program->Expand(false);
+            store->AppendSegment(made, name, slot);
+        });
+    if (!item)
         return;
-    }
-    const int slot = store->SlotOfNode(program);
-    if (slot < 0)
-        return;
-    const AnsiString name = store->NewSegmentName(slot);
-    TNewSegment values;
-    ReadSegmentFields(window, values.EndTemperature, values.Output1);
-
-    TTreeNode* item = window->treeTProgram->Items()->AddChild(program, name);
-    item->SetImageIndex(1);
-    item->SetSelectedIndex(1);
-    program->Expand(false);
-    store->AppendSegment(item, name, slot);
-    store->SetSegmentValues(item, NewSegmentDuration, values.Output1, values.EndTemperature,
-        window->cmbPoko2->ItemIndex(), window->cmbTemperatureControl->ItemIndex() != 0 ? 1 : 0,
-        window->cmbExecution->ItemIndex() != 0 ? 1 : 0);
-    window->treeTProgram->SetSelected(item);
 
     window->treeTProgram->Repaint();
     window->SetApplyMarker(false);
@@ -120,26 +142,14 @@ void TmdiSubWindow::mnuPasteSegmentClick(TObject*)
     // program stands behind.
     if (!store || !selected || !selected->Parent())
         return;
-    TTreeNode* program = ProgramItemOf(selected);
-    if (program->Count() >= MaxSegments) {
-        ShowWarning(TextNoMoreSegments);
+    TTreeNode* item = NewSegmentItem(
+        window, store, ProgramItemOf(selected),
+        [&](const AnsiString& name) { return window->treeTProgram->Items()->Insert(selected, name); },
+        [&](TTreeNode* made, const AnsiString& name, int slot) {
+            store->InsertSegment(selected, made, name, slot);
+        });
+    if (!item)
         return;
-    }
-    const int slot = store->SlotOfNode(program);
-    if (slot < 0)
-        return;
-    const AnsiString name = store->NewSegmentName(slot);
-    TNewSegment values;
-    ReadSegmentFields(window, values.EndTemperature, values.Output1);
-
-    TTreeNode* item = window->treeTProgram->Items()->Insert(selected, name);
-    item->SetImageIndex(1);
-    item->SetSelectedIndex(1);
-    store->InsertSegment(selected, item, name, slot);
-    store->SetSegmentValues(item, NewSegmentDuration, values.Output1, values.EndTemperature,
-        window->cmbPoko2->ItemIndex(), window->cmbTemperatureControl->ItemIndex() != 0 ? 1 : 0,
-        window->cmbExecution->ItemIndex() != 0 ? 1 : 0);
-    window->treeTProgram->SetSelected(item);
 
     window->treeTProgram->Repaint();
     window->SetApplyMarker(false);
