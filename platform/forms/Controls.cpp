@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -596,6 +597,22 @@ void TControl::SetImpl(std::unique_ptr<TControlImpl> impl)
     SyncPeer();
 }
 
+namespace {
+
+// The font, and its colour as the text colour; disabled text keeps the toolkit's own grey.
+void ApplyFontTo(QWidget* widget, TFont* font)
+{
+    widget->setFont(ToQFont(font));
+    QPalette palette = widget->palette();
+    const QColor ink = ToQColor(font->Color());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, ink);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
 void TControl::SyncPeer()
 {
     QWidget* w = FImpl ? FImpl->Widget.data() : nullptr;
@@ -609,7 +626,7 @@ void TControl::SyncPeer()
     }
     w->setGeometry(FLeft, FTop, FWidth, FHeight);
     w->setEnabled(FEnabled);
-    w->setFont(ToQFont(FFont.get()));
+    ApplyFontTo(w, FFont.get());
     ColorChanged();
     ApplyHint();
     if (FCursor != crDefault)
@@ -888,7 +905,7 @@ void TControl::ApplyParentFont()
 void TControl::FontChanged()
 {
     if (FImpl && FImpl->Widget) {
-        FImpl->Widget->setFont(ToQFont(FFont.get()));
+        ApplyFontTo(FImpl->Widget, FFont.get());
         FImpl->Widget->update();
     }
     if (auto wc = dynamic_cast<TWinControl*>(this))

@@ -292,6 +292,35 @@ TEST(Painting, GrabbedFormShowsTheShapeColour)
     QFile::remove(file);
 }
 
+TEST(Painting, ALabelWritesInItsFontColour)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 120, 40);
+    form.SetColor(clWhite);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetBounds(4, 4, 110, 30);
+    label->Font()->SetHeight(-20);
+    label->Font()->SetStyle(TFontStyles() << fsBold);
+    label->Font()->SetColor(clMaroon);
+    label->SetCaption("MMMM");
+    form.Show();
+    Application->ProcessMessages();
+    QImage img = form.Impl()->Widget->grab().toImage();
+    int maroon = 0, other = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QColor c = img.pixelColor(x, y);
+            if (c == QColor(128, 0, 0))
+                ++maroon;
+            else if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                ++other; // dark ink that is not the font's colour
+        }
+    EXPECT_GT(maroon, 20);
+    EXPECT_EQ(other, 0);
+}
+
 TEST(WindowState, MaximisedTopLevelFormFillsTheWorkArea)
 {
     // Without a window manager nothing acts on the maximised state: the form must place itself.
