@@ -518,7 +518,9 @@ void TEdit::SetPasswordChar(char value)
         e->setEchoMode(value ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-// The lines of a memo, read from and written to the native document.
+// The lines of a memo, read from and written to the native document: each line is one block, so the
+// document's text is the lines joined by line breaks. An empty document is either no line at all or
+// one empty line; the document cannot tell them apart, so the list remembers which one it wrote.
 class TMemoStrings : public TStrings {
     KELVANOR_CLASS(TMemoStrings, TStrings)
 public:
@@ -528,6 +530,27 @@ public:
     {
     }
     TMemo* FMemo = nullptr;
+    // The empty document holds one empty line (written by the list, not by the user).
+    bool FOneEmptyLine = false;
+    bool FWriting = false;
+
+    // Marks the list's own writes (and ends the mark should a change handler throw).
+    struct TWriting {
+        explicit TWriting(bool& flag)
+            : FFlag(flag)
+        {
+            FFlag = true;
+        }
+        ~TWriting() { FFlag = false; }
+        bool& FFlag;
+    };
+
+    // The user's typing makes the document the only source of the lines again.
+    void NativeChanged()
+    {
+        if (!FWriting)
+            FOneEmptyLine = false;
+    }
 
     QPlainTextEdit* Edit() const { return qobject_cast<QPlainTextEdit*>(FMemo->Impl()->Widget.data()); }
     QStringList All() const
@@ -535,19 +558,20 @@ public:
         QPlainTextEdit* e = Edit();
         if (!e)
             return {};
-        QString text = e->toPlainText();
-        if (text.isEmpty())
-            return {};
-        QStringList lines = text.split('\n');
-        // A trailing line break makes no line of its own.
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
+        if (e->document()->isEmpty())
+            return FOneEmptyLine ? QStringList {QString()} : QStringList {};
+        return e->toPlainText().split('\n');
     }
     void SetAll(const QStringList& lines)
     {
-        if (QPlainTextEdit* e = Edit())
+        QPlainTextEdit* e = Edit();
+        if (!e)
+            return;
+        {
+            TWriting writing(FWriting);
             e->setPlainText(lines.join('\n'));
+        }
+        FOneEmptyLine = lines.size() == 1 && lines.first().isEmpty();
     }
     // Each line is a block of the document; reading one line must not copy the whole text, as
     // event logs are read line by line.
@@ -557,11 +581,9 @@ public:
         if (!e)
             return 0;
         const QTextDocument* doc = e->document();
-        int count = doc->blockCount();
-        // A trailing line break makes no line of its own.
-        if (doc->lastBlock().text().isEmpty())
-            --count;
-        return count;
+        if (doc->isEmpty())
+            return FOneEmptyLine ? 1 : 0;
+        return doc->blockCount();
     }
     AnsiString Get(int index) const override
     {
@@ -587,8 +609,11 @@ public:
             // Appending is the common case (event logs): no rebuild of the whole text.
             QTextCursor c(e->document());
             c.movePosition(QTextCursor::End);
-            bool needBreak = count > 0 && !e->toPlainText().endsWith('\n');
-            c.insertText((needBreak ? QString("\n") : QString()) + ToQ(s));
+            {
+                TWriting writing(FWriting);
+                c.insertText((count > 0 ? QString("\n") : QString()) + ToQ(s));
+            }
+            FOneEmptyLine = count == 0 && s.IsEmpty();
             return;
         }
         QStringList lines = All();
@@ -605,8 +630,11 @@ public:
     }
     void Clear() override
     {
-        if (QPlainTextEdit* e = Edit())
+        if (QPlainTextEdit* e = Edit()) {
+            TWriting writing(FWriting);
             e->clear();
+        }
+        FOneEmptyLine = false;
     }
 };
 
@@ -635,7 +663,10 @@ void TMemo::CreatePeer()
 {
     auto impl = std::make_unique<TControlImpl>(this);
     auto* edit = new TPeer<QPlainTextEdit>(impl.get());
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { NativeTextChanged(); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+        static_cast<TMemoStrings*>(FLines.get())->NativeChanged();
+        NativeTextChanged();
+    });
     impl->Widget = edit;
     TControlAccess::SetImpl(this, std::move(impl));
     ApplyReadOnly();

@@ -43,12 +43,9 @@ TEST_F(ProgramProfile, TheProfileShowsTheStartAndEverySegmentEndWithALegendAndRo
         store->DrawProgram(0, 20.0);
         EXPECT_EQ(Points(profile),
             (std::vector<std::pair<double, double>> {{1, 20.0}, {2, 50.0}, {3, 80.0}, {4, 30.0}}));
-        // The legend names the segments below two empty lines (which the toolkit's memo may not
-        // keep at its top).
-        std::vector<std::string> legend = LinesOf(window->Memo3->Lines());
-        while (!legend.empty() && legend.front().empty())
-            legend.erase(legend.begin());
-        EXPECT_EQ(legend, (std::vector<std::string> {"1 - Heat", "2 - Hold", "3 - Cool"}));
+        // The legend names the segments below two empty lines.
+        EXPECT_EQ(LinesOf(window->Memo3->Lines()),
+            (std::vector<std::string> {"", "", "1 - Heat", "2 - Hold", "3 - Cool"}));
         EXPECT_EQ(axis->Minimum(), 18.0);
         EXPECT_EQ(axis->Maximum(), 82.0);
         EXPECT_FALSE(axis->Automatic());
