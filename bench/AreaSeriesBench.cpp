@@ -87,13 +87,7 @@ BENCHMARK(BM_AreaSeriesChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_ChartRedrawWithoutSeries(benchmark::State& state)
 {
-    AreaChart data;
-    data.area->SetActive(false);
-    data.Draw();
-    for (auto _ : state) {
-        data.Draw();
-        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
-    }
+    RedrawChartOnly<AreaChart>(state, [](AreaChart& data) { data.area->SetActive(false); });
 }
 BENCHMARK(BM_ChartRedrawWithoutSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 

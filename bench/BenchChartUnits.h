@@ -16,6 +16,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Threads.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 
 inline void StartChartUnits()
@@ -37,4 +39,17 @@ inline void StartChartUnits()
     InitializeChart();
     InitializeSeries();
     InitializeRirTools();
+}
+
+// Redraws of a benchmark's chart (a type with Draw() and the bitmap it draws into) with its series
+// switched off by switchOff: what the chart itself costs beside its series.
+template <class Chart, class SwitchOff> void RedrawChartOnly(benchmark::State& state, SwitchOff switchOff)
+{
+    Chart data;
+    switchOff(data);
+    data.Draw();
+    for (auto _ : state) {
+        data.Draw();
+        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
+    }
 }

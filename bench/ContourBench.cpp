@@ -89,13 +89,7 @@ BENCHMARK(BM_ContourChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChartRedrawWithoutSeries(benchmark::State& state)
 {
-    ContourChart data;
-    data.contour->SetActive(false);
-    data.Draw();
-    for (auto _ : state) {
-        data.Draw();
-        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
-    }
+    RedrawChartOnly<ContourChart>(state, [](ContourChart& data) { data.contour->SetActive(false); });
 }
 BENCHMARK(BM_ChartRedrawWithoutSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -107,13 +107,7 @@ BENCHMARK(BM_SurfaceChartRedrawFastBrush)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_ChartRedrawWithoutSeries(benchmark::State& state)
 {
-    SurfaceChart data;
-    data.surface->SetActive(false);
-    data.Draw();
-    for (auto _ : state) {
-        data.Draw();
-        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
-    }
+    RedrawChartOnly<SurfaceChart>(state, [](SurfaceChart& data) { data.surface->SetActive(false); });
 }
 BENCHMARK(BM_ChartRedrawWithoutSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
