@@ -1,5 +1,7 @@
 #include "chart/editors/RirEdit.h"
 
+#include "chart/editors/RirEdit/FreeNotified.h"
+
 namespace {
 const char* const kTabNames[] = {"cetMain", "cetGeneral", "cetAxis", "cetTitles", "cetLegend", "cetPanel",
     "cetPaging", "cetWalls", "cet3D", "cetSeriesGeneral", "cetSeriesMarks", "cetAllSeries", "cetSeriesData",
@@ -59,19 +61,13 @@ TCustomChartEditor::TCustomChartEditor(TComponent* AOwner)
 
 TCustomChartEditor::~TCustomChartEditor()
 {
-    if (FChart)
-        FChart->RemoveFreeNotification(this);
+    RelinkFreeNotified(this, FChart, static_cast<TCustomChart*>(nullptr));
 }
 
 void TCustomChartEditor::SetChart(TCustomChart* Value)
 {
-    if (Value == FChart)
-        return;
-    if (FChart)
-        FChart->RemoveFreeNotification(this);
-    FChart = Value;
-    if (FChart)
-        FChart->FreeNotification(this);
+    if (Value != FChart)
+        RelinkFreeNotified(this, FChart, Value);
 }
 
 void TCustomChartEditor::Notification(TComponent* AComponent, TOperation Operation)
@@ -104,8 +100,7 @@ TChartEditor::TChartEditor(TComponent* AOwner)
 
 TChartEditor::~TChartEditor()
 {
-    if (FSeries)
-        FSeries->RemoveFreeNotification(this);
+    RelinkFreeNotified(this, FSeries, static_cast<TChartSeries*>(nullptr));
 }
 
 void TChartEditor::SetChart(TCustomChart* Value)
@@ -119,11 +114,8 @@ void TChartEditor::SetSeries(TChartSeries* Value)
 {
     if (Value == FSeries)
         return;
-    if (FSeries)
-        FSeries->RemoveFreeNotification(this);
-    FSeries = Value;
+    RelinkFreeNotified(this, FSeries, Value);
     if (FSeries) {
-        FSeries->FreeNotification(this);
         // A series without a chart of its own leaves the editor's chart alone.
         auto* seriesChart = dynamic_cast<TCustomChart*>(FSeries->ParentChart());
         if (FChart && seriesChart != FChart && seriesChart)

@@ -1,5 +1,7 @@
 #include "chart/editors/RirEdit.h"
 
+#include "chart/editors/RirEdit/FreeNotified.h"
+
 namespace {
 const char* const kBevelNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 const TEnumInfo kBevelInfo {kBevelNames, 4};
@@ -22,19 +24,13 @@ TChartEditorPanel::TChartEditorPanel(TComponent* AOwner)
 
 TChartEditorPanel::~TChartEditorPanel()
 {
-    if (FChart)
-        FChart->RemoveFreeNotification(this);
+    RelinkFreeNotified(this, FChart, static_cast<TCustomChart*>(nullptr));
 }
 
 void TChartEditorPanel::SetChart(TCustomChart* Value)
 {
-    if (Value == FChart)
-        return;
-    if (FChart)
-        FChart->RemoveFreeNotification(this);
-    FChart = Value;
-    if (FChart)
-        FChart->FreeNotification(this);
+    if (Value != FChart)
+        RelinkFreeNotified(this, FChart, Value);
 }
 
 void TChartEditorPanel::Notification(TComponent* AComponent, TOperation Operation)

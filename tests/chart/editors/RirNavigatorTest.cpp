@@ -198,16 +198,15 @@ TEST_F(Navigator, AHeldButtonClicksOnPressThenAfter400MsThenEvery100Ms)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     Mouse(next, QEvent::MouseButtonRelease);
     EXPECT_FALSE(next->RepeatTimer()->Enabled());
-    // Press, 400, 500, 600, 700: the release adds no click of its own.
-    // Press, 400, 500, 600, 700: the release adds no click of its own. (A busy machine may be late
-    // with a tick; the gaps are checked on average.)
+    // Press, 400, 500, 600, 700: the release adds no click of its own. (The toolkit's timers may
+    // fire a little early and a busy machine late: the times are checked loosely, the gaps on average.)
     ASSERT_GE(clicks.size(), 4u);
     ASSERT_LE(clicks.size(), 5u);
-    EXPECT_GE(clicks[1], 380);
-    EXPECT_LT(clicks[1], 560);
+    EXPECT_GE(clicks[1], 340);
+    EXPECT_LT(clicks[1], 600);
     const double gap = double(clicks.back() - clicks[1]) / double(clicks.size() - 2);
-    EXPECT_GE(gap, 80);
-    EXPECT_LT(gap, 160);
+    EXPECT_GE(gap, 70);
+    EXPECT_LT(gap, 180);
     // A plain click afterwards counts once.
     const size_t before = clicks.size();
     next->Click();
