@@ -3,7 +3,7 @@
 // data in a QCustomPlot 2.1 plot of the same size. Also: adding one point per series with
 // AutoRepaint off, at several series lengths (the cost must not grow with the length).
 
-#include "bench/BenchChartUnits.h"
+#include "bench/BenchDataChart.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -22,72 +22,14 @@
 #include <vector>
 
 namespace {
-constexpr int Width = 850;
-constexpr int Height = 503;
-constexpr int SeriesCount = 22;
-constexpr int PointCount = 86400;
-// 1 January 2024 as a date-time (days since 30 December 1899).
-constexpr double DayStart = 45292.0;
-
-struct DayData {
-    std::vector<double> Seconds;
-    std::vector<std::vector<double>> Values;
-};
-
-// Temperature-like curves: a slow swing per series with measurement noise.
-const DayData& Data()
-{
-    static const DayData data = [] {
-        DayData d;
-        d.Seconds.resize(PointCount);
-        for (int i = 0; i < PointCount; ++i)
-            d.Seconds[static_cast<std::size_t>(i)] = i;
-        d.Values.resize(SeriesCount);
-        unsigned seed = 12345;
-        for (int s = 0; s < SeriesCount; ++s) {
-            std::vector<double>& v = d.Values[static_cast<std::size_t>(s)];
-            v.resize(PointCount);
-            for (int i = 0; i < PointCount; ++i) {
-                seed = seed * 1103515245u + 12345u;
-                const double noise = ((seed >> 16) & 0xFF) / 255.0 - 0.5;
-                v[static_cast<std::size_t>(i)] = 20 + 15 * std::sin(i / 4000.0 + s) + 2 * s + 0.8 * noise;
-            }
-        }
-        return d;
-    }();
-    return data;
-}
+using namespace bench_data_chart;
 
 // The data chart of a channel window: 2-D, a legend, and grid bands on the left axis.
 struct DataChart {
     explicit DataChart(int Points, int BandTransparency = 35)
     {
-        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
-        chart = new TChart(form.get());
-        chart->SetBounds(0, 0, Width, Height);
-        chart->SetView3D(false);
-        auto* bands = new TGridBandTool(form.get());
-        chart->Tools()->Add(bands);
-        bands->SetAxis(chart->LeftAxis());
-        for (TGridBandBrush* band : {bands->Band1(), bands->Band2()}) {
-            band->SetColor(clSilver);
-            band->SetBackColor(clGray);
-            band->SetTransparency(BandTransparency);
-        }
-        const DayData& d = Data();
-        for (int s = 0; s < SeriesCount; ++s) {
-            auto* series = new TFastLineSeries(form.get());
-            series->SetTitle(AnsiString("Channel ") + IntToStr(s + 1));
-            series->XValues()->SetDateTime(true);
-            chart->AddSeries(series);
-            series->BeginUpdate();
-            for (int i = 0; i < Points; ++i)
-                series->AddXY(DayStart + d.Seconds[static_cast<std::size_t>(i)] / 86400.0,
-                    d.Values[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)]);
-            series->EndUpdate();
-            lines.push_back(series);
-        }
+        chart = MakeDataChart(form.get(), Points, BandTransparency, &lines);
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(Width, Height);
     }

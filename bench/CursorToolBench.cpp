@@ -4,7 +4,7 @@
 // canvas. A move step must cost at most 1 % of a redraw: BM_CursorStepShareOfRedraw reports both
 // times, measured in the same run, and the share in percent.
 
-#include "bench/BenchChartUnits.h"
+#include "bench/BenchDataChart.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -23,46 +23,14 @@
 #include <vector>
 
 namespace {
-constexpr int Width = 850;
-constexpr int Height = 503;
-constexpr int SeriesCount = 22;
-constexpr int PointCount = 86400;
-// 1 January 2024 as a date-time (days since 30 December 1899).
-constexpr double DayStart = 45292.0;
+using namespace bench_data_chart;
 
 // The data chart of a channel window (2-D, a legend, grid bands on the left axis) with a cursor.
 struct DataChart {
     DataChart()
     {
-        StartChartUnits();
         form = std::make_unique<TComponent>(nullptr);
-        chart = new TChart(form.get());
-        chart->SetBounds(0, 0, Width, Height);
-        chart->SetView3D(false);
-        auto* bands = new TGridBandTool(form.get());
-        chart->Tools()->Add(bands);
-        bands->SetAxis(chart->LeftAxis());
-        for (TGridBandBrush* band : {bands->Band1(), bands->Band2()}) {
-            band->SetColor(clSilver);
-            band->SetBackColor(clGray);
-            band->SetTransparency(35);
-        }
-        // Temperature-like curves: a slow swing per series with measurement noise.
-        unsigned seed = 12345;
-        for (int s = 0; s < SeriesCount; ++s) {
-            auto* series = new TFastLineSeries(form.get());
-            series->SetTitle(AnsiString("Channel ") + IntToStr(s + 1));
-            series->XValues()->SetDateTime(true);
-            chart->AddSeries(series);
-            series->BeginUpdate();
-            for (int i = 0; i < PointCount; ++i) {
-                seed = seed * 1103515245u + 12345u;
-                const double noise = ((seed >> 16) & 0xFF) / 255.0 - 0.5;
-                series->AddXY(
-                    DayStart + i / 86400.0, 20 + 15 * std::sin(i / 4000.0 + s) + 2 * s + 0.8 * noise);
-            }
-            series->EndUpdate();
-        }
+        chart = MakeDataChart(form.get(), PointCount, 35);
         cursor = new TCursorTool(form.get());
         chart->Tools()->Add(cursor);
         cursor->SetFollowMouse(true);

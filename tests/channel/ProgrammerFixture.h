@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct TSegmentSpec {
+struct TSegmentPlan {
     const char* Name;
     double EndTemperature;
     int Duration = 180;
@@ -33,14 +33,14 @@ protected:
     }
 
     // A new program at the end of the tree in the first free slot, holding the segments.
-    TTreeNode* AddProgram(TmdiSubWindow* window, const std::vector<TSegmentSpec>& segments,
+    TTreeNode* AddProgram(TmdiSubWindow* window, const std::vector<TSegmentPlan>& segments,
         const AnsiString& name = AnsiString())
     {
         const int slot = store->FirstFreeSlot();
         const AnsiString programName = name.IsEmpty() ? store->NewProgramName() : name;
         TTreeNode* program = window->treeTProgram->Items()->Add(nullptr, programName);
         store->CreateProgram(slot, program, programName);
-        for (const TSegmentSpec& s : segments) {
+        for (const TSegmentPlan& s : segments) {
             TTreeNode* item = window->treeTProgram->Items()->AddChild(program, s.Name);
             store->AppendSegment(item, s.Name, slot);
             store->SetSegmentValues(

@@ -61,7 +61,7 @@ TEST_F(ProgramStore, DefaultSegmentNamesTakeTheLowestNumberNotInTheProgram)
         SCOPED_TRACE(c.expected);
         store->DeleteAll();
         window->treeTProgram->Items()->Clear();
-        std::vector<TSegmentSpec> segments;
+        std::vector<TSegmentPlan> segments;
         for (const char* name : c.names)
             segments.push_back({name, 20.0});
         AddProgram(window, segments);
@@ -74,7 +74,7 @@ TEST_F(ProgramStore, DefaultSegmentNamesTakeTheLowestNumberNotInTheProgram)
 TEST_F(ProgramStore, SixHundredTakenSegmentNumbersLeaveNoDefaultName)
 {
     std::vector<std::string> names;
-    std::vector<TSegmentSpec> segments;
+    std::vector<TSegmentPlan> segments;
     names.reserve(600);
     for (int n = 1; n <= 600; ++n)
         names.push_back("New segment (" + std::to_string(n) + ")");

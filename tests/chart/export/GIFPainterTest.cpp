@@ -89,7 +89,7 @@ private:
 
 constexpr int NoControl = -1;
 
-struct FrameSpec {
+struct FramePlan {
     TRect Bounds;
     TColor Color;
     int Delay = NoControl; // NoControl: no graphic control extension
@@ -98,21 +98,21 @@ struct FrameSpec {
 
 // A picture of the size with one solid frame per entry; a looping extension with the count on the
 // frame loopFrame when loops >= 0.
-void Build(TGIFImage& gif, int width, int height, const std::vector<FrameSpec>& frames, int loops = -1,
+void Build(TGIFImage& gif, int width, int height, const std::vector<FramePlan>& frames, int loops = -1,
     int loopFrame = 0)
 {
     gif.SetWidth(width);
     gif.SetHeight(height);
-    for (const FrameSpec& spec : frames) {
+    for (const FramePlan& plan : frames) {
         auto* frame = new TGIFSubImage(&gif);
         gif.Images()->Add(frame);
-        frame->DoSetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
-        frame->ColorMap()->ImportPalette({spec.Color, clBlack});
-        if (spec.Delay != NoControl) {
+        frame->DoSetBounds(plan.Bounds.Left, plan.Bounds.Top, plan.Bounds.Width(), plan.Bounds.Height());
+        frame->ColorMap()->ImportPalette({plan.Color, clBlack});
+        if (plan.Delay != NoControl) {
             auto* gce = new TGIFGraphicControlExtension(frame);
             frame->Extensions()->Add(gce);
-            gce->SetDelay(spec.Delay);
-            gce->SetDisposal(spec.Disposal);
+            gce->SetDelay(plan.Delay);
+            gce->SetDisposal(plan.Disposal);
         }
     }
     if (loops >= 0) {
@@ -265,7 +265,7 @@ TEST(GIFPainter, LoopingExtensionRepeatsTheFramesFromWhereItStands)
         SCOPED_TRACE(c.name);
         FakeTime time;
         TGIFImage gif;
-        std::vector<FrameSpec> frames;
+        std::vector<FramePlan> frames;
         for (int i = 0; i < c.frames; ++i)
             frames.push_back({TRect(0, 0, 2, 2), RGB(40 * i, 0, 0), 5});
         Build(gif, 2, 2, frames, c.loops, c.loopFrame);
@@ -332,7 +332,7 @@ TEST(GIFPainter, DisposalMethodsComposeTheCanvas)
     const TPoint probes[] = {{20, 20}, {40, 20}, {40, 40}, {5, 5}};
     struct Case {
         const char* name;
-        std::vector<FrameSpec> frames; // after the red first frame
+        std::vector<FramePlan> frames; // after the red first frame
         TGIFDrawOptions options;
         std::vector<std::vector<TColor>> after; // colours at the probes after each frame
     };
@@ -369,7 +369,7 @@ TEST(GIFPainter, DisposalMethodsComposeTheCanvas)
             SCOPED_TRACE(std::string(c.name) + (async ? ", async" : ", sync"));
             FakeTime time;
             TGIFImage gif;
-            std::vector<FrameSpec> frames {{TRect(0, 0, 4, 4), clRed, 5, dmNone}};
+            std::vector<FramePlan> frames {{TRect(0, 0, 4, 4), clRed, 5, dmNone}};
             frames.insert(frames.end(), c.frames.begin(), c.frames.end());
             Build(gif, 4, 4, frames);
             gif.SetDrawBackgroundColor(bg);
