@@ -9,6 +9,8 @@
 #include "chart/editors/RirFormatting.h"
 #include "chart/editors/RirNavigator.h"
 #include "chart/editors/RirPenDlg.h"
+#include "chart/editors/RirPreview.h"
+#include "chart/editors/RirPreviewPanel.h"
 #include "chart/editors/RirScrollBarEditor.h"
 #include "chart/editors/RirSelectList.h"
 #include "chart/engine/Chart.h"
@@ -21,6 +23,7 @@
 #include "chart/engine/RirProcs.h"
 #include "chart/export/GIFImage.h"
 #include "chart/export/RirExport.h"
+#include "chart/export/RirExportForm.h"
 #include "chart/export/RirStore.h"
 #include "chart/series/Rir3D.h"
 #include "chart/series/RirArrow.h"
@@ -81,6 +84,9 @@ const UnitEntry ProgramUnits[] = {
     {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
     {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
     {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
+    {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
+    {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
+    {"RirExportForm", InitializeRirExportForm, FinalizeRirExportForm},
     {"RirEdit", InitializeRirEdit, FinalizeRirEdit},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},

@@ -51,8 +51,26 @@ void TPrinter::SetOutputFileOverride(const AnsiString& fileName)
     OutputOverride() = fileName;
 }
 
+namespace {
+bool& NoPrinters()
+{
+    static bool none = false;
+    return none;
+}
+} // namespace
+
+void TPrinter::SetNoPrinters(bool value)
+{
+    NoPrinters() = value;
+}
+
 TStrings* TPrinter::Printers()
 {
+    if (NoPrinters()) {
+        if (!FNoPrinters)
+            FNoPrinters = std::make_unique<TStringList>();
+        return FNoPrinters.get();
+    }
     if (!FPrinters) {
         FPrinters = std::make_unique<TStringList>();
         for (const QString& name : QPrinterInfo::availablePrinterNames())

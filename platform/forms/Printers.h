@@ -48,12 +48,15 @@ public:
 
     // Tests and batch runs: every job goes to this PDF file instead of a printer ("" = off).
     static void SetOutputFileOverride(const AnsiString& fileName);
+    // Tests: the machine has no printer at all, not even the PDF file printer.
+    static void SetNoPrinters(bool value);
 
     TPrinterImpl* Impl() const { return FImpl.get(); }
 
 private:
     std::unique_ptr<TPrinterImpl> FImpl;
     std::unique_ptr<TStringList> FPrinters;
+    std::unique_ptr<TStringList> FNoPrinters;
     bool FPrinting = false;
     bool FAborted = false;
     int FPageNumber = 0;

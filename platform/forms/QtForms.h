@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -66,6 +67,13 @@ public:
         : W(std::forward<A>(args)...)
         , FImpl(impl)
     {
+    }
+    // A focused widget reports losing its focus while it is destroyed, when its control is gone:
+    // the application's signals reach it no more from here on.
+    ~TPeer() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::disconnect(app, nullptr, this, nullptr);
     }
     TControlImpl* FImpl;
 

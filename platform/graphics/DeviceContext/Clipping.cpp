@@ -3,6 +3,7 @@
 #include "platform/graphics/DeviceContext/Internals.h"
 
 #include <memory>
+#include <optional>
 
 using namespace dc_detail;
 
@@ -54,8 +55,30 @@ int TDeviceContext::SelectClipRgn(HRGN region)
 int TDeviceContext::ExtSelectClipRgn(HRGN region, int mode)
 {
     if (recording_) {
-        std::shared_ptr<TGdiRegion> copy = region ? std::make_shared<TGdiRegion>(*region) : nullptr;
-        recording_->Add([copy, mode](TDeviceContext& dc) { dc.ExtSelectClipRgn(copy.get(), mode); });
+        // A region is in device pixels. The picture keeps it in its own units, and a player maps it
+        // onto its pixels as it maps every other call: a picture drawn larger or smaller clips the
+        // same part of itself.
+        std::optional<QRegion> logical;
+        if (region) {
+            const Mapper m(*state_);
+            logical.emplace();
+            for (const QRect& r : region->Data().region) {
+                const TPoint a = m.Back(r.left(), r.top());
+                const TPoint b = m.Back(r.left() + r.width(), r.top() + r.height());
+                *logical += NormalRect(a.X, a.Y, b.X, b.Y);
+            }
+        }
+        recording_->Add([logical, mode](TDeviceContext& dc) {
+            if (!logical) {
+                dc.ExtSelectClipRgn(nullptr, mode);
+                return;
+            }
+            const Mapper m(dc.State());
+            TGdiRegion mapped;
+            for (const QRect& r : *logical)
+                mapped.Data().region += m.R(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+            dc.ExtSelectClipRgn(&mapped, mode);
+        });
     }
     KV_FLUSH();
     return ApplyClip(*this, region ? &region->Data().region : nullptr, mode);

@@ -1,0 +1,102 @@
+#include "platform/system/MailHandOff.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+const char* const SystemMailProgram = "xdg-email";
+
+struct MailState {
+    std::string program = SystemMailProgram;
+    std::optional<bool> available;
+};
+
+MailState& State()
+{
+    static MailState state;
+    return state;
+}
+
+// The program as it would be started: a name with a slash as it stands, else looked up in PATH.
+bool FindProgram(const std::string& Program)
+{
+    if (Program.find('/') != std::string::npos)
+        return access(Program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return false;
+    std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/" + Program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+bool MailProgramAvailable()
+{
+    MailState& s = State();
+    if (!s.available)
+        s.available = FindProgram(s.program);
+    return *s.available;
+}
+
+void SetMailProgram(const AnsiString& Program)
+{
+    MailState& s = State();
+    s.program = Program.IsEmpty() ? std::string(SystemMailProgram) : std::string(Program.c_str());
+    s.available.reset();
+}
+
+int SendMailWithAttachment(const AnsiString& Subject, const AnsiString& FileName)
+{
+    const std::string program = State().program;
+    std::vector<std::string> args = {program, "--subject", Subject.c_str(), "--attach", FileName.c_str()};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return 1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return 1;
+    if (!WIFEXITED(status))
+        return 1;
+    return WEXITSTATUS(status);
+}
+
+AnsiString CreatePrivateTempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = (base && *base) ? base : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    folder += "/kelvanor-XXXXXX";
+    std::vector<char> name(folder.begin(), folder.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        return AnsiString();
+    return AnsiString(name.data());
+}
