@@ -1,18 +1,49 @@
 #include "shell/UnitTable.h"
 
+#include "chart/editors/RirAreaEdit.h"
+#include "chart/editors/RirArrowEdi.h"
+#include "chart/editors/RirAxMaxMin.h"
+#include "chart/editors/RirAxisIncr.h"
+#include "chart/editors/RirBarEdit.h"
 #include "chart/editors/RirBrushDlg.h"
+#include "chart/editors/RirBubbleEdit.h"
+#include "chart/editors/RirChartGrid.h"
+#include "chart/editors/RirChartListBox.h"
+#include "chart/editors/RirCircledEdit.h"
+#include "chart/editors/RirCustEdit.h"
 #include "chart/editors/RirCustomShapeEditor.h"
+#include "chart/editors/RirEdi3D.h"
+#include "chart/editors/RirEdiAxis.h"
 #include "chart/editors/RirEdiFont.h"
+#include "chart/editors/RirEdiFunc.h"
+#include "chart/editors/RirEdiGene.h"
 #include "chart/editors/RirEdiGrad.h"
+#include "chart/editors/RirEdiLege.h"
+#include "chart/editors/RirEdiPage.h"
+#include "chart/editors/RirEdiPane.h"
+#include "chart/editors/RirEdiSeri.h"
 #include "chart/editors/RirEdiShadow.h"
+#include "chart/editors/RirEdiTitl.h"
+#include "chart/editors/RirEdiWall.h"
 #include "chart/editors/RirEdit.h"
+#include "chart/editors/RirEditCha.h"
+#include "chart/editors/RirEditTools.h"
+#include "chart/editors/RirFLineEdi.h"
 #include "chart/editors/RirFormatting.h"
+#include "chart/editors/RirGallery.h"
+#include "chart/editors/RirGalleryPanel.h"
+#include "chart/editors/RirGanttEdi.h"
 #include "chart/editors/RirNavigator.h"
 #include "chart/editors/RirPenDlg.h"
+#include "chart/editors/RirPieEdit.h"
+#include "chart/editors/RirPoEdi.h"
 #include "chart/editors/RirPreview.h"
 #include "chart/editors/RirPreviewPanel.h"
 #include "chart/editors/RirScrollBarEditor.h"
 #include "chart/editors/RirSelectList.h"
+#include "chart/editors/RirShapeEdi.h"
+#include "chart/editors/RirStackBarEdit.h"
+#include "chart/editors/RirToolsGallery.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirCanvas.h"
@@ -80,6 +111,11 @@ const UnitEntry ProgramUnits[] = {
     {"RirEdiFont", InitializeRirEdiFont, FinalizeRirEdiFont},
     {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
     {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+    {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
+    {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
+    {"RirGalleryPanel", InitializeRirGalleryPanel, FinalizeRirGalleryPanel},
+    {"RirGallery", InitializeRirGallery, FinalizeRirGallery},
+    {"RirToolsGallery", InitializeRirToolsGallery, FinalizeRirToolsGallery},
     {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
     {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
     {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
@@ -87,7 +123,33 @@ const UnitEntry ProgramUnits[] = {
     {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
     {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
     {"RirExportForm", InitializeRirExportForm, FinalizeRirExportForm},
+    {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
+    {"RirAxMaxMin", InitializeRirAxMaxMin, FinalizeRirAxMaxMin},
+    {"RirEdiAxis", InitializeRirEdiAxis, FinalizeRirEdiAxis},
+    {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
+    {"RirEdiGene", InitializeRirEdiGene, FinalizeRirEdiGene},
+    {"RirEditTools", InitializeRirEditTools, FinalizeRirEditTools},
+    {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
+    {"RirBubbleEdit", InitializeRirBubbleEdit, FinalizeRirBubbleEdit},
+    {"RirCustEdit", InitializeRirCustEdit, FinalizeRirCustEdit},
+    {"RirAreaEdit", InitializeRirAreaEdit, FinalizeRirAreaEdit},
+    {"RirFLineEdi", InitializeRirFLineEdi, FinalizeRirFLineEdi},
+    {"RirBarEdit", InitializeRirBarEdit, FinalizeRirBarEdit},
+    {"RirStackBarEdit", InitializeRirStackBarEdit, FinalizeRirStackBarEdit},
+    {"RirCircledEdit", InitializeRirCircledEdit, FinalizeRirCircledEdit},
+    {"RirPieEdit", InitializeRirPieEdit, FinalizeRirPieEdit},
+    {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
+    {"RirArrowEdi", InitializeRirArrowEdi, FinalizeRirArrowEdi},
+    {"RirGanttEdi", InitializeRirGanttEdi, FinalizeRirGanttEdi},
+    {"RirShapeEdi", InitializeRirShapeEdi, FinalizeRirShapeEdi},
+    {"RirEdiLege", InitializeRirEdiLege, FinalizeRirEdiLege},
+    {"RirEdiTitl", InitializeRirEdiTitl, FinalizeRirEdiTitl},
+    {"RirEdiPane", InitializeRirEdiPane, FinalizeRirEdiPane},
+    {"RirEdiPage", InitializeRirEdiPage, FinalizeRirEdiPage},
+    {"RirEdiWall", InitializeRirEdiWall, FinalizeRirEdiWall},
+    {"RirEdi3D", InitializeRirEdi3D, FinalizeRirEdi3D},
     {"RirEdit", InitializeRirEdit, FinalizeRirEdit},
+    {"RirEditCha", InitializeRirEditCha, FinalizeRirEditCha},
     {"Zsocket", InitializeZsocket, FinalizeZsocket},
     {"Zcomm", InitializeZcomm, FinalizeZcomm},
     {"classlanguage", InitializeClassLanguage, FinalizeClassLanguage},

@@ -1,10 +1,16 @@
 #pragma once
 
 // The ways into the chart editor for a whole chart or one part of it. Each opens the editor
-// dialog modally on the part; while this build has no editor dialog they show nothing.
+// dialog modally on the part and frees it when it closes.
 
 #include "chart/engine/Chart.h"
 #include "platform/forms/Forms.h"
+
+class TChartEditForm;
+
+// A new editor dialog for the chart (owned by the application), with its remembered placement and
+// its help set up; the caller shows and frees it.
+TChartEditForm* CreateChartEditForm(TCustomChart* AChart);
 
 void EditChart(TForm* AOwner, TCustomChart* AChart);
 // Page: a TChartEditorTab value.

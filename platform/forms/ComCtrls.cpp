@@ -419,14 +419,27 @@ void TTabSheet::SetPageControl(TPageControl* value)
 
 void TTabSheet::SetParent(TWinControl* AParent)
 {
-    if (auto pc = dynamic_cast<TPageControl*>(AParent))
+    auto pc = dynamic_cast<TPageControl*>(AParent);
+    if (pc && pc != FPageControl) {
         SetPageControl(pc);
-    else {
-        if (FPageControl)
-            FPageControl->RemovePage(this);
-        FPageControl = nullptr;
-        TWinControl::SetParent(AParent);
+        return;
     }
+    if (AParent == Parent())
+        return;
+    // Lent out or home again: the page keeps its place among its page control's pages.
+    TWinControl::SetParent(AParent);
+    if (FPageControl && AParent == FPageControl) {
+        TControl::SetVisible(FPageControl->ActivePage() == this);
+        SetAlign(alClient);
+        FPageControl->Realign();
+    } else if (AParent) {
+        TControl::SetVisible(true);
+    }
+}
+
+bool TTabSheet::IsLent() const
+{
+    return FPageControl && Parent() != FPageControl;
 }
 
 void TTabSheet::SetParentComponent(TComponent* parent)
@@ -594,8 +607,10 @@ void TPageControl::SetActivePage(TTabSheet* page)
     }
     TTabSheet* old = FActivePage;
     FActivePage = page;
+    // A page lent to another parent shows there whatever page is active here.
     if (old) {
-        old->TControl::SetVisible(false);
+        if (!old->IsLent())
+            old->TControl::SetVisible(false);
         Guarded([&] { old->OnHide(old); });
     }
     if (page) {
@@ -751,6 +766,8 @@ KELVANOR_PUBLISHED(TTrackBar)
         .Default(trHorizontal);
     p.Property("TickStyle", &TTrackBar::TickStyle, &TTrackBar::SetTickStyle, &kTickStyleInfo).Default(tsAuto);
     p.Field("Frequency", &TTrackBar::Frequency).Default(1);
+    p.Property("PageSize", &TTrackBar::PageSize, &TTrackBar::SetPageSize).Default(2);
+    p.Property("LineSize", &TTrackBar::LineSize, &TTrackBar::SetLineSize).Default(1);
     p.Event("OnChange", &TTrackBar::OnChange);
 }
 
@@ -778,6 +795,8 @@ void TTrackBar::Apply()
         s->setRange(FMin, std::max(FMin, FMax));
         s->setValue(FPosition);
         s->setTickInterval(Frequency);
+        s->setPageStep(FPageSize);
+        s->setSingleStep(FLineSize);
         s->setTickPosition(FTickStyle == tsNone ? QSlider::NoTicks : QSlider::TicksBelow);
     }
 }
@@ -811,6 +830,18 @@ void TTrackBar::SetPosition(int value)
     Apply();
     if (!ComponentState().Contains(csLoading))
         Guarded([&] { OnChange(this); });
+}
+
+void TTrackBar::SetPageSize(int value)
+{
+    FPageSize = std::max(1, value);
+    Apply();
+}
+
+void TTrackBar::SetLineSize(int value)
+{
+    FLineSize = std::max(1, value);
+    Apply();
 }
 
 void TTrackBar::SetTickStyle(TTickStyle value)
@@ -905,5 +936,5 @@ void TUpDown::StepButton(TUDBtnType button)
 void RegisterComCtrlsClasses()
 {
     RegisterClassesOf<TToolButton, TToolBar, TStatusBar, TTabSheet, TPageControl, TProgressBar, TTrackBar,
-        TUpDown>();
+        TUpDown, TTabControl>();
 }

@@ -159,8 +159,15 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
 
-protected:
+    // --- tab sheets lent to another parent
+    // A page control as parent makes the sheet one of its pages. Any other parent (or none) lends
+    // the sheet out: it keeps its page, its place and its tab in its page control, shows in the new
+    // parent, and returns to its place when its page control is made its parent again.
     void SetParent(TWinControl* AParent) override;
+    // True while the sheet is lent out.
+    bool IsLent() const;
+
+protected:
     void TextChanged() override;
     void SetParentComponent(TComponent* parent) override;
 
@@ -251,6 +258,13 @@ public:
     int Frequency = 1;
     TNotifyEvent OnChange;
 
+    // --- page and line steps
+    // What Page Up / Page Down and the arrow keys move the slider by (at least 1).
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+    int LineSize() const { return FLineSize; }
+    void SetLineSize(int value);
+
     // Internal: the native slider moved.
     void NativeChanged(int value);
 
@@ -262,6 +276,8 @@ private:
     int FMin = 0, FMax = 10, FPosition = 0;
     TTrackBarOrientation FOrientation = trHorizontal;
     TTickStyle FTickStyle = tsAuto;
+    int FPageSize = 2; //
+    int FLineSize = 1; //
 };
 
 enum TUDBtnType { btNext, btPrev };
@@ -295,6 +311,39 @@ private:
     int FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
     bool FWrap = false;
     TWinControl* FAssociate = nullptr;
+};
+
+// --- tab control
+// A row of tabs over one client area: the tabs are texts, choosing one changes TabIndex (after
+// OnChanging allowed it) and fires OnChange; the children stay the same whatever tab is chosen.
+class TTabControl : public TWinControl {
+    KELVANOR_CLASS(TTabControl, TWinControl)
+public:
+    explicit TTabControl(TComponent* AOwner);
+    ~TTabControl() override;
+    TStrings* Tabs() const { return FTabs.get(); }
+    void SetTabs(TStrings* value); // copies
+    // -1: no tab chosen. Setting it fires no event; an index past the tabs is ignored.
+    int TabIndex() const { return FTabIndex; }
+    void SetTabIndex(int value);
+    TRect AlignRect() const override;
+
+    TNotifyEvent OnChange;
+    Event<void(TObject* Sender, bool& AllowChange)> OnChanging;
+
+    // Internal: the tabs changed; the user chose a tab.
+    void TabsChanged();
+    void TabClicked(int index);
+
+protected:
+    void CreatePeer() override;
+    void Loaded() override;
+    void Resized() override;
+
+private:
+    std::unique_ptr<TStrings> FTabs;
+    int FTabIndex = -1;
+    bool FUpdating = false;
 };
 
 void RegisterComCtrlsClasses();

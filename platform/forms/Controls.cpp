@@ -368,8 +368,16 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
         });
         break;
     }
-    case QEvent::Leave: Guarded([&] { TPaintBridge::MouseLeave(c); }); break;
-    case QEvent::Enter: ShowControlHint(c); break;
+    case QEvent::Leave:
+        Guarded([&] {
+            TPaintBridge::MouseLeave(c);
+            c->MouseLeft();
+        });
+        break;
+    case QEvent::Enter:
+        ShowControlHint(c);
+        Guarded([&] { c->MouseEntered(); });
+        break;
     case QEvent::ToolTip:
         if (!Application || !Application->ShowHint())
             consumed = true;
@@ -505,6 +513,7 @@ KELVANOR_PUBLISHED(TControl)
     p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     p.Property("Action", &TControl::Action, &TControl::SetAction);
     p.Object("Constraints", &TControl::Constraints);
+    p.Field("HelpContext", &TControl::HelpContext).Default(0);
     p.Event("OnClick", &TControl::OnClick);
     p.Event("OnDblClick", &TControl::OnDblClick);
     p.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -748,6 +757,14 @@ void TControl::Resized()
     if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
         return;
     Guarded([&] { OnResize(this); });
+}
+
+int TControl::FindHelpContext() const
+{
+    for (const TControl* c = this; c; c = c->Parent())
+        if (c->HelpContext != 0)
+            return c->HelpContext;
+    return 0;
 }
 
 TRect TControl::BoundsRect() const

@@ -113,6 +113,18 @@ const TIdentMap& CursorIdentMap();
 AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
 
+// --- drag and drop
+// A drag moving over a control: it came in, it left, or it moved within.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// Source is the control being dragged; Accept starts true when a handler is set.
+using TDragOverEvent
+    = Event<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = Event<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is the control the drag was dropped on (null: cancelled or refused).
+using TEndDragEvent = Event<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// Pixels the mouse moves with the button held before a delayed drag starts.
+constexpr int DefaultDragThreshold = 5;
+
 class TControl;
 
 // Smallest and largest size of a control (0: no limit). The layout and SetBounds keep to them.
@@ -249,6 +261,38 @@ public:
     TCanResizeEvent OnCanResize;
 
     TSizeConstraints* Constraints() const { return FConstraints.get(); }
+
+    // --- help context
+    // The help topic of the control; 0: none, ask the parent.
+    int HelpContext = 0;
+    // The first help context other than 0 from this control up through its parents; 0: none.
+    int FindHelpContext() const;
+
+    // --- drag and drop
+    // Starts dragging this control with the mouse: at once, or once the mouse has moved Threshold
+    // pixels (negative: DefaultDragThreshold) with a button held. The release drops it on the control
+    // under the mouse when that control accepts it; Escape, or a release over no accepting control,
+    // cancels. Only one drag runs at a time.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: dropped on the control under the mouse when Drop, else cancelled.
+    void EndDrag(bool Drop);
+    // A drag of this control started (past the threshold) and has not ended.
+    bool Dragging() const;
+    // A drag moved over the control (client pixels); the default asks OnDragOver.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // An accepted drag was dropped on the control; the default fires OnDragDrop.
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+
+    // --- mouse enter/leave, arrow keys
+    // The mouse came onto the control or went off it, as the toolkit delivers it (tests call them
+    // too); the defaults fire the events.
+    virtual void MouseEntered();
+    virtual void MouseLeft();
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
 
     // Platform side only: the native peer (opaque outside the toolkit).
     TControlImpl* Impl() const

@@ -246,6 +246,7 @@ bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
     TModalRequest request;
     request.Kind = kind;
     request.ClassName = dialog->ClassName();
+    request.Dialog = dialog;
     TModalAnswer answer = ModalHandler()->Answer(request);
     if (out)
         *out = answer;
@@ -275,21 +276,69 @@ bool TPrinterSetupDialog::Execute()
 KELVANOR_PUBLISHED(TPrintDialog)
 {
     p.Field("Copies", &TPrintDialog::Copies).Default(1);
+    p.Field("FromPage", &TPrintDialog::FromPage).Default(0);
+    p.Field("ToPage", &TPrintDialog::ToPage).Default(0);
+    p.Field("MinPage", &TPrintDialog::MinPage).Default(0);
+    p.Field("MaxPage", &TPrintDialog::MaxPage).Default(0);
 }
 TPrintDialog::TPrintDialog(TComponent* AOwner)
     : TCommonDialog(AOwner)
 {
 }
 
+namespace {
+// What the user chose, kept within the limits the program gave: the first page not past the last.
+void KeepPageRange(TPrintDialog* d)
+{
+    if (!d->Options.Contains(poPageNums) || d->PrintRange != prPageNums)
+        return;
+    const int lo = std::min(d->MinPage, d->MaxPage);
+    const int hi = std::max(d->MinPage, d->MaxPage);
+    if (hi > 0) {
+        d->FromPage = std::clamp(d->FromPage, lo, hi);
+        d->ToPage = std::clamp(d->ToPage, lo, hi);
+    }
+    if (d->ToPage < d->FromPage)
+        std::swap(d->FromPage, d->ToPage);
+}
+} // namespace
+
 bool TPrintDialog::Execute()
 {
-    if (ModalHandler())
-        return AskHook(TModalKind::PrintDialog, this);
+    if (ModalHandler()) {
+        if (!AskHook(TModalKind::PrintDialog, this))
+            return false;
+        KeepPageRange(this);
+        return true;
+    }
     QPrinter printer;
     QPrintDialog dlg(&printer);
+    QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, Options.Contains(poPageNums));
+    options.setFlag(QAbstractPrintDialog::PrintSelection, Options.Contains(poSelection));
+    options.setFlag(QAbstractPrintDialog::PrintToFile, !Options.Contains(poDisablePrintToFile));
+    dlg.setOptions(options);
+    if (Options.Contains(poPageNums)) {
+        dlg.setMinMax(std::max(1, MinPage), std::max({1, MinPage, MaxPage}));
+        if (FromPage > 0 && ToPage >= FromPage)
+            dlg.setFromTo(FromPage, ToPage);
+    }
+    dlg.setPrintRange(PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
+            : PrintRange == prSelection        ? QAbstractPrintDialog::Selection
+                                               : QAbstractPrintDialog::AllPages);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     Copies = printer.copyCount();
+    switch (dlg.printRange()) {
+    case QAbstractPrintDialog::PageRange:
+        PrintRange = prPageNums;
+        FromPage = dlg.fromPage();
+        ToPage = dlg.toPage();
+        break;
+    case QAbstractPrintDialog::Selection: PrintRange = prSelection; break;
+    default: PrintRange = prAllPages; break;
+    }
+    KeepPageRange(this);
     return true;
 }
 

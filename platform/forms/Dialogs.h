@@ -110,12 +110,25 @@ public:
     bool Execute() override;
 };
 
+// --- print dialog page range
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+
 class TPrintDialog : public TCommonDialog {
     KELVANOR_CLASS(TPrintDialog, TCommonDialog)
 public:
     explicit TPrintDialog(TComponent* AOwner);
     bool Execute() override;
     int Copies = 1;
+    // With poPageNums the user may choose pages FromPage..ToPage within MinPage..MaxPage; PrintRange
+    // says what was chosen. Accepting keeps FromPage <= ToPage within the limits.
+    TPrintDialogOptions Options;
+    TPrintRange PrintRange = prAllPages;
+    int FromPage = 0;
+    int ToPage = 0;
+    int MinPage = 0;
+    int MaxPage = 0;
 };
 
 class TColorDialog : public TCommonDialog {
@@ -146,5 +159,13 @@ public:
 private:
     std::unique_ptr<TFont> FFont;
 };
+
+// --- input box
+// A dialog form captioned ACaption with the prompt in a label named "Prompt", the value in an edit
+// named "Value" and the buttons "OK" and "Cancel". True and Value replaced by the edit's text when
+// closed with OK; false and Value untouched otherwise.
+bool InputQuery(const AnsiString& ACaption, const AnsiString& APrompt, AnsiString& Value);
+// The edit's text on OK, ADefault otherwise.
+AnsiString InputBox(const AnsiString& ACaption, const AnsiString& APrompt, const AnsiString& ADefault);
 
 void RegisterDialogsClasses();

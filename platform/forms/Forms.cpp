@@ -2,11 +2,13 @@
 
 #include "platform/forms/ActnList.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/CheckLst.h"
 #include "platform/forms/ColorBox.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/ImgList.h"
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
@@ -1192,7 +1194,6 @@ void TApplication::SetHintPause(int ms)
     FHintPause = ms;
 }
 
-// added for mark tips
 void TApplication::ActivateHint(const TPoint& CursorPos, TControl* Control)
 {
     ActiveHint = Control && FShowHint ? GetShortHint(Control->Hint()) : AnsiString();
@@ -1202,7 +1203,6 @@ void TApplication::ActivateHint(const TPoint& CursorPos, TControl* Control)
         QToolTip::showText(QPoint(CursorPos.X, CursorPos.Y), ToQ(ActiveHint));
 }
 
-// added for mark tips
 void TApplication::CancelHint()
 {
     ActiveHint = AnsiString();
@@ -1373,9 +1373,11 @@ void InitializeForms()
     RegisterImgListClasses();
     RegisterDialogsClasses();
     RegisterMaskClasses();
-    RegisterColorBoxClasses(); // added for channel display
+    RegisterColorBoxClasses();
     RegisterButtonsClasses();
-    RegisterViewControlClasses(); // added for the programmer editor
+    RegisterViewControlClasses();
+    RegisterCheckLstClasses();
+    RegisterGridsClasses();
 }
 
 void FinalizeForms()

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/AnsiString.h"
 
+class TComponent;
 class TForm;
 class TPopupMenu;
 
@@ -34,6 +35,9 @@ struct TModalRequest {
     AnsiString FileName; // file dialogs: the proposed file name
     TForm* Form = nullptr; // Form: the form itself (a handler may fill in its controls)
     TPopupMenu* Menu = nullptr; // PopupMenu: the menu about to open (Caption holds its Name)
+    // The common dialog component itself; a handler may
+    // read its settings and fill in what the user chose.
+    TComponent* Dialog = nullptr;
 };
 
 // The answer: for forms ModalResult (mr*), for MessageBox the ID* value, for the common dialogs

@@ -1191,32 +1191,6 @@ TListBox::TListBox(TComponent* AOwner)
     SetBounds(0, 0, 121, 97);
 }
 
-void TListBox::CreatePeer()
-{
-    auto impl = std::make_unique<TControlImpl>(this);
-    auto* list = new TPeer<QListWidget>(impl.get());
-    list->setItemDelegate(NewListItemDelegate(this, list));
-    list->setUniformItemSizes(true);
-    QObject::connect(list, &QListWidget::itemClicked, list, [this] { Guarded([&] { TControl::Click(); }); });
-    impl->Widget = list;
-    TControlAccess::SetImpl(this, std::move(impl));
-    SetMultiSelect(FMultiSelect);
-    ItemsChanged();
-}
-
-void TListBox::ItemsChanged()
-{
-    auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());
-    if (!list)
-        return;
-    QSignalBlocker block(list);
-    int index = list->currentRow();
-    list->clear();
-    for (int i = 0; i < FItems->Count(); ++i)
-        list->addItem(ToQ(FItems->Get(i)));
-    list->setCurrentRow(index < list->count() ? index : -1);
-}
-
 int TListBox::ItemIndex() const
 {
     auto* list = qobject_cast<QListWidget*>(Impl()->Widget.data());

@@ -355,6 +355,15 @@ public:
     // The rectangle of row Index in client pixels (empty when there is no such row).
     TRect ItemRect(int Index) const;
 
+    // --- list box: owner draw, item rect
+    // The row at the client point; past the last row: -1 when Existing, else the row count.
+    int ItemAtPos(const TPoint& Pos, bool Existing) const;
+    // Asks for a repaint of one row.
+    void InvalidateItem(int Index);
+    // Makes row Index current (the keyboard's row, ItemIndex) without changing which rows are
+    // selected; -1: none.
+    void SetCurrentRow(int Index);
+
 protected:
     void CreatePeer() override;
 

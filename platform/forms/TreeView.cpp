@@ -6,8 +6,10 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -32,6 +34,17 @@ public:
     }
 
 protected:
+    // F2 edits the selected item in place through the control, which asks OnEditing first.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        auto* tree = FImpl ? dynamic_cast<TTreeView*>(FImpl->Owner) : nullptr;
+        if (tree && e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
+            Guarded([&] { tree->EditSelected(); });
+            e->accept();
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
     bool viewportEvent(QEvent* e) override
     {
         switch (e->type()) {
@@ -248,13 +261,14 @@ TTreeNode* TTreeNodes::TopLevelItem(int index) const
     return FTop[static_cast<std::size_t>(index)].get();
 }
 
-TTreeNode* TTreeNodes::InsertAt(TTreeNode* parent, int index, const AnsiString& text)
+TTreeNode* TTreeNodes::InsertAt(TTreeNode* parent, int index, const AnsiString& text, void* data)
 {
     auto& list = parent ? parent->FChildren : FTop;
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     std::unique_ptr<TTreeNode> node(new TTreeNode(this));
     node->FParent = parent;
     node->FText = text;
+    node->Data = data;
     TTreeNode* raw = node.get();
     list.insert(list.begin() + index, std::move(node));
     if (FOwner)
@@ -276,6 +290,25 @@ TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, const AnsiString& text)
 TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const AnsiString& text)
 {
     return InsertAt(parent, parent ? parent->Count() : TopLevelCount(), text);
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const AnsiString& text, void* data)
+{
+    TTreeNode* parent = sibling ? sibling->Parent() : nullptr;
+    return InsertAt(parent, parent ? parent->Count() : TopLevelCount(), text, data);
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const AnsiString& text, void* data)
+{
+    return InsertAt(parent, parent ? parent->Count() : TopLevelCount(), text, data);
+}
+
+TTreeNode* TTreeNodes::FindData(const void* data) const
+{
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext())
+        if (n->Data == data)
+            return n;
+    return nullptr;
 }
 
 TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const AnsiString& text)
@@ -408,6 +441,14 @@ void TTreeView::ApplyOptions()
     if (!view)
         return;
     view->setRootIsDecorated(FShowRoot);
+    // A tree that keeps its selection shown marks it as strongly without the focus as with it.
+    QPalette palette = view->palette();
+    const QPalette defaults = view->style()->standardPalette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role,
+            FHideSelection ? defaults.color(QPalette::Inactive, role)
+                           : palette.color(QPalette::Active, role));
+    view->setPalette(palette);
     const int size = FImages ? FImages->Height() : 16;
     view->setIconSize(QSize(FImages ? FImages->Width() : 16, size));
 }
@@ -439,6 +480,12 @@ void TTreeView::SetReadOnly(bool value)
 void TTreeView::SetHideSelection(bool value)
 {
     FHideSelection = value;
+    ApplyOptions();
+}
+
+bool TTreeView::EditSelected()
+{
+    return FSelected && StartEdit(FSelected);
 }
 
 void TTreeView::SetShowRoot(bool value)

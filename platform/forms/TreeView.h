@@ -111,6 +111,11 @@ public:
     TTreeNode* AddChildFirst(TTreeNode* parent, const AnsiString& text);
     // A new item in front of `sibling` (at the end of the top level when nullptr).
     TTreeNode* Insert(TTreeNode* sibling, const AnsiString& text);
+    // The same with the item's Data set before anyone hears of the item.
+    TTreeNode* AddObject(TTreeNode* sibling, const AnsiString& text, void* data);
+    TTreeNode* AddChildObject(TTreeNode* parent, const AnsiString& text, void* data);
+    // The first item, in the tree's order, whose Data is data; nullptr when none.
+    TTreeNode* FindData(const void* data) const;
     void Delete(TTreeNode* node);
     void Clear();
     void BeginUpdate() { ++FUpdating; }
@@ -119,7 +124,7 @@ public:
 private:
     friend class TTreeNode;
     friend class TTreeView;
-    TTreeNode* InsertAt(TTreeNode* parent, int index, const AnsiString& text);
+    TTreeNode* InsertAt(TTreeNode* parent, int index, const AnsiString& text, void* data = nullptr);
 
     TTreeView* FOwner;
     std::vector<std::unique_ptr<TTreeNode>> FTop;
@@ -160,6 +165,8 @@ public:
     void SetRightClickSelect(bool value) { FRightClickSelect = value; }
     // True while an item's text is being edited in place.
     bool IsEditing() const { return FEditing != nullptr; }
+    // Starts editing the selected item in place, as F2 does (asks OnEditing first).
+    bool EditSelected();
     // Ends the edit in place: keeps the typed text (through OnEdited) or drops it.
     void EndEdit(bool cancel);
     void FullExpand();

@@ -1,6 +1,8 @@
 #include "chart/editors/RirEdit.h"
 
+#include "chart/editors/RirChartListBox.h"
 #include "chart/editors/RirEdit/FreeNotified.h"
+#include "chart/editors/RirEditCha.h"
 
 namespace {
 const char* const kTabNames[] = {"cetMain", "cetGeneral", "cetAxis", "cetTitles", "cetLegend", "cetPanel",
@@ -139,7 +141,26 @@ void TChartEditor::ChangeSeriesOrder(
 
 TForm* TChartEditor::CreateEditorForm()
 {
-    return nullptr;
+    auto* form = CreateForm<TChartEditForm>(nullptr);
+    try {
+        // The component's settings win over the registry options the form read when it was made;
+        // the remembered size stays as the registry says.
+        form->Tree->SetVisible(TreeView);
+        form->RememberPosition = RememberPosition;
+        form->SetCaption(Title());
+        form->EditorOptions = Options;
+        form->SetChart(FChart);
+        form->HighLightTabs = HighLightTabs;
+        form->EditedSeries = FSeries;
+        form->CheckHelpFile();
+        form->StartTab = DefaultTab;
+        form->HiddenTabs = HideTabs;
+        form->LBSeries->OnChangeOrder = TChangeOrderEvent(this, &TChartEditor::ChangeSeriesOrder);
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    return form;
 }
 
 void TChartEditor::Execute()

@@ -233,6 +233,11 @@ TChartAxis::~TChartAxis()
             if (s->CustomVertAxis() == this)
                 s->SetCustomVertAxis(nullptr);
         }
+        // So do the chart's axis tools: they stay in the chart without an axis.
+        TChartTools* tools = FParentChart->Tools();
+        for (int i = 0; tools && i < tools->Count(); ++i)
+            if (auto* tool = dynamic_cast<TRirCustomToolAxis*>(tools->Get(i)); tool && tool->FAxis == this)
+                tool->FAxis = nullptr;
         FParentChart->Axes()->Remove(this);
         for (int i = 0; i < FParentChart->Axes()->Count(); ++i)
             if (FParentChart->Axes()->Get(i)->FollowAxis == this)

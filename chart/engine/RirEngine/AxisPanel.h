@@ -222,6 +222,8 @@ protected:
 
 private:
     friend class TCustomAxisPanel;
+    // A freed axis unbinds its tools.
+    friend class TChartAxis;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -251,6 +251,12 @@ void TChartSeries::Notification(TComponent* AComponent, TOperation Operation)
     }
     if (!FDataSources)
         return;
+    if (ComponentState().Contains(csDestroying) && !FFreeingLinks) {
+        // Nothing is recomputed any more, but the series' own end walks its sources: one freed
+        // first (an owner frees its components last first) leaves the list now.
+        FDataSources->Extract(AComponent);
+        return;
+    }
     if (AComponent == GetDataSource())
         InternalRemoveDataSource(AComponent);
     else if (FDataSources->IndexOf(AComponent) != -1)

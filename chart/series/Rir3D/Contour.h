@@ -7,6 +7,7 @@
 #include "chart/series/Rir3D/Grid3D.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class TSmoothPoints;
@@ -42,16 +43,19 @@ public:
     static constexpr double Tolerance = 0.001;
 
 private:
-    // A line grows at both ends: the points put before its start are kept in Head, the one put
-    // there first at the front of Head, so that neither end ever moves the other points. The line
-    // runs from the back of Head to the front of Head, then through Tail.
+    // The points of all lines live in one pool, each linked to its neighbours in its line: a line
+    // grows, loses an end, turns round and joins another without moving any point.
+    struct Node {
+        TLevelPoint P;
+        int Next[2] = {-1, -1};
+    };
+    // A line runs from node First to node Last; its ends' hash keys are kept with it.
     struct Line {
-        std::vector<TLevelPoint> Head;
-        std::vector<TLevelPoint> Tail;
-        TLevelPoint First;
-        TLevelPoint Last;
+        int First = -1;
+        int Last = -1;
+        std::uint64_t FirstKey = 0;
+        std::uint64_t LastKey = 0;
         bool Alive = true;
-        std::size_t Size() const { return Head.size() + Tail.size(); }
     };
     // The current end of a line, in a slot of an open-addressing table; Line -1 marks an empty
     // slot.
@@ -61,27 +65,45 @@ private:
         bool Last = false;
         TLevelPoint At;
     };
+    // The cells of the hash around a point, and the point's own cell's key.
+    struct Around {
+        std::int64_t X0, X1, Z0, Z1;
+        std::uint64_t Key;
+    };
     static std::int64_t CellOf(double Value);
     static std::uint64_t Key(std::int64_t CX, std::int64_t CZ);
-    static std::uint64_t KeyOf(const TLevelPoint& P);
+    static Around AroundOf(const TLevelPoint& P);
+    Around CachedAroundOf(const TLevelPoint& P);
+    const TLevelPoint& At(int NodeIndex) const { return FNodes[static_cast<std::size_t>(NodeIndex)].P; }
+    int NewNode(const TLevelPoint& P);
+    void Link(int A, int B);
+    void Unlink(int A, int B);
     // Enters the current end of a line; Leave takes it out before the end changes.
     void Enter(int LineIndex, bool Last);
     void Leave(int LineIndex, bool Last);
     void Insert(const EndEntry& E);
-    // Calls Visit for every current end entered in the cells within 0.001 of P.
-    template <class Visit> void ForEachEndNear(const TLevelPoint& P, Visit&& V) const;
+    // Calls Visit for every current end entered in the cells within 0.001 of the point.
+    template <class Visit> void ForEachEndNear(const Around& Cells, Visit&& V) const;
     // Merges into line S, whose end (Last: its last point) just grew, the first other line whose
     // end among Near (the entries in the cells around the new end) meets it.
     void JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near);
 
+    std::vector<Node> FNodes;
     std::vector<Line> FLines;
     std::vector<EndEntry> FEnds;
     // The entries found around the two points of the segment being added.
     std::vector<EndEntry> FNearA;
     std::vector<EndEntry> FNearB;
-    // The table's storage before it last grew.
-    std::vector<EndEntry> FSpare;
     std::size_t FEndCount = 0;
+    // Slot = key >> FShift: the table's top bits address it.
+    int FShift = 64;
+    // The cells of the last two points looked up.
+    struct CachedAround {
+        TLevelPoint P {std::numeric_limits<double>::quiet_NaN(), 0};
+        Around Cells {};
+    };
+    CachedAround FAroundCache[2];
+    int FNextCached = 0;
 };
 
 // Traces the lines of each level value (in the order given) through the grid of Series: every

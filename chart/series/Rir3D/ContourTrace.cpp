@@ -29,35 +29,82 @@ std::int64_t TContourLevelLines::CellOf(double Value)
     constexpr double Limit = 4.0e18;
     // Any rounding of the product is the same for entering and for searching, and the search
     // reaches beyond the tolerance.
-    const double cell = std::floor(Value * (1 / CellSize) + CellShift);
+    const double cell = Value * (1 / CellSize) + CellShift;
     if (!(cell > -Limit))
         return static_cast<std::int64_t>(-Limit);
     if (cell > Limit)
         return static_cast<std::int64_t>(Limit);
-    return static_cast<std::int64_t>(cell);
+    // Rounded down without a call into the maths library: this runs six times per point.
+    const std::int64_t truncated = static_cast<std::int64_t>(cell);
+    return static_cast<double>(truncated) > cell ? truncated - 1 : truncated;
 }
 
 std::uint64_t TContourLevelLines::Key(std::int64_t CX, std::int64_t CZ)
 {
-    // Both cell numbers mixed through every bit: the table is addressed by the low bits.
-    std::uint64_t h = static_cast<std::uint64_t>(CX) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(CZ);
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBULL;
-    h ^= h >> 31;
-    return h;
+    // Both cell numbers mixed into the top bits, which address the table.
+    return (static_cast<std::uint64_t>(CX) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(CZ))
+        * 0xBF58476D1CE4E5B9ULL;
 }
 
-std::uint64_t TContourLevelLines::KeyOf(const TLevelPoint& P)
+TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
 {
-    return Key(CellOf(P.X), CellOf(P.Z));
+    const double cx = P.X * (1 / CellSize) + CellShift;
+    const double cz = P.Z * (1 / CellSize) + CellShift;
+    // Cell numbers this small carry rounding errors far below the margin of the reach over the
+    // tolerance: the neighbourhood then follows from the scaled value itself.
+    constexpr double Small = 1099511627776.0; // 2^40
+    if (std::fabs(cx) < Small && std::fabs(cz) < Small) {
+        constexpr double reach = Reach / CellSize;
+        const auto down = [](double V) {
+            const std::int64_t truncated = static_cast<std::int64_t>(V);
+            return static_cast<double>(truncated) > V ? truncated - 1 : truncated;
+        };
+        return Around {
+            down(cx - reach), down(cx + reach), down(cz - reach), down(cz + reach), Key(down(cx), down(cz))};
+    }
+    return Around {CellOf(P.X - Reach), CellOf(P.X + Reach), CellOf(P.Z - Reach), CellOf(P.Z + Reach),
+        Key(CellOf(P.X), CellOf(P.Z))};
+}
+
+TContourLevelLines::Around TContourLevelLines::CachedAroundOf(const TLevelPoint& P)
+{
+    // The triangles of a cell are traced in turn, and neighbours share the points on their
+    // common side.
+    for (const CachedAround& c : FAroundCache)
+        if (c.P == P)
+            return c.Cells;
+    const Around cells = AroundOf(P);
+    FAroundCache[FNextCached] = CachedAround {P, cells};
+    FNextCached ^= 1;
+    return cells;
+}
+
+int TContourLevelLines::NewNode(const TLevelPoint& P)
+{
+    FNodes.push_back(Node {P, {-1, -1}});
+    return static_cast<int>(FNodes.size()) - 1;
+}
+
+void TContourLevelLines::Link(int A, int B)
+{
+    int* a = FNodes[static_cast<std::size_t>(A)].Next;
+    a[a[0] == -1 ? 0 : 1] = B;
+    int* b = FNodes[static_cast<std::size_t>(B)].Next;
+    b[b[0] == -1 ? 0 : 1] = A;
+}
+
+void TContourLevelLines::Unlink(int A, int B)
+{
+    int* a = FNodes[static_cast<std::size_t>(A)].Next;
+    a[a[0] == B ? 0 : 1] = -1;
+    int* b = FNodes[static_cast<std::size_t>(B)].Next;
+    b[b[0] == A ? 0 : 1] = -1;
 }
 
 void TContourLevelLines::Insert(const EndEntry& E)
 {
     const std::size_t mask = FEnds.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(E.Key) & mask;
+    std::size_t slot = static_cast<std::size_t>(E.Key >> FShift);
     while (FEnds[slot].Line != -1)
         slot = (slot + 1) & mask;
     FEnds[slot] = E;
@@ -69,24 +116,28 @@ void TContourLevelLines::Enter(int LineIndex, bool Last)
     // The table holds the current ends only and stays at most a quarter full, so that searches
     // for empty cells end soon.
     if (4 * (FEndCount + 1) > FEnds.size()) {
-        FSpare.assign(std::max<std::size_t>(256, 2 * FEnds.size()), EndEntry());
-        FSpare.swap(FEnds);
+        std::vector<EndEntry> old(std::max<std::size_t>(256, 2 * FEnds.size()));
+        old.swap(FEnds);
+        int bits = 0;
+        while ((std::size_t {1} << bits) < FEnds.size())
+            ++bits;
+        FShift = 64 - bits;
         FEndCount = 0;
-        for (const EndEntry& e : FSpare)
+        for (const EndEntry& e : old)
             if (e.Line != -1)
                 Insert(e);
     }
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    const TLevelPoint at = Last ? line.Last : line.First;
-    Insert(EndEntry {KeyOf(at), LineIndex, Last, at});
+    Insert(Last ? EndEntry {line.LastKey, LineIndex, true, At(line.Last)}
+                : EndEntry {line.FirstKey, LineIndex, false, At(line.First)});
 }
 
 void TContourLevelLines::Leave(int LineIndex, bool Last)
 {
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    const std::uint64_t key = KeyOf(Last ? line.Last : line.First);
+    const std::uint64_t key = Last ? line.LastKey : line.FirstKey;
     const std::size_t mask = FEnds.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(key) & mask;
+    std::size_t slot = static_cast<std::size_t>(key >> FShift);
     while (FEnds[slot].Line != -1
         && !(FEnds[slot].Line == LineIndex && FEnds[slot].Last == Last && FEnds[slot].Key == key))
         slot = (slot + 1) & mask;
@@ -99,7 +150,7 @@ void TContourLevelLines::Leave(int LineIndex, bool Last)
         next = (next + 1) & mask;
         if (FEnds[next].Line == -1)
             break;
-        const std::size_t home = static_cast<std::size_t>(FEnds[next].Key) & mask;
+        const std::size_t home = static_cast<std::size_t>(FEnds[next].Key >> FShift);
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (!stays) {
             FEnds[hole] = FEnds[next];
@@ -110,19 +161,15 @@ void TContourLevelLines::Leave(int LineIndex, bool Last)
     --FEndCount;
 }
 
-template <class Visit> void TContourLevelLines::ForEachEndNear(const TLevelPoint& P, Visit&& V) const
+template <class Visit> void TContourLevelLines::ForEachEndNear(const Around& Cells, Visit&& V) const
 {
     if (FEnds.empty())
         return;
     const std::size_t mask = FEnds.size() - 1;
-    const std::int64_t x0 = CellOf(P.X - Reach);
-    const std::int64_t x1 = CellOf(P.X + Reach);
-    const std::int64_t z0 = CellOf(P.Z - Reach);
-    const std::int64_t z1 = CellOf(P.Z + Reach);
-    for (std::int64_t cx = x0; cx <= x1; ++cx)
-        for (std::int64_t cz = z0; cz <= z1; ++cz) {
+    for (std::int64_t cx = Cells.X0; cx <= Cells.X1; ++cx)
+        for (std::int64_t cz = Cells.Z0; cz <= Cells.Z1; ++cz) {
             const std::uint64_t key = Key(cx, cz);
-            for (std::size_t slot = static_cast<std::size_t>(key) & mask; FEnds[slot].Line != -1;
+            for (std::size_t slot = static_cast<std::size_t>(key >> FShift); FEnds[slot].Line != -1;
                  slot = (slot + 1) & mask)
                 if (FEnds[slot].Key == key)
                     V(FEnds[slot]);
@@ -171,98 +218,63 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
         if (best != -1 && e.Line >= best)
             return;
         const Line& line = FLines[static_cast<std::size_t>(e.Line)];
-        const TLevelPoint& f = line.First;
-        const TLevelPoint& l = line.Last;
+        const TLevelPoint& f = At(line.First);
+        const TLevelPoint& l = At(line.Last);
         const int c = CountingDistance({Manhattan(A, f), Manhattan(B, f), Manhattan(A, l), Manhattan(B, l)});
         if (c >= 0) {
             best = e.Line;
             bestCase = c;
         }
     };
+    const Around aroundA = CachedAroundOf(A);
+    const Around aroundB = CachedAroundOf(B);
     // The ends near the new end are kept for the merge that follows: only the growing line's own
     // entries change in between, and the merge passes over those.
     FNearA.clear();
     FNearB.clear();
-    ForEachEndNear(A, [&](const EndEntry& e) {
+    ForEachEndNear(aroundA, [&](const EndEntry& e) {
         FNearA.push_back(e);
         consider(e);
     });
-    ForEachEndNear(B, [&](const EndEntry& e) {
+    ForEachEndNear(aroundB, [&](const EndEntry& e) {
         FNearB.push_back(e);
         consider(e);
     });
     if (best == -1) {
-        FLines.push_back(Line {{}, {A, B}, A, B, true});
+        const int a = NewNode(A);
+        const int b = NewNode(B);
+        Link(a, b);
+        FLines.push_back(Line {a, b, aroundA.Key, aroundB.Key, true});
         const int index = static_cast<int>(FLines.size()) - 1;
         Enter(index, false);
         Enter(index, true);
         return;
     }
-    Line& line = FLines[static_cast<std::size_t>(best)];
     // Cases 0 and 1 grow the line at its first point, 2 and 3 at its last.
     const bool last = bestCase >= 2;
     // Cases 0 and 2 meet A, so B is the new end; 1 and 3 meet B.
-    const TLevelPoint& grown = (bestCase == 0 || bestCase == 2) ? B : A;
+    const bool growsB = bestCase == 0 || bestCase == 2;
     Leave(best, last);
+    const int node = NewNode(growsB ? B : A);
+    Line& line = FLines[static_cast<std::size_t>(best)];
+    const std::uint64_t key = growsB ? aroundB.Key : aroundA.Key;
     if (last) {
-        line.Tail.push_back(grown);
-        line.Last = grown;
+        Link(line.Last, node);
+        line.Last = node;
+        line.LastKey = key;
     } else {
-        line.Head.push_back(grown);
-        line.First = grown;
+        Link(line.First, node);
+        line.First = node;
+        line.FirstKey = key;
     }
     Enter(best, last);
-    JoinAfterGrowth(best, last, (bestCase == 0 || bestCase == 2) ? FNearB : FNearA);
+    JoinAfterGrowth(best, last, growsB ? FNearB : FNearA);
 }
-
-namespace {
-template <class Line> void Reverse(Line& L)
-{
-    L.Head.swap(L.Tail);
-    std::swap(L.First, L.Last);
-}
-
-// Drops the first (or last) point of a line of at least two points.
-template <class Line> void DropEnd(Line& L, bool Last)
-{
-    std::vector<TLevelPoint>& near = Last ? L.Tail : L.Head;
-    std::vector<TLevelPoint>& far = Last ? L.Head : L.Tail;
-    if (!near.empty()) {
-        near.pop_back();
-    } else {
-        // All points on the other side, the end at its front.
-        far.erase(far.begin());
-    }
-    if (Last)
-        L.Last = L.Tail.empty() ? L.Head.front() : L.Tail.back();
-    else
-        L.First = L.Head.empty() ? L.Tail.front() : L.Head.back();
-}
-
-// Puts Back after Front, moving the shorter line's points; the result is left in Front.
-template <class Line> void Concatenate(Line& Front, Line& Back)
-{
-    if (Front.Size() >= Back.Size()) {
-        Front.Tail.insert(Front.Tail.end(), Back.Head.rbegin(), Back.Head.rend());
-        Front.Tail.insert(Front.Tail.end(), Back.Tail.begin(), Back.Tail.end());
-        Front.Last = Back.Last;
-    } else {
-        Back.Head.insert(Back.Head.end(), Front.Tail.rbegin(), Front.Tail.rend());
-        Back.Head.insert(Back.Head.end(), Front.Head.begin(), Front.Head.end());
-        Back.First = Front.First;
-        Front.Head.swap(Back.Head);
-        Front.Tail.swap(Back.Tail);
-        Front.Last = Back.Last;
-    }
-    Back.Head.clear();
-    Back.Tail.clear();
-}
-} // namespace
 
 void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near)
 {
-    const TLevelPoint p
-        = Last ? FLines[static_cast<std::size_t>(S)].Last : FLines[static_cast<std::size_t>(S)].First;
+    const Line& grown = FLines[static_cast<std::size_t>(S)];
+    const TLevelPoint p = At(Last ? grown.Last : grown.First);
     // The first other line (in creation order) whose first point, or failing that whose last
     // point, P meets.
     int other = -1;
@@ -287,25 +299,25 @@ void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<End
     Leave(S, true);
     Line& s = FLines[static_cast<std::size_t>(S)];
     Line& t = FLines[static_cast<std::size_t>(other)];
-    DropEnd(t, !atFirst);
-    // Grown at the end: S, then T running away from the meeting point. Grown at the start: T
-    // running towards the meeting point, then S.
+    // T loses the point that meets S; the point next to it joins S's grown end, and T's far end
+    // becomes that end of S. Grown at the end: S, then T running away from the meeting point.
+    // Grown at the start: T running towards the meeting point, then S.
+    const int dropped = atFirst ? t.First : t.Last;
+    const int* beside = FNodes[static_cast<std::size_t>(dropped)].Next;
+    const int joined = beside[0] != -1 ? beside[0] : beside[1];
+    Unlink(dropped, joined);
+    const int farEnd = atFirst ? t.Last : t.First;
+    const std::uint64_t farKey = atFirst ? t.LastKey : t.FirstKey;
     if (Last) {
-        if (!atFirst)
-            Reverse(t);
-        Concatenate(s, t);
+        Link(s.Last, joined);
+        s.Last = farEnd;
+        s.LastKey = farKey;
     } else {
-        if (atFirst)
-            Reverse(t);
-        Concatenate(t, s);
-        s.Head.swap(t.Head);
-        s.Tail.swap(t.Tail);
-        s.First = t.First;
-        s.Last = t.Last;
+        Link(joined, s.First);
+        s.First = farEnd;
+        s.FirstKey = farKey;
     }
     t.Alive = false;
-    t.Head = {};
-    t.Tail = {};
     Enter(S, false);
     Enter(S, true);
 }
@@ -313,22 +325,25 @@ void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<End
 TLevelSegments TContourLevelLines::Take()
 {
     TLevelSegments result;
-    for (Line& line : FLines)
+    std::vector<TLevelPoint> points;
+    for (const Line& line : FLines)
         if (line.Alive) {
-            TLevelSegment segment;
-            if (line.Head.empty()) {
-                segment.Points = std::move(line.Tail);
-            } else {
-                segment.Points.reserve(line.Size());
-                segment.Points.assign(line.Head.rbegin(), line.Head.rend());
-                segment.Points.insert(segment.Points.end(), line.Tail.begin(), line.Tail.end());
+            points.clear();
+            int previous = -1;
+            for (int node = line.First; node != -1;) {
+                const Node& n = FNodes[static_cast<std::size_t>(node)];
+                points.push_back(n.P);
+                const int next = n.Next[0] == previous ? n.Next[1] : n.Next[0];
+                previous = node;
+                node = next;
             }
-            result.push_back(std::move(segment));
+            result.push_back(TLevelSegment {points});
         }
+    FNodes.clear();
     FLines.clear();
     FEnds.clear();
-    FSpare.clear();
     FEndCount = 0;
+    FShift = 64;
     return result;
 }
 
@@ -435,6 +450,12 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
         highest = std::max(highest, v);
     }
     std::vector<TContourLevelLines> lines(count);
+    // A level that is not a number meets no cell.
+    std::vector<std::pair<double, std::size_t>> byValue;
+    for (std::size_t level = 0; level < count; ++level)
+        if (!std::isnan(Levels[level]))
+            byValue.emplace_back(Levels[level], level);
+    std::sort(byValue.begin(), byValue.end());
     const TChartValueList* xs = Series->XValues();
     const TChartValueList* ys = Series->YValues();
     const TChartValueList* zs = Series->ZValues();
@@ -469,13 +490,14 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
             const std::array<TLevelPoint, 5> at {TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2},
                 TLevelPoint {x0, z0}, TLevelPoint {x1, z0}, TLevelPoint {x1, z3}, TLevelPoint {x0, z3}};
             const std::array<double, 5> value {mean, y0, y1, y2, y3};
-            for (std::size_t level = 0; level < count; ++level) {
-                const double l = Levels[level];
-                if (!(lo <= l && l <= hi))
-                    continue;
+            // Each level has lines of its own, so the levels may be visited in order of value.
+            for (auto it = std::lower_bound(byValue.begin(), byValue.end(), lo,
+                     [](const std::pair<double, std::size_t>&L, double V) { return L.first < V; });
+                 it != byValue.end() && it->first <= hi; ++it) {
+                const double l = it->first;
                 for (std::size_t i = 0; i < 5; ++i)
                     v[i] = Vertex {at[i], value[i] - l};
-                ContourCell(v, lines[level]);
+                ContourCell(v, lines[it->second]);
             }
         }
     for (std::size_t level = 0; level < count; ++level)

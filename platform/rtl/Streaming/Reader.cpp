@@ -474,8 +474,21 @@ TComponent* TReader::ReadComponent(TComponent* Parent, TComponent* Existing)
     try {
         comp->SetComponentStateBits({csLoading, csReading}, {});
         try {
-            if (created || (Existing && Existing->Name().IsEmpty()))
+            if (created) {
                 comp->SetName(name);
+            } else if (Existing && Existing->Name().IsEmpty()) {
+                // A second form of one class with the same owner
+                // takes the first free name of "Name", "Name_1", "Name_2", ... as the framework does.
+                AnsiString unique = name;
+                TComponent* owner = Existing->Owner();
+                for (int n = 1; owner && !unique.IsEmpty(); ++n) {
+                    TComponent* other = owner->FindComponent(unique);
+                    if (!other || other == Existing)
+                        break;
+                    unique = name + "_" + AnsiString(n);
+                }
+                comp->SetName(unique);
+            }
         } catch (Exception& e) {
             throw EReadError("Error reading " + name + ": " + e.Message);
         }
@@ -494,7 +507,7 @@ TComponent* TReader::ReadComponent(TComponent* Parent, TComponent* Existing)
         comp->SetComponentStateBits({}, {csReading});
     } catch (...) {
         if (created) {
-            // added for the chart file loader: components read inside this one may die with it
+            // Components read inside this one may die with it
             // (a series frees its function), so they leave the list too, done with loading.
             const auto at = std::find(loaded_.begin(), loaded_.end(), comp);
             for (auto it = at; it != loaded_.end(); ++it)

@@ -1,7 +1,7 @@
 // The editor and preview components: their defaults, how they follow their chart and series, and
 // what their Execute does around the dialog.
 
-#include "EditorsFixture.h"
+#include "editor/EditorDialogFixture.h"
 
 #include "chart/editors/Editchar.h"
 #include "chart/editors/RirEdit.h"
@@ -13,18 +13,9 @@
 
 namespace {
 
-class EditorComponents : public EditorsTest {
+// The editor dialog's units are started too: the components open the real dialog.
+class EditorComponents : public EditorDialogTest {
 protected:
-    void SetUp() override
-    {
-        EditorsTest::SetUp();
-        InitializeRirEdit();
-    }
-    void TearDown() override
-    {
-        EditorsTest::TearDown();
-        FinalizeRirEdit();
-    }
     TChartSeries* NewSeries(TCustomChart* on)
     {
         auto* s = new TLineSeries(owner.get());
@@ -94,7 +85,13 @@ TEST_F(EditorComponents, DefaultsAreThoseTheFormsRelyOn)
     EXPECT_EQ(editor.Title(), "");
     EXPECT_EQ(editor.Chart(), nullptr);
     EXPECT_EQ(editor.Series(), nullptr);
-    EXPECT_EQ(panel.EditorForm(), nullptr);
+    // The panel carries an editor that keeps no placement and shows no bottom buttons.
+    auto* embedded = dynamic_cast<TChartEditForm*>(panel.EditorForm());
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(embedded->Parent(), &panel);
+    EXPECT_FALSE(embedded->RememberPosition);
+    EXPECT_FALSE(embedded->RememberSize);
+    EXPECT_FALSE(embedded->PanBottom->Visible());
     EXPECT_EQ(previewer.GetPreview(), nullptr);
     // Forms name the components by class.
     EXPECT_EQ(GetClass("TChartEditor"), TChartEditor::StaticClass());
@@ -133,7 +130,7 @@ TEST_F(EditorComponents, ExecuteWithoutAChartDoesNothing)
     EXPECT_EQ(script.Shown().size(), 0u);
 }
 
-TEST_F(EditorComponents, WithoutADialogInTheBuildExecuteShowsNothingAndLeavesTheChart)
+TEST_F(EditorComponents, ExecuteShowsTheEditorOnceAndLeavesTheChartRepainting)
 {
     TChartEditor editor(owner.get());
     editor.SetChart(chart);
@@ -141,10 +138,12 @@ TEST_F(EditorComponents, WithoutADialogInTheBuildExecuteShowsNothingAndLeavesThe
     TChartPreviewer previewer(owner.get());
     previewer.SetChart(chart);
     ModalScript script;
+    script.Expect("TChartEditForm", mrCancel);
     editor.Execute();
+    // The print preview joins in a later build.
     previewer.Execute();
     EXPECT_TRUE(chart->AutoRepaint);
-    EXPECT_EQ(script.Shown().size(), 0u);
+    EXPECT_EQ(script.Shown().size(), 1u);
 }
 
 TEST_F(EditorComponents, SeriesAndChartFollowEachOther)
@@ -299,15 +298,26 @@ TEST_F(EditorComponents, PreviewerSetsPanelPrintingOnlyWhileItsDialogRuns)
         }
 }
 
-TEST_F(EditorComponents, EditorEntryPointsWithoutADialogShowNothing)
+TEST_F(EditorComponents, EditorEntryPointsOpenTheEditorOnceEach)
 {
+    TChartSeries* series = NewSeries(chart);
     ModalScript script;
-    for (TChartClickedPartStyle style : {cpNone, cpLegend, cpAxis, cpSeries, cpTitle, cpFoot, cpChartRect,
-             cpSeriesMarks, cpSubTitle, cpSubFoot}) {
+    const TChartClickedPartStyle styles[] = {cpNone, cpLegend, cpAxis, cpSeries, cpTitle, cpFoot, cpChartRect,
+        cpSeriesMarks, cpSubTitle, cpSubFoot};
+    for (TChartClickedPartStyle style : styles) {
+        script.Expect("TChartEditForm", mrCancel);
         TChartClickedPart part;
         part.PartStyle = style;
+        part.PartAxis = chart->LeftAxis();
+        part.PartSeries = series;
         EditChartPart(nullptr, chart, part);
     }
+    script.Expect("TChartEditForm", mrCancel);
     EditChart(nullptr, chart);
-    EXPECT_EQ(script.Shown().size(), 0u);
+    EXPECT_EQ(script.Shown().size(), std::size(styles) + 1);
+    // A part without a chart opens nothing.
+    TChartClickedPart loose;
+    loose.PartStyle = cpAxis;
+    EditChartPart(nullptr, chart, loose);
+    EXPECT_EQ(script.Shown().size(), std::size(styles) + 1);
 }

@@ -187,6 +187,23 @@ TEST_F(SeriesSources, FreedSourcesLeaveTheirDependants)
     EXPECT_EQ(s3->LinkedSeries()->Count(), 0);
 }
 
+TEST_F(SeriesSources, AnOwnerFreesASourceBeforeItsDependant)
+{
+    // The owner frees its components last first: the source goes while the dependant is already
+    // being destroyed, and the dependant's own end must not reach it.
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* dependant = new TChartSeries(owner.get());
+    auto* source = new TChartSeries(owner.get());
+    auto* later = new TChartSeries(owner.get());
+    chart->AddSeries(dependant);
+    chart->AddSeries(source);
+    chart->AddSeries(later);
+    dependant->SetDataSource(source);
+    dependant->DataSources()->Add(later);
+    owner.reset();
+    EXPECT_EQ(chart->SeriesCount(), 0);
+}
+
 TEST_F(SeriesSources, SourceComponentLoadsItsSeriesWhenActive)
 {
     TChartSeries* a = NewSeries("A");

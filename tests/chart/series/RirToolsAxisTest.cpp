@@ -152,6 +152,20 @@ TEST_F(AxisArrowTest, ThePartnerAxisFollowsWhenASeriesIsDrawnOnBoth)
     ExpectRange(chart->TopAxis(), 10, 110);
 }
 
+TEST_F(AxisArrowTest, AToolOnADeletedCustomAxisKeepsNoLinkToIt)
+{
+    chart->CustomAxes()->Add();
+    TChartAxis* custom = chart->CustomAxes()->Get(0);
+    tool->SetAxis(custom);
+    ASSERT_EQ(tool->Axis(), custom);
+    delete custom;
+    EXPECT_EQ(tool->Axis(), nullptr);
+    EXPECT_EQ(chart->Tools()->IndexOf(tool), 0);
+    Paint();
+    Mouse(cmeDown, 10, 10);
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(AxisArrowTest, BothArrowsArePaintedAtTheAxisEnds)
 {
     tool->Brush()->SetColor(clRed);

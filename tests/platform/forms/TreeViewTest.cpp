@@ -13,6 +13,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -350,3 +351,58 @@ TEST_F(TreeViewTest, TheOtherViewsReadFromAFormAndWork)
 }
 
 } // namespace
+
+TEST_F(TreeViewTest, ItemsCarryTheirDataFromTheStartAndAreFoundByIt)
+{
+    int a = 0, b = 0, c = 0;
+    std::vector<void*> seen;
+    // A handler that hears of the first selection sees the data already in place.
+    tree->OnChange
+        = TTVChangedEvent([&](TObject*, TTreeNode* node) { seen.push_back(node ? node->Data : nullptr); });
+    TTreeNode* top = tree->Items()->AddObject(nullptr, "Top", &a);
+    TTreeNode* child = tree->Items()->AddChildObject(top, "Child", &b);
+    tree->Items()->AddObject(top, "Second", &c);
+    EXPECT_EQ(Outline(tree->Items()->GetFirstNode()), "Top(Child),Second");
+    EXPECT_EQ(child->Data, &b);
+    EXPECT_EQ(tree->Items()->FindData(&b), child);
+    EXPECT_EQ(tree->Items()->FindData(&c)->Text().str(), "Second");
+    EXPECT_EQ(tree->Items()->FindData(nullptr), nullptr);
+    tree->SetSelected(child);
+    EXPECT_EQ(seen, (std::vector<void*> {&b}));
+}
+
+TEST_F(TreeViewTest, F2EditsTheSelectedItemOnlyWhenOnEditingAllows)
+{
+    TTreeNode* a = tree->Items()->Add(nullptr, "Alpha");
+    form->Show();
+    tree->SetSelected(a);
+    bool allow = false;
+    int asked = 0;
+    tree->OnEditing = TTVEditingEvent([&](TObject*, TTreeNode* node, bool& ok) {
+        ++asked;
+        EXPECT_EQ(node, a);
+        ok = allow;
+    });
+    auto* view = qobject_cast<QTreeWidget*>(tree->Impl()->Widget.data());
+    ASSERT_NE(view, nullptr);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(view, &f2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(tree->IsEditing()) << "refused";
+    allow = true;
+    QApplication::sendEvent(view, &f2);
+    EXPECT_TRUE(tree->IsEditing());
+    tree->EndEdit(true);
+    tree->SetReadOnly(true);
+    EXPECT_FALSE(tree->EditSelected());
+    EXPECT_EQ(asked, 2) << "a read-only tree asks nobody";
+}
+
+TEST_F(TreeViewTest, ASelectionNotHiddenKeepsItsColourWithoutTheFocus)
+{
+    auto* view = qobject_cast<QTreeWidget*>(tree->Impl()->Widget.data());
+    ASSERT_NE(view, nullptr);
+    tree->SetHideSelection(false);
+    EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::Highlight),
+        view->palette().color(QPalette::Active, QPalette::Highlight));
+}

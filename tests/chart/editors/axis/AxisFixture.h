@@ -1,0 +1,120 @@
+#pragma once
+
+// The axis page embedded in a shown host form as the editor dialog embeds it, on a real chart whose
+// stored form tells what the page wrote; and the page's two dialogs driven through the modal hook.
+
+#include "../EditorsFixture.h"
+
+#include "chart/editors/RirAxMaxMin.h"
+#include "chart/editors/RirAxisIncr.h"
+#include "chart/editors/RirEdiAxis.h"
+#include "chart/editors/RirFormatting.h"
+#include "chart/export/RirStore.h"
+#include "chart/series/Series.h"
+#include "platform/forms/QtForms.h"
+#include "platform/rtl/Streams.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class AxisTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        InitializeChartRegistries();
+        InitializeSeries();
+        InitializeRirStore();
+        InitializeRirFormatting();
+        InitializeRirAxisIncr();
+        InitializeRirAxMaxMin();
+        InitializeRirEdiAxis();
+        owner->SetName("Form1");
+        chart->SetName("Chart1");
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(0, 0, 420, 300);
+        host->Show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        FinalizeRirEdiAxis();
+        FinalizeRirAxMaxMin();
+        FinalizeRirAxisIncr();
+        FinalizeRirFormatting();
+        FinalizeRirStore();
+        FinalizeChartRegistries();
+        EditorsTest::TearDown();
+    }
+
+    // The page as the editor dialog makes it: on the chart's left axis (or the given one), embedded
+    // and shown.
+    TFormRirAxis* Page(TChartAxis* Axis = nullptr)
+    {
+        auto* page = new TFormRirAxis(host.get(), Axis ? Axis : chart->LeftAxis());
+        AddFormTo(page, host.get());
+        page->FormShow(page);
+        return page;
+    }
+
+    // The chart as the native stream's text notation stores it.
+    std::string Stored()
+    {
+        TMemoryStream stream;
+        SaveChartToStream(chart, &stream, true, true);
+        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    }
+
+    // A line series whose x values are date-times from Start, one point a Step apart: the bottom
+    // axis becomes a date-time axis.
+    TChartSeries* DateTimeSeries(double Start, double Step, int Count = 3)
+    {
+        auto* s = new TLineSeries(owner.get());
+        s->SetName("Series1");
+        s->XValues()->SetDateTime(true);
+        for (int i = 0; i < Count; ++i)
+            s->AddXY(Start + i * Step, i);
+        chart->AddSeries(s);
+        return s;
+    }
+
+    // What the user's click on a tab does.
+    static void ClickTab(TPageControl* Page, TTabSheet* Tab) { Page->TabClicked(Tab->TabIndex()); }
+    // What typing into an edit does: its text changes and its handler runs.
+    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
+    // What choosing a row of a list does.
+    static void Choose(TComboBox* Combo, int Row)
+    {
+        Combo->SetItemIndex(Row);
+        Combo->OnChange(Combo);
+    }
+    static void Choose(TListBox* List, int Row)
+    {
+        List->SetItemIndex(Row);
+        List->OnClick(List);
+    }
+    // A click on a check box (its handler runs inside the toolkit's catch-all, as for the user).
+    static void Toggle(TCheckBox* Box) { Box->SetChecked(!Box->Checked()); }
+    static void Click(TButton* Button)
+    {
+        Guarded([&] { Button->Click(); });
+    }
+
+    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
+    QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+
+    std::unique_ptr<TForm> host;
+};

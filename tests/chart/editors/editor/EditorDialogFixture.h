@@ -1,0 +1,213 @@
+#pragma once
+
+// The chart editor dialog on a real chart, with every page unit it embeds started, and the
+// registry kept in a temporary folder of its own. Dialogs run through the modal hook: a test opens
+// the editor and looks at (and drives) it inside the modal answer.
+
+#include "../EditorsFixture.h"
+
+#include "chart/editors/Editchar.h"
+#include "chart/editors/RirAxMaxMin.h"
+#include "chart/editors/RirAxisIncr.h"
+#include "chart/editors/RirChartGrid.h"
+#include "chart/editors/RirChartListBox.h"
+#include "chart/editors/RirCustomShapeEditor.h"
+#include "chart/editors/RirEdi3D.h"
+#include "chart/editors/RirEdiAxis.h"
+#include "chart/editors/RirEdiFunc.h"
+#include "chart/editors/RirEdiGene.h"
+#include "chart/editors/RirEdiLege.h"
+#include "chart/editors/RirEdiPage.h"
+#include "chart/editors/RirEdiPane.h"
+#include "chart/editors/RirEdiSeri.h"
+#include "chart/editors/RirEdiTitl.h"
+#include "chart/editors/RirEdiWall.h"
+#include "chart/editors/RirEdit.h"
+#include "chart/editors/RirEditCha.h"
+#include "chart/editors/RirEditTools.h"
+#include "chart/editors/RirFormatting.h"
+#include "chart/editors/RirNavigator.h"
+#include "chart/editors/RirPoEdi.h"
+#include "chart/editors/RirScrollBarEditor.h"
+#include "chart/editors/RirSelectList.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/export/RirStore.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirLegendScrollBar.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+#include "platform/forms/CheckLst.h"
+#include "platform/forms/QtForms.h"
+#include "platform/rtl/Streams.h"
+#include "platform/system/Registry.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class EditorDialogTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/chartedit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        FConfigDir = pattern;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            FSavedConfig = old, FHadConfig = true;
+        setenv("XDG_CONFIG_HOME", FConfigDir.c_str(), 1);
+
+        EditorsTest::SetUp();
+        InitializeChartRegistries();
+        InitializeRirProCo();
+        InitializeSeries();
+        InitializeRirTools();
+        InitializeRirFunci();
+        InitializeRirLegendScrollBar();
+        InitializeRirStore();
+        InitializeRirNavigator();
+        InitializeRirCustomShapeEditor();
+        InitializeRirFormatting();
+        InitializeRirPoEdi();
+        InitializeRirSelectList();
+        InitializeRirChartGrid();
+        InitializeRirChartListBox();
+        InitializeRirEdiFunc();
+        InitializeRirScrollBarEditor();
+        InitializeRirEdiSeri();
+        InitializeRirEdiGene();
+        InitializeRirEditTools();
+        InitializeRirAxisIncr();
+        InitializeRirAxMaxMin();
+        InitializeRirEdiAxis();
+        InitializeRirEdiLege();
+        InitializeRirEdiTitl();
+        InitializeRirEdiPane();
+        InitializeRirEdiPage();
+        InitializeRirEdiWall();
+        InitializeRirEdi3D();
+        InitializeRirEdit();
+        InitializeRirEditCha();
+        owner->SetName("Form1");
+        chart->SetName("Chart1");
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        FinalizeRirEditCha();
+        FinalizeRirEdit();
+        FinalizeRirEdi3D();
+        FinalizeRirEdiWall();
+        FinalizeRirEdiPage();
+        FinalizeRirEdiPane();
+        FinalizeRirEdiTitl();
+        FinalizeRirEdiLege();
+        FinalizeRirEdiAxis();
+        FinalizeRirAxMaxMin();
+        FinalizeRirAxisIncr();
+        FinalizeRirEditTools();
+        FinalizeRirEdiGene();
+        FinalizeRirEdiSeri();
+        FinalizeRirScrollBarEditor();
+        FinalizeRirEdiFunc();
+        FinalizeRirChartListBox();
+        FinalizeRirChartGrid();
+        FinalizeRirSelectList();
+        FinalizeRirPoEdi();
+        FinalizeRirFormatting();
+        FinalizeRirCustomShapeEditor();
+        FinalizeRirNavigator();
+        FinalizeRirStore();
+        FinalizeRirLegendScrollBar();
+        FinalizeRirTools();
+        FinalizeRirProCo();
+        FinalizeChartRegistries();
+        EditorsTest::TearDown();
+        if (FHadConfig)
+            setenv("XDG_CONFIG_HOME", FSavedConfig.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(FConfigDir);
+    }
+
+    template <class T> T* AddSeries(const char* Name)
+    {
+        auto* s = new T(owner.get());
+        s->SetName(Name);
+        chart->AddSeries(s);
+        return s;
+    }
+
+    // Runs the opening code with a modal script that hands the dialog to Look and then closes it.
+    void WithDialog(const std::function<void()>& Open, const std::function<void(TChartEditForm*)>& Look)
+    {
+        ModalScript script;
+        int seen = 0;
+        script.Expect("TChartEditForm", [&](const TModalRequest& r) {
+            ++seen;
+            if (auto* form = FormOf<TChartEditForm>(r))
+                Look(form);
+            return mrCancel;
+        });
+        Open();
+        EXPECT_EQ(seen, 1) << "the editor dialog did not open";
+    }
+
+    // The editor's registry values: writes them (NoValue: none) and reads them back.
+    static constexpr int NoValue = -1000000;
+    static void StoreEditorValue(const char* Name, int Value)
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(RirEditorKey, true));
+        if (Value == NoValue)
+            registry.DeleteValue(Name);
+        else
+            registry.WriteInteger(Name, Value);
+    }
+    static bool StoredEditorValue(const char* Name, int& Value)
+    {
+        TRegistry registry;
+        if (!registry.OpenKey(RirEditorKey, false) || !registry.ValueExists(Name))
+            return false;
+        Value = registry.ReadInteger(Name);
+        return true;
+    }
+    static void StoreEditorOption(const char* Name, bool Value)
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(RirEditorKey, true));
+        registry.WriteBool(Name, Value);
+    }
+
+    // The chart as the native stream's text notation stores it.
+    std::string Stored()
+    {
+        TMemoryStream stream;
+        SaveChartToStream(chart, &stream, true, true);
+        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    }
+
+    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
+    static QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+
+    // What a click on a tab does.
+    static void ClickTab(TPageControl* Pages, TTabSheet* Tab) { Pages->TabClicked(Tab->TabIndex()); }
+
+private:
+    std::string FConfigDir;
+    std::string FSavedConfig;
+    bool FHadConfig = false;
+};

@@ -1,0 +1,154 @@
+#pragma once
+
+// The function page, the function option forms and the arrow, Gantt and shape editors embedded in
+// a shown host form on a real chart, whose stored form tells what they wrote.
+
+#include "../EditorsFixture.h"
+
+#include "chart/editors/RirArrowEdi.h"
+#include "chart/editors/RirAxisIncr.h"
+#include "chart/editors/RirEdiFunc.h"
+#include "chart/editors/RirEdiSeri.h"
+#include "chart/editors/RirGanttEdi.h"
+#include "chart/editors/RirPoEdi.h"
+#include "chart/editors/RirSelectList.h"
+#include "chart/editors/RirShapeEdi.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/export/RirStore.h"
+#include "chart/series/RirArrow.h"
+#include "chart/series/RirBSpline.h"
+#include "chart/series/RirBubble.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirGantt.h"
+#include "chart/series/RirShape.h"
+#include "chart/series/Series.h"
+#include "platform/forms/QtForms.h"
+#include "platform/rtl/Streams.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class FuncTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        InitializeRirProCo();
+        InitializeChartRegistries();
+        InitializeSeries();
+        InitializeRirFunci();
+        InitializeRirBubble();
+        InitializeRirArrow();
+        InitializeRirGantt();
+        InitializeRirShape();
+        InitializeRirStore();
+        InitializeRirSelectList();
+        InitializeRirAxisIncr();
+        InitializeRirPoEdi();
+        InitializeRirEdiFunc();
+        InitializeRirArrowEdi();
+        InitializeRirGanttEdi();
+        InitializeRirShapeEdi();
+        owner->SetName("Form1");
+        chart->SetName("Chart1");
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(0, 0, 440, 300);
+        host->Show();
+    }
+    void TearDown() override
+    {
+        DropFocus();
+        host.reset();
+        FinalizeRirShapeEdi();
+        FinalizeRirGanttEdi();
+        FinalizeRirArrowEdi();
+        FinalizeRirEdiFunc();
+        FinalizeRirPoEdi();
+        FinalizeRirAxisIncr();
+        FinalizeRirSelectList();
+        FinalizeRirStore();
+        FinalizeChartRegistries();
+        FinalizeRirProCo();
+        EditorsTest::TearDown();
+    }
+
+    // A form made as the series page makes it: found by class name, created, embedded with the
+    // object as its tag object, and shown.
+    template <class T> T* Embed(TPersistent* TagObject)
+    {
+        const TClassInfo* cls = GetClass(T::StaticClass()->ClassName());
+        EXPECT_EQ(cls, T::StaticClass());
+        T* form = CreateForm<T>(host.get());
+        form->SetAlign(alClient);
+        AddFormTo(form, host.get(), TagObject);
+        return form;
+    }
+
+    // The chart as the native stream's text notation stores it.
+    std::string Stored()
+    {
+        TMemoryStream stream;
+        SaveChartToStream(chart, &stream, true, true);
+        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    }
+
+    template <class T> T* AddSeries(const char* Name)
+    {
+        auto* s = new T(owner.get());
+        s->SetName(Name);
+        chart->AddSeries(s);
+        return s;
+    }
+
+    // A line series with points 1, 2, ... Count at X 0, 1, ...
+    TLineSeries* AddValues(const char* Name, int Count)
+    {
+        TLineSeries* s = AddSeries<TLineSeries>(Name);
+        for (int i = 0; i < Count; ++i)
+            s->AddXY(i, i + 1);
+        return s;
+    }
+
+    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
+    QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        DropFocus();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+
+    // A combo box that is freed while it holds the focus is told of the focus change half-way
+    // through its own destruction; the forms here are freed without focus on any control.
+    static void DropFocus()
+    {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+    }
+
+    // What typing into an edit does: its text changes and its handler runs.
+    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
+    // What choosing a row of a list does.
+    static void Choose(TComboBox* Combo, int Row)
+    {
+        Combo->SetItemIndex(Row);
+        Combo->OnChange(Combo);
+    }
+    static void Choose(TComboBox* Combo, const AnsiString& Text)
+    {
+        const int row = Combo->Items()->IndexOf(Text);
+        ASSERT_NE(row, -1) << Text.c_str();
+        Choose(Combo, row);
+    }
+    static void Click(TCheckBox* Box) { Box->SetChecked(!Box->Checked()); }
+
+    std::unique_ptr<TForm> host;
+};

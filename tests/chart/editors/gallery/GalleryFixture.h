@@ -1,0 +1,90 @@
+#pragma once
+
+// The gallery units on the real registered series, functions and tools, and a shown host form that
+// holds a gallery panel.
+
+#include "../EditorsFixture.h"
+
+#include "chart/editors/RirChartListBox.h"
+#include "chart/editors/RirEditTools.h"
+#include "chart/editors/RirGallery.h"
+#include "chart/editors/RirGalleryPanel.h"
+#include "chart/editors/RirToolsGallery.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/series/Rir3D.h"
+#include "chart/series/RirArrow.h"
+#include "chart/series/RirBubble.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirGantt.h"
+#include "chart/series/RirGridTranspose.h"
+#include "chart/series/RirLegendScrollBar.h"
+#include "chart/series/RirShape.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+
+#include <memory>
+
+class GalleryTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        InitializeRirProCo();
+        InitializeChartRegistries();
+        InitializeSeries();
+        InitializeRirTools();
+        InitializeRirFunci();
+        InitializeRirArrow();
+        InitializeRirBubble();
+        InitializeRirGantt();
+        InitializeRirShape();
+        InitializeRir3D();
+        InitializeRirGridTranspose();
+        InitializeRirLegendScrollBar();
+        InitializeRirChartListBox();
+        InitializeRirGalleryPanel();
+        InitializeRirGallery();
+        InitializeRirToolsGallery();
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(0, 0, 460, 360);
+        host->Show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        FinalizeRirToolsGallery();
+        FinalizeRirGallery();
+        FinalizeRirGalleryPanel();
+        FinalizeRirChartListBox();
+        FinalizeRirLegendScrollBar();
+        FinalizeRirGridTranspose();
+        FinalizeRir3D();
+        FinalizeRirShape();
+        FinalizeRirGantt();
+        FinalizeRirBubble();
+        FinalizeRirArrow();
+        FinalizeRirTools();
+        FinalizeChartRegistries();
+        EditorsTest::TearDown();
+    }
+
+    // A gallery panel of 400 x 300 on the host form.
+    TChartGalleryPanel* NewPanel()
+    {
+        auto* panel = new TChartGalleryPanel(host.get());
+        panel->SetParent(host.get());
+        panel->SetBounds(0, 0, 400, 300);
+        return panel;
+    }
+
+    std::unique_ptr<TForm> host;
+};
+
+// The list position of the first miniature of the series class (-1: none).
+inline int IndexOfClass(TChartGalleryPanel* panel, TClass cls)
+{
+    for (int i = 0; i < panel->Charts()->Count(); ++i)
+        if (panel->Charts()->GetChart(i)->GetSeries(0)->ClassType() == cls)
+            return i;
+    return -1;
+}

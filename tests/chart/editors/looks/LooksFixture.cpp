@@ -1,0 +1,3 @@
+#include "LooksFixture.h"
+
+KELVANOR_CLASS_IMPL(TCountingChart)

@@ -1,0 +1,143 @@
+#pragma once
+
+// The series, general and tools pages of the chart editor embedded in a shown host form as the
+// editor dialog embeds them, on a real chart whose stored form tells what the pages wrote.
+
+#include "../EditorsFixture.h"
+
+#include "chart/editors/RirChartGrid.h"
+#include "chart/editors/RirChartListBox.h"
+#include "chart/editors/RirCustomShapeEditor.h"
+#include "chart/editors/RirEdiFunc.h"
+#include "chart/editors/RirEdiGene.h"
+#include "chart/editors/RirEdiSeri.h"
+#include "chart/editors/RirEditTools.h"
+#include "chart/editors/RirFormatting.h"
+#include "chart/editors/RirNavigator.h"
+#include "chart/editors/RirPoEdi.h"
+#include "chart/editors/RirPreview.h"
+#include "chart/editors/RirPreviewPanel.h"
+#include "chart/editors/RirScrollBarEditor.h"
+#include "chart/editors/RirSelectList.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/export/RirStore.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirLegendScrollBar.h"
+#include "chart/series/RirTools.h"
+#include "chart/series/Series.h"
+#include "platform/forms/QtForms.h"
+#include "platform/rtl/Streams.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class PagesTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        InitializeRirProCo();
+        InitializeChartRegistries();
+        InitializeSeries();
+        InitializeRirTools();
+        InitializeRirFunci();
+        InitializeRirLegendScrollBar();
+        InitializeRirStore();
+        InitializeRirNavigator();
+        InitializeRirCustomShapeEditor();
+        InitializeRirFormatting();
+        InitializeRirPoEdi();
+        InitializeRirSelectList();
+        InitializeRirChartGrid();
+        InitializeRirChartListBox();
+        InitializeRirEdiFunc();
+        InitializeRirScrollBarEditor();
+        InitializeRirPreviewPanel();
+        InitializeRirPreview();
+        InitializeRirEdiSeri();
+        InitializeRirEdiGene();
+        InitializeRirEditTools();
+        owner->SetName("Form1");
+        chart->SetName("Chart1");
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(0, 0, 420, 320);
+        host->Show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        FinalizeRirEditTools();
+        FinalizeRirEdiGene();
+        FinalizeRirEdiSeri();
+        FinalizeRirPreview();
+        FinalizeRirPreviewPanel();
+        FinalizeRirScrollBarEditor();
+        FinalizeRirEdiFunc();
+        FinalizeRirChartListBox();
+        FinalizeRirChartGrid();
+        FinalizeRirSelectList();
+        FinalizeRirPoEdi();
+        FinalizeRirFormatting();
+        FinalizeRirCustomShapeEditor();
+        FinalizeRirNavigator();
+        FinalizeRirStore();
+        FinalizeRirLegendScrollBar();
+        FinalizeRirTools();
+        FinalizeChartRegistries();
+        FinalizeRirProCo();
+        EditorsTest::TearDown();
+    }
+
+    // A page made as the editor dialog makes it: created, its OnCreate run, embedded and shown.
+    template <class T> T* Embed(TPersistent* TagObject = nullptr)
+    {
+        T* page = CreateForm<T>(host.get());
+        AddFormTo(page, host.get(), TagObject);
+        return page;
+    }
+
+    // The chart as the native stream's text notation stores it.
+    std::string Stored()
+    {
+        TMemoryStream stream;
+        SaveChartToStream(chart, &stream, true, true);
+        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    }
+
+    template <class T> T* AddSeries(const char* Name)
+    {
+        auto* s = new T(owner.get());
+        s->SetName(Name);
+        chart->AddSeries(s);
+        return s;
+    }
+
+    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
+    QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+
+    // What typing into an edit does: its text changes and its handler runs.
+    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
+    // What choosing a row of a list does.
+    static void Choose(TComboBox* Combo, int Row)
+    {
+        Combo->SetItemIndex(Row);
+        Combo->OnChange(Combo);
+    }
+    // What a click on a tab does.
+    static void ClickTab(TPageControl* Pages, TTabSheet* Tab) { Pages->TabClicked(Tab->TabIndex()); }
+
+    std::unique_ptr<TForm> host;
+};

@@ -1,0 +1,3 @@
+#include "SeriesEditorsFixture.h"
+
+KELVANOR_CLASS_IMPL(TCountingChart)
