@@ -157,8 +157,8 @@ public:
     TNotifyEvent OnAfterDraw;
 
 protected:
-    // The preview dialog prepared from these settings, owned by the caller; null while this build
-    // has no preview dialog, and then Execute shows nothing.
+    // The preview dialog prepared from these settings, owned by the caller; null: Execute shows
+    // nothing.
     virtual TForm* CreatePreviewForm();
 
 private:

@@ -20,6 +20,8 @@
 #include <vector>
 
 class TChartListBox;
+class TChartPreview;
+class TRirExportForm;
 class TCheckListBox;
 class TChartGrid;
 class TChartGridNavigator;
@@ -122,8 +124,9 @@ public:
     bool RememberSize = true;
     // The series page, made on first visit.
     TFormRirSeries* SeriesForm = nullptr;
-    // The print page, made on first visit (none in this build).
-    TForm* PreviewForm = nullptr;
+    // The export and print pages, made on first visit.
+    TRirExportForm* ExportForm = nullptr;
+    TChartPreview* PreviewForm = nullptr;
     // The help file the help button and the help icon show; empty: no help.
     AnsiString HelpFile;
 
@@ -138,6 +141,9 @@ public:
 
     void SubPageChange(TObject* Sender);
     void MainPageChange(TObject* Sender);
+    // The export and print tabs on each visit (their pages made on the first).
+    void PrepareExportTab();
+    void PreparePrintTab();
     void MainPageChanging(TObject* Sender, bool& AllowChange);
     void SubPageChanging(TObject* Sender, bool& AllowChange);
     void AxisNotifyCustom(TObject* Sender);

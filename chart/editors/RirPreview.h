@@ -35,6 +35,8 @@ public:
     TUpDown* UDRightMa = nullptr;
     TEdit* SEBotMa = nullptr;
     TUpDown* UDBotMa = nullptr;
+    // Reset and margin lines, hidden when the chart editor embeds the dialog.
+    TPanel* PanelMargins = nullptr;
     TButton* BReset = nullptr;
     TCheckBox* ShowMargins = nullptr;
     TCheckBox* CBProp = nullptr;

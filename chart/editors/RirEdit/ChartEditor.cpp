@@ -3,6 +3,7 @@
 #include "chart/editors/RirChartListBox.h"
 #include "chart/editors/RirEdit/FreeNotified.h"
 #include "chart/editors/RirEditCha.h"
+#include "chart/editors/RirPreview.h"
 
 namespace {
 const char* const kTabNames[] = {"cetMain", "cetGeneral", "cetAxis", "cetTitles", "cetLegend", "cetPanel",
@@ -236,13 +237,40 @@ TChartPreviewer::~TChartPreviewer() = default;
 
 TRirPreviewPanel* TChartPreviewer::GetPreview() const
 {
-    // The preview dialog that carries a preview panel is not part of this build.
-    return nullptr;
+    auto* preview = dynamic_cast<TChartPreview*>(FPreviewForm);
+    return preview ? preview->PreviewPanel() : nullptr;
 }
 
 TForm* TChartPreviewer::CreatePreviewForm()
 {
-    return nullptr;
+    auto form = std::unique_ptr<TChartPreview>(CreateForm<TChartPreview>(nullptr));
+    if (!Title().IsEmpty())
+        form->SetCaption(Title());
+    TRirPreviewPanel* panel = form->PreviewPanel();
+    panel->SetPanel(FChart);
+    panel->OnAfterDraw = OnAfterDraw;
+    form->SetWindowState(WindowState);
+    if (!Options.Contains(cpoChangePrinter))
+        form->CBPrinters->SetEnabled(false);
+    if (!Options.Contains(cpoSetupPrinter))
+        form->BSetupPrinter->SetEnabled(false);
+    panel->SetAllowResize(Options.Contains(cpoResizeChart));
+    panel->SetAllowMove(Options.Contains(cpoMoveChart));
+    if (!Options.Contains(cpoChangeDetail))
+        form->ChangeDetailGroup->SetEnabled(false);
+    if (!Options.Contains(cpoChangePaperOrientation))
+        form->Orientation->SetEnabled(false);
+    if (!Options.Contains(cpoChangeMargins)) {
+        form->GBMargins->SetEnabled(false);
+        form->BReset->SetEnabled(false);
+    }
+    // The option can only switch proportional printing off.
+    if (FChart->PrintProportional())
+        FChart->SetPrintProportional(Options.Contains(cpoProportional));
+    panel->SetPaperColor(PaperColor);
+    panel->SetDragImage(Options.Contains(cpoDragChart));
+    panel->SetAsBitmap(Options.Contains(cpoAsBitmap));
+    return form.release();
 }
 
 void TChartPreviewer::Execute()

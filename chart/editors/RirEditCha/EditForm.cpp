@@ -593,8 +593,10 @@ void TChartEditForm::MainPageChange(TObject*)
                 tools->LBToolsClick(tools->LBTools);
             }
         }
-    } else if (tab == TabExport || tab == TabPrint) {
-        // The export dialog and the print preview join these tabs in a later build.
+    } else if (tab == TabExport) {
+        PrepareExportTab();
+    } else if (tab == TabPrint) {
+        PreparePrintTab();
     } else {
         BroadCastShowEditor(tab);
     }

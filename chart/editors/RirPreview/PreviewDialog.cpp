@@ -43,6 +43,7 @@ TChartPreview::TChartPreview(TComponent* Owner)
     UDRightMa = FindChild<TUpDown>(this, "UDRightMa");
     SEBotMa = FindChild<TEdit>(this, "SEBotMa");
     UDBotMa = FindChild<TUpDown>(this, "UDBotMa");
+    PanelMargins = FindChild<TPanel>(this, "PanelMargins");
     BReset = FindChild<TButton>(this, "BReset");
     ShowMargins = FindChild<TCheckBox>(this, "ShowMargins");
     CBProp = FindChild<TCheckBox>(this, "CBProp");
@@ -100,6 +101,7 @@ void TChartPreview::FormShow(TObject*)
         if (FPageNavigator) {
             FPageNavigator->SetParent(PanelLeft);
             FPageNavigator->SetAlign(alBottom);
+            FPageNavigator->HelpContext = 1488;
             FPageNavigator->OnButtonClicked = [this](TRirNavigateBtn) { RirPreviewPanel1->Invalidate(); };
         }
     }
@@ -109,10 +111,12 @@ void TChartPreview::FormShow(TObject*)
 
     FillPrinters();
     const bool printers = HasPrinters();
-    BPrint->SetEnabled(printers);
-    BSetupPrinter->SetEnabled(printers);
-    CBPrinters->SetEnabled(printers);
-    if (printers) {
+    // Only switched off here: the caller may have switched them off before.
+    if (!printers) {
+        BPrint->SetEnabled(false);
+        BSetupPrinter->SetEnabled(false);
+        CBPrinters->SetEnabled(false);
+    } else {
         if (RirChangePaperOrientation)
             Printer()->SetOrientation(poLandscape);
         ShowPrinterOrientation();

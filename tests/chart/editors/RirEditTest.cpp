@@ -5,6 +5,7 @@
 
 #include "chart/editors/Editchar.h"
 #include "chart/editors/RirEdit.h"
+#include "chart/editors/RirPreview.h"
 #include "chart/series/Series.h"
 
 #include <stdexcept>
@@ -139,11 +140,47 @@ TEST_F(EditorComponents, ExecuteShowsTheEditorOnceAndLeavesTheChartRepainting)
     previewer.SetChart(chart);
     ModalScript script;
     script.Expect("TChartEditForm", mrCancel);
+    script.Expect("TChartPreview", mrOk);
     editor.Execute();
-    // The print preview joins in a later build.
     previewer.Execute();
     EXPECT_TRUE(chart->AutoRepaint);
-    EXPECT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown().size(), 2u);
+}
+
+TEST_F(EditorComponents, ThePreviewerHandsItsSettingsToThePreviewDialog)
+{
+    TChartPreviewer previewer(owner.get());
+    previewer.SetChart(chart);
+    previewer.SetTitle("Oven run");
+    previewer.PaperColor = clYellow;
+    previewer.Options = TChartPreviewOptions {cpoResizeChart, cpoDragChart, cpoAsBitmap};
+    chart->SetPrintProportional(true);
+    TRirPreviewPanel* seen = nullptr;
+    previewer.OnShow = [&](TObject*) { seen = previewer.GetPreview(); };
+    ModalScript script;
+    script.Expect("TChartPreview", [&](const TModalRequest& r) {
+        auto* d = FormOf<TChartPreview>(r);
+        EXPECT_EQ(d->Caption(), "Oven run");
+        TRirPreviewPanel* p = d->PreviewPanel();
+        EXPECT_EQ(p->Panel(), chart);
+        EXPECT_EQ(p->PaperColor(), clYellow);
+        EXPECT_TRUE(p->AllowResize());
+        EXPECT_FALSE(p->AllowMove());
+        EXPECT_TRUE(p->DragImage());
+        EXPECT_TRUE(p->AsBitmap());
+        EXPECT_FALSE(d->CBPrinters->Enabled());
+        EXPECT_FALSE(d->BSetupPrinter->Enabled());
+        EXPECT_FALSE(d->ChangeDetailGroup->Enabled());
+        EXPECT_FALSE(d->Orientation->Enabled());
+        EXPECT_FALSE(d->GBMargins->Enabled());
+        EXPECT_FALSE(d->BReset->Enabled());
+        return static_cast<int>(mrOk);
+    });
+    previewer.Execute();
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(previewer.GetPreview(), nullptr);
+    // Without the option proportional printing goes off; the option never switches it on.
+    EXPECT_FALSE(chart->PrintProportional());
 }
 
 TEST_F(EditorComponents, SeriesAndChartFollowEachOther)

@@ -347,6 +347,9 @@ TEST_F(ChartEditForm, LookingAtEveryPageChangesNothing)
     AddSeries<TLineSeries>("Series1")->FillSampleValues(6);
     AddSeries<TBarSeries>("Series2")->FillSampleValues(6);
     chart->Title()->Text()->Add("Before");
+    // A chart printed in its proportions takes them as its margins whenever the page is laid out:
+    // the print tab's preview does that.
+    chart->PrintMargins = chart->CalcProportionalMargins();
     const std::string before = Stored();
     WithDialog([&] { EditChart(nullptr, chart); },
         [&](TChartEditForm* form) {

@@ -28,9 +28,11 @@
 #include "chart/editors/RirFormatting.h"
 #include "chart/editors/RirNavigator.h"
 #include "chart/editors/RirPoEdi.h"
+#include "chart/editors/RirPreview.h"
 #include "chart/editors/RirScrollBarEditor.h"
 #include "chart/editors/RirSelectList.h"
 #include "chart/engine/RirProCo.h"
+#include "chart/export/RirExportForm.h"
 #include "chart/export/RirStore.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirLegendScrollBar.h"
@@ -70,7 +72,11 @@ protected:
         InitializeRirFunci();
         InitializeRirLegendScrollBar();
         InitializeRirStore();
+        InitializeRirExport();
         InitializeRirNavigator();
+        InitializeRirPreviewPanel();
+        InitializeRirPreview();
+        InitializeRirExportForm();
         InitializeRirCustomShapeEditor();
         InitializeRirFormatting();
         InitializeRirPoEdi();
@@ -121,7 +127,11 @@ protected:
         FinalizeRirPoEdi();
         FinalizeRirFormatting();
         FinalizeRirCustomShapeEditor();
+        FinalizeRirExportForm();
+        FinalizeRirPreview();
+        FinalizeRirPreviewPanel();
         FinalizeRirNavigator();
+        FinalizeRirExport();
         FinalizeRirStore();
         FinalizeRirLegendScrollBar();
         FinalizeRirTools();

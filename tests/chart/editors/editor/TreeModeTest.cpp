@@ -193,6 +193,8 @@ TEST_F(TreeMode, NodesFollowTheObjectsTheyShow)
 TEST_F(TreeMode, StoresTheWidthWithoutTheTreeAndLeavesTheChartAlone)
 {
     AddSeries<TLineSeries>("Series1")->FillSampleValues(5);
+    // The print node lays out the page: a chart printed in its proportions takes them as margins.
+    chart->PrintMargins = chart->CalcProportionalMargins();
     const std::string before = Stored();
     WithDialog([&] { EditChart(nullptr, chart); },
         [&](TChartEditForm* f) {

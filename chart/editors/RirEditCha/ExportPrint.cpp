@@ -1,0 +1,45 @@
+// The editor's "Export" and "Print" tabs: the export dialog and the print preview, embedded.
+
+#include "chart/editors/RirEditCha.h"
+
+#include "chart/editors/RirPreview.h"
+#include "chart/export/RirExportForm.h"
+
+void TChartEditForm::PrepareExportTab()
+{
+    if (!FChart)
+        return;
+    if (!ExportForm) {
+        ExportForm = CreateForm<TRirExportForm>(this);
+        AddFormTo(ExportForm, TabExport, FChart);
+        ExportForm->SetAlign(alClient);
+        ExportForm->BClose->SetVisible(false);
+    }
+    ExportForm->CBFileSize->SetChecked(false);
+    ExportForm->TabNative->SetTabVisible(!HiddenTabs.Contains(cetExportNative));
+    ExportForm->EnableButtons();
+}
+
+void TChartEditForm::PreparePrintTab()
+{
+    if (!FChart)
+        return;
+    if (PreviewForm) {
+        PreviewForm->PreviewPanel()->Invalidate();
+        return;
+    }
+    const TCursor old = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+    try {
+        PreviewForm = CreateForm<TChartPreview>(this);
+        PreviewForm->GBMargins->SetVisible(false);
+        PreviewForm->PanelMargins->SetVisible(false);
+        PreviewForm->HideCloseButton();
+        AddFormTo(PreviewForm, TabPrint, FChart);
+        PreviewForm->SetAlign(alClient);
+    } catch (...) {
+        Screen->SetCursor(old);
+        throw;
+    }
+    Screen->SetCursor(old);
+}
