@@ -106,6 +106,10 @@ void AddFormTo(TForm* AForm, TWinControl* AParent, TPersistent* ATag);
 void RirSetTagObject(TComponent* AComponent, TPersistent* AObject);
 TPersistent* RirTagObject(const TComponent* AComponent);
 
+// Rows of the editors' text alignment lists: left, centre, right (anything else shows as left).
+int RirAlignmentRow(TAlignment Value);
+TAlignment RirRowAlignment(int Row);
+
 // A Yes/No question; placed 20 pixels right and 30 down from the owner's client origin when an
 // owner is given. True for Yes.
 bool RirYesNo(const AnsiString& Message, TControl* Owner = nullptr);

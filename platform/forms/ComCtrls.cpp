@@ -1,6 +1,7 @@
 #include "platform/forms/ComCtrls.h"
 
 #include "platform/forms/ActnList.h"
+#include "platform/forms/ComCtrls/TabBarPeer.h"
 #include "platform/forms/ImgList.h"
 #include "platform/forms/QtForms.h"
 #include "platform/rtl/SysUtils.h"
@@ -537,17 +538,10 @@ QTabBar* TabBarOf(const TPageControl* pc)
 
 void TPageControl::CreatePeer()
 {
-    auto impl = std::make_unique<TControlImpl>(this);
-    auto* w = new TPeer<QWidget>(impl.get());
-    auto* bar = new QTabBar(w);
-    bar->setDrawBase(true);
-    bar->setExpanding(false);
-    QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int index) {
+    CreateTabBarPeer(this, [this](int index) {
         if (!FUpdating)
             Guarded([&] { TabClicked(index); });
     });
-    impl->Widget = w;
-    TControlAccess::SetImpl(this, std::move(impl));
     UpdateTabs();
 }
 

@@ -33,25 +33,6 @@ KELVANOR_PUBLISHED(TFormRirLegend)
     p.Method("CBTitleVisibleClick", &TFormRirLegend::CBTitleVisibleClick);
 }
 
-namespace {
-
-// Rows of the alignment lists: left, centre, right.
-int AlignmentRow(TAlignment Value)
-{
-    switch (Value) {
-    case taCenter: return 1;
-    case taRightJustify: return 2;
-    default: return 0;
-    }
-}
-
-TAlignment RowAlignment(int Row)
-{
-    return Row == 1 ? taCenter : Row == 2 ? taRightJustify : taLeftJustify;
-}
-
-} // namespace
-
 TFormRirLegend::TFormRirLegend(TComponent* Owner)
     : TForm(Owner)
 {
@@ -198,7 +179,7 @@ void TFormRirLegend::FormShow(TObject*)
     BSymPen->LinkPen(S->Pen());
     BSymPen->SetEnabled(!S->DefaultPen());
     MemoText->SetLines(L->Title()->Text());
-    CBTextAlign->SetItemIndex(AlignmentRow(L->Title()->TextAlignment()));
+    CBTextAlign->SetItemIndex(RirAlignmentRow(L->Title()->TextAlignment()));
     CBTitleVisible->SetChecked(L->Title()->Visible());
     EnableMarginControls();
     EnableCustomPosition();
@@ -427,7 +408,7 @@ void TFormRirLegend::CBTextAlignChange(TObject*)
 {
     const int row = CBTextAlign->ItemIndex();
     if (CanWrite() && row >= 0)
-        TheLegend->Title()->SetTextAlignment(RowAlignment(row));
+        TheLegend->Title()->SetTextAlignment(RirRowAlignment(row));
 }
 
 void TFormRirLegend::CBTitleVisibleClick(TObject*)

@@ -19,15 +19,6 @@ KELVANOR_PUBLISHED(TFormRirTitle)
 
 namespace {
 
-int AlignmentRow(TAlignment Value)
-{
-    switch (Value) {
-    case taCenter: return 1;
-    case taRightJustify: return 2;
-    default: return 0;
-    }
-}
-
 bool SameLines(TStrings* A, TStrings* B)
 {
     if (A->Count() != B->Count())
@@ -142,7 +133,7 @@ void TFormRirTitle::SetTitleControls()
     // Filling the boxes fires their handlers: none of them may write into the title being shown.
     const bool was = ChangingControls;
     ChangingControls = true;
-    CBAlign->SetItemIndex(AlignmentRow(TheTitle->Alignment()));
+    CBAlign->SetItemIndex(RirAlignmentRow(TheTitle->Alignment()));
     CBVisible->SetChecked(TheTitle->Visible());
     CBAdjust->SetChecked(TheTitle->AdjustFrame());
     CBCustPos->SetChecked(TheTitle->CustomPosition());
@@ -197,7 +188,7 @@ void TFormRirTitle::CBAlignChange(TObject*)
 {
     const int row = CBAlign->ItemIndex();
     if (CanWrite() && row >= 0)
-        TheTitle->SetAlignment(row == 1 ? taCenter : row == 2 ? taRightJustify : taLeftJustify);
+        TheTitle->SetAlignment(RirRowAlignment(row));
 }
 
 void TFormRirTitle::CBCustPosClick(TObject*)

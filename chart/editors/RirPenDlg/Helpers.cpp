@@ -121,6 +121,20 @@ void AddFormTo(TForm* AForm, TWinControl* AParent, TPersistent* ATag)
 // ---------------------------------------------------------------------------------------------------
 // Questions
 
+int RirAlignmentRow(TAlignment Value)
+{
+    switch (Value) {
+    case taCenter: return 1;
+    case taRightJustify: return 2;
+    default: return 0;
+    }
+}
+
+TAlignment RirRowAlignment(int Row)
+{
+    return Row == 1 ? taCenter : Row == 2 ? taRightJustify : taLeftJustify;
+}
+
 bool RirYesNo(const AnsiString& Message, TControl* Owner)
 {
     if (Screen)

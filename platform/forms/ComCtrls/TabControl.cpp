@@ -1,5 +1,6 @@
 #include "platform/forms/ComCtrls.h"
 
+#include "platform/forms/ComCtrls/TabBarPeer.h"
 #include "platform/forms/QtForms.h"
 #include "platform/rtl/StringList.h"
 
@@ -71,17 +72,10 @@ TTabControl::~TTabControl()
 
 void TTabControl::CreatePeer()
 {
-    auto impl = std::make_unique<TControlImpl>(this);
-    auto* w = new TPeer<QWidget>(impl.get());
-    auto* bar = new QTabBar(w);
-    bar->setDrawBase(true);
-    bar->setExpanding(false);
-    QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int index) {
+    CreateTabBarPeer(this, [this](int index) {
         if (!FUpdating)
             Guarded([&] { TabClicked(index); });
     });
-    impl->Widget = w;
-    TControlAccess::SetImpl(this, std::move(impl));
     TabsChanged();
 }
 

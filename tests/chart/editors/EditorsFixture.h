@@ -15,13 +15,21 @@
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
 #include "chart/engine/RirProcs.h"
+#include "chart/export/RirStore.h"
+#include "platform/forms/QtForms.h"
+#include "platform/rtl/Streams.h"
 #include "tests/support/ModalScript.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 class TCountingChart : public TChart {
     KELVANOR_CLASS(TCountingChart, TChart)
@@ -107,6 +115,47 @@ protected:
         FinalizeRirProcs();
         FinalizeRirConst();
     }
+
+    // The chart as the native stream's text notation stores it.
+    std::string Stored()
+    {
+        TMemoryStream stream;
+        SaveChartToStream(chart, &stream, true, true);
+        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    }
+    template <class T> T* AddSeries(const char* Name)
+    {
+        auto* s = new T(owner.get());
+        s->SetName(Name);
+        chart->AddSeries(s);
+        return s;
+    }
+    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
+    QImage Grab(TControl* control, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QImage image = control->Impl()->Widget->grab().toImage();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+    // What typing into an edit does: its text changes and its handler runs.
+    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
+    // What choosing a row of a list does.
+    static void Choose(TComboBox* Combo, int Row)
+    {
+        Combo->SetItemIndex(Row);
+        Combo->OnChange(Combo);
+    }
+    // What clicking a row of a radio group does.
+    static void Pick(TRadioGroup* Group, int Row)
+    {
+        Group->SetItemIndex(Row);
+        Group->OnClick(Group);
+    }
+    // What a click on a tab does.
+    static void ClickTab(TPageControl* Pages, TTabSheet* Tab) { Pages->TabClicked(Tab->TabIndex()); }
 
     // Repaints asked for since the last call.
     int TakeInvalidations()

@@ -62,14 +62,6 @@ protected:
         return page;
     }
 
-    // The chart as the native stream's text notation stores it.
-    std::string Stored()
-    {
-        TMemoryStream stream;
-        SaveChartToStream(chart, &stream, true, true);
-        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-    }
-
     // A line series whose x values are date-times from Start, one point a Step apart: the bottom
     // axis becomes a date-time axis.
     TChartSeries* DateTimeSeries(double Start, double Step, int Count = 3)
@@ -85,14 +77,7 @@ protected:
 
     // What the user's click on a tab does.
     static void ClickTab(TPageControl* Page, TTabSheet* Tab) { Page->TabClicked(Tab->TabIndex()); }
-    // What typing into an edit does: its text changes and its handler runs.
-    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
-    // What choosing a row of a list does.
-    static void Choose(TComboBox* Combo, int Row)
-    {
-        Combo->SetItemIndex(Row);
-        Combo->OnChange(Combo);
-    }
+    using EditorsTest::Choose;
     static void Choose(TListBox* List, int Row)
     {
         List->SetItemIndex(Row);
@@ -103,17 +88,6 @@ protected:
     static void Click(TButton* Button)
     {
         Guarded([&] { Button->Click(); });
-    }
-
-    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
-    QImage Grab(TControl* control, const char* name)
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QImage image = control->Impl()->Widget->grab().toImage();
-        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-        return image;
     }
 
     std::unique_ptr<TForm> host;

@@ -145,14 +145,6 @@ protected:
         std::filesystem::remove_all(FConfigDir);
     }
 
-    template <class T> T* AddSeries(const char* Name)
-    {
-        auto* s = new T(owner.get());
-        s->SetName(Name);
-        chart->AddSeries(s);
-        return s;
-    }
-
     // Runs the opening code with a modal script that hands the dialog to Look and then closes it.
     void WithDialog(const std::function<void()>& Open, const std::function<void(TChartEditForm*)>& Look)
     {
@@ -194,14 +186,6 @@ protected:
         registry.WriteBool(Name, Value);
     }
 
-    // The chart as the native stream's text notation stores it.
-    std::string Stored()
-    {
-        TMemoryStream stream;
-        SaveChartToStream(chart, &stream, true, true);
-        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-    }
-
     // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
     static QImage Grab(TControl* control, const char* name)
     {
@@ -212,9 +196,6 @@ protected:
             image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
         return image;
     }
-
-    // What a click on a tab does.
-    static void ClickTab(TPageControl* Pages, TTabSheet* Tab) { Pages->TabClicked(Tab->TabIndex()); }
 
 private:
     std::string FConfigDir;

@@ -89,22 +89,6 @@ protected:
         return form;
     }
 
-    // The chart as the native stream's text notation stores it.
-    std::string Stored()
-    {
-        TMemoryStream stream;
-        SaveChartToStream(chart, &stream, true, true);
-        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-    }
-
-    template <class T> T* AddSeries(const char* Name)
-    {
-        auto* s = new T(owner.get());
-        s->SetName(Name);
-        chart->AddSeries(s);
-        return s;
-    }
-
     // A line series with points 1, 2, ... Count at X 0, 1, ...
     TLineSeries* AddValues(const char* Name, int Count)
     {
@@ -134,14 +118,7 @@ protected:
             focused->clearFocus();
     }
 
-    // What typing into an edit does: its text changes and its handler runs.
-    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
-    // What choosing a row of a list does.
-    static void Choose(TComboBox* Combo, int Row)
-    {
-        Combo->SetItemIndex(Row);
-        Combo->OnChange(Combo);
-    }
+    using EditorsTest::Choose;
     static void Choose(TComboBox* Combo, const AnsiString& Text)
     {
         const int row = Combo->Items()->IndexOf(Text);

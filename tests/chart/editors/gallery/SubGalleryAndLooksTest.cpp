@@ -20,7 +20,7 @@ TChartGalleryPanel* SubPanelOf(const TModalRequest& r)
     return nullptr;
 }
 
-QImage Grab(TForm* form, const char* name)
+QImage ShowAndGrab(TForm* form, const char* name)
 {
     form->Show();
     for (int i = 0; i < 5; ++i)
@@ -112,10 +112,10 @@ TEST_F(GalleryTest, GalleriesLookRight)
     TChartSeries* line = chart->AddSeries(TLineSeries::StaticClass());
     TRirGallery gallery(owner.get());
     gallery.ChartGalleryPanel1->CurrentSeries = line;
-    const QImage g = Grab(&gallery, "SeriesGallery");
+    const QImage g = ShowAndGrab(&gallery, "SeriesGallery");
     EXPECT_EQ(g.width(), gallery.Width());
     TRirGalleryForm alternate(owner.get());
-    Grab(&alternate, "SeriesGalleryForm");
+    ShowAndGrab(&alternate, "SeriesGalleryForm");
     TRirToolsGallery tools(owner.get());
-    Grab(&tools, "ToolsGallery");
+    ShowAndGrab(&tools, "ToolsGallery");
 }

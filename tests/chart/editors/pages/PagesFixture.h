@@ -101,43 +101,5 @@ protected:
         return page;
     }
 
-    // The chart as the native stream's text notation stores it.
-    std::string Stored()
-    {
-        TMemoryStream stream;
-        SaveChartToStream(chart, &stream, true, true);
-        return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-    }
-
-    template <class T> T* AddSeries(const char* Name)
-    {
-        auto* s = new T(owner.get());
-        s->SetName(Name);
-        chart->AddSeries(s);
-        return s;
-    }
-
-    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
-    QImage Grab(TControl* control, const char* name)
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QImage image = control->Impl()->Widget->grab().toImage();
-        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-        return image;
-    }
-
-    // What typing into an edit does: its text changes and its handler runs.
-    static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
-    // What choosing a row of a list does.
-    static void Choose(TComboBox* Combo, int Row)
-    {
-        Combo->SetItemIndex(Row);
-        Combo->OnChange(Combo);
-    }
-    // What a click on a tab does.
-    static void ClickTab(TPageControl* Pages, TTabSheet* Tab) { Pages->TabClicked(Tab->TabIndex()); }
-
     std::unique_ptr<TForm> host;
 };
