@@ -21,6 +21,8 @@ TEST_F(ExportPrintTabs, EmbedTheExportDialogAndThePreviewForTheChart)
         WithDialog([&] { editor.Execute(); },
             [&](TChartEditForm* form) {
                 ClickTab(form->MainPage, form->TabExport);
+                if (native)
+                    Grab(form, "EditorExportTab");
                 TRirExportForm* e = form->ExportForm;
                 ASSERT_NE(e, nullptr);
                 EXPECT_EQ(e->Parent(), form->TabExport);
@@ -43,6 +45,8 @@ TEST_F(ExportPrintTabs, EmbedTheExportDialogAndThePreviewForTheChart)
                 EXPECT_FALSE(p->GBMargins->Visible());
                 EXPECT_FALSE(p->PanelMargins->Visible());
                 EXPECT_FALSE(p->PanelClose->Visible());
+                if (native)
+                    Grab(form, "EditorPrintTab");
                 ClickTab(form->MainPage, form->TabChart);
                 ClickTab(form->MainPage, form->TabPrint);
                 EXPECT_EQ(form->PreviewForm, p);
