@@ -120,7 +120,7 @@ TRirExportFormBase::TRirExportFormBase(TComponent* Owner)
     SaveDialogData = FindChild<TSaveDialog>(this, "SaveDialogData");
 
     NativeExtension = RirMsg_RirExtension;
-    NativeFilter = AnsiString("ZedUdoru files ") + RirDefaultFilterExtension();
+    NativeFilter = RirMsg_NativeFilter;
     PageControl1->SetActivePage(TabPicture);
     CBNativeFormat->SetItemIndex(0);
     for (TSaveDialog* d : {SaveDialogPicture, SaveDialogNative, SaveDialogData})
