@@ -45,6 +45,9 @@ TEST_F(ExportPrintTabs, EmbedTheExportDialogAndThePreviewForTheChart)
                 EXPECT_FALSE(p->GBMargins->Visible());
                 EXPECT_FALSE(p->PanelMargins->Visible());
                 EXPECT_FALSE(p->PanelClose->Visible());
+                // What stays of the left column fits the tab.
+                EXPECT_LE(
+                    p->ChangeDetailGroup->Top() + p->ChangeDetailGroup->Height(), form->TabPrint->Height());
                 if (native)
                     Grab(form, "EditorPrintTab");
                 ClickTab(form->MainPage, form->TabChart);
