@@ -1,5 +1,6 @@
 #include "chart/editors/RirChartGrid.h"
 
+#include "chart/editors/RirEdit/FreeNotified.h"
 #include "chart/series/Rir3D.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -76,20 +77,7 @@ void TCustomChartGrid::Loaded()
 // Registers with the chart whose series are shown and follows its life.
 void TCustomChartGrid::ListenTo(TCustomAxisPanel* AChart)
 {
-    if (AChart == FListenedChart)
-        return;
-    if (FListenedChart) {
-        // Also from a chart on its way out: it may still tell its listeners while it frees its
-        // series.
-        FListenedChart->RemoveListener(this);
-        FListenedChart->RemoveFreeNotification(this);
-    }
-    FListenedChart = AChart;
-    if (FListenedChart) {
-        if (FListenedChart->Listeners)
-            FListenedChart->Listeners->Add(this);
-        FListenedChart->FreeNotification(this);
-    }
+    RelinkChartListener(this, FListenedChart, AChart);
 }
 
 void TCustomChartGrid::SetChart(TCustomChart* Value)

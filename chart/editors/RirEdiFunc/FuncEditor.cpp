@@ -1,5 +1,6 @@
 #include "chart/editors/RirEdiFunc.h"
 
+#include "chart/editors/RirEdit/FreeNotified.h"
 #include "chart/editors/RirSelectList.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirProcs.h"
@@ -120,17 +121,7 @@ void TRirFuncEditor::FormDestroy(TObject*)
 
 void TRirFuncEditor::Listen(TCustomAxisPanel* AChart)
 {
-    if (FListenedChart == AChart)
-        return;
-    if (FListenedChart) {
-        FListenedChart->RemoveListener(this);
-        FListenedChart->RemoveFreeNotification(this);
-    }
-    FListenedChart = AChart;
-    if (FListenedChart) {
-        FListenedChart->Listeners->Add(this);
-        FListenedChart->FreeNotification(this);
-    }
+    RelinkChartListener(this, FListenedChart, AChart);
 }
 
 void TRirFuncEditor::Notification(TComponent* AComponent, TOperation Operation)

@@ -44,20 +44,6 @@ protected:
         FinalizeRirFormatting();
         EditorsTest::TearDown();
     }
-    QImage Grab(TControl* control, const char* name)
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QImage image = control->Impl()->Widget->grab().toImage();
-        std::set<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 3u) << name;
-        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-        return image;
-    }
 };
 
 } // namespace

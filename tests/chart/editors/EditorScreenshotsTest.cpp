@@ -17,24 +17,6 @@
 namespace {
 
 class EditorScreenshots : public EditorsTest {
-protected:
-    // Shows the form, lets it paint, grabs it and checks that something was drawn.
-    QImage Grab(TForm* form, const char* name)
-    {
-        form->Show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QImage image = form->Impl()->Widget->grab().toImage();
-        std::set<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 3u) << name;
-        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-        form->Hide();
-        return image;
-    }
 };
 
 } // namespace
@@ -47,7 +29,7 @@ TEST_F(EditorScreenshots, PenDialog)
     pen->SetStyle(psDashDot);
     std::unique_ptr<TPenDialog> d(RirCreateForm<TPenDialog>(nullptr));
     d->ThePen = pen;
-    const QImage image = Grab(d.get(), "PenDialog");
+    const QImage image = GrabShown(d.get(), "PenDialog");
     EXPECT_EQ(image.width(), d->Width());
 
     // The closed style box draws its row through the owner-drawn path: navy sample line.
@@ -68,11 +50,11 @@ TEST_F(EditorScreenshots, BrushDialog)
     brush->SetColor(clGreen);
     std::unique_ptr<TBrushDialog> d(RirCreateForm<TBrushDialog>(nullptr));
     d->TheBrush = brush;
-    Grab(d.get(), "BrushDialog");
+    GrabShown(d.get(), "BrushDialog");
     d->LStyle->SetTopIndex(14);
     d->LStyle->SetItemIndex(23);
     d->LStyleClick(d->LStyle);
-    Grab(d.get(), "BrushDialogTextures");
+    GrabShown(d.get(), "BrushDialogTextures");
 }
 
 TEST_F(EditorScreenshots, GradientEditorTabs)
@@ -84,7 +66,7 @@ TEST_F(EditorScreenshots, GradientEditorTabs)
     RirSetTagObject(e.get(), g);
     for (int page = 0; page < e->PageControl1->PageCount(); ++page) {
         e->PageControl1->SetActivePageIndex(page);
-        Grab(e.get(), ("GradientEditor" + std::to_string(page)).c_str());
+        GrabShown(e.get(), ("GradientEditor" + std::to_string(page)).c_str());
     }
 }
 
@@ -102,7 +84,7 @@ TEST_F(EditorScreenshots, EmbeddedGradientEditor)
     auto* editor = new TRirGradientEditor(&host, &g);
     editor->AfterConstruction();
     AddFormTo(editor, panel, &g);
-    Grab(&host, "GradientEditorEmbedded");
+    GrabShown(&host, "GradientEditorEmbedded");
 }
 
 TEST_F(EditorScreenshots, FontAndShadowEditors)
@@ -114,12 +96,12 @@ TEST_F(EditorScreenshots, FontAndShadowEditors)
     font->GetOutLine()->SetVisible(true);
     std::unique_ptr<TRirFontEditor> f(RirCreateForm<TRirFontEditor>(nullptr));
     f->TheFont = font;
-    Grab(f.get(), "FontEditor");
+    GrabShown(f.get(), "FontEditor");
 
     TRirShadow* shadow = chart->Title()->Shadow();
     shadow->SetColor(clGray);
     shadow->SetSize(4);
     std::unique_ptr<TRirShadowEditor> s(RirCreateForm<TRirShadowEditor>(nullptr));
     s->TheShadow = shadow;
-    Grab(s.get(), "ShadowEditor");
+    GrabShown(s.get(), "ShadowEditor");
 }

@@ -29,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class TCountingChart : public TChart {
@@ -130,14 +131,28 @@ protected:
         chart->AddSeries(s);
         return s;
     }
-    // Grabs what the control shows; with KELVANOR_SCREENSHOTS set to a folder it is written there.
-    QImage Grab(TControl* control, const char* name)
+    // Grabs what the control shows and checks that controls were drawn, not only a background; with
+    // KELVANOR_SCREENSHOTS set to a folder the picture is written there.
+    QImage Grab(TControl* control, const std::string& name)
     {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         QImage image = control->Impl()->Widget->grab().toImage();
+        std::set<QRgb> colors;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colors.insert(image.pixel(x, y));
+        EXPECT_GT(colors.size(), 3u) << name;
         if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
             image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+        return image;
+    }
+    // The same for a form shown for the picture and hidden again.
+    QImage GrabShown(TForm* form, const std::string& name)
+    {
+        form->Show();
+        QImage image = Grab(form, name);
+        form->Hide();
         return image;
     }
     // What typing into an edit does: its text changes and its handler runs.

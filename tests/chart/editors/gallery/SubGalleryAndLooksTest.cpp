@@ -20,22 +20,6 @@ TChartGalleryPanel* SubPanelOf(const TModalRequest& r)
     return nullptr;
 }
 
-QImage ShowAndGrab(TForm* form, const char* name)
-{
-    form->Show();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QImage image = form->Impl()->Widget->grab().toImage();
-    std::set<QRgb> colors;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colors.insert(image.pixel(x, y));
-    EXPECT_GT(colors.size(), 3u) << name;
-    if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-        image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-    form->Hide();
-    return image;
-}
 } // namespace
 
 TEST_F(GalleryTest, SubGalleryEscapeChangesNothingAndAChoiceRestylesTheMiniature)
@@ -112,10 +96,10 @@ TEST_F(GalleryTest, GalleriesLookRight)
     TChartSeries* line = chart->AddSeries(TLineSeries::StaticClass());
     TRirGallery gallery(owner.get());
     gallery.ChartGalleryPanel1->CurrentSeries = line;
-    const QImage g = ShowAndGrab(&gallery, "SeriesGallery");
+    const QImage g = GrabShown(&gallery, "SeriesGallery");
     EXPECT_EQ(g.width(), gallery.Width());
     TRirGalleryForm alternate(owner.get());
-    ShowAndGrab(&alternate, "SeriesGalleryForm");
+    GrabShown(&alternate, "SeriesGalleryForm");
     TRirToolsGallery tools(owner.get());
-    ShowAndGrab(&tools, "ToolsGallery");
+    GrabShown(&tools, "ToolsGallery");
 }

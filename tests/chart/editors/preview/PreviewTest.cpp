@@ -139,7 +139,8 @@ TEST_F(Preview, DrawsTheChartOnTheSheetWithMarginLines)
         // The shadow falls right of and below the sheet.
         EXPECT_NE(bitmap.Canvas()->Pixel(paper.Right + 1, (paper.Top + paper.Bottom) / 2), clWhite);
         if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
-            bitmap.SaveToFile(AnsiString(folder) + (asBitmap ? "/PreviewBitmap.bmp" : "/PreviewMetafile.bmp"));
+            bitmap.SaveToFile(
+                AnsiString(folder) + (asBitmap ? "/PreviewBitmap.bmp" : "/PreviewMetafile.bmp"));
     }
 }
 
