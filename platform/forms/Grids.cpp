@@ -811,9 +811,14 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
             TGridCoord cell = MouseCoord(X, Y);
             if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
                 bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
+                // A click on the cell that is already current opens its editor.
+                const bool again = !extend && cell == FCurrent && !FEditorMode;
                 FocusCell(cell.X, cell.Y, !extend);
-                if (FOptions.Contains(goRangeSelect) && !FOptions.Contains(goRowSelect))
+                if (again && FOptions.Contains(goEditing)) {
+                    SetEditorMode(true);
+                } else if (FOptions.Contains(goRangeSelect) && !FOptions.Contains(goRowSelect)) {
                     FGridState = gsSelecting;
+                }
             }
         }
         SetMouseCapture(FGridState != gsNormal);

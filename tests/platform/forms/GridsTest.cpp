@@ -336,6 +336,28 @@ TEST_F(Grids, MousePressesSelectDragStretchesAndHeadingLinesSize)
     EXPECT_EQ(Grid->ColWidths(1), 25);
 }
 
+TEST_F(Grids, ASecondClickOnTheCurrentCellOpensItsEditor)
+{
+    Grid->SetOptions(Grid->Options() << goEditing);
+    const TRect first = Grid->CellRect(2, 3);
+    auto click = [&](const TRect& r) {
+        Mouse(QEvent::MouseButtonPress, r.Left + 5, r.Top + 5);
+        Mouse(QEvent::MouseButtonRelease, r.Left + 5, r.Top + 5, Qt::NoButton);
+    };
+    click(first);
+    EXPECT_FALSE(Grid->EditorMode());
+    click(first);
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->Row(), 3);
+
+    // Without editing the click only selects.
+    Grid->SetEditorMode(false);
+    Grid->SetOptions(Grid->Options() >> goEditing);
+    click(first);
+    EXPECT_FALSE(Grid->EditorMode());
+}
+
 TEST_F(Grids, PaintDrawsEachShownCellWithItsState)
 {
     Grid->SetOptions(Grid->Options() << goDrawFocusSelected);
