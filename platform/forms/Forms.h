@@ -374,6 +374,32 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// The hourglass on the screen while a long operation runs; afterwards the cursor shown before it,
+// or the one given, also when the operation raises.
+class TWaitCursor {
+public:
+    TWaitCursor()
+        : TWaitCursor(Screen ? Screen->Cursor() : crDefault)
+    {
+    }
+    explicit TWaitCursor(TCursor After)
+        : FAfter(After)
+    {
+        if (Screen)
+            Screen->SetCursor(crHourGlass);
+    }
+    ~TWaitCursor()
+    {
+        if (Screen)
+            Screen->SetCursor(FAfter);
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    TCursor FAfter;
+};
+
 // Creates a form of class T owned by AOwner and runs its OnCreate; use it instead of `new T(owner)`.
 template <class T> T* CreateForm(TComponent* AOwner)
 {

@@ -1,7 +1,9 @@
 #include "platform/system/MailHandOff.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,25 +32,10 @@ MailState& State()
 // The program as it would be started: a name with a slash as it stands, else looked up in PATH.
 bool FindProgram(const std::string& Program)
 {
+    const QString program = QString::fromStdString(Program);
     if (Program.find('/') != std::string::npos)
-        return access(Program.c_str(), X_OK) == 0;
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
-    std::string dirs = path;
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty())
-            dir = ".";
-        const std::string candidate = dir + "/" + Program;
-        struct stat info {};
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
+        return QFileInfo(program).isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 } // namespace
 

@@ -28,25 +28,18 @@ void TChartEditForm::PreparePrintTab()
         PreviewForm->PreviewPanel()->Invalidate();
         return;
     }
-    const TCursor old = Screen->Cursor();
-    Screen->SetCursor(crHourGlass);
-    try {
-        PreviewForm = CreateForm<TChartPreview>(this);
-        PreviewForm->GBMargins->SetVisible(false);
-        PreviewForm->PanelMargins->SetVisible(false);
-        // What lay below the hidden margin controls moves up into their place, within the tab.
-        const int gap = PreviewForm->PanelMargins->Top() + PreviewForm->PanelMargins->Height()
-            - PreviewForm->GBMargins->Top();
-        for (TControl* c :
-            {static_cast<TControl*>(PreviewForm->CBProp), static_cast<TControl*>(PreviewForm->CheckBox1),
-                static_cast<TControl*>(PreviewForm->ChangeDetailGroup)})
-            c->SetTop(c->Top() - gap);
-        PreviewForm->HideCloseButton();
-        AddFormTo(PreviewForm, TabPrint, FChart);
-        PreviewForm->SetAlign(alClient);
-    } catch (...) {
-        Screen->SetCursor(old);
-        throw;
-    }
-    Screen->SetCursor(old);
+    TWaitCursor wait;
+    PreviewForm = CreateForm<TChartPreview>(this);
+    PreviewForm->GBMargins->SetVisible(false);
+    PreviewForm->PanelMargins->SetVisible(false);
+    // What lay below the hidden margin controls moves up into their place, within the tab.
+    const int gap = PreviewForm->PanelMargins->Top() + PreviewForm->PanelMargins->Height()
+        - PreviewForm->GBMargins->Top();
+    for (TControl* c :
+        {static_cast<TControl*>(PreviewForm->CBProp), static_cast<TControl*>(PreviewForm->CheckBox1),
+            static_cast<TControl*>(PreviewForm->ChangeDetailGroup)})
+        c->SetTop(c->Top() - gap);
+    PreviewForm->HideCloseButton();
+    AddFormTo(PreviewForm, TabPrint, FChart);
+    PreviewForm->SetAlign(alClient);
 }

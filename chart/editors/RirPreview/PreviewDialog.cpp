@@ -292,18 +292,11 @@ void TChartPreview::CheckBox1Click(TObject*)
 
 void TChartPreview::BPrintClick(TObject*)
 {
-    const TCursor old = Screen->Cursor();
-    Screen->SetCursor(crHourGlass);
-    try {
-        if (FPageNavigator && FPageNavigator->PageCount() > 1)
-            FPageNavigator->Print();
-        else
-            RirPreviewPanel1->Print();
-    } catch (...) {
-        Screen->SetCursor(old);
-        throw;
-    }
-    Screen->SetCursor(old);
+    TWaitCursor wait;
+    if (FPageNavigator && FPageNavigator->PageCount() > 1)
+        FPageNavigator->Print();
+    else
+        RirPreviewPanel1->Print();
 }
 
 void TChartPreview::BCloseClick(TObject*)

@@ -15,26 +15,6 @@ int RoundNearest(double Value)
     return static_cast<int>(std::nearbyint(Value));
 }
 
-// The hourglass for the lifetime of the object, the previous cursor afterwards.
-class THourGlass {
-public:
-    THourGlass()
-        : FOld(Screen ? Screen->Cursor() : crDefault)
-    {
-        if (Screen)
-            Screen->SetCursor(crHourGlass);
-    }
-    ~THourGlass()
-    {
-        if (Screen)
-            Screen->SetCursor(FOld);
-    }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-
-private:
-    TCursor FOld;
-};
 } // namespace
 
 const TEnumInfo RirPreviewPanelOrientationNames(OrientationIdents, 3);
@@ -115,10 +95,7 @@ TRirPreviewPanel::~TRirPreviewPanel()
 
 void TRirPreviewPanel::SetAsBitmap(bool Value)
 {
-    if (FAsBitmap != Value) {
-        FAsBitmap = Value;
-        Invalidate();
-    }
+    SetBooleanProperty(FAsBitmap, Value);
 }
 
 void TRirPreviewPanel::SetMargins(TPreviewChartPen* Value)
@@ -134,8 +111,7 @@ void TRirPreviewPanel::SetOrientation(TRirPreviewPanelOrientation Value)
 
 void TRirPreviewPanel::SetPaperColor(TColor Value)
 {
-    FPaperColor = Value;
-    Invalidate();
+    SetColorProperty(FPaperColor, Value);
 }
 
 void TRirPreviewPanel::SetPaperShadow(TRirShadow* Value)
@@ -145,14 +121,12 @@ void TRirPreviewPanel::SetPaperShadow(TRirShadow* Value)
 
 void TRirPreviewPanel::SetShowImage(bool Value)
 {
-    FShowImage = Value;
-    Invalidate();
+    SetBooleanProperty(FShowImage, Value);
 }
 
 void TRirPreviewPanel::SetSmoothBitmap(bool Value)
 {
-    FSmoothBitmap = Value;
-    Invalidate();
+    SetBooleanProperty(FSmoothBitmap, Value);
 }
 
 void TRirPreviewPanel::SetPanel(TCustomRirPanel* Value)
@@ -374,7 +348,7 @@ void TRirPreviewPanel::Print()
 {
     if (FPanels.Count() == 0)
         return;
-    THourGlass wait;
+    TWaitCursor wait;
     CheckPrinterOrientation();
     TPrinter* printer = Printer();
     TCustomRirPanel* main = Panel();

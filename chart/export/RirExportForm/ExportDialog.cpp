@@ -29,15 +29,6 @@ AnsiString WithoutAmpersands(const AnsiString& Text)
     return AnsiString(s.c_str());
 }
 
-// The hourglass while a save or copy runs; the default cursor afterwards, also after an error.
-class TWaitCursor {
-public:
-    TWaitCursor() { Screen->SetCursor(crHourGlass); }
-    ~TWaitCursor() { Screen->SetCursor(crDefault); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 // The pattern's extension of filter entry Index (1-based): "*.csv" gives "csv".
 AnsiString FilterEntryExtension(const AnsiString& Filter, int Index)
 {
@@ -257,7 +248,8 @@ int TRirExportFormBase::GetDataFilterIndex() const
 void TRirExportFormBase::EnableButtons()
 {
     TTabSheet* page = PageControl1->ActivePage();
-    bool copy = page == TabPicture || (page == TabData && ExistData()) || (page == TabNative && NativeAsText());
+    bool copy
+        = page == TabPicture || (page == TabData && ExistData()) || (page == TabNative && NativeAsText());
     const bool save = copy || page == TabNative;
     if (page == TabData && RGText->ItemIndex() == 3)
         copy = false;
@@ -319,7 +311,7 @@ TMemoryStream* TRirExportFormBase::CreateNativeStream()
 
 void TRirExportFormBase::SavePicture(const AnsiString& FileName)
 {
-    TWaitCursor wait;
+    TWaitCursor wait(crDefault);
     TRirExportFormat* format = SelectedFormat();
     const AnsiString extension = UpperCase(ExtractFileExt(FileName));
     TStrings* items = LBFormat->Items();
@@ -339,13 +331,13 @@ void TRirExportFormBase::SavePicture(const AnsiString& FileName)
 
 void TRirExportFormBase::SaveNative(const AnsiString& FileName)
 {
-    TWaitCursor wait;
+    TWaitCursor wait(crDefault);
     DoSaveNativeToFile(ChangeFileExt(FileName, "." + NativeExtension), CBNativeData->Checked());
 }
 
 void TRirExportFormBase::SaveData(const AnsiString& FileName)
 {
-    TWaitCursor wait;
+    TWaitCursor wait(crDefault);
     std::unique_ptr<TSeriesData> data(CreateData());
     if (data)
         data->SaveToFile(FileName);
@@ -363,7 +355,7 @@ void TRirExportFormBase::BCopyClick(TObject*)
             format->CopyToClipboard();
         }
     } else if (page == TabData) {
-        TWaitCursor wait;
+        TWaitCursor wait(crDefault);
         std::unique_ptr<TSeriesData> data(CreateData());
         if (data)
             data->CopyToClipboard();
@@ -430,7 +422,8 @@ void TRirExportFormBase::BSendClick(TObject*)
             name = ChangeFileExt(name, "." + NativeExtension);
             SaveNative(name);
         } else {
-            name = ChangeFileExt(name, "." + FilterEntryExtension(SaveDialogData->Filter, GetDataFilterIndex()));
+            name = ChangeFileExt(
+                name, "." + FilterEntryExtension(SaveDialogData->Filter, GetDataFilterIndex()));
             SaveData(name);
         }
         RirEmailFile(name, DefaultName);
