@@ -1,7 +1,7 @@
 // A contour chart of a 100 x 100 grid with 10 levels, traced and drawn at every redraw into an
 // 850 x 503 bitmap, beside the lines of the same traced polylines drawn as raw QPainter lines into
 // an image of the same size. The chart's redraw is also measured without the series, so that the
-// series' own share shows, and the tracing alone.
+// series' own share shows, with the levels traced on the drawing thread only, and the tracing alone.
 
 #include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
@@ -11,6 +11,7 @@
 #include "chart/series/Series.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/system/Parallel.h"
 #include "platform/system/Threads.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,15 @@ void BM_ContourChartRedraw(benchmark::State& state)
     state.counters["segments"] = SegmentCount(data.contour);
 }
 BENCHMARK(BM_ContourChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the levels traced one after the other on the drawing thread.
+void BM_ContourChartRedrawOneThread(benchmark::State& state)
+{
+    SetParallelHelpers(0);
+    BM_ContourChartRedraw(state);
+    SetParallelHelpers(-1);
+}
+BENCHMARK(BM_ContourChartRedrawOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChartRedrawWithoutSeries(benchmark::State& state)
 {

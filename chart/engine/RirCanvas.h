@@ -12,6 +12,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <array>
 #include <cmath>
@@ -117,7 +118,7 @@ inline int RirRoundPixel(double v)
         return std::numeric_limits<int>::max();
     if (v <= -2147483648.0)
         return std::numeric_limits<int>::min();
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<int>(NearbyIntSmall(v));
 }
 
 // Truncation toward zero with the same guards.

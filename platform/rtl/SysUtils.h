@@ -304,6 +304,15 @@ bool TryStrToFloat(const AnsiString& s, double& value, const TFormatSettings& fs
 long long Round(double value);
 // Toward zero; NaN, infinities and out-of-range values raise EInvalidOp.
 long long Trunc(double value);
+// The nearest whole number, halves to even, as std::nearbyint gives it, without a call into the
+// maths library, for loops that round every point. Only for values below 2^51 in size.
+inline double NearbyIntSmall(double value)
+{
+    // Added to a value below 2^51 in size, 1.5 * 2^52 leaves a sum whose last place is 1: the
+    // addition itself rounds to a whole number, ties to even, and the subtraction is exact.
+    constexpr double shift = 6755399441055744.0;
+    return (value + shift) - shift;
+}
 // Fraction part with the value's sign (Frac(-1.25) = -0.25).
 double Frac(double value);
 // Integer part toward zero, as a double.

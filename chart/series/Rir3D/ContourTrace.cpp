@@ -2,6 +2,7 @@
 // polylines.
 
 #include "chart/series/Rir3D.h"
+#include "platform/system/Parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -59,8 +60,14 @@ TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
             const std::int64_t truncated = static_cast<std::int64_t>(V);
             return static_cast<double>(truncated) > V ? truncated - 1 : truncated;
         };
-        return Around {
-            down(cx - reach), down(cx + reach), down(cz - reach), down(cz + reach), Key(down(cx), down(cz))};
+        const std::int64_t fx = down(cx);
+        const std::int64_t fz = down(cz);
+        // The place within the cell, exact but for a value a hair below a cell border, where it
+        // may round up to 1 and the next cell is searched, as it should be.
+        const double rx = cx - static_cast<double>(fx);
+        const double rz = cz - static_cast<double>(fz);
+        return Around {rx < reach ? fx - 1 : fx, rx + reach >= 1 ? fx + 1 : fx, rz < reach ? fz - 1 : fz,
+            rz + reach >= 1 ? fz + 1 : fz, Key(fx, fz)};
     }
     return Around {CellOf(P.X - Reach), CellOf(P.X + Reach), CellOf(P.Z - Reach), CellOf(P.Z + Reach),
         Key(CellOf(P.X), CellOf(P.Z))};
@@ -442,65 +449,54 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
     std::vector<TLevelSegments> result(count);
     if (!Series || count == 0 || Series->Count() == 0)
         return result;
-    // Custom levels need not be in order: a cell is skipped only when it misses all of them.
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    for (double v : Levels) {
-        lowest = std::min(lowest, v);
-        highest = std::max(highest, v);
-    }
-    std::vector<TContourLevelLines> lines(count);
-    // A level that is not a number meets no cell.
-    std::vector<std::pair<double, std::size_t>> byValue;
-    for (std::size_t level = 0; level < count; ++level)
-        if (!std::isnan(Levels[level]))
-            byValue.emplace_back(Levels[level], level);
-    std::sort(byValue.begin(), byValue.end());
     const TChartValueList* xs = Series->XValues();
     const TChartValueList* ys = Series->YValues();
     const TChartValueList* zs = Series->ZValues();
     Series->SetDirections(1, 1);
     const int numX = Series->NumXValues();
     const int numZ = Series->NumZValues();
-    std::array<Vertex, 5> v;
-    for (int z = 1; z <= numZ - 1; ++z)
-        for (int x = 1; x <= numX - 1; ++x) {
-            if (!Series->ExistFourGridIndex(x, z))
-                continue;
-            const int c0 = Series->CornerIndex(0);
-            const int c1 = Series->CornerIndex(1);
-            const int c2 = Series->CornerIndex(2);
-            const int c3 = Series->CornerIndex(3);
-            const double y0 = ys->GetValue(c0);
-            const double y1 = ys->GetValue(c1);
-            const double y2 = ys->GetValue(c2);
-            const double y3 = ys->GetValue(c3);
-            // A corner without a usable value breaks the lines there, as a missing corner does.
-            if (!std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y3))
-                continue;
-            const double lo = std::min(std::min(y0, y1), std::min(y2, y3));
-            const double hi = std::max(std::max(y0, y1), std::max(y2, y3));
-            if (lo > highest || hi < lowest)
-                continue;
-            const double x0 = xs->GetValue(c0);
-            const double x1 = xs->GetValue(c1);
-            const double z0 = zs->GetValue(c0);
-            const double z3 = zs->GetValue(c3);
-            const double mean = (y0 + y1 + y2 + y3) / 4;
-            const std::array<TLevelPoint, 5> at {TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2},
-                TLevelPoint {x0, z0}, TLevelPoint {x1, z0}, TLevelPoint {x1, z3}, TLevelPoint {x0, z3}};
-            const std::array<double, 5> value {mean, y0, y1, y2, y3};
-            // Each level has lines of its own, so the levels may be visited in order of value.
-            for (auto it = std::lower_bound(byValue.begin(), byValue.end(), lo,
-                     [](const std::pair<double, std::size_t>&L, double V) { return L.first < V; });
-                 it != byValue.end() && it->first <= hi; ++it) {
-                const double l = it->first;
-                for (std::size_t i = 0; i < 5; ++i)
-                    v[i] = Vertex {at[i], value[i] - l};
-                ContourCell(v, lines[it->second]);
+    if (numX < 2 || numZ < 2)
+        return result;
+    const TCustom3DGridSeries* grid = Series;
+    // Each level has lines of its own, so the levels are traced apart, side by side. Each reads the
+    // grid itself: a table of the cells written here and read by every level costs more in moving
+    // memory between processors than it saves.
+    ParallelFor(static_cast<int>(count), [&](int Index) {
+        const double l = Levels[static_cast<std::size_t>(Index)];
+        TContourLevelLines lines;
+        std::array<Vertex, 5> v;
+        for (int z = 1; z <= numZ - 1; ++z)
+            for (int x = 1; x <= numX - 1; ++x) {
+                const int c0 = grid->GridIndex(x, z);
+                const int c1 = grid->GridIndex(x + 1, z);
+                const int c2 = grid->GridIndex(x + 1, z + 1);
+                const int c3 = grid->GridIndex(x, z + 1);
+                if (c0 == -1 || c1 == -1 || c2 == -1 || c3 == -1)
+                    continue;
+                const double y0 = ys->GetValue(c0);
+                const double y1 = ys->GetValue(c1);
+                const double y2 = ys->GetValue(c2);
+                const double y3 = ys->GetValue(c3);
+                const double lo = std::min(std::min(y0, y1), std::min(y2, y3));
+                const double hi = std::max(std::max(y0, y1), std::max(y2, y3));
+                // A level that is not a number meets no cell.
+                if (!(lo <= l && l <= hi))
+                    continue;
+                // A corner without a usable value breaks the lines there, as a missing corner does.
+                if (!std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y3))
+                    continue;
+                const double x0 = xs->GetValue(c0);
+                const double x1 = xs->GetValue(c1);
+                const double z0 = zs->GetValue(c0);
+                const double z3 = zs->GetValue(c3);
+                v[0] = Vertex {TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2}, (y0 + y1 + y2 + y3) / 4 - l};
+                v[1] = Vertex {TLevelPoint {x0, z0}, y0 - l};
+                v[2] = Vertex {TLevelPoint {x1, z0}, y1 - l};
+                v[3] = Vertex {TLevelPoint {x1, z3}, y2 - l};
+                v[4] = Vertex {TLevelPoint {x0, z3}, y3 - l};
+                ContourCell(v, lines);
             }
-        }
-    for (std::size_t level = 0; level < count; ++level)
-        result[level] = lines[level].Take();
+        result[static_cast<std::size_t>(Index)] = lines.Take();
+    });
     return result;
 }

@@ -9,7 +9,8 @@ namespace {
 // Nearest integer, halves to even, of a finite value that may lie beyond the int range.
 long long RoundNode(double v)
 {
-    return static_cast<long long>(std::nearbyint(v));
+    // Node values are below 1e15 in size (UsableNodeValue).
+    return static_cast<long long>(NearbyIntSmall(v));
 }
 
 // A node value beyond this gives no index: its grid could never be held.

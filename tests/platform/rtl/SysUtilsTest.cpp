@@ -179,6 +179,15 @@ TEST(Round, RoundsHalvesToEvenAndTruncTowardZero)
     for (const Case& c : cases) {
         EXPECT_EQ(Round(c.value), c.rounded) << c.value;
         EXPECT_EQ(Trunc(c.value), c.truncated) << c.value;
+        EXPECT_EQ(static_cast<long long>(NearbyIntSmall(c.value)), c.rounded) << c.value;
+    }
+    // The quick rounding agrees with the library's everywhere in its range, halves and the values
+    // next to them included.
+    for (double v : {0.0, -0.0, 0.49999999999999994, 1e-300, -1e-300, 4503599627370495.5 / 2, 2147483647.5,
+             -2147483648.5, 1125899906842623.5, -1125899906842623.5, 123456.50000000001}) {
+        EXPECT_EQ(NearbyIntSmall(v), std::nearbyint(v)) << v;
+        EXPECT_EQ(NearbyIntSmall(std::nextafter(v, 1e300)), std::nearbyint(std::nextafter(v, 1e300))) << v;
+        EXPECT_EQ(NearbyIntSmall(std::nextafter(v, -1e300)), std::nearbyint(std::nextafter(v, -1e300))) << v;
     }
     EXPECT_DOUBLE_EQ(Frac(-1.25), -0.25);
     EXPECT_DOUBLE_EQ(Frac(3.75), 0.75);
