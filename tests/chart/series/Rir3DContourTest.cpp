@@ -1,6 +1,7 @@
 #include "Rir3DFixture.h"
 
 #include "chart/engine/RirProCo.h"
+#include "platform/system/Parallel.h"
 
 #include <cmath>
 #include <functional>
@@ -259,6 +260,38 @@ TEST_F(ContourTraceTest, CustomLevelsOutOfOrderAreAllTraced)
     ASSERT_EQ(lines[1].size(), 1u);
     EXPECT_DOUBLE_EQ(lines[0][0].Points.front().X, 8.5);
     EXPECT_DOUBLE_EQ(lines[1][0].Points.front().X, 2.5);
+}
+
+// Levels traced side by side on pool threads give exactly the lines of a trace on one thread, for
+// many levels over hills with gaps, repeated levels and a level that is not a number.
+TEST_F(ContourTraceTest, LevelsTracedSideBySideMatchOneThread)
+{
+    auto hills
+        = [](int x, int z) { return std::sin(x / 3.0) * std::cos(z / 2.0) + 0.2 * std::sin((x + z) / 5.0); };
+    auto* s = Grid<TContourSeries>(30, 25, hills);
+    for (const auto& [x, z] : {std::pair {7, 9}, std::pair {20, 4}}) {
+        s->FillGridIndex();
+        s->Delete(s->GridIndex(x, z));
+    }
+    s->FillGridIndex();
+    std::vector<double> levels;
+    for (int i = 0; i < 24; ++i)
+        levels.push_back(-1.2 + i * 0.1);
+    levels.push_back(0.3);
+    levels.push_back(std::nan(""));
+    SetParallelHelpers(0);
+    const std::vector<TLevelSegments> alone = TraceContourLines(s, levels);
+    SetParallelHelpers(-1);
+    const std::vector<TLevelSegments> together = TraceContourLines(s, levels);
+    ASSERT_EQ(alone.size(), levels.size());
+    ASSERT_EQ(together.size(), levels.size());
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(LinesOf(together[i]), LinesOf(alone[i])) << "level " << levels[i];
+        lines += alone[i].size();
+    }
+    EXPECT_GT(lines, 40u);
+    EXPECT_TRUE(alone.back().empty());
 }
 
 // ---------------------------------------------------------------------------------------------------
