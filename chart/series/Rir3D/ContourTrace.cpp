@@ -458,42 +458,89 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
     if (numX < 2 || numZ < 2)
         return result;
     const TCustom3DGridSeries* grid = Series;
-    // Each level has lines of its own, so the levels are traced apart, side by side. Each reads the
-    // grid itself: a table of the cells written here and read by every level costs more in moving
-    // memory between processors than it saves.
+    // The point indexes and values of the corners of cell (x, z); false when a corner has no point.
+    struct Corners {
+        int C[4];
+        double Y[4];
+    };
+    const auto read = [&](int x, int z, Corners& c) {
+        c.C[0] = grid->GridIndex(x, z);
+        c.C[1] = grid->GridIndex(x + 1, z);
+        c.C[2] = grid->GridIndex(x + 1, z + 1);
+        c.C[3] = grid->GridIndex(x, z + 1);
+        if (c.C[0] == -1 || c.C[1] == -1 || c.C[2] == -1 || c.C[3] == -1)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            c.Y[i] = ys->GetValue(c.C[i]);
+        return true;
+    };
+
+    // The levels that are numbers, in order of value; a level that is not a number meets no cell.
+    std::vector<double> sorted;
+    for (double l : Levels)
+        if (!std::isnan(l))
+            sorted.push_back(l);
+    std::sort(sorted.begin(), sorted.end());
+    // For every cell, in the order the cells are traced, the places in that order of the levels it
+    // spans: from the first level not below its lowest corner to the last not above its highest.
+    // Each level then passes over the cells it misses on this small table alone.
+    constexpr std::size_t MostRanked = std::numeric_limits<std::uint16_t>::max();
+    const bool ranked = sorted.size() < MostRanked;
+    std::vector<std::array<std::uint16_t, 2>> spans;
+    if (ranked) {
+        spans.resize(static_cast<std::size_t>(numX - 1) * static_cast<std::size_t>(numZ - 1));
+        std::size_t k = 0;
+        for (int z = 1; z <= numZ - 1; ++z)
+            for (int x = 1; x <= numX - 1; ++x, ++k) {
+                Corners c;
+                if (!read(x, z, c)) {
+                    spans[k] = {0, 0};
+                    continue;
+                }
+                const double lo = std::min(std::min(c.Y[0], c.Y[1]), std::min(c.Y[2], c.Y[3]));
+                const double hi = std::max(std::max(c.Y[0], c.Y[1]), std::max(c.Y[2], c.Y[3]));
+                spans[k] = {static_cast<std::uint16_t>(
+                                std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
+                    static_cast<std::uint16_t>(
+                        std::upper_bound(sorted.begin(), sorted.end(), hi) - sorted.begin())};
+            }
+    }
+    // Each level has lines of its own, so the levels are traced apart, side by side.
     ParallelFor(static_cast<int>(count), [&](int Index) {
         const double l = Levels[static_cast<std::size_t>(Index)];
+        if (std::isnan(l))
+            return;
+        // Any place of the level's value among the sorted levels: equal levels span the same cells.
+        const std::size_t place
+            = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), l) - sorted.begin());
         TContourLevelLines lines;
         std::array<Vertex, 5> v;
+        std::size_t cell = 0;
         for (int z = 1; z <= numZ - 1; ++z)
-            for (int x = 1; x <= numX - 1; ++x) {
-                const int c0 = grid->GridIndex(x, z);
-                const int c1 = grid->GridIndex(x + 1, z);
-                const int c2 = grid->GridIndex(x + 1, z + 1);
-                const int c3 = grid->GridIndex(x, z + 1);
-                if (c0 == -1 || c1 == -1 || c2 == -1 || c3 == -1)
+            for (int x = 1; x <= numX - 1; ++x, ++cell) {
+                if (ranked && !(spans[cell][0] <= place && place < spans[cell][1]))
                     continue;
-                const double y0 = ys->GetValue(c0);
-                const double y1 = ys->GetValue(c1);
-                const double y2 = ys->GetValue(c2);
-                const double y3 = ys->GetValue(c3);
-                const double lo = std::min(std::min(y0, y1), std::min(y2, y3));
-                const double hi = std::max(std::max(y0, y1), std::max(y2, y3));
-                // A level that is not a number meets no cell.
+                Corners c;
+                if (!read(x, z, c))
+                    continue;
+                const double lo = std::min(std::min(c.Y[0], c.Y[1]), std::min(c.Y[2], c.Y[3]));
+                const double hi = std::max(std::max(c.Y[0], c.Y[1]), std::max(c.Y[2], c.Y[3]));
                 if (!(lo <= l && l <= hi))
                     continue;
                 // A corner without a usable value breaks the lines there, as a missing corner does.
-                if (!std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y3))
+                if (!std::isfinite(c.Y[0]) || !std::isfinite(c.Y[1]) || !std::isfinite(c.Y[2])
+                    || !std::isfinite(c.Y[3]))
                     continue;
-                const double x0 = xs->GetValue(c0);
-                const double x1 = xs->GetValue(c1);
-                const double z0 = zs->GetValue(c0);
-                const double z3 = zs->GetValue(c3);
-                v[0] = Vertex {TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2}, (y0 + y1 + y2 + y3) / 4 - l};
-                v[1] = Vertex {TLevelPoint {x0, z0}, y0 - l};
-                v[2] = Vertex {TLevelPoint {x1, z0}, y1 - l};
-                v[3] = Vertex {TLevelPoint {x1, z3}, y2 - l};
-                v[4] = Vertex {TLevelPoint {x0, z3}, y3 - l};
+                const double x0 = xs->GetValue(c.C[0]);
+                const double x1 = xs->GetValue(c.C[1]);
+                const double z0 = zs->GetValue(c.C[0]);
+                const double z3 = zs->GetValue(c.C[3]);
+                v[0] = Vertex {
+                    TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2}, (c.Y[0] + c.Y[1] + c.Y[2] + c.Y[3]) / 4 - l};
+                v[1] = Vertex {TLevelPoint {x0, z0}, c.Y[0] - l};
+                v[2] = Vertex {TLevelPoint {x1, z0}, c.Y[1] - l};
+                v[3] = Vertex {TLevelPoint {x1, z3}, c.Y[2] - l};
+                v[4] = Vertex {TLevelPoint {x0, z3}, c.Y[3] - l};
                 ContourCell(v, lines);
             }
         result[static_cast<std::size_t>(Index)] = lines.Take();

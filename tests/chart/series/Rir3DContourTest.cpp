@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& os, const TLevelPoint& p)
@@ -196,6 +197,8 @@ TEST_F(ContourTraceTest, CellCases)
         {"one corner at the level, the rest above: nothing", 5, 7, 8, 9, 5, {}},
         {"one corner at the level, the rest below: nothing", 5, 3, 2, 1, 5, {}},
         {"level outside the cell: nothing", 1, 2, 3, 4, 9, {}},
+        {"a corner of infinite value: nothing", std::numeric_limits<double>::infinity(), 2, 3, 4, 3, {}},
+        {"a corner that is no number: nothing", 1, 2, std::nan(""), 4, 3, {}},
         {"a straight line across the cell", 0, 2, 2, 0, 1, {{{1.5, 2}, {1.5, 1.5}, {1.5, 1}}}},
     };
     for (const Case& c : cases) {
@@ -263,7 +266,7 @@ TEST_F(ContourTraceTest, CustomLevelsOutOfOrderAreAllTraced)
 }
 
 // Levels traced side by side on pool threads give exactly the lines of a trace on one thread, for
-// many levels over hills with gaps, repeated levels and a level that is not a number.
+// many levels over hills with gaps, a repeated level and a level that is not a number.
 TEST_F(ContourTraceTest, LevelsTracedSideBySideMatchOneThread)
 {
     auto hills
@@ -277,7 +280,7 @@ TEST_F(ContourTraceTest, LevelsTracedSideBySideMatchOneThread)
     std::vector<double> levels;
     for (int i = 0; i < 24; ++i)
         levels.push_back(-1.2 + i * 0.1);
-    levels.push_back(0.3);
+    levels.push_back(levels[7]);
     levels.push_back(std::nan(""));
     SetParallelHelpers(0);
     const std::vector<TLevelSegments> alone = TraceContourLines(s, levels);
@@ -291,6 +294,9 @@ TEST_F(ContourTraceTest, LevelsTracedSideBySideMatchOneThread)
         lines += alone[i].size();
     }
     EXPECT_GT(lines, 40u);
+    // A repeated level has the same lines as its twin; the level that is no number has none.
+    EXPECT_EQ(LinesOf(alone[levels.size() - 2]), LinesOf(alone[7]));
+    EXPECT_FALSE(alone[7].empty());
     EXPECT_TRUE(alone.back().empty());
 }
 
