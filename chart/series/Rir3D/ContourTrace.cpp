@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 // ---------------------------------------------------------------------------------------------------
 // Joining segments into polylines
@@ -483,31 +485,44 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
     std::sort(sorted.begin(), sorted.end());
     // For every cell, in the order the cells are traced, the places in that order of the levels it
     // spans: from the first level not below its lowest corner to the last not above its highest.
-    // Each level then passes over the cells it misses on this small table alone.
+    // Each level then passes over the cells it misses on this small table alone. The threads that
+    // trace the levels fill it first, a row of cells at a time, each taking the next row nobody
+    // took.
     constexpr std::size_t MostRanked = std::numeric_limits<std::uint16_t>::max();
     const bool ranked = sorted.size() < MostRanked;
-    std::vector<std::array<std::uint16_t, 2>> spans;
-    if (ranked) {
-        spans.resize(static_cast<std::size_t>(numX - 1) * static_cast<std::size_t>(numZ - 1));
-        std::size_t k = 0;
-        for (int z = 1; z <= numZ - 1; ++z)
-            for (int x = 1; x <= numX - 1; ++x, ++k) {
+    const int rows = numZ - 1;
+    const std::size_t perRow = static_cast<std::size_t>(numX - 1);
+    std::vector<std::array<std::uint16_t, 2>> spans(ranked ? perRow * static_cast<std::size_t>(rows) : 0);
+    std::atomic<int> nextRow {0};
+    std::atomic<int> rowsDone {0};
+    const auto fillSpans = [&] {
+        for (int row = nextRow.fetch_add(1); row < rows; row = nextRow.fetch_add(1)) {
+            const int z = row + 1;
+            std::array<std::uint16_t, 2>* span = spans.data() + static_cast<std::size_t>(row) * perRow;
+            for (int x = 1; x <= numX - 1; ++x, ++span) {
                 Corners c;
                 if (!read(x, z, c)) {
-                    spans[k] = {0, 0};
+                    *span = {0, 0};
                     continue;
                 }
                 const double lo = std::min(std::min(c.Y[0], c.Y[1]), std::min(c.Y[2], c.Y[3]));
                 const double hi = std::max(std::max(c.Y[0], c.Y[1]), std::max(c.Y[2], c.Y[3]));
-                spans[k] = {static_cast<std::uint16_t>(
-                                std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
+                *span = {static_cast<std::uint16_t>(
+                             std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
                     static_cast<std::uint16_t>(
                         std::upper_bound(sorted.begin(), sorted.end(), hi) - sorted.begin())};
             }
-    }
+            rowsDone.fetch_add(1, std::memory_order_release);
+        }
+        // The rows others are still filling take a moment only.
+        while (rowsDone.load(std::memory_order_acquire) < rows)
+            std::this_thread::yield();
+    };
     // Each level has lines of its own, so the levels are traced apart, side by side.
     ParallelFor(static_cast<int>(count), [&](int Index) {
         const double l = Levels[static_cast<std::size_t>(Index)];
+        if (ranked)
+            fillSpans();
         if (std::isnan(l))
             return;
         // Any place of the level's value among the sorted levels: equal levels span the same cells.
