@@ -183,7 +183,8 @@ private:
             const std::size_t q = rest_.find('>');
             if (q == std::string::npos)
                 throw HtmlParserException(AnsiString("Missing > at ") + AnsiString(rest_));
-            std::string token = "<" + rest_.substr(0, q + 1);
+            std::string token(1, '<');
+            token.append(rest_, 0, q + 1);
             rest_.erase(0, q + 1);
             return token;
         }
