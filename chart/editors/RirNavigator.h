@@ -30,7 +30,6 @@ public:
     // The enabled and the disabled picture side by side; the face shows the one that fits.
     void SetGlyphs(TBitmap* Value);
     TBitmap* Glyphs() const { return FGlyphs.get(); }
-    void SetEnabled(bool Value) override;
     // A press clicks at once; the release that ends it does not click again.
     void Click() override;
 

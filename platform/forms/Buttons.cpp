@@ -214,16 +214,32 @@ void TSpeedButton::Paint()
     int gw = 0;
     if (!FGlyph->Empty()) {
         gw = FGlyph->Width() / FNumGlyphs;
+        const int gh = FGlyph->Height();
+        // The glyph's pictures side by side, as many as it has: up, disabled, clicked, down.
+        int index = !Enabled() ? 1 : FState == bsDown ? 2 : FState == bsExclusive ? 3 : 0;
+        if (index >= FNumGlyphs)
+            index = 0;
         TBitmap cell;
-        cell.SetSize(gw, FGlyph->Height());
+        cell.SetSize(gw, gh);
         cell.Canvas()->CopyRect(
-            Rect(0, 0, gw, FGlyph->Height()), FGlyph->Canvas(), Rect(0, 0, gw, FGlyph->Height()));
+            Rect(0, 0, gw, gh), FGlyph->Canvas(), Rect(index * gw, 0, index * gw + gw, gh));
+        // Without a disabled picture of its own, the glyph is shown in grey.
+        if (!Enabled() && FNumGlyphs < 2) {
+            TCanvas* g = cell.Canvas();
+            const TColor key = g->Pixel(0, gh - 1);
+            for (int y = 0; y < gh; ++y)
+                for (int x = 0; x < gw; ++x)
+                    if (g->Pixel(x, y) != key)
+                        g->SetPixel(x, y, ColorToRGB(clBtnShadow));
+        }
         cell.SetTransparent(true);
         int x = FText.IsEmpty() ? (w - gw) / 2 : 4;
         c->Draw(x + shift, (h - FGlyph->Height()) / 2 + shift, &cell);
     }
     if (!FText.IsEmpty()) {
         c->Font()->Assign(Font());
+        if (!Enabled())
+            c->Font()->SetColor(clGrayText);
         c->Brush()->SetStyle(bsClear);
         TSize size = c->TextExtent(FText);
         int x = gw ? 4 + gw + 4 : (w - size.cx) / 2;

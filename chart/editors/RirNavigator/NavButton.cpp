@@ -23,24 +23,13 @@ void TRirNavButton::SetGlyphs(TBitmap* Value)
 
 void TRirNavButton::ShowGlyph()
 {
-    // The face draws one picture: the left half while enabled, the right half while greyed.
+    // Two pictures side by side: the left one while enabled, the right one while greyed.
     if (FGlyphs->Empty()) {
         Glyph()->SetSize(0, 0);
         return;
     }
-    const int w = FGlyphs->Width() / 2;
-    const int h = FGlyphs->Height();
-    TBitmap cell;
-    cell.SetSize(w, h);
-    const int x = Enabled() ? 0 : w;
-    cell.Canvas()->CopyRect(Rect(0, 0, w, h), FGlyphs->Canvas(), Rect(x, 0, x + w, h));
-    SetGlyph(&cell);
-}
-
-void TRirNavButton::SetEnabled(bool Value)
-{
-    TSpeedButton::SetEnabled(Value);
-    ShowGlyph();
+    SetGlyph(FGlyphs.get());
+    SetNumGlyphs(2);
 }
 
 void TRirNavButton::Click()

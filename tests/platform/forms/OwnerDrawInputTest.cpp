@@ -218,6 +218,56 @@ TEST(MouseCapture, HeldSpeedButtonUntilReleaseOrDisabled)
     form.SetMouseCapture(false);
 }
 
+// A speed button shows the glyph's picture for its state: its own disabled picture where the glyph
+// has one, else the glyph in grey; the transparent colour stays transparent.
+TEST(SpeedButtonGlyph, PictureFollowsTheState)
+{
+    struct Case {
+        const char* name;
+        int numGlyphs;
+        bool enabled;
+        TColor centre;
+    };
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    const Case cases[] = {
+        {"enabled, one picture", 1, true, clRed},
+        {"disabled, one picture: grey", 1, false, shadow},
+        {"enabled, two pictures: the first", 2, true, clRed},
+        {"disabled, two pictures: the second", 2, false, clBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 100, 100);
+        auto* button = new TSpeedButton(&form);
+        button->SetParent(&form);
+        button->SetBounds(10, 10, 30, 30);
+        // 10 x 10 pictures on the transparent olive: a red square, then a blue one.
+        TBitmap glyph;
+        glyph.SetPixelFormat(pf24bit);
+        glyph.SetSize(10 * c.numGlyphs, 10);
+        glyph.Canvas()->Brush()->SetColor(clOlive);
+        glyph.Canvas()->FillRect(TRect(0, 0, 10 * c.numGlyphs, 10));
+        for (int i = 0; i < c.numGlyphs; ++i) {
+            glyph.Canvas()->Brush()->SetColor(i == 0 ? clRed : clBlue);
+            glyph.Canvas()->FillRect(TRect(10 * i + 2, 2, 10 * i + 8, 8));
+        }
+        button->Glyph()->Assign(&glyph);
+        button->SetNumGlyphs(c.numGlyphs);
+        button->SetEnabled(c.enabled);
+        form.Show();
+        QApplication::processEvents();
+        const QImage shot = button->Impl()->Widget->grab().toImage();
+        const auto at = [&](int x, int y) {
+            const QRgb p = shot.pixel(x, y);
+            return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+        };
+        // The picture lies centred: 10 .. 19 on both axes.
+        EXPECT_EQ(at(15, 15), c.centre);
+        EXPECT_NE(at(11, 11), clOlive);
+    }
+}
+
 TEST(Canvas, FocusRectangleInvertsEveryOtherEdgePixelAndDrawnTwiceIsGone)
 {
     TBitmap bitmap;
