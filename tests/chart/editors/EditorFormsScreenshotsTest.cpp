@@ -24,24 +24,25 @@ namespace {
 
 class EditorFormShots : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
+        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
+        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
+        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
+        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirFormatting();
-        InitializeRirSelectList();
-        InitializeRirCustomShapeEditor();
-        InitializeRirNavigator();
-        InitializeRirLegendScrollBar();
-        InitializeRirScrollBarEditor();
+        InitializeUnits(Units);
     }
     void TearDown() override
     {
-        FinalizeRirScrollBarEditor();
-        FinalizeRirLegendScrollBar();
-        FinalizeRirNavigator();
-        FinalizeRirCustomShapeEditor();
-        FinalizeRirSelectList();
-        FinalizeRirFormatting();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 };

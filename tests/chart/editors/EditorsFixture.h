@@ -18,6 +18,7 @@
 #include "chart/export/RirStore.h"
 #include "platform/forms/QtForms.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Units.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>

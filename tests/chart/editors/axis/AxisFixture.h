@@ -24,16 +24,22 @@
 
 class AxisTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"Series", InitializeSeries, nullptr},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
+        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
+        {"RirAxMaxMin", InitializeRirAxMaxMin, FinalizeRirAxMaxMin},
+        {"RirEdiAxis", InitializeRirEdiAxis, FinalizeRirEdiAxis},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeChartRegistries();
-        InitializeSeries();
-        InitializeRirStore();
-        InitializeRirFormatting();
-        InitializeRirAxisIncr();
-        InitializeRirAxMaxMin();
-        InitializeRirEdiAxis();
+        InitializeUnits(Units);
         owner->SetName("Form1");
         chart->SetName("Chart1");
         host = std::make_unique<TForm>(nullptr);
@@ -43,12 +49,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirEdiAxis();
-        FinalizeRirAxMaxMin();
-        FinalizeRirAxisIncr();
-        FinalizeRirFormatting();
-        FinalizeRirStore();
-        FinalizeChartRegistries();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

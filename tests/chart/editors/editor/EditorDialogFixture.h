@@ -55,6 +55,45 @@
 
 class EditorDialogTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
+        {"Series", InitializeSeries, nullptr},
+        {"RirTools", InitializeRirTools, FinalizeRirTools},
+        {"RirFunci", InitializeRirFunci, nullptr},
+        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirExport", InitializeRirExport, FinalizeRirExport},
+        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
+        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
+        {"RirExportForm", InitializeRirExportForm, FinalizeRirExportForm},
+        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
+        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
+        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
+        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
+        {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
+        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
+        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
+        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
+        {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
+        {"RirEdiGene", InitializeRirEdiGene, FinalizeRirEdiGene},
+        {"RirEditTools", InitializeRirEditTools, FinalizeRirEditTools},
+        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
+        {"RirAxMaxMin", InitializeRirAxMaxMin, FinalizeRirAxMaxMin},
+        {"RirEdiAxis", InitializeRirEdiAxis, FinalizeRirEdiAxis},
+        {"RirEdiLege", InitializeRirEdiLege, FinalizeRirEdiLege},
+        {"RirEdiTitl", InitializeRirEdiTitl, FinalizeRirEdiTitl},
+        {"RirEdiPane", InitializeRirEdiPane, FinalizeRirEdiPane},
+        {"RirEdiPage", InitializeRirEdiPage, FinalizeRirEdiPage},
+        {"RirEdiWall", InitializeRirEdiWall, FinalizeRirEdiWall},
+        {"RirEdi3D", InitializeRirEdi3D, FinalizeRirEdi3D},
+        {"RirEdit", InitializeRirEdit, FinalizeRirEdit},
+        {"RirEditCha", InitializeRirEditCha, FinalizeRirEditCha},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         char pattern[] = "/tmp/chartedit-XXXXXX";
@@ -65,78 +104,14 @@ protected:
         setenv("XDG_CONFIG_HOME", FConfigDir.c_str(), 1);
 
         EditorsTest::SetUp();
-        InitializeChartRegistries();
-        InitializeRirProCo();
-        InitializeSeries();
-        InitializeRirTools();
-        InitializeRirFunci();
-        InitializeRirLegendScrollBar();
-        InitializeRirStore();
-        InitializeRirExport();
-        InitializeRirNavigator();
-        InitializeRirPreviewPanel();
-        InitializeRirPreview();
-        InitializeRirExportForm();
-        InitializeRirCustomShapeEditor();
-        InitializeRirFormatting();
-        InitializeRirPoEdi();
-        InitializeRirSelectList();
-        InitializeRirChartGrid();
-        InitializeRirChartListBox();
-        InitializeRirEdiFunc();
-        InitializeRirScrollBarEditor();
-        InitializeRirEdiSeri();
-        InitializeRirEdiGene();
-        InitializeRirEditTools();
-        InitializeRirAxisIncr();
-        InitializeRirAxMaxMin();
-        InitializeRirEdiAxis();
-        InitializeRirEdiLege();
-        InitializeRirEdiTitl();
-        InitializeRirEdiPane();
-        InitializeRirEdiPage();
-        InitializeRirEdiWall();
-        InitializeRirEdi3D();
-        InitializeRirEdit();
-        InitializeRirEditCha();
+        InitializeUnits(Units);
         owner->SetName("Form1");
         chart->SetName("Chart1");
     }
     void TearDown() override
     {
         owner.reset();
-        FinalizeRirEditCha();
-        FinalizeRirEdit();
-        FinalizeRirEdi3D();
-        FinalizeRirEdiWall();
-        FinalizeRirEdiPage();
-        FinalizeRirEdiPane();
-        FinalizeRirEdiTitl();
-        FinalizeRirEdiLege();
-        FinalizeRirEdiAxis();
-        FinalizeRirAxMaxMin();
-        FinalizeRirAxisIncr();
-        FinalizeRirEditTools();
-        FinalizeRirEdiGene();
-        FinalizeRirEdiSeri();
-        FinalizeRirScrollBarEditor();
-        FinalizeRirEdiFunc();
-        FinalizeRirChartListBox();
-        FinalizeRirChartGrid();
-        FinalizeRirSelectList();
-        FinalizeRirPoEdi();
-        FinalizeRirFormatting();
-        FinalizeRirCustomShapeEditor();
-        FinalizeRirExportForm();
-        FinalizeRirPreview();
-        FinalizeRirPreviewPanel();
-        FinalizeRirNavigator();
-        FinalizeRirExport();
-        FinalizeRirStore();
-        FinalizeRirLegendScrollBar();
-        FinalizeRirTools();
-        FinalizeRirProCo();
-        FinalizeChartRegistries();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
         if (FHadConfig)
             setenv("XDG_CONFIG_HOME", FSavedConfig.c_str(), 1);

@@ -35,25 +35,31 @@
 
 class FuncTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"Series", InitializeSeries, nullptr},
+        {"RirFunci", InitializeRirFunci, nullptr},
+        {"RirBubble", InitializeRirBubble, nullptr},
+        {"RirArrow", InitializeRirArrow, nullptr},
+        {"RirGantt", InitializeRirGantt, nullptr},
+        {"RirShape", InitializeRirShape, nullptr},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
+        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
+        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
+        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
+        {"RirArrowEdi", InitializeRirArrowEdi, FinalizeRirArrowEdi},
+        {"RirGanttEdi", InitializeRirGanttEdi, FinalizeRirGanttEdi},
+        {"RirShapeEdi", InitializeRirShapeEdi, FinalizeRirShapeEdi},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirProCo();
-        InitializeChartRegistries();
-        InitializeSeries();
-        InitializeRirFunci();
-        InitializeRirBubble();
-        InitializeRirArrow();
-        InitializeRirGantt();
-        InitializeRirShape();
-        InitializeRirStore();
-        InitializeRirSelectList();
-        InitializeRirAxisIncr();
-        InitializeRirPoEdi();
-        InitializeRirEdiFunc();
-        InitializeRirArrowEdi();
-        InitializeRirGanttEdi();
-        InitializeRirShapeEdi();
+        InitializeUnits(Units);
         owner->SetName("Form1");
         chart->SetName("Chart1");
         host = std::make_unique<TForm>(nullptr);
@@ -64,16 +70,7 @@ protected:
     {
         DropFocus();
         host.reset();
-        FinalizeRirShapeEdi();
-        FinalizeRirGanttEdi();
-        FinalizeRirArrowEdi();
-        FinalizeRirEdiFunc();
-        FinalizeRirPoEdi();
-        FinalizeRirAxisIncr();
-        FinalizeRirSelectList();
-        FinalizeRirStore();
-        FinalizeChartRegistries();
-        FinalizeRirProCo();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

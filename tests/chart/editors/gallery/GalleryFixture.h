@@ -26,25 +26,31 @@
 
 class GalleryTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"RirProCo", InitializeRirProCo, nullptr},
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"Series", InitializeSeries, nullptr},
+        {"RirTools", InitializeRirTools, FinalizeRirTools},
+        {"RirFunci", InitializeRirFunci, nullptr},
+        {"RirArrow", InitializeRirArrow, FinalizeRirArrow},
+        {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
+        {"RirGantt", InitializeRirGantt, FinalizeRirGantt},
+        {"RirShape", InitializeRirShape, FinalizeRirShape},
+        {"Rir3D", InitializeRir3D, FinalizeRir3D},
+        {"RirGridTranspose", InitializeRirGridTranspose, FinalizeRirGridTranspose},
+        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
+        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
+        {"RirGalleryPanel", InitializeRirGalleryPanel, FinalizeRirGalleryPanel},
+        {"RirGallery", InitializeRirGallery, FinalizeRirGallery},
+        {"RirToolsGallery", InitializeRirToolsGallery, FinalizeRirToolsGallery},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirProCo();
-        InitializeChartRegistries();
-        InitializeSeries();
-        InitializeRirTools();
-        InitializeRirFunci();
-        InitializeRirArrow();
-        InitializeRirBubble();
-        InitializeRirGantt();
-        InitializeRirShape();
-        InitializeRir3D();
-        InitializeRirGridTranspose();
-        InitializeRirLegendScrollBar();
-        InitializeRirChartListBox();
-        InitializeRirGalleryPanel();
-        InitializeRirGallery();
-        InitializeRirToolsGallery();
+        InitializeUnits(Units);
         host = std::make_unique<TForm>(nullptr);
         host->SetBounds(0, 0, 460, 360);
         host->Show();
@@ -52,19 +58,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirToolsGallery();
-        FinalizeRirGallery();
-        FinalizeRirGalleryPanel();
-        FinalizeRirChartListBox();
-        FinalizeRirLegendScrollBar();
-        FinalizeRirGridTranspose();
-        FinalizeRir3D();
-        FinalizeRirShape();
-        FinalizeRirGantt();
-        FinalizeRirBubble();
-        FinalizeRirArrow();
-        FinalizeRirTools();
-        FinalizeChartRegistries();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

@@ -30,20 +30,26 @@
 
 class LooksTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"Series", InitializeSeries, nullptr},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
+        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+        {"RirEdiLege", InitializeRirEdiLege, FinalizeRirEdiLege},
+        {"RirEdiTitl", InitializeRirEdiTitl, FinalizeRirEdiTitl},
+        {"RirEdiPane", InitializeRirEdiPane, FinalizeRirEdiPane},
+        {"RirEdiPage", InitializeRirEdiPage, FinalizeRirEdiPage},
+        {"RirEdiWall", InitializeRirEdiWall, FinalizeRirEdiWall},
+        {"RirEdi3D", InitializeRirEdi3D, FinalizeRirEdi3D},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeChartRegistries();
-        InitializeSeries();
-        InitializeRirStore();
-        InitializeRirCustomShapeEditor();
-        InitializeRirNavigator();
-        InitializeRirEdiLege();
-        InitializeRirEdiTitl();
-        InitializeRirEdiPane();
-        InitializeRirEdiPage();
-        InitializeRirEdiWall();
-        InitializeRirEdi3D();
+        InitializeUnits(Units);
         owner->SetName("Form1");
         chart->SetName("Chart1");
         host = std::make_unique<TForm>(nullptr);
@@ -53,16 +59,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirEdi3D();
-        FinalizeRirEdiWall();
-        FinalizeRirEdiPage();
-        FinalizeRirEdiPane();
-        FinalizeRirEdiTitl();
-        FinalizeRirEdiLege();
-        FinalizeRirNavigator();
-        FinalizeRirCustomShapeEditor();
-        FinalizeRirStore();
-        FinalizeChartRegistries();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

@@ -38,30 +38,36 @@
 
 class PagesTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
+        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
+        {"Series", InitializeSeries, nullptr},
+        {"RirTools", InitializeRirTools, FinalizeRirTools},
+        {"RirFunci", InitializeRirFunci, nullptr},
+        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
+        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
+        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
+        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
+        {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
+        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
+        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
+        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
+        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
+        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
+        {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
+        {"RirEdiGene", InitializeRirEdiGene, FinalizeRirEdiGene},
+        {"RirEditTools", InitializeRirEditTools, FinalizeRirEditTools},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirProCo();
-        InitializeChartRegistries();
-        InitializeSeries();
-        InitializeRirTools();
-        InitializeRirFunci();
-        InitializeRirLegendScrollBar();
-        InitializeRirStore();
-        InitializeRirNavigator();
-        InitializeRirCustomShapeEditor();
-        InitializeRirFormatting();
-        InitializeRirPoEdi();
-        InitializeRirSelectList();
-        InitializeRirChartGrid();
-        InitializeRirChartListBox();
-        InitializeRirEdiFunc();
-        InitializeRirScrollBarEditor();
-        InitializeRirPreviewPanel();
-        InitializeRirPreview();
-        InitializeRirEdiSeri();
-        InitializeRirEdiGene();
-        InitializeRirEditTools();
+        InitializeUnits(Units);
         owner->SetName("Form1");
         chart->SetName("Chart1");
         host = std::make_unique<TForm>(nullptr);
@@ -71,25 +77,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirEditTools();
-        FinalizeRirEdiGene();
-        FinalizeRirEdiSeri();
-        FinalizeRirPreview();
-        FinalizeRirPreviewPanel();
-        FinalizeRirScrollBarEditor();
-        FinalizeRirEdiFunc();
-        FinalizeRirChartListBox();
-        FinalizeRirChartGrid();
-        FinalizeRirSelectList();
-        FinalizeRirPoEdi();
-        FinalizeRirFormatting();
-        FinalizeRirCustomShapeEditor();
-        FinalizeRirNavigator();
-        FinalizeRirStore();
-        FinalizeRirLegendScrollBar();
-        FinalizeRirTools();
-        FinalizeChartRegistries();
-        FinalizeRirProCo();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

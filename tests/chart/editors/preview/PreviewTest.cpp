@@ -24,12 +24,18 @@ namespace {
 
 class Preview : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
+        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
+        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirNavigator();
-        InitializeRirPreviewPanel();
-        InitializeRirPreview();
+        InitializeUnits(Units);
         Printer()->SetOrientation(poPortrait);
         chart->SetName("SalesChart");
         auto* line = new TLineSeries(owner.get());
@@ -44,9 +50,7 @@ protected:
         TPrinter::SetNoPrinters(false);
         TPrinter::SetOutputFileOverride("");
         owner.reset();
-        FinalizeRirPreview();
-        FinalizeRirPreviewPanel();
-        FinalizeRirNavigator();
+        FinalizeUnits(Units);
         RirChangePaperOrientation = true;
         EditorsTest::TearDown();
     }

@@ -24,21 +24,27 @@
 
 class SeriesEditorsTest : public EditorsTest {
 protected:
+    // The units the tests stand on, started in order and ended in reverse; the table ends at the
+    // entry without a name.
+    static constexpr UnitEntry Units[] = {
+        {"Series", InitializeSeries, nullptr},
+        {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
+        {"RirStore", InitializeRirStore, FinalizeRirStore},
+        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
+        {"RirBubbleEdit", InitializeRirBubbleEdit, FinalizeRirBubbleEdit},
+        {"RirCustEdit", InitializeRirCustEdit, FinalizeRirCustEdit},
+        {"RirAreaEdit", InitializeRirAreaEdit, FinalizeRirAreaEdit},
+        {"RirFLineEdi", InitializeRirFLineEdi, FinalizeRirFLineEdi},
+        {"RirBarEdit", InitializeRirBarEdit, FinalizeRirBarEdit},
+        {"RirStackBarEdit", InitializeRirStackBarEdit, FinalizeRirStackBarEdit},
+        {"RirCircledEdit", InitializeRirCircledEdit, FinalizeRirCircledEdit},
+        {"RirPieEdit", InitializeRirPieEdit, FinalizeRirPieEdit},
+        {nullptr, nullptr, nullptr},
+    };
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeSeries();
-        InitializeRirBubble();
-        InitializeRirStore();
-        InitializeRirPoEdi();
-        InitializeRirBubbleEdit();
-        InitializeRirCustEdit();
-        InitializeRirAreaEdit();
-        InitializeRirFLineEdi();
-        InitializeRirBarEdit();
-        InitializeRirStackBarEdit();
-        InitializeRirCircledEdit();
-        InitializeRirPieEdit();
+        InitializeUnits(Units);
         chart->SetName("Chart1");
         chart->SetView3D(false);
         host = std::make_unique<TForm>(nullptr);
@@ -47,17 +53,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirPieEdit();
-        FinalizeRirCircledEdit();
-        FinalizeRirStackBarEdit();
-        FinalizeRirBarEdit();
-        FinalizeRirFLineEdi();
-        FinalizeRirAreaEdit();
-        FinalizeRirCustEdit();
-        FinalizeRirBubbleEdit();
-        FinalizeRirPoEdi();
-        FinalizeRirStore();
-        FinalizeRirBubble();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 
