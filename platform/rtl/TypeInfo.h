@@ -358,6 +358,17 @@ using TClass = const TClassInfo*;
 using TComponentClass = const TClassInfo*;
 using TPersistentClass = const TClassInfo*;
 
+// A class kept where lists keep objects (a row's object), and taken back. Classes are no objects
+// of their own: the pointer only travels.
+inline TObject* ClassAsObject(TClass AClass)
+{
+    return reinterpret_cast<TObject*>(const_cast<TClassInfo*>(AClass));
+}
+inline TClass ObjectAsClass(TObject* AObject)
+{
+    return reinterpret_cast<TClass>(AObject);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The root of every class of the component model.
 

@@ -20,17 +20,6 @@ KELVANOR_PUBLISHED(TRirFuncEditor)
 
 namespace {
 
-// A function class as the object of a list row (classes are no objects of their own).
-TObject* ClassAsObject(TClass AClass)
-{
-    return reinterpret_cast<TObject*>(const_cast<TClassInfo*>(AClass));
-}
-
-TClass ObjectAsClass(TObject* AObject)
-{
-    return reinterpret_cast<TClass>(AObject);
-}
-
 // What the page needs to know of a function class, read from a passing instance.
 struct TFunctionTraits {
     AnsiString EditorClass;

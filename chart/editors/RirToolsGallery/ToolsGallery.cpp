@@ -16,15 +16,6 @@ KELVANOR_PUBLISHED(TRirToolsGallery)
 }
 
 namespace {
-// The rows' objects are the tool classes themselves.
-TObject* ClassAsObject(TClass c)
-{
-    return reinterpret_cast<TObject*>(const_cast<TClassInfo*>(c));
-}
-TClass ObjectAsClass(TObject* o)
-{
-    return reinterpret_cast<TClass>(o);
-}
 std::unique_ptr<TRirCustomTool> NewTool(TClass ToolClass)
 {
     if (!ToolClass)
