@@ -46,7 +46,6 @@ enum : unsigned {
 };
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7u;
-constexpr int PlaceableSize = 22;
 constexpr int HeaderWords = 9;
 constexpr int MaxPoints = 32767;
 constexpr unsigned BS_DIBPATTERN = 5;

@@ -17,7 +17,7 @@ int RoundNearest(double Value)
 
 } // namespace
 
-const TEnumInfo RirPreviewPanelOrientationNames(OrientationIdents, 3);
+const TEnumInfo RirPreviewPanelOrientationNames{OrientationIdents, 3};
 
 KELVANOR_PUBLISHED(TPreviewChartPen)
 {
