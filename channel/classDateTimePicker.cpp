@@ -1,10 +1,10 @@
 #include "channel/classDateTimePicker.h"
 
+#include "channel/classChannelHost.h"
 #include "platform/forms/DateTimePicker.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classMainWindow.h"
 #include "shell/classlanguage.h"
 
 namespace {
@@ -28,7 +28,7 @@ const char* const Standby = "standby";
 
 AnsiString RowText(int id)
 {
-    return CLanguage::Instance()->GetText(frmMainWindow ? frmMainWindow->LanguageIndex : LanguageGerman, id);
+    return CLanguage::Instance()->GetText(id);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "channel/classPanelLight.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
@@ -7,7 +8,6 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/classMainWindow.h"
 #include "shell/classlanguage.h"
 
 #include <cmath>
@@ -30,7 +30,7 @@ constexpr unsigned short KeyEnter = 13;
 // Expected answer length of a device command.
 constexpr int CommandAnswerLength = 24;
 
-// Messages the language table has no text for: German and English, chosen by the main window's
+// Messages the language table has no text for: German and English, chosen by the program's
 // language; any other language shows no box.
 struct FixedText {
     const char* German;
@@ -44,7 +44,7 @@ constexpr FixedText FaultySetpoint = {"Fehlerhafte Sollwertvorgabe!", "Faulty Se
 
 int MainLanguage()
 {
-    return frmMainWindow ? frmMainWindow->LanguageIndex : LanguageGerman;
+    return CLanguage::Instance()->GetLanguage();
 }
 
 void ShowFixedError(const FixedText& text)
@@ -123,8 +123,8 @@ TfrmPanelLight::TfrmPanelLight(TComponent* Owner)
     txtSetPointEnter = FindChild<TLabel>(this, "txtSetPointEnter");
     txtTempMethod = FindChild<TLabel>(this, "txtTempMethod");
     txtChanneltLabel = FindChild<TLabel>(this, "txtChanneltLabel");
-    if (frmMainWindow)
-        frmMainWindow->RegisterPanelForm(this);
+    if (ChannelHost)
+        ChannelHost->RegisterPanelForm(this);
     Language = CLanguage::Instance();
 }
 
@@ -139,8 +139,8 @@ void TfrmPanelLight::FormCreate(TObject*)
 void TfrmPanelLight::FormClose(TObject*, TCloseAction& Action)
 {
     Hide();
-    if (frmMainWindow)
-        frmMainWindow->mnuControlPanel->SetImageIndex(ImageControlPanelBlocked);
+    if (ChannelHost)
+        ChannelHost->SetControlPanelImage(ImageControlPanelBlocked);
     Action = caNone;
 }
 
@@ -189,20 +189,18 @@ void TfrmPanelLight::pnlChannel10MouseDown(TObject*, TMouseButton, TShiftState, 
 
 void TfrmPanelLight::SelectChannel(int channel)
 {
-    TfrmMainWindow* main = frmMainWindow;
-    if (!main || main->MDIChildCount() == 0)
+    TChannelHost* host = ChannelHost;
+    if (!host || host->ChannelWindowCount() == 0)
         return;
-    SlotUsed = main->IsChannelUsed(channel);
+    SlotUsed = host->IsChannelUsed(channel);
     TmdiSubWindow* window = ChannelWindow(channel);
-    if (!SlotUsed || !window || main->ActiveMDIChild() == window)
+    if (!SlotUsed || !window || host->ActiveChannelWindow() == window)
         return;
 
-    // A large window would show the switch: the big panel covers it meanwhile.
+    // A large window would show the switch: the frame covers it meanwhile.
     TmdiSubWindow* active = ChannelWindow(TmdiSubWindow::ActiveChannel());
-    if (active && active->Width() > 900 && active->Height() > 555) {
-        main->pnlBigPanel->SetColor(clBtnFace);
-        main->pnlBigPanel->Show();
-    }
+    if (active && active->Width() > 900 && active->Height() > 555)
+        host->CoverClientArea(true);
     TLabel* const labels[] = {
         window->txtSeries, window->txtSelection, window->lblXCoord, window->lblY1Coord, window->lblY2Coord};
     const TColor labelColor = window->txtSeries->Color();
@@ -215,8 +213,7 @@ void TfrmPanelLight::SelectChannel(int channel)
     window->Show();
     window->BringToFront();
 
-    main->pnlBigPanel->Hide();
-    main->pnlBigPanel->SetColor(static_cast<TColor>(0x808080));
+    host->CoverClientArea(false);
     for (TLabel* label : labels)
         label->SetColor(labelColor);
 }
@@ -231,7 +228,7 @@ AnsiString TfrmPanelLight::BuildCommandFrame(AnsiString text, int channel)
 void TfrmPanelLight::SendCommandFrames(const AnsiString& commandFrame, int commandLength, int answerLength,
     int channel, int readLength, const AnsiString& readFrame)
 {
-    SlotUsed = frmMainWindow && frmMainWindow->IsChannelUsed(channel);
+    SlotUsed = ChannelHost && ChannelHost->IsChannelUsed(channel);
     TmdiSubWindow* window = SlotUsed ? ChannelWindow(channel) : nullptr;
     CChannel* link = window && window->Recording ? window->GetLink(channel) : nullptr;
     if (!link) {
@@ -248,7 +245,7 @@ void TfrmPanelLight::SendCommandFrames(const AnsiString& commandFrame, int comma
 int TfrmPanelLight::CommandChannel()
 {
     const int channel = TmdiSubWindow::ActiveChannel();
-    SlotUsed = frmMainWindow && frmMainWindow->IsChannelUsed(channel);
+    SlotUsed = ChannelHost && ChannelHost->IsChannelUsed(channel);
     TmdiSubWindow* window = SlotUsed ? ChannelWindow(channel) : nullptr;
     if (!window || !window->Recording || window->ViewWindow || !window->GetLink(channel)) {
         Application->MessageBox(MainText(TextNoActiveConnection), MainText(TextWarning));
@@ -270,7 +267,7 @@ void TfrmPanelLight::cmdQuorvatStartClick(TObject* Sender)
     const int channel = CommandChannel();
     if (channel < 0 || !SenderIsOneOf(Sender, {"TSpeedButton", "TComboBox", "TMenuItem"}))
         return;
-    if (!frmMainWindow->AskYesNo(MainText(TextActivateControl)))
+    if (!ChannelHost->AskYesNo(MainText(TextActivateControl)))
         return;
     SendDeviceCommand(cmbTempMethod->ItemIndex() == 1 ? "G0DE*****" : "G0DI*****", channel);
 }
@@ -280,7 +277,7 @@ void TfrmPanelLight::cmdQuorvatStopClick(TObject* Sender)
     const int channel = CommandChannel();
     if (channel < 0 || !SenderIsOneOf(Sender, {"TSpeedButton", "TMenuItem"}))
         return;
-    if (!frmMainWindow->AskYesNo(MainText(TextDeactivateControl)))
+    if (!ChannelHost->AskYesNo(MainText(TextDeactivateControl)))
         return;
     SendDeviceCommand("G0DO*****", channel);
 }
@@ -290,7 +287,7 @@ void TfrmPanelLight::cmdDataToQuorvatClick(TObject* Sender)
     const int channel = CommandChannel();
     if (channel < 0 || !SenderIsOneOf(Sender, {"TSpeedButton", "TEdit", "TMenuItem"}))
         return;
-    if (!frmMainWindow->AskYesNo(MainText(TextSetSetpoint)))
+    if (!ChannelHost->AskYesNo(MainText(TextSetSetpoint)))
         return;
     const AnsiString request = SetpointCommand(edSetPoint->Text(), channel);
     if (!request.IsEmpty())
@@ -351,7 +348,7 @@ void TfrmPanelLight::cmdChangeChannelLabelClick(TObject*)
             Application->MessageBox(MainText(TextNoChannelLabel), MainText(TextAttention));
             return;
         }
-        if (!frmMainWindow->AskYesNo(MainText(TextChangeLabel)))
+        if (!ChannelHost->AskYesNo(MainText(TextChangeLabel)))
             return;
         const int channel = TmdiSubWindow::ActiveChannel();
         if (channel >= 1 && channel <= PanelTileCount) {
@@ -369,8 +366,6 @@ void TfrmPanelLight::DisableDeviceControls()
     for (TControl* control : std::initializer_list<TControl*> {
              cmdQuorvatStart, cmdQuorvatStop, cmdDataToQuorvat, cmbTempMethod, edSetPoint})
         control->SetEnabled(false);
-    if (frmMainWindow)
-        for (TMenuItem* item :
-            {frmMainWindow->mnuDeviceON, frmMainWindow->mnuDeviceOFF, frmMainWindow->mnuSetSetpoint})
-            item->SetEnabled(false);
+    if (ChannelHost)
+        ChannelHost->SetDeviceCommandsEnabled(false, false);
 }

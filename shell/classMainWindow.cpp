@@ -29,7 +29,6 @@
 #include <cstring>
 
 TfrmMainWindow* frmMainWindow = nullptr;
-TmdiSubWindow* mdiSubWindow[ChannelCount + 1] = {};
 TPanel* pnlChannel[ChannelCount + 1] = {};
 CLanguage* Language = nullptr;
 TForm* RegisteredPanelForm = nullptr;
@@ -257,10 +256,14 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     mnuTPOrbique->SetVisible(false);
     cmdAutomaticStart->SetVisible(false);
     cmdRamp->SetVisible(false);
+
+    ChannelHost = this;
 }
 
 TfrmMainWindow::~TfrmMainWindow()
 {
+    if (ChannelHost == this)
+        ChannelHost = nullptr;
     // The title thread calls back into this window; it ends before the window does.
     EndTitleThread();
     delete ThreadEvent;

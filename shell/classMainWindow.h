@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channel/classChannelHost.h"
 #include "platform/forms/Forms.h"
 
 #include <atomic>
@@ -21,20 +22,19 @@ class TTimer;
 class TImageList;
 class TActionList;
 class TAction;
-class TmdiSubWindow;
 
 // Program name and version: the main window's caption.
 inline constexpr const char* ProgramTitle = "Kelvanor 1.4";
 // Tag in the first line of every data file.
 inline constexpr const char* VersionTag = "KV1.4";
 
-constexpr int ChannelCount = 10;
 // The menu image that marks the chosen language.
 constexpr int SelectedLanguageImage = 4;
 
 // The multiple-document frame: menus, tool bar and status bar, the channel windows inside it, and
-// the state the rest of the program shares (language, channel slots, RS485 bus turn-taking).
-class TfrmMainWindow : public TForm {
+// the state the rest of the program shares (language, channel slots, RS485 bus turn-taking). It is
+// the channel windows' host and registers itself as such while it exists.
+class TfrmMainWindow : public TForm, public TChannelHost {
     KELVANOR_CLASS(TfrmMainWindow, TForm)
 public:
     explicit TfrmMainWindow(TComponent* Owner);
@@ -147,17 +147,36 @@ public:
     CLogoThread* LogoThread = nullptr;
 
     // Modal warning with Yes and No in the current language; true only for Yes.
-    bool AskYesNo(const AnsiString& question);
+    bool AskYesNo(const AnsiString& question) override;
     // Captions the question dialog and its Yes and No buttons in the current language.
     void LabelYesNoButtons(TForm* dialog) const;
-    bool IsChannelUsed(int channel) const;
-    void SetChannelUsed(int channel, bool used);
+    bool IsChannelUsed(int channel) const override;
+    void SetChannelUsed(int channel, bool used) override;
     // The lowest channel number whose slot is free, or -1 when all ten are used.
     int FindFreeChannel() const;
     // The Tag of the active child window; -1 when there is none.
     int ActiveChannel() const;
-    void RegisterPanelForm(TForm* form);
+    void RegisterPanelForm(TForm* form) override;
     void RegisterTitleForm(TForm* form);
+
+    // What the channel windows ask of their host (classMainWindowChannelHost.cpp).
+    TForm* ActiveChannelWindow() const override;
+    int ChannelWindowCount() const override;
+    int GetLastActiveChannel() const override { return LastActiveChannel; }
+    void SetLastActiveChannel(int channel) override { LastActiveChannel = channel; }
+    void SetWhiteBackground(bool white) override { WhiteBackground = white; }
+    TSaveDialog* SaveDialog() override { return dlgSaveDialog; }
+    int ToolBarHeight() const override;
+    const char* DataFileTag() const override { return FileVersionTag; }
+    void CoverClientArea(bool cover) override;
+    void SetOpenCommandEnabled(bool enabled) override;
+    void SetSaveCommandEnabled(bool enabled) override;
+    void SetViewCommandsEnabled(bool enabled) override;
+    void SetDeviceCommandsEnabled(bool enabled, bool circulation) override;
+    void SetRampCommandEnabled(bool enabled) override;
+    void SetControlPanelEnabled(bool enabled) override;
+    void SetControlPanelImage(int image) override;
+    void SetClosedWindowCommands(bool lastWindow) override;
 
     void ApplyLanguage(int language);
     void ShowTitleForm();
@@ -247,8 +266,6 @@ private:
     void EndTitleThread();
 };
 
-// The channel window of each slot (index 1 to 10; 0 stays empty).
-extern TmdiSubWindow* mdiSubWindow[ChannelCount + 1];
 // The control panel's channel tiles, copied when a channel window takes a slot.
 extern TPanel* pnlChannel[ChannelCount + 1];
 // The language object as the channel windows and device links reach it.

@@ -75,7 +75,7 @@ template <class T> T* ProgramDialog(TmdiSubWindow* window, const char* name)
         dialog->SetName(name);
     }
     dialog->DefaultExt = "tp";
-    dialog->Filter = CurrentText(TextProgramFilter);
+    dialog->Filter = WindowText(TextProgramFilter);
     return dialog;
 }
 

@@ -3,6 +3,7 @@
 
 #include "channel/classProgrammer.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "channel/classSubWindow.h"
 #include "channel/classSubWindow/ProgrammerEditor.h"
@@ -123,10 +124,8 @@ void TmdiSubWindow::btnStartTPClick(TObject*)
     DisableProgramFields();
     if (PanelForm)
         PanelForm->DisableDeviceControls();
-    if (frmMainWindow) {
-        Enable(frmMainWindow->btnFileOpen, false);
-        Enable(frmMainWindow->mnuOpenFile, false);
-    }
+    if (ChannelHost)
+        ChannelHost->SetOpenCommandEnabled(false);
     Enable(btnDeleteTP, false);
     Enable(btnLoadTP, false);
     if (btnTPStartStop) {
@@ -154,7 +153,7 @@ void TmdiSubWindow::btnStartTPClick(TObject*)
 
 void TmdiSubWindow::btnStopTPClick(TObject*)
 {
-    if (!frmMainWindow || !frmMainWindow->AskYesNo(WindowText(TextAskStop)))
+    if (!ChannelHost || !ChannelHost->AskYesNo(WindowText(TextAskStop)))
         return;
     if (StopPending || StartPending)
         return;
@@ -185,7 +184,7 @@ void TmdiSubWindow::mnuPauseSegmentClick(TObject* Sender)
 
 void TmdiSubWindow::btnPauseSegmentClick(TObject*)
 {
-    if (!frmMainWindow || !frmMainWindow->AskYesNo(WindowText(TextAskHoldContinue)))
+    if (!ChannelHost || !ChannelHost->AskYesNo(WindowText(TextAskHoldContinue)))
         return;
     CProgrammer* store = StoreOf(this);
     const bool hold = !SegmentHeld;
@@ -225,7 +224,7 @@ void TmdiSubWindow::mnuCancelSegmentClick(TObject* Sender)
 
 void TmdiSubWindow::btnCancelSegmentClick(TObject*)
 {
-    if (!frmMainWindow || !frmMainWindow->AskYesNo(WindowText(TextAskCancelSegment)))
+    if (!ChannelHost || !ChannelHost->AskYesNo(WindowText(TextAskCancelSegment)))
         return;
     CutPlannedCurve();
     CancelPending = true;

@@ -4,13 +4,13 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classMainWindow.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -55,26 +55,19 @@ template <class T> T* OptionalChild(TComponent* owner, const char* name)
     return dynamic_cast<T*>(owner->FindComponent(name));
 }
 
-void ShowControlPanel(TForm* panel, TfrmMainWindow* main)
+void ShowControlPanel(TForm* panel, TChannelHost* host)
 {
     if (panel)
         panel->Show();
-    main->mnuControlPanel->SetImageIndex(panel && panel->Visible() ? -1 : ImageControlPanelHidden);
+    host->SetControlPanelImage(panel && panel->Visible() ? -1 : ImageControlPanelHidden);
 }
 
 } // namespace
 
 void TmdiSubWindow::SetMainCommandsEnabled(bool enabled)
 {
-    TfrmMainWindow* main = frmMainWindow;
-    if (!main)
-        return;
-    for (TMenuItem* item : {main->mnuPrint, main->mnuExport, main->mnuTotalFocus, main->mnuSeriesShowLeft,
-             main->mnuSeriesShowRight, main->mnuSaveZoom})
-        item->SetEnabled(enabled);
-    for (TToolButton* button :
-        {main->cmdTotalFocus, main->cmdSeriesShowLeft, main->cmdSeriesShowRight, main->cmdSaveZoom})
-        button->SetEnabled(enabled);
+    if (ChannelHost)
+        ChannelHost->SetViewCommandsEnabled(enabled);
 }
 
 void TmdiSubWindow::SetPanelDeviceControlsEnabled(bool enabled)
@@ -86,41 +79,37 @@ void TmdiSubWindow::SetPanelDeviceControlsEnabled(bool enabled)
             if (control)
                 control->SetEnabled(enabled);
     }
-    if (TfrmMainWindow* main = frmMainWindow)
-        for (TMenuItem* item :
-            {main->mnuCirculationON, main->mnuDeviceON, main->mnuDeviceOFF, main->mnuSetSetpoint})
-            item->SetEnabled(enabled);
+    if (ChannelHost)
+        ChannelHost->SetDeviceCommandsEnabled(enabled, true);
 }
 
 void TmdiSubWindow::FormActivate(TObject*)
 {
-    TfrmMainWindow* main = frmMainWindow;
-    if (!main)
+    TChannelHost* host = ChannelHost;
+    if (!host)
         return;
     const int channel = ActiveChannel();
-    if (channel < 1 || channel > ChannelCount || !ChannelInUse[channel] || !main->IsChannelUsed(channel)
-        || channel == main->LastActiveChannel)
+    if (channel < 1 || channel > ChannelCount || !ChannelInUse[channel] || !host->IsChannelUsed(channel)
+        || channel == host->GetLastActiveChannel())
         return;
     TmdiSubWindow* window = ChannelWindow(channel);
     if (!window)
         return;
 
-    auto setFileCommands = [main](bool open, bool save) {
-        main->btnFileOpen->SetEnabled(open);
-        main->mnuOpenFile->SetEnabled(open);
-        main->btnFileSave->SetEnabled(save);
-        main->mnuFileSaveItem->SetEnabled(save);
+    auto setFileCommands = [host](bool open, bool save) {
+        host->SetOpenCommandEnabled(open);
+        host->SetSaveCommandEnabled(save);
     };
     // This edition offers no device commands, whatever the window.
     const bool deviceCommands = false;
     switch (window->Mode) {
     case ModeView:
         setFileCommands(true, false);
-        main->cmdRamp->SetEnabled(false);
+        host->SetRampCommandEnabled(false);
         window->chkLogFile->SetVisible(false);
         window->chkLabel->SetVisible(true);
         window->chkLabel->SetEnabled(true);
-        ShowControlPanel(window->PanelForm, main);
+        ShowControlPanel(window->PanelForm, host);
         window->SetMainCommandsEnabled(true);
         window->SetPanelDeviceControlsEnabled(deviceCommands);
         break;
@@ -132,7 +121,7 @@ void TmdiSubWindow::FormActivate(TObject*)
             window->SetMainCommandsEnabled(false);
             window->SetPanelDeviceControlsEnabled(deviceCommands);
         } else {
-            ShowControlPanel(window->PanelForm, main);
+            ShowControlPanel(window->PanelForm, host);
             setFileCommands(false, true);
             window->SetPanelDeviceControlsEnabled(deviceCommands);
             window->SetMainCommandsEnabled(true);
@@ -142,25 +131,25 @@ void TmdiSubWindow::FormActivate(TObject*)
         // The program tree is not part of this edition's form: no program to save.
         auto* tree = OptionalChild<TCustomListControl>(window, "treeTProgram");
         setFileCommands(true, tree && tree->Count() > 0);
-        main->cmdRamp->SetEnabled(false);
+        host->SetRampCommandEnabled(false);
         window->chkLogFile->SetVisible(false);
         window->chkLabel->SetVisible(false);
         window->chkLabel->SetEnabled(false);
-        ShowControlPanel(window->PanelForm, main);
+        ShowControlPanel(window->PanelForm, host);
         window->SetPanelDeviceControlsEnabled(deviceCommands);
         window->SetMainCommandsEnabled(false);
         break;
     }
     default: break;
     }
-    main->LastActiveChannel = channel;
+    host->SetLastActiveChannel(channel);
 
     for (int i = 1; i <= ChannelCount; ++i) {
         TPanel* tile = window->PanelTiles[i];
         if (!tile)
             continue;
         const TmdiSubWindow* other = ChannelWindow(i);
-        const TileColors* colors = other && main->IsChannelUsed(i) ? ColorsOfMode(other->Mode) : nullptr;
+        const TileColors* colors = other && host->IsChannelUsed(i) ? ColorsOfMode(other->Mode) : nullptr;
         tile->SetColor(colors ? colors->other : FreeTileColor);
     }
     if (TPanel* tile = window->PanelTiles[channel])

@@ -4,6 +4,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/AxisRange.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/series/Series.h"
@@ -250,7 +251,7 @@ void TmdiSubWindow::chkGradientMouseDown(TObject*, TMouseButton, TShiftState, in
         const bool gradient = !chkGradient->Checked();
         const TColor labels = gradient ? clWhite : clBtnFace;
         for (int channel = 1; channel <= ChannelCount; ++channel) {
-            if (!frmMainWindow->IsChannelUsed(channel))
+            if (!ChannelHost->IsChannelUsed(channel))
                 continue;
             TmdiSubWindow* window = ChannelWindow(channel);
             if (!window)
@@ -262,7 +263,7 @@ void TmdiSubWindow::chkGradientMouseDown(TObject*, TMouseButton, TShiftState, in
                 window->chkGradient->SetChecked(gradient);
             window->graDataGraph->Gradient()->SetVisible(gradient);
         }
-        frmMainWindow->WhiteBackground = gradient;
+        ChannelHost->SetWhiteBackground(gradient);
     } catch (...) {
         // A window half gone keeps whatever it had.
     }

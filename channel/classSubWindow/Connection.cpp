@@ -3,6 +3,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "channel/classSerialNumberWindow.h"
 #include "channel/classSubWindow/Texts.h"
@@ -152,7 +153,7 @@ void TmdiSubWindow::ScanComPortsRs485()
         for (int j = 1; j <= ChannelCount; ++j) {
             TmdiSubWindow* window = ChannelWindow(j);
             CChannel* link = ChannelLinks[j];
-            if (!frmMainWindow->IsChannelUsed(j) || !window || !window->Recording || !link)
+            if (!ChannelHost->IsChannelUsed(j) || !window || !window->Recording || !link)
                 continue;
             if (link->GetInterfaceName() == "RS485" && link->GetPortName() == name) {
                 cmbPort->Items()->Add(name);
@@ -174,7 +175,7 @@ void TmdiSubWindow::cmbPortChange(TObject*)
     for (int j = 1; j <= ChannelCount; ++j) {
         TmdiSubWindow* window = ChannelWindow(j);
         CChannel* link = ChannelLinks[j];
-        if (!frmMainWindow->IsChannelUsed(j) || !window || !window->Recording || !link)
+        if (!ChannelHost->IsChannelUsed(j) || !window || !window->Recording || !link)
             continue;
         const AnsiString address(link->GetSlaveAddress());
         for (int i = 0; i < cmbSlave->Count(); ++i) {
@@ -197,7 +198,7 @@ void TmdiSubWindow::tabDataConnectionShow(TObject*)
         return;
     for (int j = 1; j <= ChannelCount; ++j) {
         TmdiSubWindow* window = ChannelWindow(j);
-        if (!frmMainWindow->IsChannelUsed(j) || !window || !window->Recording)
+        if (!ChannelHost->IsChannelUsed(j) || !window || !window->Recording)
             continue;
         if (window->ViewWindow) {
             memConnections->Lines()->Add(WindowText(TextView));
@@ -341,8 +342,8 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
 
     if (PanelForm)
         PanelForm->Show();
-    frmMainWindow->mnuControlPanel->SetEnabled(true);
-    frmMainWindow->mnuControlPanel->SetImageIndex(ImageControlPanelFree);
+    ChannelHost->SetControlPanelEnabled(true);
+    ChannelHost->SetControlPanelImage(ImageControlPanelFree);
 
     if (TmdiSubWindow* window = ChannelWindow(channel))
         window->StartRecording(channel);
@@ -360,7 +361,7 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
         tmrDataUpdate->SetEnabled(true);
     }
     link->StartPolling(channel);
-    frmMainWindow->LastActiveChannel = -1;
+    ChannelHost->SetLastActiveChannel(-1);
     ActivateChannelWindow(channel, true);
     tabDataControl->SetActivePage(tabDataGraph);
 }
@@ -377,7 +378,7 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         SerialNumberPrompt = nullptr;
         SerialNumberKnown = true;
     }
-    TSaveDialog* dialog = frmMainWindow->dlgSaveDialog;
+    TSaveDialog* dialog = ChannelHost->SaveDialog();
     for (;;) {
         dialog->FileName = SerialNumber != 0 ? AnsiString(SerialNumber) : AnsiString("default");
         if (!dialog->Execute()) {
@@ -387,7 +388,7 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         }
         RecordingPath = RecordingName = dialog->FileName;
         FirstFileName = SectionFileName(RecordingPath, channel, 1);
-        if (!FileExists(FirstFileName) || frmMainWindow->AskYesNo(WindowText(TextOverwrite)))
+        if (!FileExists(FirstFileName) || ChannelHost->AskYesNo(WindowText(TextOverwrite)))
             return;
     }
 }

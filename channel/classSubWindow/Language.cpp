@@ -6,6 +6,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
@@ -17,7 +18,6 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classMainWindow.h"
 #include "shell/classlanguage.h"
 
 #include <algorithm>
@@ -203,7 +203,7 @@ void SetCaptions(TComponent* root, const CaptionText* begin, const CaptionText* 
 {
     for (const CaptionText* caption = begin; caption != end; ++caption)
         if (TComponent* component = root->FindComponent(caption->Control))
-            SetCaptionOf(component, CurrentText(caption->Text));
+            SetCaptionOf(component, WindowText(caption->Text));
 }
 
 template <size_t N> void SetCaptions(TComponent* root, const CaptionText (&table)[N])
@@ -223,7 +223,7 @@ void FillCombo(TComboBox* combo, const int* texts, int count, int selected)
     combo->SetItemIndex(-1);
     combo->SetText(AnsiString());
     for (int i = 0; i < count; ++i)
-        combo->Items()->Add(CurrentText(texts[i]));
+        combo->Items()->Add(WindowText(texts[i]));
     combo->SetItemIndex(selected);
 }
 
@@ -231,9 +231,9 @@ void FillCombo(TComboBox* combo, const int* texts, int count, int selected)
 bool TileCaption(const TmdiSubWindow* window, AnsiString& caption)
 {
     switch (window->Mode) {
-    case 0: caption = CurrentText(TextRecordTile); return true;
-    case 1: caption = CurrentText(TextViewTile); return true;
-    case 2: caption = CurrentText(TextProgrammerTile); return true;
+    case 0: caption = WindowText(TextRecordTile); return true;
+    case 1: caption = WindowText(TextViewTile); return true;
+    case 2: caption = WindowText(TextProgrammerTile); return true;
     case 3: caption = OverviewTile; return true;
     default: return false;
     }
@@ -250,9 +250,9 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     // 1. Pages and connection page.
     SetCaptions(this, ConnectionCaptions);
     if (Mode == 2)
-        tabExplorer->SetCaption(CurrentText(TextProgrammerPage));
+        tabExplorer->SetCaption(WindowText(TextProgrammerPage));
     else if (Mode == 3)
-        tabExplorer->SetCaption(CurrentText(TextProgramOverviewPage));
+        tabExplorer->SetCaption(WindowText(TextProgramOverviewPage));
     SetCaptions(this, ConnectionLabels);
 
     // 2. Time axis style, groups and the read-out captions.
@@ -261,25 +261,25 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     SetCaptions(this, ConnectionGroups);
 
     // 3. Axis titles; the left and right axes keep the titles the series titles gave them.
-    edTempAxisLabel->SetText(CurrentText(TextTempAxisTitle));
-    edPowerAxisLabel->SetText(CurrentText(TextPowerAxisTitle));
-    const AnsiString timeTitle = CurrentText(FileLoaded ? TextFileTimeAxisTitle : TextTimeAxisTitle);
+    edTempAxisLabel->SetText(WindowText(TextTempAxisTitle));
+    edPowerAxisLabel->SetText(WindowText(TextPowerAxisTitle));
+    const AnsiString timeTitle = WindowText(FileLoaded ? TextFileTimeAxisTitle : TextTimeAxisTitle);
     graDataGraph->BottomAxis()->Title()->SetCaption(timeTitle);
     edTimeAxisLabel->SetText(timeTitle);
 
     // 4. The buttons that restore an axis title.
     for (const char* name : AxisTitleButtons)
         if (auto* button = Find<TControl>(this, name))
-            button->SetHint(CurrentText(TextDefaultValue));
+            button->SetHint(WindowText(TextDefaultValue));
 
     // 5. Chart title, unless the user gave one; legend title.
     TStrings* title = graDataGraph->Title()->Text();
     if (title->Count() > 0 && (title->Strings(0).Pos("Daten") > 0 || title->Strings(0).Pos("Data") > 0)) {
         title->Clear();
-        title->Add(CurrentText(TextRecordingTitle));
+        title->Add(WindowText(TextRecordingTitle));
     }
     TmdiSubWindow* owner = ChannelWindow(channel);
-    (owner ? owner : this)->graDataGraph->Legend()->Title()->SetCaption(CurrentText(TextLegendTitle));
+    (owner ? owner : this)->graDataGraph->Legend()->Title()->SetCaption(WindowText(TextLegendTitle));
 
     // 6. Options page and programmer pages.
     SetCaptions(this, OptionCaptions);
@@ -288,7 +288,7 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     if (auto* stirrer = Find<TCustomEdit>(this, "edStirrer")) {
         const AnsiString text = stirrer->Text();
         if (text == AnsiString::FromUtf8("unverändert") || text == "unchanged")
-            stirrer->SetText(CurrentText(TextUnchanged));
+            stirrer->SetText(WindowText(TextUnchanged));
     }
     SetCaptions(this, SegmentCaptions);
 
@@ -300,8 +300,8 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     // 9. Programmer buttons, pop-up menu and chart.
     SetCaptions(this, ProgrammerCaptions);
     if (auto* programChart = Find<TChart>(this, "graProgrammerGraph")) {
-        programChart->LeftAxis()->Title()->SetCaption(CurrentText(TextProgramAxisLeft));
-        programChart->BottomAxis()->Title()->SetCaption(CurrentText(TextProgramAxisBottom));
+        programChart->LeftAxis()->Title()->SetCaption(WindowText(TextProgramAxisLeft));
+        programChart->BottomAxis()->Title()->SetCaption(WindowText(TextProgramAxisBottom));
     }
 
     // 10. Window caption by the kind of window the present caption names, in either language.
@@ -323,10 +323,10 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
             kind = k.Text;
             break;
         }
-    if (kind < 0 && caption.Pos(CurrentText(TextOverviewWindow).SubString(1, 5).UpperCase()) == 1)
+    if (kind < 0 && caption.Pos(WindowText(TextOverviewWindow).SubString(1, 5).UpperCase()) == 1)
         kind = TextOverviewWindow;
     if (kind >= 0)
-        SetCaption(CurrentText(kind) + AnsiString(channel));
+        SetCaption(WindowText(kind) + AnsiString(channel));
 
     // 11. Control panel tiles by their state: free, taken by a window, labelled (kept).
     for (int tile = 1; tile < ChannelSlots; ++tile) {
@@ -334,8 +334,8 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
         if (!panel)
             continue;
         if (panel->Tag() == 0) {
-            panel->SetCaption(CurrentText(TextChannelTile + tile));
-        } else if (panel->Tag() == 1 && frmMainWindow && frmMainWindow->IsChannelUsed(tile)) {
+            panel->SetCaption(WindowText(TextChannelTile + tile));
+        } else if (panel->Tag() == 1 && ChannelHost && ChannelHost->IsChannelUsed(tile)) {
             AnsiString text;
             if (TmdiSubWindow* window = ChannelWindow(tile); window && TileCaption(window, text))
                 panel->SetCaption(text);
@@ -344,26 +344,26 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
 
     // 12. Control panel texts: the panel follows the window relabelled last.
     if (TfrmPanelLight* panel = PanelForm) {
-        panel->grpChannels->SetCaption(CurrentText(TextPanelChannels));
-        panel->grpFunctions->SetCaption(CurrentText(TextPanelFunctions));
-        panel->txtSetPointEnter->SetCaption(CurrentText(TextPanelSetpoint));
-        panel->txtTempMethod->SetCaption(CurrentText(TextPanelTempMethod));
-        panel->txtChanneltLabel->SetCaption(CurrentText(TextPanelChannelLabel));
+        panel->grpChannels->SetCaption(WindowText(TextPanelChannels));
+        panel->grpFunctions->SetCaption(WindowText(TextPanelFunctions));
+        panel->txtSetPointEnter->SetCaption(WindowText(TextPanelSetpoint));
+        panel->txtTempMethod->SetCaption(WindowText(TextPanelTempMethod));
+        panel->txtChanneltLabel->SetCaption(WindowText(TextPanelChannelLabel));
         TStrings* methods = panel->cmbTempMethod->Items();
         while (methods->Count() < 2)
             methods->Add(AnsiString());
-        methods->SetStrings(0, CurrentText(TextPanelInternal));
-        methods->SetStrings(1, CurrentText(TextPanelProcess));
+        methods->SetStrings(0, WindowText(TextPanelInternal));
+        methods->SetStrings(1, WindowText(TextPanelProcess));
         panel->cmbTempMethod->SetItemIndex(0);
-        panel->SetCaption(CurrentText(TextPanelCaption));
+        panel->SetCaption(WindowText(TextPanelCaption));
         for (TControl* command : std::initializer_list<TControl*> {
                  panel->cmdQuorvatStart, panel->cmdQuorvatStop, panel->cmdDataToQuorvat})
-            command->SetHint(CurrentText(TextNotInThisProduct));
+            command->SetHint(WindowText(TextNotInThisProduct));
     }
 
     // 13. The program tree.
     if (auto* tree = Find<TControl>(this, "treeTProgram"))
-        tree->SetHint(CurrentText(TextTreeHint));
+        tree->SetHint(WindowText(TextTreeHint));
 
     // 14. A recording window lists its value series under their present titles.
     if (!ViewWindow) {
@@ -380,13 +380,13 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
 
     // 15. File dialogs of the programs and of the picture export.
     if (auto* open = Find<TOpenDialog>(this, "dlgOpenDialog2")) {
-        open->Title = CurrentText(TextOpenProgram);
-        open->Filter = CurrentText(TextProgramFilter);
+        open->Title = WindowText(TextOpenProgram);
+        open->Filter = WindowText(TextProgramFilter);
     }
     if (auto* save = Find<TSaveDialog>(this, "dlgSaveDialog2")) {
-        save->Title = CurrentText(TextSaveProgram);
-        save->Filter = CurrentText(TextProgramFilter);
+        save->Title = WindowText(TextSaveProgram);
+        save->Filter = WindowText(TextProgramFilter);
     }
     if (auto* picture = Find<TSaveDialog>(this, "dlgPictureSaveDialog"))
-        picture->Title = CurrentText(TextSaveAs);
+        picture->Title = WindowText(TextSaveAs);
 }

@@ -3,6 +3,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "channel/classProgrammer.h" // added for temperature programs
 #include "channel/classSubWindow/Texts.h"
@@ -18,9 +19,10 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/classMainWindow.h"
 #include "shell/classlanguage.h"
 
+TChannelHost* ChannelHost = nullptr;
+TmdiSubWindow* mdiSubWindow[ChannelSlots] = {};
 double* ValuePointers[ChannelSlots][DeviceSeriesCount] = {};
 bool ChannelInUse[ChannelSlots] = {};
 TfrmSerialNumber* SerialNumberPrompt = nullptr;
@@ -29,10 +31,8 @@ namespace {
 
 constexpr int TextReallyClose = 122;
 constexpr int TextChannelTile = 138; // + channel: "Channel 1" .. "Channel 10"
-constexpr int ImageControlPanelBlocked = 40;
-
 // The question when the last save of a closing recording failed. The language table has no text for
-// it, so the two languages are kept here, chosen by the main window's language.
+// it, so the two languages are kept here, chosen by the program's language.
 const char* const CloseAfterFailedSave[] = {
     "Fehler beim Speichern der Datei! Den Datenkanal trotzdem schließen? Die nicht gespeicherten "
     "Daten gehen dann verloren.",
@@ -292,17 +292,17 @@ void TmdiSubWindow::FormClose(TObject*, TCloseAction& Action)
         question.Delete(at, 1);
         question.Insert(AnsiString(channel), at);
     }
-    if (Action != caHide && !frmMainWindow->AskYesNo(question)) {
-        frmMainWindow->LastActiveChannel = -1;
+    if (Action != caHide && !ChannelHost->AskYesNo(question)) {
+        ChannelHost->SetLastActiveChannel(-1);
         Action = caNone;
         return;
     }
     if (!CloseChannelWindow(this)) {
-        frmMainWindow->LastActiveChannel = -1;
+        ChannelHost->SetLastActiveChannel(-1);
         Action = caNone;
         return;
     }
-    frmMainWindow->LastActiveChannel = -1;
+    ChannelHost->SetLastActiveChannel(-1);
     Action = caFree;
 }
 
@@ -316,8 +316,8 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
             tmrDataUpdate->SetEnabled(false);
             tmrProgrammer->SetEnabled(false);
             if (!window->SaveRecording(tmrDataUpdate->Tag(), false)) {
-                const int language = frmMainWindow->LanguageIndex == LanguageGerman ? 0 : 1;
-                if (!frmMainWindow->AskYesNo(AnsiString::FromUtf8(CloseAfterFailedSave[language]))) {
+                const int language = CLanguage::Instance()->GetLanguage() == LanguageGerman ? 0 : 1;
+                if (!ChannelHost->AskYesNo(AnsiString::FromUtf8(CloseAfterFailedSave[language]))) {
                     // The recording goes on; nothing of the closing has happened yet.
                     tmrDataUpdate->SetEnabled(!window->ProgrammerMode);
                     tmrProgrammer->SetEnabled(window->ProgrammerMode);
@@ -347,7 +347,7 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
         ResetPanelTile(channel);
     }
     window->FClosing = true;
-    frmMainWindow->SetChannelUsed(channel, false);
+    ChannelHost->SetChannelUsed(channel, false);
     UpdateMainWindowCommands();
     return true;
 }
@@ -380,42 +380,16 @@ void TmdiSubWindow::ResetPanelTile(int channel)
 
 void TmdiSubWindow::UpdateMainWindowCommands()
 {
-    TfrmMainWindow* main = frmMainWindow;
-    if (main->MDIChildCount() <= 1) {
-        for (TMenuItem* item : {main->mnuFileNewItem, main->mnuDatenaufzeichnung, main->mnuVisualisierung,
-                 main->mnuOpenFile, main->mnuDruckereinstellungen, main->mnuFileExitItem, main->mnuEnglish,
-                 main->mnuGerman, main->mnuInformation})
-            item->SetEnabled(true);
-        main->btnFileOpen->SetEnabled(true);
-        for (TMenuItem* item : {main->mnuProgrammgeber, main->mnuTPOrbique}) {
-            item->SetEnabled(false);
-            item->SetVisible(false);
-        }
-        for (TMenuItem* item :
-            {main->mnuFileSaveItem, main->mnuFileCloseItem, main->mnuPrint, main->mnuExport,
-                main->mnuCirculationON, main->mnuDeviceON, main->mnuDeviceOFF, main->mnuSetSetpoint,
-                main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom})
-            item->SetEnabled(false);
-        for (TToolButton* button : {main->btnFileSave, main->cmdTotalFocus, main->cmdSeriesShowLeft,
-                 main->cmdSeriesShowRight, main->cmdSaveZoom})
-            button->SetEnabled(false);
-        if (PanelForm)
-            PanelForm->Hide();
-        main->mnuControlPanel->SetEnabled(false);
-        main->mnuControlPanel->SetImageIndex(ImageControlPanelBlocked);
-        return;
-    }
-    for (TMenuItem* item : {main->mnuFileNewItem, main->mnuDatenaufzeichnung, main->mnuVisualisierung})
-        item->SetEnabled(true);
-    for (TMenuItem* item : {main->mnuProgrammgeber, main->mnuTPOrbique}) {
-        item->SetEnabled(false);
-        item->SetVisible(false);
-    }
+    // The closing window is still one of the frame's children.
+    const bool lastWindow = ChannelHost->ChannelWindowCount() <= 1;
+    ChannelHost->SetClosedWindowCommands(lastWindow);
+    if (lastWindow && PanelForm)
+        PanelForm->Hide();
 }
 
 void TmdiSubWindow::ActivateChannelWindow(int channel, bool activate)
 {
-    if (frmMainWindow->IsChannelUsed(channel) && activate) {
+    if (ChannelHost->IsChannelUsed(channel) && activate) {
         if (TmdiSubWindow* window = ChannelWindow(channel)) {
             window->Activate();
             // added for activation: the toolkit reports no activation for the window already in
@@ -435,7 +409,8 @@ CChannel* TmdiSubWindow::GetLink(int channel) const
 
 int TmdiSubWindow::ActiveChannel()
 {
-    return frmMainWindow ? frmMainWindow->ActiveChannel() : -1;
+    TForm* active = ChannelHost ? ChannelHost->ActiveChannelWindow() : nullptr;
+    return active ? active->Tag() : -1;
 }
 
 void TmdiSubWindow::SetPanelForm(TForm* panel)

@@ -3,6 +3,7 @@
 
 #include "channel/classSubWindow/ProgrammerEditor.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/Texts.h"
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
@@ -208,7 +209,7 @@ void TmdiSubWindow::mnuDeleteProgramClick(TObject*)
     TTreeNode* program = ProgramItemOf(tree->Selected());
     if (!program)
         return;
-    if (!frmMainWindow->AskYesNo(WindowText(TextDiscardProgram)))
+    if (!ChannelHost->AskYesNo(WindowText(TextDiscardProgram)))
         return;
     const int slot = store->SlotOfNode(program);
     if (slot >= 0) {
@@ -273,7 +274,7 @@ void LoadProgram(TmdiSubWindow* window, TLoadVariant variant)
         bool loaded = false;
         bool direct = false;
         if (!store->IsSlotFree(0)) {
-            if (!frmMainWindow->AskYesNo(WindowText(TextReplaceProgram)))
+            if (!ChannelHost->AskYesNo(WindowText(TextReplaceProgram)))
                 return;
             store->DeleteProgram(0);
             store->CompactSlots(0);

@@ -4,6 +4,7 @@
 
 #include "channel/classSubWindow/ProgrammerEditor.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -61,12 +62,8 @@ void ShowWarning(int textId)
 
 void SetMainSaveCommands(bool enabled)
 {
-    if (!frmMainWindow)
-        return;
-    if (frmMainWindow->btnFileSave)
-        frmMainWindow->btnFileSave->SetEnabled(enabled);
-    if (frmMainWindow->mnuFileSaveItem)
-        frmMainWindow->mnuFileSaveItem->SetEnabled(enabled);
+    if (ChannelHost)
+        ChannelHost->SetSaveCommandEnabled(enabled);
 }
 
 bool IsUnchangedText(const AnsiString& text)
@@ -429,7 +426,7 @@ void TmdiSubWindow::cmbStirrerSelect(TObject*)
             store->SetOutput1Used(slot);
         return;
     }
-    if (frmMainWindow->AskYesNo(WindowText(TextOutput1Off))) {
+    if (ChannelHost->AskYesNo(WindowText(TextOutput1Off))) {
         if (slot >= 0)
             store->ClearOutput1(slot);
         window->cmbStirrer->SetItemIndex(0);
@@ -453,7 +450,7 @@ void TmdiSubWindow::cmbPokoSelect(TObject*)
             store->SetContactUsed(slot);
         return;
     }
-    if (frmMainWindow->AskYesNo(WindowText(TextContactOff))) {
+    if (ChannelHost->AskYesNo(WindowText(TextContactOff))) {
         if (slot >= 0)
             store->ClearContact(slot);
         window->cmbPoko->SetItemIndex(0);

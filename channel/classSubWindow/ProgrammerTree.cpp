@@ -3,6 +3,7 @@
 
 #include "channel/classSubWindow/ProgrammerEditor.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/Texts.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Menus.h"
@@ -106,7 +107,7 @@ void TmdiSubWindow::treeTProgramChanging(TObject*, TTreeNode*, bool& AllowChange
     if (!window->ValuesChanged || !selected)
         return;
     window->ValuesChanged = false;
-    if (frmMainWindow->AskYesNo(WindowText(TextApplyModified))) {
+    if (ChannelHost->AskYesNo(WindowText(TextApplyModified))) {
         AllowChange = false;
         window->btnApplyValues->SetEnabled(true);
         window->btnApplyValuesClick(window->btnApplyValues);
@@ -147,8 +148,7 @@ void TmdiSubWindow::treeTProgramMouseDown(TObject*, TMouseButton Button, TShiftS
             SetOverviewMenu(window, node, channel);
         else
             SetProgrammerMenu(window);
-        const int toolBar
-            = frmMainWindow && frmMainWindow->brToolBar ? frmMainWindow->brToolBar->Height() : 0;
+        const int toolBar = ChannelHost ? ChannelHost->ToolBarHeight() : 0;
         window->PopupProgrammer->Popup(
             window->Left() + X + window->treeTProgram->Left() + 25, window->Top() + Y + 2 * toolBar + 100);
         return;

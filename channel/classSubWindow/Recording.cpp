@@ -2,6 +2,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -186,8 +187,7 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
     }
 
     if (ProgrammerMode) {
-        frmMainWindow->btnFileSave->SetEnabled(true);
-        frmMainWindow->mnuFileSaveItem->SetEnabled(true);
+        ChannelHost->SetSaveCommandEnabled(true);
         return;
     }
     tmrDataUpdateTimer(this);

@@ -140,10 +140,10 @@ void TmdiSubWindow::SetSeriesTitles(const AnsiString& deviceName, int channel)
             if (i < DeviceSeriesCount)
                 SetComboItem(cmbLineSeries, i, text);
         }
-        leftTitle->SetCaption(CurrentText(TextTemperatureAxis));
-        edTempAxisLabel->SetText(CurrentText(TextTemperatureAxis));
-        rightTitle->SetCaption(CurrentText(TextIncrementAxis));
-        edPowerAxisLabel->SetText(CurrentText(TextIncrementAxis));
+        leftTitle->SetCaption(WindowText(TextTemperatureAxis));
+        edTempAxisLabel->SetText(WindowText(TextTemperatureAxis));
+        rightTitle->SetCaption(WindowText(TextIncrementAxis));
+        edPowerAxisLabel->SetText(WindowText(TextIncrementAxis));
     }
     DeviceName = deviceName;
     cmbLineSeries->SetItemIndex(0);

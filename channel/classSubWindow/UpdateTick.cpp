@@ -3,6 +3,7 @@
 
 #include "channel/classSubWindow.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -110,7 +111,7 @@ AnsiString TmdiSubWindow::CheckCommErrors(int channel)
         if (limit <= CommErrorCount) {
             CommErrorCount = -1;
             const int answer
-                = Application->MessageBox(CurrentText(TextTooManyErrors), CurrentText(TextWarning), MB_OK);
+                = Application->MessageBox(WindowText(TextTooManyErrors), WindowText(TextWarning), MB_OK);
             if (answer == IDOK)
                 CommErrorCount = 0;
         }
@@ -130,13 +131,11 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
 {
     // The writer behind the main window's save command, called without its message boxes: a save
     // that keeps failing is retried at every tick, and the window reports it once.
-    TfrmMainWindow* main = frmMainWindow;
-    main->btnFileSave->SetEnabled(false);
-    main->mnuFileSaveItem->SetEnabled(false);
+    TChannelHost* host = ChannelHost;
+    host->SetSaveCommandEnabled(false);
     DataFileName = RecordingPath + ".csv";
-    const TDataFileResult result = WriteDataFile(DataFileSource(), channel, main->FileVersionTag, Now());
-    main->btnFileSave->SetEnabled(true);
-    main->mnuFileSaveItem->SetEnabled(true);
+    const TDataFileResult result = WriteDataFile(DataFileSource(), channel, host->DataFileTag(), Now());
+    host->SetSaveCommandEnabled(true);
     if (result == TDataFileResult::Saved) {
         SaveFailed = false;
         return true;

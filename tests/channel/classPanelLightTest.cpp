@@ -403,12 +403,12 @@ TEST_F(ControlPanel, RefusedOrUnrecordedCommandIsReportedInTheMainWindowsLanguag
         window->Recording = c.recording;
         commands->Accept = c.accept;
         commands->Commands = commands->PendingMarks = 0;
-        main->LanguageIndex = c.language;
+        CLanguage::Instance()->SetLanguage(c.language);
         ModalScript script;
         if (c.shown)
             script.Expect("", IDOK);
         panel->SendCommandFrames("[M01G0DO*****E5\r", 16, 24, 1, 23, "[M01C14*************D3\r");
-        main->LanguageIndex = LanguageEnglish;
+        CLanguage::Instance()->SetLanguage(LanguageEnglish);
         if (c.shown) {
             ASSERT_EQ(script.Shown().size(), 1u);
             const std::string shown = c.shown;

@@ -106,7 +106,7 @@ TEST_F(Tick, EveryTickAsksForAPollCycleAndLabelsItsPoints)
              Case {"failed cycle, German", LanguageGerman, true, false, "Fehler!"},
              Case {"first tick with points", LanguageEnglish, false, true, "New data recording!"}}) {
         SCOPED_TRACE(c.name);
-        main->LanguageIndex = c.language;
+        CLanguage::Instance()->SetLanguage(c.language);
         link->PollRequest = false;
         link->CommError = c.commError;
         if (c.firstTickAgain)
