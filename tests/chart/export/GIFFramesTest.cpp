@@ -179,8 +179,8 @@ TEST(GIFFrame, PixelAccessOutsideTheFrameIsRefused)
     TGIFImage gif;
     TGIFSubImage* frame = AddFrame(gif, 0, 0, 3, 2, {clRed}, std::vector<std::uint8_t>(6, 0));
     const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, -1}, {0, 2}};
-    for (auto [x, y] : outside)
-        ExpectGIFError([&] { frame->GetPixel(x, y); }, "Invalid pixel coordinates");
+    for (const auto& point : outside)
+        ExpectGIFError([&] { frame->GetPixel(point.first, point.second); }, "Invalid pixel coordinates");
     ExpectGIFError([&] { frame->GetScanline(2); }, "Invalid pixel coordinates");
     TGIFSubImage empty(&gif);
     ExpectGIFError([&] { empty.NeedImage(); }, "Image is empty");
