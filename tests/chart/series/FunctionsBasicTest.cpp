@@ -19,6 +19,8 @@ template <class F> FunctionFactory Make(bool IncludeNulls = true)
         auto* function = new F(Owner);
         if constexpr (requires { function->SetIncludeNulls(false); })
             function->SetIncludeNulls(IncludeNulls);
+        else
+            (void)IncludeNulls;
         return function;
     };
 }
