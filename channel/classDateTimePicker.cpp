@@ -1,6 +1,7 @@
 #include "channel/classDateTimePicker.h"
 
 #include "channel/classChannelHost.h"
+#include "channel/classSubWindow.h"
 #include "platform/forms/DateTimePicker.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/ListView.h"
@@ -85,10 +86,10 @@ void TfrmDateTimePicker::FillCalendarStartRow(
     ChannelRunning[channel] = running;
     ChannelMode[channel] = mode;
     switch (mode) {
-    case 0: SetOverviewRow(channel, RowText(TextRecordData), RowText(TextNotAvailable)); break;
-    case 1: SetOverviewRow(channel, RowText(TextView), RowText(TextNotAvailable)); break;
-    case 2: FillProgrammerRow(channel, programFile, running); break;
-    case 3: SetOverviewRow(channel, OverviewModeName, RowText(TextNotAvailable)); break;
+    case cwmRecord: SetOverviewRow(channel, RowText(TextRecordData), RowText(TextNotAvailable)); break;
+    case cwmView: SetOverviewRow(channel, RowText(TextView), RowText(TextNotAvailable)); break;
+    case cwmProgrammer: FillProgrammerRow(channel, programFile, running); break;
+    case cwmOverview: SetOverviewRow(channel, OverviewModeName, RowText(TextNotAvailable)); break;
     default: SetOverviewRow(channel, RowText(TextNotUsed), RowText(TextNotAvailable)); break;
     }
 }

@@ -48,6 +48,14 @@ class TSplitter;
 class TStaticText;
 class TTreeView;
 
+// The kinds of channel window.
+enum TChannelWindowMode : unsigned char {
+    cwmRecord = 0, // records a device's values
+    cwmView = 1, // shows a data file
+    cwmProgrammer = 2, // records and runs a temperature program
+    cwmOverview = 3, // keeps up to ten temperature programs
+};
+
 // Value series 0..21 carry device values; 22 and 23 are spare; 24 is the temperature-program curve.
 constexpr int DeviceSeriesCount = 22;
 
@@ -160,7 +168,7 @@ public:
     int SeriesInUse = 0;
     int SectionNumber = 0;
     int CommErrorCount = 0;
-    unsigned char Mode = 0; // 0 record, 1 view, 2 programmer, 3 program overview
+    TChannelWindowMode Mode = cwmRecord;
     // Time maximum and minimum, left maximum and minimum, right maximum and minimum.
     double SavedAxisLimits[6] = {};
     double FullViewLimits[6] = {};

@@ -67,7 +67,7 @@ TmdiSubWindow* Window()
         TmdiSubWindow* w = mdiSubWindow[1];
         if (!w || !w->treeTProgram)
             FuzzFail("no window with a program tree");
-        w->Mode = 2;
+        w->Mode = cwmProgrammer;
         w->ProgrammerMode = true;
         CreateProgramStore(*w, 1);
         std::atexit([] {

@@ -890,7 +890,7 @@ void TfrmMainWindow::mnuDatenaufzeichnungClick(TObject*)
     TmdiSubWindow* window = mdiSubWindow[channel];
     window->tmrDataUpdate->SetTag(channel);
     window->graDataGraph->SetTag(channel);
-    window->Mode = 0;
+    window->Mode = cwmRecord;
     window->FileLoaded = false;
     ChannelUsed[channel] = true;
 
@@ -929,7 +929,7 @@ int TfrmMainWindow::CreateViewWindow()
     CreateChannelWindow(Language->GetText(LanguageIndex, TextViewWindow) + AnsiString(channel), channel);
     TmdiSubWindow* window = mdiSubWindow[channel];
     window->graDataGraph->SetTag(channel);
-    window->Mode = 1;
+    window->Mode = cwmView;
     ChannelUsed[channel] = true;
 
     TStrings* title = window->graDataGraph->Title()->Text();

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr unsigned char ModeRecord = 0;
-constexpr unsigned char ModeView = 1;
-constexpr unsigned char ModeProgrammer = 2;
-constexpr unsigned char ModeOverview = 3;
-
 // The menu image of the control panel item while the panel is hidden; none while it is shown.
 constexpr int ImageControlPanelHidden = 40;
 
@@ -43,7 +38,7 @@ constexpr TileColors TileColorOfMode[] = {
     {static_cast<TColor>(0x0076EC), static_cast<TColor>(0x79BCFF)}, // program overview
 };
 
-const TileColors* ColorsOfMode(unsigned char mode)
+const TileColors* ColorsOfMode(TChannelWindowMode mode)
 {
     return mode < std::size(TileColorOfMode) ? &TileColorOfMode[mode] : nullptr;
 }
@@ -103,7 +98,7 @@ void TmdiSubWindow::FormActivate(TObject*)
     // This edition offers no device commands, whatever the window.
     const bool deviceCommands = false;
     switch (window->Mode) {
-    case ModeView:
+    case cwmView:
         setFileCommands(true, false);
         host->SetRampCommandEnabled(false);
         window->chkLogFile->SetVisible(false);
@@ -113,8 +108,8 @@ void TmdiSubWindow::FormActivate(TObject*)
         window->SetMainCommandsEnabled(true);
         window->SetPanelDeviceControlsEnabled(deviceCommands);
         break;
-    case ModeRecord:
-    case ModeProgrammer:
+    case cwmRecord:
+    case cwmProgrammer:
         if (window->cmdEstablishConnection->Enabled()) {
             // No link yet: nothing to save, show or zoom.
             setFileCommands(false, false);
@@ -127,7 +122,7 @@ void TmdiSubWindow::FormActivate(TObject*)
             window->SetMainCommandsEnabled(true);
         }
         break;
-    case ModeOverview: {
+    case cwmOverview: {
         // The program tree is not part of this edition's form: no program to save.
         auto* tree = OptionalChild<TCustomListControl>(window, "treeTProgram");
         setFileCommands(true, tree && tree->Count() > 0);
@@ -168,7 +163,7 @@ void TmdiSubWindow::FormCanResize(TObject*, int&, int&, bool&)
     tabDataControl->SetHeight(PagesHeight);
     tabDataControl->SetWidth(PagesWidth);
     tabDataControl->Realign();
-    if (Mode != ModeProgrammer)
+    if (Mode != cwmProgrammer)
         return;
     auto* chartPanel = OptionalChild<TControl>(this, "Panel1");
     auto* protocol = OptionalChild<TControl>(this, "grpProgrammerProtocol");

@@ -231,10 +231,10 @@ void FillCombo(TComboBox* combo, const int* texts, int count, int selected)
 bool TileCaption(const TmdiSubWindow* window, AnsiString& caption)
 {
     switch (window->Mode) {
-    case 0: caption = WindowText(TextRecordTile); return true;
-    case 1: caption = WindowText(TextViewTile); return true;
-    case 2: caption = WindowText(TextProgrammerTile); return true;
-    case 3: caption = OverviewTile; return true;
+    case cwmRecord: caption = WindowText(TextRecordTile); return true;
+    case cwmView: caption = WindowText(TextViewTile); return true;
+    case cwmProgrammer: caption = WindowText(TextProgrammerTile); return true;
+    case cwmOverview: caption = OverviewTile; return true;
     default: return false;
     }
 }
@@ -249,9 +249,9 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
 
     // 1. Pages and connection page.
     SetCaptions(this, ConnectionCaptions);
-    if (Mode == 2)
+    if (Mode == cwmProgrammer)
         tabExplorer->SetCaption(WindowText(TextProgrammerPage));
-    else if (Mode == 3)
+    else if (Mode == cwmOverview)
         tabExplorer->SetCaption(WindowText(TextProgramOverviewPage));
     SetCaptions(this, ConnectionLabels);
 

@@ -311,7 +311,7 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
     if (!window)
         window = this;
     const int channel = window->Tag();
-    if (Mode == 0 || Mode == 2) {
+    if (Mode == cwmRecord || Mode == cwmProgrammer) {
         if (window->Recording) {
             tmrDataUpdate->SetEnabled(false);
             tmrProgrammer->SetEnabled(false);
@@ -340,7 +340,7 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
         }
         ChannelInUse[channel] = false;
         ResetPanelTile(channel);
-    } else if (Mode == 1) {
+    } else if (Mode == cwmView) {
         ChannelInUse[channel] = false;
         ResetPanelTile(channel);
     } else {

@@ -26,7 +26,7 @@ protected:
     TmdiSubWindow* ProgrammerWindow()
     {
         TmdiSubWindow* window = NewRecordWindow();
-        window->Mode = 2;
+        window->Mode = cwmProgrammer;
         window->ProgrammerMode = true;
         store = CreateProgramStore(*window, 1);
         return window;

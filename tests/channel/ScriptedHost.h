@@ -140,7 +140,7 @@ protected:
     }
 
     // A window of the given kind in the slot, counted among the frame's windows.
-    TmdiSubWindow* NewWindow(int channel, unsigned char mode)
+    TmdiSubWindow* NewWindow(int channel, TChannelWindowMode mode)
     {
         auto* window = CreateForm<TmdiSubWindow>(Application);
         mdiSubWindow[channel] = window;

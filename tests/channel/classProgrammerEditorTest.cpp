@@ -25,7 +25,7 @@ protected:
         ChannelFixture::SetUp();
         window = NewRecordWindow();
         ASSERT_NE(window, nullptr);
-        window->Mode = 2;
+        window->Mode = cwmProgrammer;
         window->ProgrammerMode = true;
         window->treeTProgram->SetTag(1);
         store = CreateProgramStore(*window, 1);
@@ -639,7 +639,7 @@ TEST_F(ProgrammerEditorTest, LoadingIntoAProgrammerWindowReplacesItsProgramAfter
 
 TEST_F(ProgrammerEditorTest, AnOverviewWindowLoadsIntoTheNextSlotUpToTen)
 {
-    window->Mode = 3;
+    window->Mode = cwmOverview;
     window->OverviewMode = true;
     ModalScript script;
     for (int n = 0; n < ProgramSlots; ++n)

@@ -34,7 +34,7 @@ TEST_F(ChannelWindowHost, ClosingAsksTheHostAndGivesTheSlotBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TmdiSubWindow* window = NewWindow(1, 0);
+        TmdiSubWindow* window = NewWindow(1, cwmRecord);
         host->Windows += c.otherWindows;
         host->LastActive = 1;
         host->Answers = {c.answer};
@@ -64,18 +64,18 @@ TEST_F(ChannelWindowHost, ActivationSetsTheHostsCommandsForTheKindOfWindow)
 {
     struct Case {
         const char* name;
-        unsigned char mode;
+        TChannelWindowMode mode;
         bool connected;
         bool open, save, view;
         std::optional<bool> ramp; // nullopt: left as it is
         int image; // -2: left as it is
     };
     const Case cases[] = {
-        {"record window before connecting", 0, false, false, false, false, std::nullopt, -2},
-        {"record window connected", 0, true, false, true, true, std::nullopt, -1},
-        {"view window", 1, false, true, false, true, false, -1},
-        {"programmer window connected", 2, true, false, true, true, std::nullopt, -1},
-        {"program overview", 3, false, true, false, false, false, -1},
+        {"record window before connecting", cwmRecord, false, false, false, false, std::nullopt, -2},
+        {"record window connected", cwmRecord, true, false, true, true, std::nullopt, -1},
+        {"view window", cwmView, false, true, false, true, false, -1},
+        {"programmer window connected", cwmProgrammer, true, false, true, true, std::nullopt, -1},
+        {"program overview", cwmOverview, false, true, false, false, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +117,7 @@ TEST_F(ChannelWindowHost, TheRecordingFileIsChosenInTheHostsDialogAndAnOverwrite
     std::filesystem::create_directories(folder);
     std::ofstream((folder / "taken_11.csv").string()) << "x";
 
-    TmdiSubWindow* window = NewWindow(1, 0);
+    TmdiSubWindow* window = NewWindow(1, cwmRecord);
     window->SerialNumberKnown = true;
     window->SerialNumber = 4711;
     host->Answers = {false};
@@ -147,8 +147,8 @@ TEST_F(ChannelWindowHost, TheControlPanelCoversTheFrameWhileItSwitchesFromALarge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TmdiSubWindow* active = NewWindow(1, 1);
-        TmdiSubWindow* other = NewWindow(2, 1);
+        TmdiSubWindow* active = NewWindow(1, cwmView);
+        TmdiSubWindow* other = NewWindow(2, cwmView);
         active->SetBounds(0, 0, c.width, c.height);
         host->Active = active;
         host->Calls.clear();

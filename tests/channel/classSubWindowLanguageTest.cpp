@@ -262,7 +262,7 @@ TEST_F(WindowLanguage, TilesAreRelabelledByTheirState)
         SCOPED_TRACE(c.what);
         tile->SetTag(c.tag);
         tile->SetCaption("Bath A");
-        window->Mode = static_cast<unsigned char>(c.mode);
+        window->Mode = static_cast<TChannelWindowMode>(c.mode);
         Switch(LanguageGerman);
         EXPECT_EQ(tile->Caption(), c.german ? c.german : "Bath A");
         Switch(LanguageEnglish);
@@ -434,7 +434,7 @@ TEST_F(ProgrammerLanguage, PagesOfTheProgrammerFollowTheWindowsMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        window->Mode = static_cast<unsigned char>(c.mode);
+        window->Mode = static_cast<TChannelWindowMode>(c.mode);
         window->tabExplorer->SetCaption("left alone");
         Switch(LanguageGerman);
         EXPECT_EQ(window->tabExplorer->Caption(), c.german ? c.german : "left alone");

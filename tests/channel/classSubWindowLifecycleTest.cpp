@@ -18,7 +18,7 @@ TEST_F(ChannelWindowCreation, NewDataRecordingOpensTheRecordWindowOfChannelOne)
     EXPECT_EQ(window->Tag(), 1);
     EXPECT_EQ(window->tmrDataUpdate->Tag(), 1);
     EXPECT_EQ(window->graDataGraph->Tag(), 1);
-    EXPECT_EQ(window->Mode, 0);
+    EXPECT_EQ(window->Mode, cwmRecord);
     EXPECT_EQ(window->SeriesInUse, 22);
     EXPECT_EQ(window->SectionNumber, 1);
     EXPECT_EQ(window->CommErrorCount, 0);
@@ -112,7 +112,7 @@ TEST_F(ChannelWindowCreation, ViewWindowStartsMaximisedOnItsGraph)
     ASSERT_EQ(main->CreateViewWindow(), 1);
     TmdiSubWindow* window = mdiSubWindow[1];
     EXPECT_EQ(window->Caption(), "View / Channel 1");
-    EXPECT_EQ(window->Mode, 1);
+    EXPECT_EQ(window->Mode, cwmView);
     EXPECT_TRUE(window->ViewWindow);
     EXPECT_EQ(window->WindowState(), wsMaximized);
     EXPECT_EQ(window->tabDataControl->ActivePage(), window->tabDataGraph);

@@ -80,7 +80,7 @@ TEST_F(MainWindowCommandStateTest, ActivationSetsTheCommandsForTheKindOfWindow)
     struct Case {
         const char* name;
         bool view;
-        unsigned char mode;
+        TChannelWindowMode mode;
         bool connected;
         bool open, save, mainCommands;
         std::optional<bool> panelShown; // nullopt: the activation leaves the panel as it is
@@ -88,16 +88,16 @@ TEST_F(MainWindowCommandStateTest, ActivationSetsTheCommandsForTheKindOfWindow)
         TColor activeTile;
     };
     const Case cases[] = {
-        {"record window before connecting", false, 0, false, false, false, false, std::nullopt, std::nullopt,
+        {"record window before connecting", false, cwmRecord, false, false, false, false, std::nullopt,
+            std::nullopt, static_cast<TColor>(0xFFCE31)},
+        {"record window connected", false, cwmRecord, true, false, true, true, true, std::nullopt,
             static_cast<TColor>(0xFFCE31)},
-        {"record window connected", false, 0, true, false, true, true, true, std::nullopt,
-            static_cast<TColor>(0xFFCE31)},
-        {"view window", true, 1, false, true, false, true, true, true, static_cast<TColor>(0x00FF00)},
-        {"programmer window before connecting", false, 2, false, false, false, false, std::nullopt,
-            std::nullopt, static_cast<TColor>(0x80FFFF)},
-        {"programmer window connected", false, 2, true, false, true, true, true, std::nullopt,
+        {"view window", true, cwmView, false, true, false, true, true, true, static_cast<TColor>(0x00FF00)},
+        {"programmer window before connecting", false, cwmProgrammer, false, false, false, false,
+            std::nullopt, std::nullopt, static_cast<TColor>(0x80FFFF)},
+        {"programmer window connected", false, cwmProgrammer, true, false, true, true, true, std::nullopt,
             static_cast<TColor>(0x80FFFF)},
-        {"program overview without a program", false, 3, false, true, false, false, true, false,
+        {"program overview without a program", false, cwmOverview, false, true, false, false, true, false,
             static_cast<TColor>(0x79BCFF)},
     };
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(MainWindowCommandStateTest, TilesShowTheKindOfWindowInEverySlot)
     // no longer counts as used.
     TmdiSubWindow* others[] = {new TmdiSubWindow(main), new TmdiSubWindow(main), new TmdiSubWindow(main)};
     const int slots[] = {2, 3, 4};
-    const unsigned char modes[] = {1, 1, 2};
+    const TChannelWindowMode modes[] = {cwmView, cwmView, cwmProgrammer};
     for (int i = 0; i < 3; ++i) {
         others[i]->SetTag(slots[i]);
         others[i]->Mode = modes[i];
