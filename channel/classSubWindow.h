@@ -84,6 +84,7 @@ struct TValueSeriesInfo {
 };
 extern const TValueSeriesInfo ValueSeriesInfo[ValueSeriesCount];
 
+// One data channel's window; the main window creates it, its link, the control panel and the writer call it.
 class TmdiSubWindow : public TForm, public TDataFileChannel {
     KELVANOR_CLASS(TmdiSubWindow, TForm)
 public:
