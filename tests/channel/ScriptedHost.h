@@ -9,6 +9,7 @@
 #include "channel/classSubWindow.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/rtl/DateUtils.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classlanguage.h"
 
@@ -113,7 +114,7 @@ private:
 };
 
 // The program's units and the scripted host, with channel windows made and entered as the frame would
-// enter them, in English.
+// enter them, in English, and a clock the test sets.
 class HostedChannelFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -126,6 +127,7 @@ protected:
     }
     void TearDown() override
     {
+        SetClockForTesting(nullptr);
         for (TmdiSubWindow*& window : mdiSubWindow) {
             TmdiSubWindow* doomed = window;
             window = nullptr;
@@ -153,6 +155,17 @@ protected:
         return window;
     }
 
+    void SetClock(TDateTime now)
+    {
+        clock_ = now;
+        SetClockForTesting([this] { return clock_; });
+    }
+    void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
+    TDateTime ClockNow() const { return clock_; }
+
     TScriptedHost* host = nullptr;
     TfrmPanelLight* panel = nullptr;
+
+private:
+    TDateTime clock_ = 0;
 };

@@ -4,25 +4,26 @@
 #include "channel/classDateTimePicker.h"
 #include "platform/forms/DateTimePicker.h"
 #include "platform/forms/ListView.h"
-#include "tests/channel/ChannelFixture.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/channel/ScriptedHost.h"
 
 #include <memory>
 #include <string>
 
 namespace {
 
-class DateTimePickerRowsTest : public ChannelFixture {
+class DateTimePickerRowsTest : public HostedChannelFixture {
 protected:
     void SetUp() override
     {
-        ChannelFixture::SetUp();
+        HostedChannelFixture::SetUp();
         SetClock(EncodeDateTime(2006, 7, 3, 14, 5, 0, 0));
         picker.reset(new TfrmDateTimePicker(nullptr));
     }
     void TearDown() override
     {
         picker.reset();
-        ChannelFixture::TearDown();
+        HostedChannelFixture::TearDown();
     }
     // "caption | cell | cell | cell", and the tick.
     std::string Row(int channel)
