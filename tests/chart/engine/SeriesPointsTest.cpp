@@ -525,8 +525,9 @@ TEST_F(SeriesPoints, ACircleOfDependantsEndsAfterOneRound)
 
 TEST_F(SeriesPoints, ClearInsideAnUpdateStillEmptiesTheSeries)
 {
-    TRecordingSeries series;
+    // Declared first so that it outlives the series, whose destructor clears it once more.
     int clears = 0;
+    TRecordingSeries series;
     series.OnClearValues = [&](TChartSeries*) { ++clears; };
     series.AddXY(0, 1, "a", clRed);
     series.BeginUpdate();
