@@ -6,6 +6,7 @@
 #include "channel/classProgrammer.h"
 #include "platform/forms/TreeView.h"
 #include "tests/channel/ChannelFixture.h"
+#include "tests/channel/ScriptedHost.h"
 
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ struct TSegmentPlan {
     unsigned char Execution = 0;
 };
 
-class ProgrammerFixture : public ChannelFixture {
+// Against the scripted host: the programmer's questions are answered by the host.
+class ProgrammerFixture : public HostedChannelFixture {
 protected:
-    // The channel 1 window in programmer mode (mode 2) with its store.
+    // The channel 1 window in programmer mode with its store.
     TmdiSubWindow* ProgrammerWindow()
     {
-        TmdiSubWindow* window = NewRecordWindow();
+        TmdiSubWindow* window = NewWindow(1, cwmRecord);
         window->Mode = cwmProgrammer;
         window->ProgrammerMode = true;
         store = CreateProgramStore(*window, 1);

@@ -9,6 +9,7 @@
 #include "channel/classSubWindow.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/forms/TreeView.h"
 #include "platform/rtl/DateUtils.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classlanguage.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class TScriptedHost : public TChannelHost {
@@ -113,17 +116,50 @@ private:
     }
 };
 
+// The host is to ask one question that holds `text` while this lives, answered `yes`.
+class ExpectedQuestion {
+public:
+    ExpectedQuestion(TScriptedHost* host, std::string text, bool yes)
+        : host_(host)
+        , text_(std::move(text))
+        , asked_(host->Questions.size())
+    {
+        host->Answers.push_back(yes);
+    }
+    ~ExpectedQuestion()
+    {
+        if (host_->Questions.size() != asked_ + 1)
+            ADD_FAILURE() << "asked " << host_->Questions.size() - asked_ << " times: " << text_;
+        else
+            EXPECT_NE(host_->Questions.back().find(text_), std::string::npos) << host_->Questions.back();
+        host_->Answers.clear();
+    }
+    ExpectedQuestion(const ExpectedQuestion&) = delete;
+    ExpectedQuestion& operator=(const ExpectedQuestion&) = delete;
+
+private:
+    TScriptedHost* host_;
+    std::string text_;
+    size_t asked_;
+};
+
 // The program's units and the scripted host, with channel windows made and entered as the frame would
-// enter them, in English, and a clock the test sets.
+// enter them, in English, a clock the test sets, and a scratch folder as the current directory.
 class HostedChannelFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousDir_ = std::filesystem::current_path();
+        scratch_ = std::filesystem::temp_directory_path()
+            / ("kelvanor-hosted-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
+        std::filesystem::create_directories(scratch_);
+        std::filesystem::current_path(scratch_);
         InitializeForms();
         StartProgramUnits();
         CLanguage::Instance()->SetLanguage(LanguageEnglish);
         host = new TScriptedHost;
         panel = CreateForm<TfrmPanelLight>(Application);
+        SetClock(EncodeDateTime(2024, 3, 5, 10, 0, 0, 0));
     }
     void TearDown() override
     {
@@ -139,16 +175,21 @@ protected:
         delete host;
         CLanguage::FreeInstance();
         EndProgramUnits();
+        std::filesystem::current_path(previousDir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
     }
 
-    // A window of the given kind in the slot, counted among the frame's windows.
+    // A window of the given kind in the slot, counted among the frame's windows, with its texts.
     TmdiSubWindow* NewWindow(int channel, TChannelWindowMode mode)
     {
         auto* window = CreateForm<TmdiSubWindow>(Application);
         mdiSubWindow[channel] = window;
         window->SetTag(channel);
+        window->treeTProgram->SetTag(channel);
         window->Mode = mode;
         window->SetPanelForm(panel);
+        window->ApplyLanguage(LanguageEnglish, channel);
         ChannelInUse[channel] = true;
         host->SetChannelUsed(channel, true);
         ++host->Windows;
@@ -163,9 +204,17 @@ protected:
     void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
     TDateTime ClockNow() const { return clock_; }
 
+    AnsiString Scratch(const std::string& name = std::string()) const
+    {
+        return AnsiString((name.empty() ? scratch_ : scratch_ / name).string());
+    }
+
     TScriptedHost* host = nullptr;
     TfrmPanelLight* panel = nullptr;
 
 private:
     TDateTime clock_ = 0;
+    std::filesystem::path scratch_;
+    std::filesystem::path previousDir_;
+    static inline int counter_ = 0;
 };

@@ -72,8 +72,7 @@ TEST_F(ProgramRun, AStartWhileRecordingLocksTheEditorAndLogsTheStart)
         window->btnStartTPClick(window->btnTPStartStop);
     }
     {
-        ModalScript script;
-        script.Expect("Do you really want to stop the current temperature program?", mrYes);
+        ExpectedQuestion question(host, "Do you really want to stop the current temperature program?", true);
         window->btnTPStartStopClick(window->btnTPStartStop);
     }
     EXPECT_FALSE(window->StopPending);
@@ -108,14 +107,12 @@ TEST_F(ProgramRun, AStopLogsTheCancelAndDisarmsTheAutomaticStart)
     window->AutoStartProgram = "heat.tp";
     window->btnTPStartStop->SetTag(0);
     {
-        ModalScript script;
-        script.Expect("Do you really want to stop the current temperature program?", mrNo);
+        ExpectedQuestion question(host, "Do you really want to stop the current temperature program?", false);
         window->btnTPStartStopClick(window->btnTPStartStop);
     }
     EXPECT_TRUE(window->ProgramRunning);
     {
-        ModalScript script;
-        script.Expect("Do you really want to stop the current temperature program?", mrYes);
+        ExpectedQuestion question(host, "Do you really want to stop the current temperature program?", true);
         window->btnTPStartStopClick(window->btnTPStartStop);
     }
     EXPECT_FALSE(window->ProgramRunning);
@@ -139,8 +136,7 @@ TEST_F(ProgramRun, HoldingAndCancellingDeleteOnlyThePlanBeyondThePresent)
     store->RampActive = true;
     window->ProgramRunning = true;
     {
-        ModalScript script;
-        script.Expect("Do you want to hold/continue this segment?", mrYes);
+        ExpectedQuestion question(host, "Do you want to hold/continue this segment?", true);
         window->btnPauseSegmentClick(window->btnPauseSegment);
     }
     EXPECT_TRUE(window->SegmentHeld);
@@ -152,8 +148,7 @@ TEST_F(ProgramRun, HoldingAndCancellingDeleteOnlyThePlanBeyondThePresent)
 
     // A plan that does not reach past the present loses nothing.
     {
-        ModalScript script;
-        script.Expect("Do you want to cancel the segment?", mrYes);
+        ExpectedQuestion question(host, "Do you want to cancel the segment?", true);
         window->btnCancelSegmentClick(window->btnCancelSegment);
     }
     EXPECT_EQ(PlannedX().size(), 3u);
@@ -169,8 +164,7 @@ TEST_F(ProgramRun, ContinuingPlansARampFromTheDeviceSetpointToTheSegmentEnd)
     window->HeldRampPoints = 2;
     window->SetUpdateTimer(1, 5);
     {
-        ModalScript script;
-        script.Expect("Do you want to hold/continue this segment?", mrYes);
+        ExpectedQuestion question(host, "Do you want to hold/continue this segment?", true);
         window->btnPauseSegmentClick(window->btnPauseSegment);
     }
     ValuePointers[1][2] = nullptr;

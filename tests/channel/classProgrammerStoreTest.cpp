@@ -274,7 +274,7 @@ TEST_F(ProgramStore, WritePathsLowerCaseOnlyTheFileNameAndEndInTp)
         EXPECT_EQ(ProgramFileWritePath(c.chosen), c.path) << c.chosen;
 }
 
-using PlainRecordWindow = ProgrammerFixture;
+using PlainRecordWindow = ChannelFixture;
 
 TEST_F(PlainRecordWindow, HasNoStoreAndHidesTheProgrammerPages)
 {
