@@ -12,10 +12,10 @@
 #include "chart/series/Series.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StringList.h"
+#include "services/classDataFileWriter.h"
+#include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classDataFileReader.h"
-#include "shell/classDataFileWriter.h"
-#include "shell/classlanguage.h"
 #include "tests/shell/DataFileTestView.h"
 
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/StringList.h"
+#include "services/classDataFileWriter.h"
 #include "shell/KelvanorStart.h"
-#include "shell/classDataFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 namespace {
 

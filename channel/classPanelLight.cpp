@@ -8,7 +8,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <cmath>
 #include <initializer_list>

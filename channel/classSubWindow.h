@@ -9,7 +9,7 @@
 #include "comm/classchannel.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/classDataFileWriter.h"
+#include "services/classDataFileWriter.h"
 
 class CLanguage;
 class CProgrammer;
@@ -85,7 +85,7 @@ struct TValueSeriesInfo {
 extern const TValueSeriesInfo ValueSeriesInfo[ValueSeriesCount];
 
 // One data channel's window; the main window creates it, its link, the control panel and the writer call it.
-class TmdiSubWindow : public TForm, public TDataFileChannel {
+class TmdiSubWindow : public TForm, public TDataFileChannel, public TChannelView {
     KELVANOR_CLASS(TmdiSubWindow, TForm)
 public:
     explicit TmdiSubWindow(TComponent* Owner);
@@ -233,7 +233,7 @@ public:
     void ScanComPorts();
     void ScanComPortsRs485();
     void cmdEstablishConnectionClick(TObject* Sender);
-    void OnConnectionResult(int channel, bool ok);
+    void OnConnectionResult(int channel, bool ok) override;
     void AskRecordingFileName(int channel);
     void LockCommControls();
     // Whether the connection controls hold settings a link can take: an update interval of the list,
@@ -257,7 +257,7 @@ public:
     bool SaveRecording(int channel, bool warnOnFailure = true);
 
     // --- Series titles and the labels file ---
-    void SetSeriesTitles(const AnsiString& deviceName, int channel);
+    void SetSeriesTitles(const AnsiString& deviceName, int channel) override;
     // Reads "Labels.txt" of the current directory into at least 6 axis labels and 50 series names;
     // true when both sections were found.
     static bool ReadLabelsFile(AnsiString* axisLabels, AnsiString* seriesNames);
@@ -270,15 +270,19 @@ public:
     TDataFileSource DataFileSource() override;
     void SetDataFileName(const AnsiString& name) override { DataFileName = name; }
 
-    // --- What the device link writes into its window, and reads of it ---
-    void LogLine(const AnsiString& line); // memSerialData
-    void SetLimits(double lower, double upper); // LowerLimit, UpperLimit
-    void SetSerialNumber(int number); // SerialNumber, SerialNumberKnown
+    // --- What the device link writes into its window, and reads of it (its channel view) ---
+    void LogLine(const AnsiString& line) override; // memSerialData
+    void SetLimits(double lower, double upper) override; // LowerLimit, UpperLimit
+    double GetLowerLimit() const override { return LowerLimit; }
+    double GetUpperLimit() const override { return UpperLimit; }
+    void SetSerialNumber(int number) override; // SerialNumber, SerialNumberKnown
     // memConnections, the first line of the chart title, and memInfo (text 177, then the line).
-    void ShowConnection(const AnsiString& line);
-    void ShowSeries(int series, int plotted, bool inLegend); // Tag and legend entry
-    TConnectionControls ConnectionControls() const;
-    void SetUpdateTimer(int channel, int interval); // tmrDataUpdate's Tag, UpdateInterval
+    void ShowConnection(const AnsiString& line) override;
+    void ShowSeries(int series, int plotted, bool inLegend) override; // Tag and legend entry
+    TConnectionControls ConnectionControls() const override;
+    TZSocket* GetSocket() const override { return ZTCPSocket; }
+    void SetUpdateTimer(int channel, int interval) override; // tmrDataUpdate's Tag, UpdateInterval
+    bool IsRecording() const override { return Recording; }
 
     // --- activation (DC)
     // OnActivate: sets the main window's commands, the control panel and its tiles for the kind of

@@ -9,8 +9,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/classMainWindow.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ AnsiString CIdentification::Text(int id) const
 {
     if (!Language)
         return AnsiString();
-    return Language->GetText(frmMainWindow ? frmMainWindow->LanguageIndex : Language->GetLanguage(), id);
+    return Language->GetText(id);
 }
 
 // --- The thread -----------------------------------------------------------------------------------
@@ -208,8 +207,7 @@ bool CIdentification::RunSequence()
 void CIdentification::OpenDialog()
 {
     StartRequested = false;
-    TComponent* owner = frmMainWindow ? static_cast<TComponent*>(frmMainWindow) : Application;
-    Dialog = new TfrmIdentification(owner);
+    Dialog = new TfrmIdentification(Application);
     Dialog->SetCaption(Text(TextCaption));
     Dialog->bitOK->SetEnabled(false);
     Dialog->memIdentification->Lines()->Clear();

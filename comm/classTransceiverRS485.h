@@ -8,18 +8,17 @@
 
 class TEvent;
 
+// The turn-taking of the RS485 polling threads on a shared bus: while one of them is inside its pass,
+// the "Thread" event is signalled and the busy flag set.
+TEvent& RS485BusEvent();
+extern std::atomic<bool> RS485BusBusy;
+
 // Polls one slave on a bus that other RS485 channels may share. A pass runs only when the bus is
-// free: while another RS485 thread is inside its pass (the main window's "Thread" event is
-// signalled and its BusBusy flag set), the pass is skipped.
+// free: while another RS485 thread is inside its pass, the pass is skipped.
 class CTransceiverRS485 : public CSerialTransceiver {
 public:
-    // Takes the main window's bus event and flag (stand-ins of its own without a main window).
     explicit CTransceiverRS485(bool CreateSuspended);
 
 protected:
     void Pass() override;
-
-private:
-    TEvent* FBusEvent;
-    std::atomic<bool>* FBusBusy;
 };

@@ -1,16 +1,16 @@
 #include "comm/classchannel.h"
 
-#include "channel/classSubWindow.h"
-
 #include "comm/classbrenkprotocol.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <cmath>
 #include <cstdint>
 
 CChannel* ChannelLinks[ChannelSlots] = {};
 TThread* ChannelTransceivers[ChannelSlots] = {};
+bool ChannelSlotUsed[ChannelSlots] = {};
+TChannelView* ChannelViews[ChannelSlots] = {};
 TLinkTimings LinkTimings;
 
 namespace {
@@ -60,6 +60,22 @@ const int GroupC[] = {vsAIF_Out, vsPoko, vsECS};
 const int GroupP[] = {vsDrehzahl, vsDruck};
 
 } // namespace
+
+bool IsChannelSlotUsed(int channel)
+{
+    return channel >= 1 && channel < ChannelSlots && ChannelSlotUsed[channel];
+}
+
+void SetChannelSlotUsed(int channel, bool used)
+{
+    if (channel >= 1 && channel < ChannelSlots)
+        ChannelSlotUsed[channel] = used;
+}
+
+TChannelView* ChannelView(int channel)
+{
+    return channel >= 1 && channel < ChannelSlots ? ChannelViews[channel] : nullptr;
+}
 
 CChannel::CChannel() = default;
 
@@ -286,19 +302,19 @@ void CChannel::ApplyValueGroup(char group, int channel, int plotted, bool inLege
 }
 
 // --- The channel window's side ------------------------------------------------------------------
-// Each call reaches the channel's window when it has one; the record keeps what a link without a
-// window (tests, a window being closed) was told.
+// Each call reaches the channel's view (its entry in ChannelViews) when it has one; the record keeps
+// what a link without a window (tests, a window being closed) was told.
 
 void CChannel::WindowLogLine(int channel, const AnsiString& line)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->LogLine(line);
     WindowRecord.SerialData.push_back(line);
 }
 
 void CChannel::WindowSetLimits(int channel, double lower, double upper)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->SetLimits(lower, upper);
     WindowRecord.LowerLimit = lower;
     WindowRecord.UpperLimit = upper;
@@ -306,21 +322,21 @@ void CChannel::WindowSetLimits(int channel, double lower, double upper)
 
 double CChannel::WindowLowerLimit(int channel) const
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
-        return w->LowerLimit;
+    if (TChannelView* w = ChannelView(channel))
+        return w->GetLowerLimit();
     return WindowRecord.LowerLimit;
 }
 
 double CChannel::WindowUpperLimit(int channel) const
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
-        return w->UpperLimit;
+    if (TChannelView* w = ChannelView(channel))
+        return w->GetUpperLimit();
     return WindowRecord.UpperLimit;
 }
 
 void CChannel::WindowSetSerialNumber(int channel, int number)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->SetSerialNumber(number);
     WindowRecord.SerialNumber = number;
     WindowRecord.SerialNumberKnown = true;
@@ -328,14 +344,14 @@ void CChannel::WindowSetSerialNumber(int channel, int number)
 
 void CChannel::WindowSetSeriesTitles(const AnsiString& name, int channel)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->SetSeriesTitles(name, channel);
     WindowRecord.SeriesTitles = name;
 }
 
 void CChannel::WindowShowConnection(int channel, const AnsiString& line)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->ShowConnection(line);
     WindowRecord.Connections.push_back(line);
     WindowRecord.ChartTitle = line;
@@ -345,7 +361,7 @@ void CChannel::WindowShowConnection(int channel, const AnsiString& line)
 
 void CChannel::WindowShowSeries(int channel, int series, int plotted, bool inLegend)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->ShowSeries(series, plotted, inLegend);
     if (series < 0 || series >= ValueSeriesCount)
         return;
@@ -355,7 +371,7 @@ void CChannel::WindowShowSeries(int channel, int series, int plotted, bool inLeg
 
 void CChannel::WindowConnectionResult(int channel, bool success)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->OnConnectionResult(channel, success);
     ++WindowRecord.ConnectionResults;
     WindowRecord.ConnectionSucceeded = success;
@@ -363,21 +379,21 @@ void CChannel::WindowConnectionResult(int channel, bool success)
 
 TConnectionControls CChannel::WindowControls(int channel) const
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         return w->ConnectionControls();
     return WindowRecord.Controls;
 }
 
 TZSocket* CChannel::WindowSocket(int channel) const
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
-        return w->ZTCPSocket;
+    if (TChannelView* w = ChannelView(channel))
+        return w->GetSocket();
     return WindowRecord.Socket;
 }
 
 void CChannel::WindowSetUpdateTimer(int channel, int interval)
 {
-    if (TmdiSubWindow* w = ChannelWindow(channel))
+    if (TChannelView* w = ChannelView(channel))
         w->SetUpdateTimer(channel, interval);
     WindowRecord.TimerTag = channel;
     WindowRecord.UpdateInterval = interval;
@@ -387,7 +403,7 @@ bool CChannel::WindowRecording(int channel)
 {
     if (channel < 1 || channel >= ChannelSlots || !ChannelLinks[channel])
         return false;
-    if (TmdiSubWindow* w = ChannelWindow(channel))
-        return w->Recording;
+    if (TChannelView* w = ChannelView(channel))
+        return w->IsRecording();
     return ChannelLinks[channel]->WindowRecord.Recording;
 }

@@ -21,6 +21,14 @@ extern CChannel* ChannelLinks[ChannelSlots];
 // The polling thread of each channel's link, stored by CChannel::Open.
 extern TThread* ChannelTransceivers[ChannelSlots];
 
+// Which channel slots hold a window: the main window takes and frees them, a link asks whether
+// another channel is in use (RS485 links share a port with the channels already connected on it).
+extern bool ChannelSlotUsed[ChannelSlots];
+// False for a channel outside 1 to 10.
+bool IsChannelSlotUsed(int channel);
+// Ignored for a channel outside 1 to 10.
+void SetChannelSlotUsed(int channel, bool used);
+
 // The series of the channel window's data chart, by index.
 enum TValueSeries {
     vsTIntern = 0,
@@ -128,6 +136,36 @@ struct TChannelWindowRecord {
     int UpdateInterval = 0;
     bool Recording = false;
 };
+
+// What a device link writes into the window of its channel and reads of it. The channel window
+// implements it; the main window enters a new window in ChannelViews, and the window takes itself out
+// when it goes.
+class TChannelView {
+public:
+    virtual void LogLine(const AnsiString& line) = 0; // memSerialData
+    virtual void SetLimits(double lower, double upper) = 0;
+    virtual double GetLowerLimit() const = 0;
+    virtual double GetUpperLimit() const = 0;
+    virtual void SetSerialNumber(int number) = 0;
+    virtual void SetSeriesTitles(const AnsiString& deviceName, int channel) = 0;
+    // memConnections, the first line of the chart title, and memInfo (text 177, then the line).
+    virtual void ShowConnection(const AnsiString& line) = 0;
+    virtual void ShowSeries(int series, int plotted, bool inLegend) = 0; // Tag and legend entry
+    virtual void OnConnectionResult(int channel, bool ok) = 0;
+    virtual TConnectionControls ConnectionControls() const = 0; // the connection tab's controls
+    virtual TZSocket* GetSocket() const = 0; // ZTCPSocket
+    virtual void SetUpdateTimer(int channel, int interval) = 0; // tmrDataUpdate's Tag, UpdateInterval
+    // The link there is identified and polls.
+    virtual bool IsRecording() const = 0;
+
+protected:
+    ~TChannelView() = default;
+};
+
+// The window of each channel as its link sees it; nullptr while the channel has none.
+extern TChannelView* ChannelViews[ChannelSlots];
+// The entry of a channel; nullptr outside 1 to 10.
+TChannelView* ChannelView(int channel);
 
 class CChannel {
 public:

@@ -1,7 +1,6 @@
 #include "comm/classrs485.h"
 
 #include "comm/classTransceiverRS485.h"
-#include "shell/classMainWindow.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ bool CRS485::ReadSettings(int channel)
 
 bool CRS485::ConnectedOnPort(int channel) const
 {
-    if (!frmMainWindow || !frmMainWindow->IsChannelUsed(channel) || !WindowRecording(channel))
+    if (!IsChannelSlotUsed(channel) || !WindowRecording(channel))
         return false;
     CChannel* link = ChannelLinks[channel];
     return link && link != this && link->GetInterfaceName() == "RS485" && link->GetPortName() == PortName;

@@ -7,9 +7,9 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/rtl/DateUtils.h"
+#include "services/classDataFileWriter.h"
+#include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
-#include "shell/classDataFileWriter.h"
-#include "shell/classlanguage.h"
 #include "tests/shell/DataFileTestView.h"
 
 #include <cstdlib>

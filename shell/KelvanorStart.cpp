@@ -4,12 +4,12 @@
 #include "channel/classSerialNumberWindow.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/classWaitWindow.h"
+#include "services/classlanguage.h"
 #include "shell/UnitTable.h"
 #include "shell/classFileReader.h"
 #include "shell/classMainWindow.h"
 #include "shell/classTitleLight.h"
-#include "shell/classWaitWindow.h"
-#include "shell/classlanguage.h"
 
 void StartProgramUnits()
 {

@@ -72,7 +72,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Threads.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 // The toolkit first (the chart units register cursors with the screen), then the chart library
 // with its texts ahead of everything that reads them, then the components the forms stream, and

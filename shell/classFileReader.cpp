@@ -9,10 +9,10 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader/Import.h"
 #include "shell/classMainWindow.h"
-#include "shell/classlanguage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,8 @@
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
+#include "comm/classTransceiverRS485.h"
+#include "comm/classchannel.h"
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -18,15 +20,17 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/SystemLanguage.h"
 #include "platform/system/Threads.h"
-#include "shell/classDataFileWriter.h"
+#include "services/classDataFileWriter.h"
+#include "services/classWaitWindow.h"
+#include "services/classlanguage.h"
 #include "shell/classFileReader.h"
 #include "shell/classLogoThread.h"
 #include "shell/classTitleLight.h"
-#include "shell/classWaitWindow.h"
-#include "shell/classlanguage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 TfrmMainWindow* frmMainWindow = nullptr;
 TPanel* pnlChannel[ChannelCount + 1] = {};
@@ -205,6 +209,8 @@ KELVANOR_PUBLISHED(TfrmMainWindow)
 
 TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     : TForm(Owner)
+    , BusBusy(RS485BusBusy)
+    , ChannelUsed(ChannelSlotUsed)
 {
     LoadFormResource();
     FindComponents();
@@ -212,6 +218,7 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     OpenedFileName = AnsiString();
     OpenedFileDate = AnsiString();
     BusBusy = false;
+    std::fill(std::begin(ChannelUsed), std::end(ChannelUsed), false);
     EndOfData = false;
     InfoShown = false;
     AllowResize = true;
@@ -222,7 +229,8 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
 
     FixFormatSettings();
 
-    ThreadEvent = new TEvent(true, false, "Thread");
+    ThreadEvent = &RS485BusEvent();
+    ThreadEvent->ResetEvent();
 
     Language = CLanguage::Instance();
     ::Language = Language;
@@ -266,7 +274,6 @@ TfrmMainWindow::~TfrmMainWindow()
         ChannelHost = nullptr;
     // The title thread calls back into this window; it ends before the window does.
     EndTitleThread();
-    delete ThreadEvent;
     ThreadEvent = nullptr;
     if (frmMainWindow == this)
         frmMainWindow = nullptr;
@@ -498,13 +505,12 @@ void TfrmMainWindow::LabelYesNoButtons(TForm* dialog) const
 
 bool TfrmMainWindow::IsChannelUsed(int channel) const
 {
-    return channel >= 1 && channel <= ChannelCount && ChannelUsed[channel];
+    return IsChannelSlotUsed(channel);
 }
 
 void TfrmMainWindow::SetChannelUsed(int channel, bool used)
 {
-    if (channel >= 1 && channel <= ChannelCount)
-        ChannelUsed[channel] = used;
+    SetChannelSlotUsed(channel, used);
 }
 
 int TfrmMainWindow::FindFreeChannel() const
@@ -554,6 +560,7 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
         window->OnClose(this, action);
         if (action == caFree) {
             mdiSubWindow[channel] = nullptr;
+            ChannelViews[channel] = nullptr;
             window->Release();
         } else {
             // A window that kept its recording (its last save failed) keeps the program open.
@@ -802,6 +809,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     Language = CLanguage::Instance();
     auto* window = CreateForm<TmdiSubWindow>(Application);
     mdiSubWindow[channel] = window;
+    ChannelViews[channel] = window;
     window->SetCaption(caption);
     window->SetTag(channel);
     window->treeTProgram->SetTag(channel);

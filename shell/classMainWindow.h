@@ -130,13 +130,14 @@ public:
     // Shared state.
     CLanguage* Language = nullptr;
     int LanguageIndex = 0;
+    // The RS485 polling threads' bus event and busy flag.
     TEvent* ThreadEvent = nullptr;
-    // Written by the RS485 polling threads.
-    std::atomic<bool> BusBusy {false};
+    std::atomic<bool>& BusBusy;
     int LastActiveChannel = -1;
     bool WhiteBackground = true;
     int ImportColumnCount = 0;
-    bool ChannelUsed[ChannelCount + 1] = {};
+    // The channel-slot flags the device links read too.
+    bool (&ChannelUsed)[ChannelCount + 1];
     bool EndOfData = false;
     AnsiString OpenedFileName;
     AnsiString OpenedFileDate;

@@ -11,7 +11,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <array>
 #include <functional>

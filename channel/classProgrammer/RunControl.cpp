@@ -15,7 +15,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/TreeView.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/classWaitWindow.h"
+#include "services/classWaitWindow.h"
 
 #include <cmath>
 #include <cstdio>

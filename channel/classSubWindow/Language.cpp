@@ -18,7 +18,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 TChannelHost* ChannelHost = nullptr;
 TmdiSubWindow* mdiSubWindow[ChannelSlots] = {};
@@ -113,6 +113,9 @@ TmdiSubWindow::~TmdiSubWindow()
     for (TmdiSubWindow*& window : mdiSubWindow)
         if (window == this)
             window = nullptr;
+    for (TChannelView*& view : ChannelViews)
+        if (view == this)
+            view = nullptr;
     // The components go with the form; none of their events may reach this window on the way (a
     // page control shows another page when its pages are removed).
     tmrDataUpdate->SetEnabled(false);

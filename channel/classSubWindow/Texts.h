@@ -4,7 +4,7 @@
 // channel/classSubWindow/ and channel/classProgrammer/ only.
 
 #include "channel/classChannelHost.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 // In the program's current language (the language of the window's messages and lines).
 inline AnsiString WindowText(int id)

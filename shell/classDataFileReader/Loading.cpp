@@ -11,10 +11,10 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/Threads.h"
+#include "services/classWaitWindow.h"
+#include "services/classlanguage.h"
 #include "shell/classFileReader.h"
 #include "shell/classMainWindow.h"
-#include "shell/classWaitWindow.h"
-#include "shell/classlanguage.h"
 
 #include <algorithm>
 

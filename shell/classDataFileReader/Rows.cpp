@@ -3,7 +3,7 @@
 #include "shell/classDataFileReader.h"
 
 #include "chart/engine/Chart.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "chart/engine/Chart.h"
 #include "platform/rtl/StringList.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 namespace {
 

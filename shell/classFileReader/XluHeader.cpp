@@ -6,9 +6,9 @@
 #include "chart/engine/Chart.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader/Import.h"
-#include "shell/classlanguage.h"
 
 #include <climits>
 #include <string>

@@ -8,9 +8,9 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader/Import.h"
-#include "shell/classlanguage.h"
 
 #include <array>
 #include <initializer_list>

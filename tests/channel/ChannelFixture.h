@@ -19,9 +19,9 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/Threads.h"
+#include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classMainWindow.h"
-#include "shell/classlanguage.h"
 #include "tests/support/ModalScript.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/TreeView.h"
 #include "platform/rtl/DateUtils.h"
+#include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
-#include "shell/classlanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,10 @@
 
 #include "comm/classbrenkprotocol.h"
 #include "comm/classchannel.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
+
+#include <string>
+#include <vector>
 
 // The text table in the given language (the links take their texts from it).
 inline void UseLanguage(int language)
@@ -63,8 +66,57 @@ public:
         return 1;
     }
 
+    // Reached otherwise only through the links' own operations.
+    using CChannel::WindowControls;
+    using CChannel::WindowSetUpdateTimer;
+    using CChannel::WindowSocket;
+
     TKind Kind;
     int SlaveAddress;
+};
+
+// A channel window as a link sees it: it notes every call and answers the reads from its fields.
+class TFakeView : public TChannelView {
+public:
+    void LogLine(const AnsiString& line) override { Note("LogLine " + line); }
+    void SetLimits(double lower, double upper) override
+    {
+        Note("SetLimits " + AnsiString(lower) + " " + AnsiString(upper));
+    }
+    double GetLowerLimit() const override { return Lower; }
+    double GetUpperLimit() const override { return Upper; }
+    void SetSerialNumber(int number) override { Note("SetSerialNumber " + AnsiString(number)); }
+    void SetSeriesTitles(const AnsiString& deviceName, int channel) override
+    {
+        Note("SetSeriesTitles " + deviceName + " " + AnsiString(channel));
+    }
+    void ShowConnection(const AnsiString& line) override { Note("ShowConnection " + line); }
+    void ShowSeries(int series, int plotted, bool inLegend) override
+    {
+        Note(
+            "ShowSeries " + AnsiString(series) + " " + AnsiString(plotted) + " " + AnsiString(int(inLegend)));
+    }
+    void OnConnectionResult(int channel, bool ok) override
+    {
+        Note("OnConnectionResult " + AnsiString(channel) + " " + AnsiString(int(ok)));
+    }
+    TConnectionControls ConnectionControls() const override { return Controls; }
+    TZSocket* GetSocket() const override { return Socket; }
+    void SetUpdateTimer(int channel, int interval) override
+    {
+        Note("SetUpdateTimer " + AnsiString(channel) + " " + AnsiString(interval));
+    }
+    bool IsRecording() const override { return Recording; }
+
+    std::vector<std::string> Calls;
+    double Lower = 0.0;
+    double Upper = 0.0;
+    TConnectionControls Controls;
+    TZSocket* Socket = nullptr;
+    bool Recording = false;
+
+private:
+    void Note(const AnsiString& call) { Calls.push_back(call.str()); }
 };
 
 // An answer as the device sends it: the body, its checksum and a terminator (the transaction has

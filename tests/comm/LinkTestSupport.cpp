@@ -1,18 +1,20 @@
 #include "LinkTestSupport.h"
 
+#include "comm/classTransceiverRS485.h"
 #include "comm/classbrenkprotocol.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/classMainWindow.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -304,10 +306,11 @@ void LinkTest::SetUp()
     EnsureApplication();
     InitializeClassLanguage();
     config_ = std::make_unique<SimulatorConfigHome>();
-    Application->CreateForm(frmMainWindow);
-    frmMainWindow->tmrPopUp->SetEnabled(false);
-    frmMainWindow->LanguageIndex = LanguageEnglish;
     CLanguage::Instance()->SetLanguage(LanguageEnglish);
+    // A free bus and free channel slots, as the program starts with them.
+    RS485BusBusy = false;
+    RS485BusEvent().ResetEvent();
+    std::fill(std::begin(ChannelSlotUsed), std::end(ChannelSlotUsed), false);
 
     savedTimings_ = LinkTimings;
     LinkTimings.PassPause = 2;
@@ -326,7 +329,7 @@ void LinkTest::TearDown()
     while (!links_.empty())
         DeleteLink(links_.back().get());
     sim.Stop();
-    delete frmMainWindow;
+    std::fill(std::begin(ChannelSlotUsed), std::end(ChannelSlotUsed), false);
     SetClockForTesting(nullptr);
     LinkTimings = savedTimings_;
     config_.reset();
@@ -402,7 +405,7 @@ void LinkTest::StartRecording(CDeviceLink* link, int channel)
     EXPECT_TRUE(link->SetCommandFrames(g, g.Length(), c, c.Length(), channel, 24));
     link->StartPolling(channel);
     link->WindowRecord.Recording = true;
-    frmMainWindow->SetChannelUsed(channel, true);
+    SetChannelSlotUsed(channel, true);
 }
 
 bool LinkTest::Tick(CChannel* link)

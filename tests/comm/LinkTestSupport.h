@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixtures for the tests of the device links: the program's main window (bus flag, channel
-// slots, dialog owner), short waits, a fixed clock, the device simulator linked as COM3 and over
+// Fixtures for the tests of the device links, without any window of the program: a free RS485 bus and
+// free channel slots, short waits, a fixed clock, the device simulator linked as COM3 and over
 // TCP, an RS485 bus with several simulated slaves, a TCP relay that can reset its connections,
 // and the steps the channel window takes (connect, confirm the identification, start polling,
 // update ticks).

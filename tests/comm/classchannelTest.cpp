@@ -1,5 +1,6 @@
 #include "CommTestSupport.h"
 
+#include "comm/Zsocket.h"
 #include "tests/support/DeviceSimulator.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +417,86 @@ TEST_F(ChannelTest, ConnectionResultReachesTheWindow)
     link.ConnectionResult(1, true);
     EXPECT_EQ(link.WindowRecord.ConnectionResults, 1);
     EXPECT_TRUE(link.WindowRecord.ConnectionSucceeded);
+}
+
+// Puts a view into ChannelViews for the time of a test.
+class TViewSlot {
+public:
+    TViewSlot(int channel, TChannelView* view)
+        : channel_(channel)
+    {
+        ChannelViews[channel] = view;
+    }
+    ~TViewSlot() { ChannelViews[channel_] = nullptr; }
+
+private:
+    int channel_;
+};
+
+TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnlyAndKeepsTheRecord)
+{
+    TTestLink link;
+    TFakeView mine;
+    TFakeView other;
+    TLinkSlot linkSlot(2, &link);
+    TViewSlot mineSlot(2, &mine);
+    TViewSlot otherSlot(1, &other);
+
+    link.CommError = true;
+    link.ParseAnswer(nullptr, "05.03.2024 10:11:12 Timeout !", 2);
+    link.CommError = false;
+    link.ParseAnswer(nullptr, TvrAnswer("[S01L17F8302710********"), 2);
+    link.ParseAnswer(nullptr, TvrAnswer("[S01F230001E240********************"), 2);
+    link.ParseAnswer(nullptr, VAnswer("Circulator 200"), 2);
+    link.ShowValueGroup(prP, 2, 1, true);
+    link.ConnectionResult(2, true);
+    link.WindowSetUpdateTimer(2, 5);
+
+    const std::vector<std::string> expected = {
+        "LogLine 05.03.2024 10:11:12 Timeout !",
+        "SetLimits -20 100",
+        "SetSerialNumber 123456",
+        "SetSeriesTitles Circulator 200 2",
+        "ShowConnection Circulator 200 / COM 1",
+        "ShowSeries 20 1 1",
+        "ShowSeries 21 1 1",
+        "OnConnectionResult 2 1",
+        "SetUpdateTimer 2 5",
+    };
+    EXPECT_EQ(mine.Calls, expected);
+    EXPECT_TRUE(other.Calls.empty());
+    // The record holds the same, for the time the channel has no window.
+    EXPECT_EQ(link.WindowRecord.SerialData, (std::vector<AnsiString> {"05.03.2024 10:11:12 Timeout !"}));
+    EXPECT_EQ(link.WindowRecord.Connections, (std::vector<AnsiString> {"Circulator 200 / COM 1"}));
+    EXPECT_EQ(link.WindowRecord.SerialNumber, 123456);
+    EXPECT_EQ(link.WindowRecord.UpdateInterval, 5);
+
+    // The reads answer from the view while there is one, from the record once it is gone.
+    TZSocket socket(nullptr);
+    mine.Lower = -5.0;
+    mine.Upper = 55.0;
+    mine.Controls.Port = "COM9";
+    mine.Socket = &socket;
+    mine.Recording = true;
+    link.WindowRecord.Controls.Port = "COM4";
+    EXPECT_DOUBLE_EQ(link.GetLowerLimit(2), -5.0);
+    EXPECT_DOUBLE_EQ(link.GetUpperLimit(2), 55.0);
+    EXPECT_EQ(link.WindowControls(2).Port, "COM9");
+    EXPECT_EQ(link.WindowSocket(2), &socket);
+    EXPECT_TRUE(CChannel::WindowRecording(2));
+
+    ChannelViews[2] = nullptr;
+    EXPECT_DOUBLE_EQ(link.GetLowerLimit(2), -20.0);
+    EXPECT_DOUBLE_EQ(link.GetUpperLimit(2), 100.0);
+    EXPECT_EQ(link.WindowControls(2).Port, "COM4");
+    EXPECT_EQ(link.WindowSocket(2), nullptr);
+    EXPECT_FALSE(CChannel::WindowRecording(2));
+    link.ConnectionResult(2, false);
+    EXPECT_EQ(mine.Calls.size(), expected.size());
+    EXPECT_EQ(link.WindowRecord.ConnectionResults, 2);
+    // Outside 1 to 10 there is no view.
+    EXPECT_EQ(ChannelView(0), nullptr);
+    EXPECT_EQ(ChannelView(ChannelSlots), nullptr);
 }
 
 } // namespace

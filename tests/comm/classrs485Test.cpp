@@ -4,7 +4,6 @@
 #include "comm/classbrenkprotocol.h"
 #include "comm/classrs485.h"
 #include "platform/system/SerialPort.h"
-#include "shell/classMainWindow.h"
 #include "tests/support/ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +65,7 @@ protected:
     {
         link->Close(3, channel);
         DeleteLink(link);
-        frmMainWindow->SetChannelUsed(channel, false);
+        SetChannelSlotUsed(channel, false);
     }
 
     TSimulatedBus bus;
@@ -74,10 +73,10 @@ protected:
 
 TEST_F(RS485Test, TwoSlavesOnOnePortEachGetTheirOwnValues)
 {
-    EXPECT_FALSE(frmMainWindow->BusBusy);
+    EXPECT_FALSE(RS485BusBusy);
     CRS485* first = Polling(1, 1);
     // The first pass never waits for the bus; from then on the flag stays up.
-    EXPECT_TRUE(frmMainWindow->BusBusy);
+    EXPECT_TRUE(RS485BusBusy);
 
     CRS485* second = Opened(2, 2);
     EXPECT_EQ(second->PortHandle, nullptr);
@@ -164,7 +163,7 @@ TEST_F(RS485Test, HeldPortIsSharedOnlyWithARecordingRS485Channel)
             owner = Opened(1, 1);
         else
             ASSERT_TRUE(holder.Open("COM5"));
-        frmMainWindow->SetChannelUsed(1, c.sameInterface);
+        SetChannelSlotUsed(1, c.sameInterface);
         ModalScript script;
         script.Expect("Serial port not accessible!", IDOK);
         CRS485* link = AddLink<CRS485>(2);
@@ -175,7 +174,7 @@ TEST_F(RS485Test, HeldPortIsSharedOnlyWithARecordingRS485Channel)
         DeleteLink(link);
         if (owner)
             DeleteLink(owner);
-        frmMainWindow->SetChannelUsed(1, false);
+        SetChannelSlotUsed(1, false);
     }
 }
 

@@ -6,10 +6,10 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/classDataFileWriter.h"
+#include "services/classWaitWindow.h"
+#include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
-#include "shell/classDataFileWriter.h"
-#include "shell/classWaitWindow.h"
-#include "shell/classlanguage.h"
 #include "tests/support/ModalScript.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/StringList.h"
-#include "shell/classDataFileWriter.h"
+#include "services/classDataFileWriter.h"
 #include "tests/support/ModalScript.h"
 
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "channel/classSubWindow.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader.h"
-#include "shell/classlanguage.h"
 #include "tests/support/ModalScript.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "platform/rtl/Units.h"
+#include "services/classlanguage.h"
 #include "shell/UnitTable.h"
-#include "shell/classlanguage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <cstdio>
 #include <fstream>

@@ -11,10 +11,10 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/classWaitWindow.h"
+#include "services/classlanguage.h"
 #include "shell/classFileReader.h"
 #include "shell/classTitleLight.h"
-#include "shell/classWaitWindow.h"
-#include "shell/classlanguage.h"
 
 namespace {
 

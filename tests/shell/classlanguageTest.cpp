@@ -1,4 +1,4 @@
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/classDataFileWriter.h"
+#include "services/classDataFileWriter.h"
 
 #include "chart/engine/RirEngine.h"
 #include "platform/rtl/StdioFile.h"

@@ -1,4 +1,4 @@
-#include "shell/classlanguage.h"
+#include "services/classlanguage.h"
 
 AnsiString (*LanguageTable)[LanguageColumnCount] = nullptr;
 

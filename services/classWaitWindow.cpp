@@ -1,4 +1,4 @@
-#include "shell/classWaitWindow.h"
+#include "services/classWaitWindow.h"
 
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/StdCtrls.h"
