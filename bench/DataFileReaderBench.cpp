@@ -4,9 +4,10 @@
 // BM_DataFileReader loads the file as File > Open does (the file read whole, first line, column
 // titles, every row into the value series of a chart, the sections): /0 a day whose only label is the
 // first point's, /1 a day with an "Error!" label every hour. BM_DataFileFields reads the same fields
-// through the reader's scanner and conversion without putting them into a chart. BM_StrtodReference
-// only parses the number fields with strtod from memory, the comma turned into a point. The load
-// should take at most twice the reference's time.
+// through the reader's scanner and conversion without putting them into a chart.
+// BM_FromCharsReference only parses the number fields with std::from_chars, straight on the bytes in
+// memory (the decimal comma turned into a point before timing). The load should take at most twice
+// the reference's time.
 
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -154,46 +156,63 @@ void BM_DataFileFields(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
 
-// Every number field of the rows (X, update interval, values) through strtod; labels are skipped.
-void BM_StrtodReference(benchmark::State& state)
+// The rows' bytes with the decimal comma turned into a point, the one change std::from_chars needs;
+// made once, before anything is timed.
+std::string RowsWithDecimalPoints(const std::string& bytes)
 {
-    const TDayFile& day = DayFile(false);
-    const std::string& bytes = day.Bytes;
     const std::size_t first = bytes.find('\n', bytes.find('\n', bytes.find('\n') + 1) + 1) + 1;
     const std::size_t last = bytes.find("[PROTOCOL]");
+    std::string rows = bytes.substr(first, last - first);
+    for (char& c : rows)
+        if (c == ',')
+            c = '.';
+    return rows;
+}
+
+// Every number field of the rows (X, update interval, values) through std::from_chars, straight on
+// the bytes; labels are skipped.
+void BM_FromCharsReference(benchmark::State& state)
+{
+    const TDayFile& day = DayFile(false);
+    const std::string rows = RowsWithDecimalPoints(day.Bytes);
+    const char* const end = rows.data() + rows.size();
     for (auto _ : state) {
         double sum = 0;
         long long numbers = 0;
-        char field[64];
         int column = 0;
-        std::size_t length = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const char c = bytes[i];
-            if (c == ';') {
-                if (column != 1) {
-                    field[length] = '\0';
-                    sum += std::strtod(field, nullptr);
-                    ++numbers;
-                }
-                ++column;
-                length = 0;
-            } else if (c == '\n') {
+        for (const char* p = rows.data(); p < end;) {
+            if (*p == '\r' || *p == '\n') {
                 column = 0;
-                length = 0;
-            } else if (c != '\r' && length + 1 < sizeof field) {
-                field[length++] = c == ',' ? '.' : c;
+                ++p;
+                continue;
+            }
+            if (column == 1) {
+                while (p < end && *p != ';')
+                    ++p;
+            } else {
+                double value = 0;
+                const std::from_chars_result r = std::from_chars(p, end, value);
+                if (r.ec != std::errc())
+                    break;
+                sum += value;
+                ++numbers;
+                p = r.ptr;
+            }
+            if (p < end && *p == ';') {
+                ++p;
+                ++column;
             }
         }
         if (numbers != static_cast<long long>(Rows) * (Columns + 2))
             state.SkipWithError("the reference did not see every number");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
 
 BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileFields)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StrtodReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsReference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
