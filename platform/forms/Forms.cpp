@@ -1088,9 +1088,7 @@ bool TForm::DoKeyUp(unsigned short& key, TShiftState shift)
 // ---------------------------------------------------------------------------------------------------
 // TApplication
 
-struct TApplicationImpl {
-    QPointer<QTimer> ActionTimer;
-};
+struct TApplicationImpl { };
 
 KELVANOR_CLASS_IMPL(TApplication)
 
@@ -1098,18 +1096,10 @@ TApplication::TApplication(TComponent* AOwner)
     : TComponent(AOwner)
     , FImpl(std::make_unique<TApplicationImpl>())
 {
-    // Actions update themselves while the program is idle.
-    auto* timer = new QTimer();
-    timer->setInterval(200);
-    QObject::connect(timer, &QTimer::timeout, [] { Guarded([] { UpdateAllActions(); }); });
-    timer->start();
-    FImpl->ActionTimer = timer;
 }
 
 TApplication::~TApplication()
 {
-    if (FImpl->ActionTimer)
-        delete FImpl->ActionTimer.data();
     DestroyComponents();
 }
 
@@ -1180,6 +1170,9 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     RunHandedOverSteps();
+    // The program is idle now: actions update themselves before it waits for the next event, after
+    // every event that may have changed what they show, and no clock wakes it while nothing happens.
+    Guarded([] { UpdateAllActions(); });
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     RunHandedOverSteps();
 }

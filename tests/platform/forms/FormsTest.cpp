@@ -1,4 +1,5 @@
 #include "platform/forms/Forms.h"
+#include "platform/forms/ActnList.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtForms.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,33 @@ template <class F> bool WaitFor(F condition, int ms = 3000)
 }
 
 } // namespace
+
+TEST(IdleActions, UpdateWhenTheLoopFallsIdleAndNeverByAClock)
+{
+    TActionList list(nullptr);
+    TAction action(nullptr);
+    action.SetActionList(&list);
+    int updates = 0;
+    action.OnUpdate = [&](TObject*) { ++updates; };
+
+    // Nothing happens: however long the program waits, no clock asks the actions to update.
+    Application->ProcessMessages();
+    updates = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(450);
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(updates, 0);
+
+    // A step of the message loop updates them before it waits for the next event.
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    while (!fired)
+        Application->HandleMessage();
+    EXPECT_GE(updates, 1);
+    action.SetActionList(nullptr);
+}
 
 TEST(CloseFlow, CloseQueryFalseKeepsTheFormCaFreeFreesIt)
 {
