@@ -8,15 +8,27 @@
 // BM_FromCharsReference only parses the number fields with std::from_chars, straight on the bytes in
 // memory (the decimal comma turned into a point before timing). The load should take at most twice
 // the reference's time.
+//
+// BM_OpenDayFile is the whole File > Open as the user meets it: a view window made, the day file loaded
+// into it (wait window, axes, pages, log, labels) and the first paint of its chart into an offscreen
+// bitmap of the chart's size. Goal: at most 2.5x the std::from_chars parse.
 
+#include "channel/classChannelHost.h"
+#include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StringList.h"
 #include "services/classDataFileWriter.h"
 #include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classDataFileReader.h"
+#include "shell/classMainWindow.h"
 #include "tests/shell/DataFileTestView.h"
 
 #include <benchmark/benchmark.h>
@@ -210,9 +222,59 @@ void BM_FromCharsReference(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
 
+// The program's windows, made once, as the program starts them.
+void StartProgramWindows()
+{
+    static const bool started = [] {
+        StartProgram();
+        InitializeForms();
+        InitializeRirFunci();
+        InitializeRirTools();
+        CreateProgramWindows();
+        if (frmMainWindow)
+            frmMainWindow->tmrPopUp->SetEnabled(false);
+        return frmMainWindow != nullptr;
+    }();
+    (void)started;
+}
+
+void BM_OpenDayFile(benchmark::State& state)
+{
+    const TDayFile& day = DayFile(false);
+    StartProgramWindows();
+    if (!frmMainWindow) {
+        state.SkipWithError("the main window could not be made");
+        return;
+    }
+    const AnsiString name(day.Path.string());
+    TBitmap picture;
+    for (auto _ : state) {
+        const int channel = frmMainWindow->CreateViewWindow();
+        TmdiSubWindow* window = channel >= 1 && channel < ChannelSlots ? mdiSubWindow[channel] : nullptr;
+        if (!window || !LoadDataFile(window, name)) {
+            state.SkipWithError("the day file did not open");
+            break;
+        }
+        TChart* chart = window->graDataGraph;
+        picture.SetSize(chart->Width(), chart->Height());
+        chart->Draw(picture.Canvas(), TRect(0, 0, chart->Width(), chart->Height()));
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+        if (window->ValueSeries[Columns - 1]->Count() != Rows)
+            state.SkipWithError("the day file did not open whole");
+        state.PauseTiming();
+        delete mdiSubWindow[channel];
+        mdiSubWindow[channel] = nullptr;
+        frmMainWindow->SetChannelUsed(channel, false);
+        ChannelInUse[channel] = false;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
+}
+
 BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDayFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
