@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -243,6 +244,7 @@ TEST_F(DataFileReaderTest, ColumnsGoToSeriesByPositionUnderTheFilesTitles)
         {"empty title keeps its column", "Date|Time;Error;TimeStep;TIntern;;Druck;", 3,
             {"TIntern", "", "Druck", ""}},
         {"last title without separator", "Date|Time;Error;TimeStep;A;B", 2, {"A", "B", ""}},
+        {"line breaks end titles", "Date|Time;Error;TimeStep;T\r\r\r;U\r;M\rN\r;", 3, {"T", "U", "M\rN"}},
         {"no title line at all", "", 0, {""}},
         {"a full chart", titlesOf(25), 25, {"S0", "S1", "S2", "S3"}},
         {"one column too many", titlesOf(26), -1, {"keep"}},
@@ -567,6 +569,42 @@ TEST_F(DataFileReaderTest, AFileOfTheWriterReadsBackItsPointsLabelsAndMemos)
     EXPECT_EQ(view.Title(),
         (std::vector<AnsiString> {
             "Current file name: PROBE_11.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+}
+
+TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
+{
+    // Titles ending in line breaks lose them on the first reading and then keep what is left.
+    const char* const written[] = {"T\r\r\r", "M\rN", "Plain", "Ende\r"};
+    const char* const read[] = {"T", "M\rN", "Plain", "Ende"};
+    auto saveAndReload = [&](TBareDataView& from, TBareDataView& to, const char* name) {
+        for (int s = 0; s < DataFileSeriesCount; ++s)
+            from.series[s]->SetTag(s < 4 ? 1 : 0);
+        for (int s = 0; s < 4; ++s)
+            from.series[s]->AddXY(45322.25, 1);
+        TDataFileSource source;
+        source.Chart = from.chart;
+        source.EventLog = &from.eventLog;
+        source.Memo = &from.memo;
+        source.Info = &from.info;
+        source.Recording = true;
+        source.SectionNumber = 1;
+        source.SeriesInUse = DeviceSeriesCount;
+        source.UpdateInterval = 1;
+        source.DataFileName = AnsiString((folder / name).string());
+        ASSERT_EQ(WriteDataFile(source, 1, "KV1.4", EncodeDateTime(2024, 2, 1, 9, 5, 7, 0)),
+            TDataFileResult::Saved);
+        const fs::path file = folder / (std::string(name, std::strlen(name) - 4) + "_11.csv");
+        ASSERT_EQ(ReadInto(to, ReadBytes(file), AnsiString(file.string())).Columns, 4);
+    };
+    TBareDataView first, second, third;
+    for (int s = 0; s < 4; ++s)
+        first.series[s]->SetTitle(written[s]);
+    saveAndReload(first, second, "one.csv");
+    saveAndReload(second, third, "two.csv");
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(second.series[s]->Title(), read[s]) << s;
+        EXPECT_EQ(third.series[s]->Title(), read[s]) << s;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
