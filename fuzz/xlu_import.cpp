@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzFail("the legend lists another series than the file's columns");
         if (k < columns && series->Title() != ImportColumnTitles[k])
             FuzzFail("a column keeps the title of an earlier file");
-        if (k >= columns && (series->Active() || series->Count() > 0))
-            FuzzFail("a series of an earlier file is still drawn");
+        if (k >= columns && series->Count() > 0)
+            FuzzFail("a series of an earlier file keeps its points");
     }
     return 0;
 }

@@ -722,15 +722,21 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
     std::string tooManyTitles = "Date|Time;Error;TimeStep;";
     for (int i = 0; i < 26; ++i)
         tooManyTitles += "S;";
+    std::mt19937 random(7);
+    std::string randomBytes;
+    for (int i = 0; i < 512; ++i)
+        randomBytes += static_cast<char>(random() & 0xFF);
     struct Case {
         const char* name;
         const char* file;
-        std::string bytes; // written unless empty and the file is not to exist
+        std::string bytes; // written, except for the missing file
         const char* message; // nullptr: none
     };
     const Case cases[] = {
         {"missing file", "missing.csv", "", "The file cannot be opened!"},
-        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", nullptr},
+        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", "The file contains faulty data!"},
+        {"empty file", "empty.csv", std::string(), "The file contains faulty data!"},
+        {"random bytes", "random.csv", randomBytes, "The file contains faulty data!"},
         {"cut inside the first line", "cut.csv", "\xA7;05.03.2004;14:3", "The file contains faulty data!"},
         {"more value columns than series", "wide.csv", DataFile(tooManyTitles, "1;0;10;1;\r\n"),
             "The file contains faulty data!"},
@@ -741,8 +747,10 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         TmdiSubWindow* window = OpenViewWindow();
         window->ValueSeries[0]->SetTitle("untouched");
         window->ValueSeries[0]->AddXY(1, 1);
+        window->edTimeAxisLabel->SetText("axis as it was");
+        window->graDataGraph->Show();
         const fs::path path = folder / c.file;
-        if (!c.bytes.empty())
+        if (std::string(c.file) != "missing.csv")
             WriteBytes(path, c.bytes);
         {
             ModalScript script;
@@ -757,6 +765,9 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         EXPECT_EQ(window->ValueSeries[0]->Title(), "untouched");
         EXPECT_EQ(window->ValueSeries[0]->Count(), 1);
         EXPECT_FALSE(window->tabDataOptions->TabVisible());
+        // The window shows what it showed before.
+        EXPECT_TRUE(window->graDataGraph->Visible());
+        EXPECT_EQ(window->edTimeAxisLabel->Text(), "axis as it was");
         CloseWindow();
     }
 }
