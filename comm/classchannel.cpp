@@ -127,7 +127,8 @@ bool CChannel::AnswerFramingValid(const AnsiString& answer)
     // Digits that are no hexadecimal number cannot match any sum: such an answer is garbled.
     if (!ReadHex(answer, length - 2, 2, expected))
         return false;
-    return TvrChecksum(answer, length - 3) == answer.SubString(length - 2, 2).UpperCase();
+    return TvrChecksum(answer, length - 3) == answer.SubString(length - 2, 2).UpperCase()
+        && TvrValueFieldsValid(answer);
 }
 
 int CChannel::AnswerAddress(const AnsiString& answer)

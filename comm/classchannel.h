@@ -231,7 +231,8 @@ public:
     // True when the device name selects unsigned 16-bit fields.
     bool UnsignedFields() const;
 
-    // Start "[S", at least 7 characters and a checksum that matches (hexadecimal digits only).
+    // Start "[S", at least 7 characters, a checksum that matches (hexadecimal digits only) and
+    // value fields of hexadecimal digits (TvrValueFieldsValid); any other answer is faulty.
     static bool AnswerFramingValid(const AnsiString& answer);
     // The slave address an answer carries (characters 3 and 4); 1 when they are no number.
     static int AnswerAddress(const AnsiString& answer);
@@ -258,7 +259,8 @@ protected:
     // slaves (RS485); interfaceText ends the connection line of a V answer.
     void ParseSerialAnswer(
         const AnsiString& answer, int channel, int slaveAddress, const AnsiString& interfaceText);
-    // ParseAnswer of the TCP/IP link: no address check, a checksum mismatch is an error.
+    // ParseAnswer of the TCP/IP link: no address check, a faulty answer (checksum or value field) is an
+    // error.
     void ParseNetworkAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);
     // Decodes a framed, checked answer by its command letter.
     void DecodeAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);

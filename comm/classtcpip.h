@@ -20,7 +20,7 @@ public:
     // a connection that does not come about shows as the component's error and failed probes.
     bool Open(int channel) override;
     int GetSlaveAddress() override { return 1; }
-    // A checksum mismatch counts as a communication error.
+    // A faulty answer (checksum or value field) counts as a communication error.
     void ParseAnswer(TThread* sender, const AnsiString& answer, int channel) override;
     int ProbeCommand(char letter, int channel, const char* frame, int frameLength, int answerLength,
         TfrmIdentification* dialog, AnsiString* answer) override;

@@ -511,6 +511,11 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
         " - for RS232 interface mode, slave address 1 has to be selected"},
     /* 425 */ {"Automatischen Start einrichten", "Setup automatic start"},
     /* 426 */ {"Einzelrampe einrichten", "Setup single ramp"},
+    /* 427 */
+    {"Dieser Dateiname kann nicht verwendet werden: Er enthält Zeichen, die das Dateisystem nicht "
+     "unverändert erreichen, etwa \"\\\". Bitte wählen Sie einen anderen Namen.",
+        "This file name cannot be used: it holds characters that do not reach the file system unchanged, "
+        "such as \"\\\". Please choose another name."},
 };
 
 } // namespace

@@ -443,6 +443,8 @@ void TfrmMainWindow::ApplyLanguage(int language)
     dlgOpenDialog->Filter = Language->GetText(361);
     dlgSaveDialog->Title = Language->GetText(362);
     dlgSaveDialog->Filter = Language->GetText(363);
+    // Every file dialog of the program refuses a name that would not reach the file system unchanged.
+    SetUnusableFileNameText(Language->GetText(427));
 }
 
 void TfrmMainWindow::SelectLanguage(int language)

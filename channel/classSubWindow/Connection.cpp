@@ -50,7 +50,7 @@ bool PortOpens(const AnsiString& name)
 AnsiString DefaultRecordingName()
 {
     const char* home = std::getenv("HOME");
-    AnsiString folder = home && *home ? AnsiString(home) : GetCurrentDir();
+    AnsiString folder = home && *home ? FromFileSystemName(home) : GetCurrentDir();
     return IncludeTrailingPathDelimiter(folder) + "default";
 }
 

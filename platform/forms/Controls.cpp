@@ -687,11 +687,27 @@ void TControl::SetAlign(TAlign value)
         FParent->RealignFor(this);
 }
 
+namespace {
+
+// The largest position or size of a control, either sign: the toolkit's own limit for the size of a
+// window. Positions and sizes read from a form or a chart file saturate here before anything is
+// computed with them.
+constexpr int MaxControlExtent = 16777215;
+
+int SaturatedExtent(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, -MaxControlExtent, MaxControlExtent));
+}
+
+} // namespace
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    ALeft = SaturatedExtent(ALeft);
+    ATop = SaturatedExtent(ATop);
     FConstraints->Apply(AWidth, AHeight);
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    AWidth = std::clamp(AWidth, 0, MaxControlExtent);
+    AHeight = std::clamp(AHeight, 0, MaxControlExtent);
     bool sized = AWidth != FWidth || AHeight != FHeight;
     if (sized && OnCanResize && !ComponentState().Contains(csLoading)) {
         bool resize = true;
@@ -789,12 +805,12 @@ int TControl::ClientHeight() const
 
 void TControl::SetClientWidth(int value)
 {
-    SetWidth(FWidth + value - ClientWidth());
+    SetWidth(SaturatedExtent(static_cast<long long>(FWidth) + value - ClientWidth()));
 }
 
 void TControl::SetClientHeight(int value)
 {
-    SetHeight(FHeight + value - ClientHeight());
+    SetHeight(SaturatedExtent(static_cast<long long>(FHeight) + value - ClientHeight()));
 }
 
 TRect TControl::ClientRect() const

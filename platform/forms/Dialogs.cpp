@@ -5,8 +5,10 @@
 #include "platform/forms/Printers.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -172,6 +174,39 @@ QStringList FilterToQt(const AnsiString& filter)
 }
 } // namespace
 
+namespace {
+AnsiString& UnusableFileNameSlot()
+{
+    static AnsiString text = "This file name cannot be used: it holds characters that do not reach the "
+                             "file system unchanged, such as \"\\\". Please choose another name.";
+    return text;
+}
+} // namespace
+
+void SetUnusableFileNameText(const AnsiString& text)
+{
+    UnusableFileNameSlot() = text;
+}
+
+AnsiString UnusableFileNameText()
+{
+    return UnusableFileNameSlot();
+}
+
+bool FileNameFromQt(const QString& chosen, AnsiString& name)
+{
+    // The bytes the toolkit itself would open; the name is usable when it gives them back.
+    const QByteArray bytes = QFile::encodeName(chosen);
+    const std::string_view utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    name = FromFileSystemName(utf8);
+    return FileSystemName(name) == utf8;
+}
+
+QString FileNameToQt(const AnsiString& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(FileSystemName(name)));
+}
+
 KELVANOR_PUBLISHED(TOpenDialog)
 {
     p.Field("Title", &TOpenDialog::Title);
@@ -205,7 +240,7 @@ bool TOpenDialog::Execute()
             FilterIndex = answer.FilterIndex;
         return true;
     }
-    QFileDialog dlg(nullptr, ToQ(Title), ToQ(InitialDir));
+    QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
@@ -216,7 +251,7 @@ bool TOpenDialog::Execute()
     if (!DefaultExt.IsEmpty())
         dlg.setDefaultSuffix(ToQ(DefaultExt));
     if (!FileName.IsEmpty())
-        dlg.selectFile(ToQ(FileName));
+        dlg.selectFile(FileNameToQt(FileName));
     if (IsSave()) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -225,9 +260,16 @@ bool TOpenDialog::Execute()
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    FileName = FromQ(dlg.selectedFiles().first());
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        AnsiString chosen;
+        if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
+            FileName = chosen;
+            break;
+        }
+        MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
+    }
     int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (index >= 0)
         FilterIndex = index + 1;

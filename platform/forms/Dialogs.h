@@ -102,6 +102,13 @@ protected:
     bool IsSave() const override { return true; }
 };
 
+// The message a file dialog shows, followed by the name, when the chosen name cannot reach the file
+// system as it stands (a "\" in it, which the program takes for a folder delimiter, or bytes that
+// are no UTF-8); the dialog then opens again, so that nothing is ever written or read under another
+// name. The program sets the text in the language of its windows; the default is English.
+void SetUnusableFileNameText(const AnsiString& text);
+AnsiString UnusableFileNameText();
+
 // Printer choice and page set-up for the global Printer().
 class TPrinterSetupDialog : public TCommonDialog {
     KELVANOR_CLASS(TPrinterSetupDialog, TCommonDialog)

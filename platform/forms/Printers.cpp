@@ -160,10 +160,13 @@ void TPrinter::BeginDoc()
     TStrings* names = Printers();
     bool pdf = !file.IsEmpty() || FPrinterIndex >= names->Count() - 1;
     if (pdf) {
-        if (file.IsEmpty())
-            file = FromQ(QDir::homePath()) + "/" + (Title.IsEmpty() ? AnsiString("print") : Title) + ".pdf";
+        if (file.IsEmpty()) {
+            AnsiString home;
+            FileNameFromQt(QDir::homePath(), home);
+            file = home + "/" + (Title.IsEmpty() ? AnsiString("print") : Title) + ".pdf";
+        }
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(ToQ(file));
+        printer->setOutputFileName(FileNameToQt(file));
     } else {
         printer->setPrinterName(ToQ(names->Get(FPrinterIndex)));
     }

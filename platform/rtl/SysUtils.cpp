@@ -1335,7 +1335,7 @@ std::string FileSystemName(const AnsiString& path)
 
 AnsiString FromFileSystemName(std::string_view name)
 {
-    return AnsiString::FromUtf8(name);
+    return AnsiString::FromUtf8Name(name);
 }
 
 bool FileExists(const AnsiString& path)

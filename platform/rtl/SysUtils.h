@@ -377,7 +377,8 @@ bool StrToBool(const AnsiString& s); // "True"/"False" (any case) or a number; e
 
 // ---------------------------------------------------------------------------------------------------
 // File names and files. Names are split at "/" and at "\"; case is never changed. Names given to the
-// file system are converted from Windows-1252 to UTF-8, names read from it back.
+// file system are converted from Windows-1252 to UTF-8, names read from it back; characters outside
+// Windows-1252 travel in the escaped form of AnsiString::FromUtf8Name, so no name is lost.
 
 constexpr char PathDelim = '/';
 
@@ -390,7 +391,9 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path);
 bool IsPathDelimiter(const AnsiString& s, int index);
 
-// The file system's byte form of a name (UTF-8), and back.
+// The file system's byte form of a name (UTF-8, "\" made "/"), and back. A name that does not come
+// back as the same bytes (a "\" in it, bytes that are no UTF-8) cannot be carried: a file dialog
+// refuses it.
 std::string FileSystemName(const AnsiString& path);
 AnsiString FromFileSystemName(std::string_view name);
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -243,6 +244,7 @@ TEST_F(DataFileReaderTest, ColumnsGoToSeriesByPositionUnderTheFilesTitles)
         {"empty title keeps its column", "Date|Time;Error;TimeStep;TIntern;;Druck;", 3,
             {"TIntern", "", "Druck", ""}},
         {"last title without separator", "Date|Time;Error;TimeStep;A;B", 2, {"A", "B", ""}},
+        {"line breaks end titles", "Date|Time;Error;TimeStep;T\r\r\r;U\r;M\rN\r;", 3, {"T", "U", "M\rN"}},
         {"no title line at all", "", 0, {""}},
         {"a full chart", titlesOf(25), 25, {"S0", "S1", "S2", "S3"}},
         {"one column too many", titlesOf(26), -1, {"keep"}},
@@ -569,6 +571,42 @@ TEST_F(DataFileReaderTest, AFileOfTheWriterReadsBackItsPointsLabelsAndMemos)
             "Current file name: PROBE_11.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
 }
 
+TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
+{
+    // Titles ending in line breaks lose them on the first reading and then keep what is left.
+    const char* const written[] = {"T\r\r\r", "M\rN", "Plain", "Ende\r"};
+    const char* const read[] = {"T", "M\rN", "Plain", "Ende"};
+    auto saveAndReload = [&](TBareDataView& from, TBareDataView& to, const char* name) {
+        for (int s = 0; s < DataFileSeriesCount; ++s)
+            from.series[s]->SetTag(s < 4 ? 1 : 0);
+        for (int s = 0; s < 4; ++s)
+            from.series[s]->AddXY(45322.25, 1);
+        TDataFileSource source;
+        source.Chart = from.chart;
+        source.EventLog = &from.eventLog;
+        source.Memo = &from.memo;
+        source.Info = &from.info;
+        source.Recording = true;
+        source.SectionNumber = 1;
+        source.SeriesInUse = DeviceSeriesCount;
+        source.UpdateInterval = 1;
+        source.DataFileName = AnsiString((folder / name).string());
+        ASSERT_EQ(WriteDataFile(source, 1, "KV1.4", EncodeDateTime(2024, 2, 1, 9, 5, 7, 0)),
+            TDataFileResult::Saved);
+        const fs::path file = folder / (std::string(name, std::strlen(name) - 4) + "_11.csv");
+        ASSERT_EQ(ReadInto(to, ReadBytes(file), AnsiString(file.string())).Columns, 4);
+    };
+    TBareDataView first, second, third;
+    for (int s = 0; s < 4; ++s)
+        first.series[s]->SetTitle(written[s]);
+    saveAndReload(first, second, "one.csv");
+    saveAndReload(second, third, "two.csv");
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(second.series[s]->Title(), read[s]) << s;
+        EXPECT_EQ(third.series[s]->Title(), read[s]) << s;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Truncated and garbage files
 
@@ -684,15 +722,21 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
     std::string tooManyTitles = "Date|Time;Error;TimeStep;";
     for (int i = 0; i < 26; ++i)
         tooManyTitles += "S;";
+    std::mt19937 random(7);
+    std::string randomBytes;
+    for (int i = 0; i < 512; ++i)
+        randomBytes += static_cast<char>(random() & 0xFF);
     struct Case {
         const char* name;
         const char* file;
-        std::string bytes; // written unless empty and the file is not to exist
+        std::string bytes; // written, except for the missing file
         const char* message; // nullptr: none
     };
     const Case cases[] = {
         {"missing file", "missing.csv", "", "The file cannot be opened!"},
-        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", nullptr},
+        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", "The file contains faulty data!"},
+        {"empty file", "empty.csv", std::string(), "The file contains faulty data!"},
+        {"random bytes", "random.csv", randomBytes, "The file contains faulty data!"},
         {"cut inside the first line", "cut.csv", "\xA7;05.03.2004;14:3", "The file contains faulty data!"},
         {"more value columns than series", "wide.csv", DataFile(tooManyTitles, "1;0;10;1;\r\n"),
             "The file contains faulty data!"},
@@ -703,8 +747,10 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         TmdiSubWindow* window = OpenViewWindow();
         window->ValueSeries[0]->SetTitle("untouched");
         window->ValueSeries[0]->AddXY(1, 1);
+        window->edTimeAxisLabel->SetText("axis as it was");
+        window->graDataGraph->Show();
         const fs::path path = folder / c.file;
-        if (!c.bytes.empty())
+        if (std::string(c.file) != "missing.csv")
             WriteBytes(path, c.bytes);
         {
             ModalScript script;
@@ -719,6 +765,9 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         EXPECT_EQ(window->ValueSeries[0]->Title(), "untouched");
         EXPECT_EQ(window->ValueSeries[0]->Count(), 1);
         EXPECT_FALSE(window->tabDataOptions->TabVisible());
+        // The window shows what it showed before.
+        EXPECT_TRUE(window->graDataGraph->Visible());
+        EXPECT_EQ(window->edTimeAxisLabel->Text(), "axis as it was");
         CloseWindow();
     }
 }

@@ -253,6 +253,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     EXPECT_EQ(main->dlgSaveDialog->Filter, "Data files (*.csv)|*.csv");
     EXPECT_EQ(frmWait->txtWait->Caption(), "File is loading. Please wait.");
     EXPECT_EQ(frmFileReader->Caption(), "Import data");
+    EXPECT_EQ(UnusableFileNameText().SubString(1, 34), "This file name cannot be used: it ");
     EXPECT_EQ(main->Caption(), "Kelvanor 1.4");
     EXPECT_EQ(main->mnuPrintMemo->Caption(), "Memo");
     ASSERT_EQ(Relabelled.size(), 1u);
@@ -265,6 +266,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     EXPECT_EQ(main->cmdTotalFocus->Hint(), "Gesamte Ansicht (Strg+T)");
     EXPECT_EQ(frmWait->txtWait->Caption(), "Datei wird geladen. Bitte warten.");
     EXPECT_EQ(frmFileReader->Caption(), "Datei importieren");
+    EXPECT_EQ(UnusableFileNameText().SubString(1, 47), "Dieser Dateiname kann nicht verwendet werden: E");
     EXPECT_EQ(main->mnuGerman->ImageIndex(), SelectedLanguageImage);
 
     // Choosing the active language again changes nothing.
