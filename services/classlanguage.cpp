@@ -511,6 +511,11 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
         " - for RS232 interface mode, slave address 1 has to be selected"},
     /* 425 */ {"Automatischen Start einrichten", "Setup automatic start"},
     /* 426 */ {"Einzelrampe einrichten", "Setup single ramp"},
+    /* 427 */ {"Verbindung zum Gerät unterbrochen", "Connection to the device lost"},
+    /* 428 */ {"Verbindung zum Gerät wiederhergestellt", "Connection to the device restored"},
+    /* 429 */
+    {"Die Datei stammt nicht von dieser Aufzeichnung; die Daten wurden gespeichert unter ",
+        "The file was not written by this recording; the data were saved as "},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tests/support/DeviceSimulator.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>

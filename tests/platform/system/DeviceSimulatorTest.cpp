@@ -248,7 +248,8 @@ TEST_F(DeviceSimulatorTest, OverTcpAResetKnobResetsAndLateAnswersDoNotHoldUpLate
     };
     auto ask = [](int client, const std::string& text) {
         const std::string request = DeviceSimulator::RequestFrame(1, text);
-        return send(client, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+        return send(client, request.data(), request.size(), MSG_NOSIGNAL)
+            == static_cast<ssize_t>(request.size());
     };
     int client = connectToDevice();
     ASSERT_TRUE(ask(client, "V07"));
@@ -264,8 +265,8 @@ TEST_F(DeviceSimulatorTest, OverTcpAResetKnobResetsAndLateAnswersDoNotHoldUpLate
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(ask(client, "V07"));
     ASSERT_TRUE(ask(client, "G0D******"));
-    const std::string both = DeviceSimulator::Answer(device.State(), "V", 1)
-        + DeviceSimulator::Answer(device.State(), "G", 1);
+    const std::string both
+        = DeviceSimulator::Answer(device.State(), "V", 1) + DeviceSimulator::Answer(device.State(), "G", 1);
     ASSERT_EQ(recv(client, answer, both.size(), MSG_WAITALL), static_cast<ssize_t>(both.size()));
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_EQ(std::string(answer, both.size()), both);

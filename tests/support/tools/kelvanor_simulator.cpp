@@ -242,8 +242,8 @@ int main(int argc, char** argv)
             wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
             timeout = &wait;
         }
-        const int signal = timeout ? sigtimedwait(&stopSignals, nullptr, timeout)
-                                   : sigwaitinfo(&stopSignals, nullptr);
+        const int signal
+            = timeout ? sigtimedwait(&stopSignals, nullptr, timeout) : sigwaitinfo(&stopSignals, nullptr);
         if (signal > 0)
             break;
         if (signal < 0 && errno == EINTR)
