@@ -133,14 +133,20 @@ TEST_F(TCPIPTest, AResetConnectionIsToldOnceWithoutABoxAndMadeAnew)
             n += line.Pos(text) > 0;
         return n;
     };
-    // Tick on until a whole cycle has gone through the new connection.
+    // Tick on (a failed pass waits for the next tick) until a whole cycle has gone through the
+    // new connection.
+    link->DeviceValues.TIntern = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            if (!link->PollRequest) {
+            if (link->CommError) {
+                Tick(link);
+            } else if (!link->PollRequest) {
+                if (logged("restored") == 1 && link->DeviceValues.TIntern == 25.5)
+                    return true;
                 Tick(link);
                 link->DeviceValues.TIntern = 0;
             }
-            return logged("restored") == 1 && link->DeviceValues.TIntern == 25.5;
+            return false;
         },
         20000));
     EXPECT_EQ(logged("Connection to the device lost"), 1);
