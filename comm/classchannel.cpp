@@ -2,6 +2,7 @@
 
 #include "comm/classbrenkprotocol.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/system/Threads.h"
 #include "services/classlanguage.h"
 
 #include <cmath>
@@ -190,6 +191,56 @@ int CChannel::ValueGroupSeries(char group, const int** series)
     return count;
 }
 
+// --- Whether the device is heard ----------------------------------------------------------------
+
+void CChannel::NoteRequest()
+{
+    if (!FAsked) {
+        FAsked = true;
+        FAskedSince = GetTickCount();
+    }
+}
+
+void CChannel::NoteAnswer(int channel)
+{
+    FAsked = false;
+    FTimeoutsInRow = 0;
+    ++FAnswerCount;
+    if (FLinkLost) {
+        FLinkLost = false;
+        WindowLogLine(channel, DatedLine(" " + LanguageText(TextLinkBack)));
+    }
+}
+
+bool CChannel::NoteFailure(int channel, bool portFailed)
+{
+    if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
+        return false;
+    ReportLoss(channel, AnsiString());
+    return true;
+}
+
+void CChannel::ReportLoss(int channel, const AnsiString& reason)
+{
+    FTimeoutsInRow = 0;
+    if (FLinkLost)
+        return;
+    FLinkLost = true;
+    AnsiString line = DatedLine(" " + LanguageText(TextLinkLost));
+    if (!reason.IsEmpty())
+        line += " (" + reason + ")";
+    WindowLogLine(channel, line);
+}
+
+bool CChannel::ValuesCurrent() const
+{
+    const int limit = StaleAfterMs();
+    if (!FAsked || limit <= 0)
+        return true;
+    // Compared by difference: the millisecond counter wraps.
+    return GetTickCount() - FAskedSince <= static_cast<std::uint32_t>(limit);
+}
+
 // --- Parsing --------------------------------------------------------------------------------------
 
 void CChannel::ParseSerialAnswer(
@@ -266,7 +317,10 @@ void CChannel::DecodeAnswer(const AnsiString& answer, int channel, const AnsiStr
         SerialText = AnsiString(n);
     } else if (letter == 'V') {
         DecodeDeviceName(answer, channel, interfaceText);
+    } else {
+        return;
     }
+    NoteAnswer(channel);
 }
 
 void CChannel::DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText)

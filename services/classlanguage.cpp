@@ -516,6 +516,11 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
      "unverändert erreichen, etwa \"\\\". Bitte wählen Sie einen anderen Namen.",
         "This file name cannot be used: it holds characters that do not reach the file system unchanged, "
         "such as \"\\\". Please choose another name."},
+    /* 428 */ {"Verbindung zum Gerät unterbrochen", "Connection to the device lost"},
+    /* 429 */ {"Verbindung zum Gerät wiederhergestellt", "Connection to the device restored"},
+    /* 430 */
+    {"Die Datei stammt nicht von dieser Aufzeichnung; die Daten wurden gespeichert unter ",
+        "The file was not written by this recording; the data were saved as "},
 };
 
 } // namespace

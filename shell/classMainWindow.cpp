@@ -1042,6 +1042,9 @@ bool TfrmMainWindow::FileSave1Execute(TObject*, int channel)
             : nullptr;
         if (window)
             result = WriteDataFile(window->DataFileSource(), channel, FileVersionTag, Now());
+        // Another recording's file under this name stays: this one goes on beside it.
+        if (window && result == TDataFileResult::NotOurs && window->MoveRecordingAside())
+            result = WriteDataFile(window->DataFileSource(), channel, FileVersionTag, Now());
     } catch (...) {
         result = TDataFileResult::WriteFailed;
     }

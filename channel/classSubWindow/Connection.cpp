@@ -339,6 +339,9 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
 
     RecordingName = LastPathComponent(RecordingName);
     ShowSectionFile(channel);
+    // The recording holds its file from now on: a second recording that picks the same name is
+    // asked before it replaces it.
+    SaveRecording(channel);
 
     if (PanelForm)
         PanelForm->Show();
@@ -379,17 +382,24 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         SerialNumberKnown = true;
     }
     TSaveDialog* dialog = ChannelHost->SaveDialog();
+    FileOwnership = TDataFileOwnership();
     for (;;) {
         dialog->FileName = SerialNumber != 0 ? AnsiString(SerialNumber) : AnsiString("default");
         if (!dialog->Execute()) {
+            // Nobody was asked about the fallback name: a file there stays, the recording goes
+            // beside it.
             RecordingPath = RecordingName = DefaultRecordingName();
             FirstFileName = SectionFileName(RecordingPath, channel, 1);
             return;
         }
         RecordingPath = RecordingName = dialog->FileName;
         FirstFileName = SectionFileName(RecordingPath, channel, 1);
-        if (!FileExists(FirstFileName) || ChannelHost->AskYesNo(WindowText(TextOverwrite)))
+        if (!FileExists(FirstFileName))
             return;
+        if (ChannelHost->AskYesNo(WindowText(TextOverwrite))) {
+            FileOwnership.ReplaceAllowed = true;
+            return;
+        }
     }
 }
 

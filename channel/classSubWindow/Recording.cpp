@@ -165,6 +165,12 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
     if (cmdEstablishConnection->Enabled())
         return;
     TickCount = 0;
+    CommErrorCount = 0;
+    CommWarningShown = false;
+    CChannel* link = ChannelLinks[tmrDataUpdate->Tag()];
+    AwaitingFirstAnswer = link != nullptr;
+    AnswersAtStart = link ? link->AnswerCount() : 0;
+    CyclesAtStart = link ? link->CycleCount() : 0;
 
     TChartAxis* time = graDataGraph->BottomAxis();
     SetAxisLimits(time, SavedAxisLimits[1], SavedAxisLimits[0], false);
@@ -198,6 +204,8 @@ void TmdiSubWindow::StartRecordingSection(bool programmer)
     const int channel = tmrDataUpdate->Tag();
     SectionStart = Now();
     ++SectionNumber;
+    // A new section is a new file, which this recording has not written yet.
+    FileOwnership = TDataFileOwnership();
     if (programmer)
         tmrProgrammer->SetEnabled(false);
     else

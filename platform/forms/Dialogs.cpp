@@ -225,6 +225,7 @@ TOpenDialog::TOpenDialog(TComponent* AOwner)
 
 bool TOpenDialog::Execute()
 {
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;

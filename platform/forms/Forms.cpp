@@ -881,6 +881,7 @@ TModalResult TForm::ShowModal()
     if (Visible() && FModalLevel == 0)
         throw EInvalidOperation("Cannot make a visible window modal");
     FModalResult = mrNone;
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = TModalKind::Form;
@@ -1240,6 +1241,7 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
         });
         return result.get();
     }
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = TModalKind::MessageBox;

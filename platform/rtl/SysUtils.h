@@ -398,6 +398,17 @@ std::string FileSystemName(const AnsiString& path);
 AnsiString FromFileSystemName(std::string_view name);
 
 bool FileExists(const AnsiString& path); // a file (not a folder)
+// What tells one version of a file from another: its identity on its disk, its size and the time
+// of its last change.
+struct TFileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// False when there is no such file (or it is a folder).
+bool GetFileStamp(const AnsiString& path, TFileStamp& stamp);
 bool DirectoryExists(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);
