@@ -322,6 +322,10 @@ TEST_F(ExportPictureTest, CopiesGoToTheClipboardInTheirForms)
     const DecodedGif decoded = DecodeGif(std::string(data.begin(), data.end()));
     ASSERT_TRUE(decoded.Ok);
     EXPECT_EQ(decoded.Width, 400);
+    // The same picture is there as a bitmap too, for programs that take no GIF.
+    Clipboard()->AssignTo(&pasted);
+    EXPECT_EQ(pasted.Width(), 400);
+    EXPECT_EQ(pasted.Height(), 250);
 }
 
 } // namespace
