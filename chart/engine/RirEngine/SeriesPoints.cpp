@@ -719,7 +719,10 @@ void TChartSeries::Assign(TPersistent* Source)
         FLabels.Assign(src->FLabels);
         AssignValues(src);
     }
-    CheckDataSource();
+    // Without a source the copied points are the function's result already; working them out
+    // again would lose them whenever the function cannot (a formula without its handler).
+    if (GetDataSource() || !SeriesFunction())
+        CheckDataSource();
 }
 
 // ---------------------------------------------------------------------------------------------------
