@@ -388,8 +388,11 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         }
         RecordingPath = RecordingName = dialog->FileName;
         FirstFileName = SectionFileName(RecordingPath, channel, 1);
-        if (!FileExists(FirstFileName) || ChannelHost->AskYesNo(WindowText(TextOverwrite)))
+        if (!FileExists(FirstFileName) || ChannelHost->AskYesNo(WindowText(TextOverwrite))) {
+            if (channel >= 1 && channel < ChannelSlots)
+                FileNameChosen[channel] = true;
             return;
+        }
     }
 }
 
