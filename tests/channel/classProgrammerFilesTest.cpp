@@ -268,7 +268,7 @@ TEST_F(ProgramFiles, FailuresToWriteLeaveTheProgramUnsavedAndTheOldFileWhole)
 TEST_F(ProgramFiles, ClosingTheOverviewOffersEachUnsavedProgramForSaving)
 {
     // The window as the program overview: three unsaved programs and a saved one.
-    window->Mode = 3;
+    window->Mode = cwmOverview;
     window->ProgrammerMode = false;
     AddProgram(window, {{"A", 30.0}}, "First");
     AddProgram(window, {{"B", 40.0}}, "Second");

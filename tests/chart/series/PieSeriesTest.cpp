@@ -401,8 +401,11 @@ TEST_F(PieSeriesTest, DonutSlicesOnAnEllipseMeetWithoutGaps)
     pie->Marks()->SetVisible(false);
     pie->SetCircled(false);
     pie->SetDonutPercent(50);
+    const TColor colors[] = {clRed, clGreen, clYellow, clBlue, clTeal, clMaroon};
+    for (int i = 0; i < 6; ++i)
+        pie->SetValueColor(i, colors[i]);
     NewPicture();
-    Render();
+    RenderAs("PieDonutEllipse");
     ASSERT_GT(pie->RadiusX, pie->RadiusY + 20);
     int background = 0;
     for (int step = 0; step < 1440; ++step) {

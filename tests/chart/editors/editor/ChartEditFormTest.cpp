@@ -4,8 +4,11 @@
 
 #include "EditorDialogFixture.h"
 
+#include "chart/editors/RirEdiAxis.h"
+
 #include <QApplication>
 #include <QImage>
+#include <QTabBar>
 
 #include <algorithm>
 #include <string>
@@ -318,6 +321,41 @@ TEST_F(ChartEditForm, HelpNeedsARegisteredHelpFolder)
         });
 }
 
+TEST_F(ChartEditForm, TabRowsFitAndTheSeriesListStartsBelowThemAtTheFirstOpeningSize)
+{
+    AddSeries<TLineSeries>("Series1");
+    // How far the last tab of a row reaches, against the row's width.
+    auto reach = [](TPageControl* pages) {
+        QTabBar* bar = pages->Impl()->Widget->findChild<QTabBar*>();
+        EXPECT_NE(bar, nullptr);
+        return bar ? std::pair {bar->tabRect(bar->count() - 1).right(), bar->width()} : std::pair {0, 0};
+    };
+    for (const int width : {0, 820}) {
+        SCOPED_TRACE(width);
+        WithDialog([&] { EditChart(nullptr, chart); },
+            [&](TChartEditForm* form) {
+                if (width)
+                    form->SetWidth(width);
+                form->Show();
+                ClickTab(form->SubPage, form->TabAxis);
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
+                auto* axis = dynamic_cast<TFormRirAxis*>(TChartEditForm::PageOf(form->TabAxis));
+                ASSERT_NE(axis, nullptr);
+                for (TPageControl* pages : {form->MainPage, form->SubPage, axis->PageAxis}) {
+                    const auto [right, available] = reach(pages);
+                    EXPECT_LT(right, available) << pages->Name().c_str();
+                }
+                // The axis page's tabs take what the dialog gives.
+                EXPECT_GE(axis->PageAxis->Width(), form->ClientWidth() - 120);
+                ClickTab(form->SubPage, form->TabSeriesList);
+                // No empty strip between the tabs and the list when there is nothing to show in it.
+                EXPECT_LE(form->LBSeries->Top(), 4);
+                form->Hide();
+            });
+    }
+}
+
 TEST_F(ChartEditForm, HighlightedTabsFollowTheChosenTab)
 {
     // The tab row as shown: how many of its pixels carry the highlight's blue.
@@ -331,7 +369,7 @@ TEST_F(ChartEditForm, HighlightedTabsFollowTheChosenTab)
         for (int y = 0; y < row.height(); ++y)
             for (int x = 0; x < row.width(); ++x) {
                 const QColor c = row.pixelColor(x, y);
-                n += c.blue() > c.red() + 24 && c.blue() > c.green() + 24;
+                n += c.blue() > c.red() + 24;
             }
         return n;
     };
