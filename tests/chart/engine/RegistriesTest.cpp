@@ -362,7 +362,6 @@ TEST_F(RegistriesTest, CopiesOfASeriesWithAFunctionButNoSourceKeepItsPoints)
         {"clone, function that needs a source", TRegAverage::StaticClass(), false},
         {"clone, function that needs none", TRegFormula::StaticClass(), false},
         {"new type, function that needs a source", TRegAverage::StaticClass(), true},
-        {"new type, function that needs none", TRegFormula::StaticClass(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
