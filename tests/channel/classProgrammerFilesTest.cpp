@@ -276,14 +276,15 @@ TEST_F(ProgramFiles, ClosingTheOverviewOffersEachUnsavedProgramForSaving)
     ASSERT_TRUE(window->WriteProgramFile(AddProgram(window, {{"D", 60.0}}, "Saved"), Scratch("saved.tp")));
     const std::string second = Dir() + "/second.tp";
     {
-        ModalScript script;
         // Slot by slot: the first is declined, the second saved through the dialog, the third
         // declined; the saved one is not asked about.
-        script.Expect("Do you want to save the selected temperature program?", mrNo);
-        script.Expect("Do you want to save the selected temperature program?", mrYes);
+        host->Questions.clear();
+        host->Answers = {false, true, false};
+        ModalScript script;
         script.ExpectFile("TSaveDialog", AnsiString(second));
-        script.Expect("Do you want to save the selected temperature program?", mrNo);
         ASSERT_TRUE(window->CloseChannelWindow(window));
+        EXPECT_EQ(host->Questions,
+            std::vector<std::string>(3, "Do you want to save the selected temperature program?"));
     }
     EXPECT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(FileLines(second).size(), 7u);
