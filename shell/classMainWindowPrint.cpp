@@ -5,7 +5,6 @@
 
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/RirButtons.h"
 #include "chart/export/RirExport.h"
 #include "chart/series/RirTools.h"
 #include "platform/forms/Dialogs.h"
@@ -37,9 +36,6 @@ constexpr int TextFontSize = 12;
 constexpr int FilterBitmap = 1;
 constexpr int FilterJpeg = 2;
 constexpr int FilterGif = 3;
-// The GIF options' reduction to an optimised palette of 256 colours.
-constexpr int ReductionNone = 0;
-constexpr int ReductionQuantize = 7;
 
 TmdiSubWindow* ActiveWindow(const TfrmMainWindow& main)
 {
@@ -195,24 +191,6 @@ void RestoreAppearance(TmdiSubWindow* w, const TChartAppearance& a)
     chart->BottomAxis()->Grid()->SetWidth(a.BottomGridWidth);
 }
 
-// GIF with the options' defaults keeps every colour, which fails for a picture of more than 256
-// (smoothed text alone brings most charts there): such a picture is saved with an optimised
-// palette instead.
-void SaveGifPicture(TChart* chart, const AnsiString& fileName)
-{
-    TGIFExportFormat format;
-    format.Panel = chart;
-    try {
-        format.SaveToFile(fileName);
-    } catch (const EInvalidGraphic&) {
-        auto* options = static_cast<TRirGIFOptions*>(format.Options(true));
-        if (options->CBReduction->ItemIndex() != ReductionNone)
-            throw;
-        options->CBReduction->SetItemIndex(ReductionQuantize);
-        format.SaveToFile(fileName);
-    }
-}
-
 // Runs one print command on the active channel window: one job per window at a time,
 // PrintPending set while it runs and cleared on every path, a failure reported once.
 void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>& print)
@@ -289,7 +267,13 @@ void TfrmMainWindow::mnuExportClick(TObject*)
             format.SaveToFile(fileName);
             break;
         }
-        case FilterGif: SaveGifPicture(window->graDataGraph, fileName); break;
+        case FilterGif: {
+            // A chart of more than 256 colours gets an optimised palette from the format itself.
+            TGIFExportFormat format;
+            format.Panel = window->graDataGraph;
+            format.SaveToFile(fileName);
+            break;
+        }
         default: break;
         }
     } catch (...) {

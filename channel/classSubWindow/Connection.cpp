@@ -394,10 +394,11 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         }
         RecordingPath = RecordingName = dialog->FileName;
         FirstFileName = SectionFileName(RecordingPath, channel, 1);
-        if (!FileExists(FirstFileName))
-            return;
-        if (ChannelHost->AskYesNo(WindowText(TextOverwrite))) {
-            FileOwnership.ReplaceAllowed = true;
+        const bool exists = FileExists(FirstFileName);
+        if (!exists || ChannelHost->AskYesNo(WindowText(TextOverwrite))) {
+            FileOwnership.ReplaceAllowed = exists;
+            if (channel >= 1 && channel < ChannelSlots)
+                FileNameChosen[channel] = true;
             return;
         }
     }

@@ -1138,6 +1138,9 @@ void TComboBox::SetText(const AnsiString& value)
         int index = combo->findText(ToQ(value));
         combo->setCurrentIndex(index);
         combo->setEditText(ToQ(value));
+        // A text wider than the box shows from its start, not scrolled to its end.
+        if (QLineEdit* edit = combo->lineEdit())
+            edit->setCursorPosition(0);
     } else {
         combo->setCurrentIndex(FItems->IndexOf(value));
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 
@@ -588,6 +590,24 @@ TEST_F(DcTest, PieAndArcFollowTheRadialPoints)
     dc->SetArcDirection(AD_CLOCKWISE);
     dc->Pie(0, 0, 11, 11, 10, 5, 0, 5);
     EXPECT_EQ(At(5, 8), clRed);
+}
+
+TEST_F(DcTest, ArcsOnAnEllipseEndWhereTheRayMeetsIt)
+{
+    // An ellipse twice as wide as high, centred at (40, 20). A radial point at 45 degrees: the ray
+    // meets the ellipse at x = y = 40 / sqrt(5) from the centre, about (58, 2).
+    const double d = 40 / std::sqrt(5.0);
+    const TPoint onRay(40 + static_cast<int>(std::lround(d)), 20 - static_cast<int>(std::lround(d)));
+    for (const int direction : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+        SCOPED_TRACE(direction);
+        dc->SetArcDirection(direction);
+        dc->MoveTo(0, 20);
+        // From the left end to the 45-degree ray, the long way round or the short one.
+        dc->ArcTo(0, 0, 81, 41, 0, 20, 70, -10);
+        const TPoint end = dc->CurrentPosition();
+        EXPECT_LE(std::abs(end.X - onRay.X), 1) << end.X;
+        EXPECT_LE(std::abs(end.Y - onRay.Y), 1) << end.Y;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
