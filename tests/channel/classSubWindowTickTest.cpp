@@ -265,7 +265,9 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
 {
     for (bool zoomed : {false, true}) {
         SCOPED_TRACE(zoomed ? "zoomed" : "not zoomed");
-        window = RecordingWindow();
+        // Each recording under a name of its own: the second would be asked before replacing the
+        // first one's file.
+        window = RecordingWindow({0, 1, 2}, 1, zoomed ? "zoomed" : "run");
         window->chkTimeWindow->SetChecked(true);
         window->ZoomActive = zoomed;
         TChartAxis* time = window->graDataGraph->BottomAxis();
