@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -294,6 +295,50 @@ TEST_F(MdiTest, ABackgroundPictureStaysBeneathTheChildWindows)
     QWidget* body = child->Impl()->Widget;
     QPoint centre = body->mapTo(frame->Impl()->Widget, body->rect().center());
     EXPECT_EQ(QColor(img.pixel(centre)), QColor(255, 0, 0));
+}
+
+TEST_F(MdiTest, AChildResizedOrMaximisedByTheUserLaysOutItsPagesForTheNewSize)
+{
+    // As the channel window does: its pages keep a fixed size until a resize aligns them to fill.
+    TForm* child = AddChild("Data recording / Channel 1");
+    auto* pages = new TPanel(child);
+    pages->SetParent(child);
+    pages->SetBounds(0, 0, 120, 80);
+    pages->SetColor(clRed);
+    int asked = 0;
+    child->OnCanResize = TCanResizeEvent([&](TObject*, int&, int&, bool&) {
+        ++asked;
+        pages->SetAlign(alClient);
+        child->Realign();
+    });
+    QMdiSubWindow* sub = frame->Impl()->Widget->findChild<QMdiSubWindow*>();
+    ASSERT_NE(sub, nullptr);
+    QWidget* body = child->Impl()->Widget;
+    // The pages' colour at the body's far corner: the pages fill the window.
+    auto fillsBody = [&] {
+        Application->ProcessMessages();
+        QImage img = frame->Impl()->Widget->grab().toImage();
+        QPoint corner = body->mapTo(frame->Impl()->Widget, QPoint(body->width() - 3, body->height() - 3));
+        return pages->Width() == body->width() && pages->Height() == body->height()
+            && QColor(img.pixel(corner)) == QColor(255, 0, 0);
+    };
+
+    sub->resize(520, 360);
+    Application->ProcessMessages();
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(child->Width(), 520);
+    EXPECT_TRUE(fillsBody());
+
+    sub->showMaximized();
+    Application->ProcessMessages();
+    EXPECT_EQ(child->WindowState(), wsMaximized);
+    EXPECT_GT(body->width(), 900);
+    EXPECT_TRUE(fillsBody());
+
+    sub->showNormal();
+    Application->ProcessMessages();
+    EXPECT_LT(body->width(), 600);
+    EXPECT_TRUE(fillsBody());
 }
 
 TEST(Painting, GrabbedFormShowsTheShapeColour)
