@@ -7,6 +7,7 @@
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -268,7 +270,14 @@ bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
     if (down && (key == VK_RETURN || key == VK_ESCAPE)) {
         // The form's default and cancel buttons.
         if (TForm* f = GetParentForm(wc)) {
-            if (key == VK_RETURN && (dynamic_cast<TButton*>(wc) || wc->ClassNameIs("TMemo")))
+            // Return clicks the button that has the focus, as the window system's buttons do.
+            if (auto* focused = dynamic_cast<TButton*>(wc); focused && key == VK_RETURN) {
+                if (!focused->Enabled())
+                    return false;
+                focused->Click();
+                return true;
+            }
+            if (key == VK_RETURN && wc->ClassNameIs("TMemo"))
                 return false;
             std::function<TButton*(TWinControl*)> find = [&](TWinControl* p) -> TButton* {
                 for (int i = 0; i < p->ControlCount(); ++i) {
@@ -609,6 +618,20 @@ void TControl::SetImpl(std::unique_ptr<TControlImpl> impl)
 namespace {
 
 // The font, and its colour as the text colour; disabled text keeps the toolkit's own grey.
+// The scroll bars of a memo or list are drawn in the system's colours, not in the colours of the
+// text area they scroll: in a white font on green their arrows and thumb would vanish.
+void KeepScrollBarsPlain(QWidget* widget)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (!area)
+        return;
+    QPalette plain = QApplication::palette();
+    plain.setResolveMask(~QPalette::ResolveMask(0));
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        if (bar)
+            bar->setPalette(plain);
+}
+
 void ApplyFontTo(QWidget* widget, TFont* font)
 {
     widget->setFont(ToQFont(font));
@@ -618,6 +641,7 @@ void ApplyFontTo(QWidget* widget, TFont* font)
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(group, role, ink);
     widget->setPalette(palette);
+    KeepScrollBarsPlain(widget);
 }
 
 } // namespace
@@ -909,9 +933,17 @@ void TControl::ColorChanged()
     }
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(FColor));
-    if (FColor != clBtnFace)
+    // The colour is the text area of edits and lists; the box of a check box or radio button keeps
+    // the window colour (also under a coloured parent, whose text-area colour it would inherit), or
+    // an unchecked box would look like a disabled one.
+    if (dynamic_cast<const TButtonControl*>(this)) {
+        pal.setColor(QPalette::Active, QPalette::Base, ToQColor(clWindow));
+        pal.setColor(QPalette::Inactive, QPalette::Base, ToQColor(clWindow));
+        pal.setColor(QPalette::Disabled, QPalette::Base, ToQColor(clBtnFace));
+    } else if (FColor != clBtnFace)
         pal.setColor(QPalette::Base, ToQColor(FColor));
     w->setPalette(pal);
+    KeepScrollBarsPlain(w);
 }
 
 void TControl::SetFont(TFont* value)

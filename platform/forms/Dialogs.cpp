@@ -7,6 +7,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -14,8 +15,10 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +67,33 @@ AnsiString DialogCaption(TMsgDlgType type)
     }
 }
 
+constexpr int kIconSize = 32;
+
+// The window system's picture for the kind of message, on the dialog's colour, in an image named
+// "Image"; none for a custom message.
+TImage* MessageIcon(TForm* form, TMsgDlgType type)
+{
+    QStyle::StandardPixmap kind;
+    switch (type) {
+    case mtWarning: kind = QStyle::SP_MessageBoxWarning; break;
+    case mtError: kind = QStyle::SP_MessageBoxCritical; break;
+    case mtInformation: kind = QStyle::SP_MessageBoxInformation; break;
+    case mtConfirmation: kind = QStyle::SP_MessageBoxQuestion; break;
+    default: return nullptr;
+    }
+    QImage picture(kIconSize, kIconSize, QImage::Format_RGB32);
+    picture.fill(ToQColor(form->Color()));
+    {
+        QPainter painter(&picture);
+        QApplication::style()->standardIcon(kind).paint(&painter, 0, 0, kIconSize, kIconSize);
+    }
+    auto* image = new TImage(form);
+    image->SetName("Image");
+    image->SetParent(form);
+    QImageToBitmap(picture, image->Picture()->Bitmap());
+    return image;
+}
+
 } // namespace
 
 TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
@@ -75,13 +105,20 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
         form->SetCaption(DialogCaption(type));
         QFontMetrics fm(ToQFont(form->Font()));
         QRect text = fm.boundingRect(QRect(0, 0, 400, 1000), Qt::TextWordWrap, ToQ(msg));
+        // The icon of the kind left of the text; a custom message has none.
+        int textLeft = 16;
+        if (TImage* icon = MessageIcon(form, type)) {
+            icon->SetBounds(16, 16, kIconSize, kIconSize);
+            textLeft = 16 + kIconSize + 16;
+            text.setHeight(std::max(text.height(), kIconSize));
+        }
         auto* label = new TLabel(form);
         label->SetName("Message");
         label->SetParent(form);
         label->SetWordWrap(true);
         label->SetAutoSize(false);
         label->SetCaption(msg);
-        label->SetBounds(16, 16, text.width() + 8, text.height() + 4);
+        label->SetBounds(textLeft, 16, text.width() + 8, text.height() + 4);
 
         int count = 0;
         for (const ButtonInfo& b : kButtons)
@@ -89,7 +126,7 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
                 ++count;
         const int bw = 75, bh = 25, gap = 8;
         int rowWidth = count * bw + std::max(0, count - 1) * gap;
-        int width = std::max(text.width() + 40, rowWidth + 32);
+        int width = std::max(textLeft + text.width() + 24, rowWidth + 32);
         int top = 16 + text.height() + 20;
         int x = (width - rowWidth) / 2;
         bool first = true;
@@ -104,7 +141,9 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
             btn->SetBounds(x, top, bw, bh);
             if (first)
                 btn->SetDefault(true);
-            if (b.button == mbCancel || (b.button == mbNo && !buttons.Contains(mbCancel)))
+            // Escape answers Cancel, else No; a message with only OK is dismissed by it too.
+            if (b.button == mbCancel || (b.button == mbNo && !buttons.Contains(mbCancel))
+                || (b.button == mbOK && count == 1))
                 btn->SetCancel(true);
             first = false;
             x += bw + gap;
@@ -160,7 +199,8 @@ const char* const kOpenOptionNames[]
         "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing"};
 const TEnumInfo kOpenOptionInfo {kOpenOptionNames, 20};
 
-// "Data (*.csv)|*.csv|All|*.*" -> "Data (*.csv) (*.csv);;All (*.*)"
+// "Data|*.csv|All (*.*)|*.*" -> "Data (*.csv);;All (*.*)": the dialog reads the patterns from the
+// last brackets, so a description that already shows them is not given them a second time.
 QStringList FilterToQt(const AnsiString& filter)
 {
     QStringList parts = ToQ(filter).split('|');
@@ -168,9 +208,37 @@ QStringList FilterToQt(const AnsiString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        result << parts[i] + " (" + patterns + ")";
+        const QString shown = " (" + patterns + ")";
+        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return result;
+}
+
+// The extension the filter at FilterIndex (1-based) names in its first pattern ("*.gif" -> "gif");
+// empty for a pattern that names none ("*.*", "*").
+AnsiString FilterExtension(const AnsiString& filter, int filterIndex)
+{
+    QStringList parts = ToQ(filter).split('|');
+    const int at = 2 * (filterIndex - 1) + 1;
+    if (filterIndex < 1 || at >= parts.size())
+        return AnsiString();
+    QString first = parts[at].split(';').value(0).trimmed();
+    if (!first.startsWith("*."))
+        return AnsiString();
+    QString ext = first.mid(2);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?') || ext.contains('.'))
+        return AnsiString();
+    return FromQ(ext);
+}
+
+// True when the last part of the path has an extension: a dot after its first character.
+bool HasExtension(const AnsiString& path)
+{
+    const std::string& s = path.str();
+    const std::size_t slash = s.find_last_of("/\\");
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = s.rfind('.');
+    return dot != std::string::npos && dot > start && dot + 1 < s.size();
 }
 } // namespace
 
@@ -205,301 +273,328 @@ bool FileNameFromQt(const QString& chosen, AnsiString& name)
 QString FileNameToQt(const AnsiString& name)
 {
     return QFile::decodeName(QByteArray::fromStdString(FileSystemName(name)));
-}
+    AnsiString SaveDialogFileName(
+        const AnsiString& typed, const AnsiString& filter, int filterIndex, const AnsiString& defaultExt)
+    {
+        // Without a default extension the dialog adds none, whatever the filter (the program adds its
+        // own, as the data files' names do).
+        if (typed.IsEmpty() || defaultExt.IsEmpty() || HasExtension(typed))
+            return typed;
+        AnsiString ext = FilterExtension(filter, filterIndex);
+        if (ext.IsEmpty())
+            ext = defaultExt;
+        AnsiString name = typed;
+        if (name[name.Length()] != '.')
+            name += ".";
+        return name + ext;
+    }
 
-KELVANOR_PUBLISHED(TOpenDialog)
-{
-    p.Field("Title", &TOpenDialog::Title);
-    p.Field("Filter", &TOpenDialog::Filter);
-    p.Field("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
-    p.Field("FileName", &TOpenDialog::FileName);
-    p.Field("DefaultExt", &TOpenDialog::DefaultExt);
-    p.Field("InitialDir", &TOpenDialog::InitialDir);
-    p.Field("Options", &TOpenDialog::Options, &kOpenOptionInfo);
-}
+    KELVANOR_PUBLISHED(TOpenDialog)
+    {
+        p.Field("Title", &TOpenDialog::Title);
+        p.Field("Filter", &TOpenDialog::Filter);
+        p.Field("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
+        p.Field("FileName", &TOpenDialog::FileName);
+        p.Field("DefaultExt", &TOpenDialog::DefaultExt);
+        p.Field("InitialDir", &TOpenDialog::InitialDir);
+        p.Field("Options", &TOpenDialog::Options, &kOpenOptionInfo);
+    }
 
-TOpenDialog::TOpenDialog(TComponent* AOwner)
-    : TCommonDialog(AOwner)
-{
-}
+    TOpenDialog::TOpenDialog(TComponent * AOwner)
+        : TCommonDialog(AOwner)
+    {
+    }
 
-bool TOpenDialog::Execute()
-{
-    const TModalScope modal;
-    if (TModalHandler* handler = ModalHandler()) {
-        TModalRequest request;
-        request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
-        request.ClassName = ClassName();
-        request.Caption = Title;
-        request.Filter = Filter;
-        request.FileName = FileName;
-        TModalAnswer answer = handler->Answer(request);
-        if (!answer.Accepted)
-            return false;
-        FileName = answer.FileName;
-        if (answer.FilterIndex > 0)
-            FilterIndex = answer.FilterIndex;
+    bool TOpenDialog::Execute()
+    {
+        const TModalScope modal;
+        if (TModalHandler* handler = ModalHandler()) {
+            TModalRequest request;
+            request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
+            request.ClassName = ClassName();
+            request.Caption = Title;
+            request.Filter = Filter;
+            request.FileName = FileName;
+            TModalAnswer answer = handler->Answer(request);
+            if (!answer.Accepted)
+                return false;
+            FileName = answer.FileName;
+            if (answer.FilterIndex > 0)
+                FilterIndex = answer.FilterIndex;
+            if (IsSave())
+                FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
+            return true;
+        }
+        QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        QStringList filters = FilterToQt(Filter);
+        if (!filters.isEmpty()) {
+            dlg.setNameFilters(filters);
+            if (FilterIndex >= 1 && FilterIndex <= filters.size())
+                dlg.selectNameFilter(filters[FilterIndex - 1]);
+        }
+        // A name typed without an extension takes the chosen filter's (or DefaultExt), before the
+        // dialog asks whether to replace an existing file of that name.
+        auto suffixFor = [&](int index) {
+            AnsiString ext = DefaultExt.IsEmpty() ? AnsiString() : FilterExtension(Filter, index);
+            return ToQ(ext.IsEmpty() ? DefaultExt : ext);
+        };
+        dlg.setDefaultSuffix(suffixFor(FilterIndex));
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
+            dlg.setDefaultSuffix(suffixFor(static_cast<int>(filters.indexOf(chosen)) + 1));
+        });
+        if (!FileName.IsEmpty())
+            dlg.selectFile(FileNameToQt(FileName));
+        if (IsSave()) {
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            dlg.setFileMode(QFileDialog::AnyFile);
+            dlg.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
+        } else {
+            dlg.setAcceptMode(QFileDialog::AcceptOpen);
+            dlg.setFileMode(
+                Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        }
+        for (;;) {
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+                return false;
+            AnsiString chosen;
+            if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
+                FileName = chosen;
+                break;
+            }
+            MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
+        }
+        int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+        if (index >= 0)
+            FilterIndex = index + 1;
+        if (IsSave())
+            FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
         return true;
     }
-    QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    QStringList filters = FilterToQt(Filter);
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        if (FilterIndex >= 1 && FilterIndex <= filters.size())
-            dlg.selectNameFilter(filters[FilterIndex - 1]);
+
+    KELVANOR_CLASS_IMPL(TSaveDialog)
+    TSaveDialog::TSaveDialog(TComponent * AOwner)
+        : TOpenDialog(AOwner)
+    {
     }
-    if (!DefaultExt.IsEmpty())
-        dlg.setDefaultSuffix(ToQ(DefaultExt));
-    if (!FileName.IsEmpty())
-        dlg.selectFile(FileNameToQt(FileName));
-    if (IsSave()) {
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
-    } else {
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+
+    namespace {
+    bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
+    {
+        TModalRequest request;
+        request.Kind = kind;
+        request.ClassName = dialog->ClassName();
+        request.Dialog = dialog;
+        TModalAnswer answer = ModalHandler()->Answer(request);
+        if (out)
+            *out = answer;
+        return answer.Accepted;
     }
-    for (;;) {
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    } // namespace
+
+    KELVANOR_CLASS_IMPL(TPrinterSetupDialog)
+    TPrinterSetupDialog::TPrinterSetupDialog(TComponent * AOwner)
+        : TCommonDialog(AOwner)
+    {
+    }
+
+    bool TPrinterSetupDialog::Execute()
+    {
+        if (ModalHandler())
+            return AskHook(TModalKind::PrinterSetup, this);
+        QPrinter printer;
+        QPageSetupDialog dlg(&printer);
+        if (dlg.exec() != QDialog::Accepted)
             return false;
-        AnsiString chosen;
-        if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
-            FileName = chosen;
-            break;
+        Printer()->SetOrientation(
+            printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+        return true;
+    }
+
+    KELVANOR_PUBLISHED(TPrintDialog)
+    {
+        p.Field("Copies", &TPrintDialog::Copies).Default(1);
+        p.Field("FromPage", &TPrintDialog::FromPage).Default(0);
+        p.Field("ToPage", &TPrintDialog::ToPage).Default(0);
+        p.Field("MinPage", &TPrintDialog::MinPage).Default(0);
+        p.Field("MaxPage", &TPrintDialog::MaxPage).Default(0);
+    }
+    TPrintDialog::TPrintDialog(TComponent * AOwner)
+        : TCommonDialog(AOwner)
+    {
+    }
+
+    namespace {
+    // What the user chose, kept within the limits the program gave: the first page not past the last.
+    void KeepPageRange(TPrintDialog* d)
+    {
+        if (!d->Options.Contains(poPageNums) || d->PrintRange != prPageNums)
+            return;
+        const int lo = std::min(d->MinPage, d->MaxPage);
+        const int hi = std::max(d->MinPage, d->MaxPage);
+        if (hi > 0) {
+            d->FromPage = std::clamp(d->FromPage, lo, hi);
+            d->ToPage = std::clamp(d->ToPage, lo, hi);
         }
-        MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
+        if (d->ToPage < d->FromPage)
+            std::swap(d->FromPage, d->ToPage);
     }
-    int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
-    if (index >= 0)
-        FilterIndex = index + 1;
-    return true;
-}
+    } // namespace
 
-KELVANOR_CLASS_IMPL(TSaveDialog)
-TSaveDialog::TSaveDialog(TComponent* AOwner)
-    : TOpenDialog(AOwner)
-{
-}
-
-namespace {
-bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
-{
-    TModalRequest request;
-    request.Kind = kind;
-    request.ClassName = dialog->ClassName();
-    request.Dialog = dialog;
-    TModalAnswer answer = ModalHandler()->Answer(request);
-    if (out)
-        *out = answer;
-    return answer.Accepted;
-}
-} // namespace
-
-KELVANOR_CLASS_IMPL(TPrinterSetupDialog)
-TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner)
-    : TCommonDialog(AOwner)
-{
-}
-
-bool TPrinterSetupDialog::Execute()
-{
-    if (ModalHandler())
-        return AskHook(TModalKind::PrinterSetup, this);
-    QPrinter printer;
-    QPageSetupDialog dlg(&printer);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    Printer()->SetOrientation(
-        printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
-    return true;
-}
-
-KELVANOR_PUBLISHED(TPrintDialog)
-{
-    p.Field("Copies", &TPrintDialog::Copies).Default(1);
-    p.Field("FromPage", &TPrintDialog::FromPage).Default(0);
-    p.Field("ToPage", &TPrintDialog::ToPage).Default(0);
-    p.Field("MinPage", &TPrintDialog::MinPage).Default(0);
-    p.Field("MaxPage", &TPrintDialog::MaxPage).Default(0);
-}
-TPrintDialog::TPrintDialog(TComponent* AOwner)
-    : TCommonDialog(AOwner)
-{
-}
-
-namespace {
-// What the user chose, kept within the limits the program gave: the first page not past the last.
-void KeepPageRange(TPrintDialog* d)
-{
-    if (!d->Options.Contains(poPageNums) || d->PrintRange != prPageNums)
-        return;
-    const int lo = std::min(d->MinPage, d->MaxPage);
-    const int hi = std::max(d->MinPage, d->MaxPage);
-    if (hi > 0) {
-        d->FromPage = std::clamp(d->FromPage, lo, hi);
-        d->ToPage = std::clamp(d->ToPage, lo, hi);
-    }
-    if (d->ToPage < d->FromPage)
-        std::swap(d->FromPage, d->ToPage);
-}
-} // namespace
-
-bool TPrintDialog::Execute()
-{
-    if (ModalHandler()) {
-        if (!AskHook(TModalKind::PrintDialog, this))
+    bool TPrintDialog::Execute()
+    {
+        if (ModalHandler()) {
+            if (!AskHook(TModalKind::PrintDialog, this))
+                return false;
+            KeepPageRange(this);
+            return true;
+        }
+        QPrinter printer;
+        QPrintDialog dlg(&printer);
+        QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
+        options.setFlag(QAbstractPrintDialog::PrintPageRange, Options.Contains(poPageNums));
+        options.setFlag(QAbstractPrintDialog::PrintSelection, Options.Contains(poSelection));
+        options.setFlag(QAbstractPrintDialog::PrintToFile, !Options.Contains(poDisablePrintToFile));
+        dlg.setOptions(options);
+        if (Options.Contains(poPageNums)) {
+            dlg.setMinMax(std::max(1, MinPage), std::max({1, MinPage, MaxPage}));
+            if (FromPage > 0 && ToPage >= FromPage)
+                dlg.setFromTo(FromPage, ToPage);
+        }
+        dlg.setPrintRange(PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
+                : PrintRange == prSelection        ? QAbstractPrintDialog::Selection
+                                                   : QAbstractPrintDialog::AllPages);
+        if (dlg.exec() != QDialog::Accepted)
             return false;
+        Copies = printer.copyCount();
+        switch (dlg.printRange()) {
+        case QAbstractPrintDialog::PageRange:
+            PrintRange = prPageNums;
+            FromPage = dlg.fromPage();
+            ToPage = dlg.toPage();
+            break;
+        case QAbstractPrintDialog::Selection: PrintRange = prSelection; break;
+        default: PrintRange = prAllPages; break;
+        }
         KeepPageRange(this);
         return true;
     }
-    QPrinter printer;
-    QPrintDialog dlg(&printer);
-    QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
-    options.setFlag(QAbstractPrintDialog::PrintPageRange, Options.Contains(poPageNums));
-    options.setFlag(QAbstractPrintDialog::PrintSelection, Options.Contains(poSelection));
-    options.setFlag(QAbstractPrintDialog::PrintToFile, !Options.Contains(poDisablePrintToFile));
-    dlg.setOptions(options);
-    if (Options.Contains(poPageNums)) {
-        dlg.setMinMax(std::max(1, MinPage), std::max({1, MinPage, MaxPage}));
-        if (FromPage > 0 && ToPage >= FromPage)
-            dlg.setFromTo(FromPage, ToPage);
+
+    KELVANOR_PUBLISHED(TColorDialog)
+    {
+        p.Field("Color", &TColorDialog::Color);
+        p.Object("CustomColors", &TColorDialog::CustomColors);
     }
-    dlg.setPrintRange(PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
-            : PrintRange == prSelection        ? QAbstractPrintDialog::Selection
-                                               : QAbstractPrintDialog::AllPages);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    Copies = printer.copyCount();
-    switch (dlg.printRange()) {
-    case QAbstractPrintDialog::PageRange:
-        PrintRange = prPageNums;
-        FromPage = dlg.fromPage();
-        ToPage = dlg.toPage();
-        break;
-    case QAbstractPrintDialog::Selection: PrintRange = prSelection; break;
-    default: PrintRange = prAllPages; break;
+    TColorDialog::TColorDialog(TComponent * AOwner)
+        : TCommonDialog(AOwner)
+        , Color(clBlack)
+        , FCustomColors(std::make_unique<TStringList>())
+    {
     }
-    KeepPageRange(this);
-    return true;
-}
 
-KELVANOR_PUBLISHED(TColorDialog)
-{
-    p.Field("Color", &TColorDialog::Color);
-    p.Object("CustomColors", &TColorDialog::CustomColors);
-}
-TColorDialog::TColorDialog(TComponent* AOwner)
-    : TCommonDialog(AOwner)
-    , Color(clBlack)
-    , FCustomColors(std::make_unique<TStringList>())
-{
-}
+    TColorDialog::~TColorDialog() = default;
 
-TColorDialog::~TColorDialog() = default;
-
-void TColorDialog::SetCustomColors(TStrings* value)
-{
-    FCustomColors->Assign(value);
-}
-
-namespace {
-constexpr int kCustomColorSlots = 16;
-
-AnsiString CustomColorName(int slot)
-{
-    return AnsiString("Color") + AnsiString(static_cast<char>('A' + slot));
-}
-
-// Puts the listed custom colours into the native dialog's slots; unlisted or unreadable ones are
-// empty (white), so the dialog shows exactly the list.
-void CustomColorsToNative(TStrings* list)
-{
-    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
-        QColor color(Qt::white);
-        const std::string text = list->Values(CustomColorName(slot)).Trim().c_str();
-        if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-            color = QColor::fromRgb(static_cast<QRgb>(std::stoul(text, nullptr, 16)));
-        QColorDialog::setCustomColor(slot, color);
+    void TColorDialog::SetCustomColors(TStrings * value)
+    {
+        FCustomColors->Assign(value);
     }
-}
 
-void CustomColorsFromNative(TStrings* list)
-{
-    list->BeginUpdate();
-    list->Clear();
-    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
-        QColor c = QColorDialog::customColor(slot);
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
-        list->Add(CustomColorName(slot) + "=" + hex);
+    namespace {
+    constexpr int kCustomColorSlots = 16;
+
+    AnsiString CustomColorName(int slot)
+    {
+        return AnsiString("Color") + AnsiString(static_cast<char>('A' + slot));
     }
-    list->EndUpdate();
-}
-} // namespace
 
-bool TColorDialog::Execute()
-{
-    CustomColorsToNative(FCustomColors.get());
-    if (ModalHandler()) {
-        TModalAnswer answer;
-        if (!AskHook(TModalKind::ColorDialog, this, &answer))
+    // Puts the listed custom colours into the native dialog's slots; unlisted or unreadable ones are
+    // empty (white), so the dialog shows exactly the list.
+    void CustomColorsToNative(TStrings* list)
+    {
+        for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+            QColor color(Qt::white);
+            const std::string text = list->Values(CustomColorName(slot)).Trim().c_str();
+            if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+                color = QColor::fromRgb(static_cast<QRgb>(std::stoul(text, nullptr, 16)));
+            QColorDialog::setCustomColor(slot, color);
+        }
+    }
+
+    void CustomColorsFromNative(TStrings* list)
+    {
+        list->BeginUpdate();
+        list->Clear();
+        for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+            QColor c = QColorDialog::customColor(slot);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
+            list->Add(CustomColorName(slot) + "=" + hex);
+        }
+        list->EndUpdate();
+    }
+    } // namespace
+
+    bool TColorDialog::Execute()
+    {
+        CustomColorsToNative(FCustomColors.get());
+        if (ModalHandler()) {
+            TModalAnswer answer;
+            if (!AskHook(TModalKind::ColorDialog, this, &answer))
+                return false;
+            if (answer.HasColor)
+                Color = static_cast<TColor>(answer.Color);
+            CustomColorsFromNative(FCustomColors.get());
+            return true;
+        }
+        QColor c = QColorDialog::getColor(ToQColor(Color));
+        if (!c.isValid())
             return false;
-        if (answer.HasColor)
-            Color = static_cast<TColor>(answer.Color);
+        Color = RGB(c.red(), c.green(), c.blue());
         CustomColorsFromNative(FCustomColors.get());
         return true;
     }
-    QColor c = QColorDialog::getColor(ToQColor(Color));
-    if (!c.isValid())
-        return false;
-    Color = RGB(c.red(), c.green(), c.blue());
-    CustomColorsFromNative(FCustomColors.get());
-    return true;
-}
 
-KELVANOR_PUBLISHED(TFontDialog)
-{
-    p.Object("Font", &TFontDialog::Font);
-}
-TFontDialog::TFontDialog(TComponent* AOwner)
-    : TCommonDialog(AOwner)
-    , FFont(std::make_unique<TFont>())
-{
-}
-TFontDialog::~TFontDialog() = default;
+    KELVANOR_PUBLISHED(TFontDialog)
+    {
+        p.Object("Font", &TFontDialog::Font);
+    }
+    TFontDialog::TFontDialog(TComponent * AOwner)
+        : TCommonDialog(AOwner)
+        , FFont(std::make_unique<TFont>())
+    {
+    }
+    TFontDialog::~TFontDialog() = default;
 
-void TFontDialog::SetFont(TFont* value)
-{
-    FFont->Assign(value);
-}
+    void TFontDialog::SetFont(TFont * value)
+    {
+        FFont->Assign(value);
+    }
 
-bool TFontDialog::Execute()
-{
-    if (ModalHandler())
-        return AskHook(TModalKind::FontDialog, this);
-    bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
-    if (!ok)
-        return false;
-    FFont->SetName(FromQ(f.family()));
-    FFont->SetHeight(-(f.pixelSize() > 0 ? f.pixelSize() : MulDiv(f.pointSize(), 96, 72)));
-    TFontStyles st;
-    if (f.bold())
-        st << fsBold;
-    if (f.italic())
-        st << fsItalic;
-    if (f.underline())
-        st << fsUnderline;
-    if (f.strikeOut())
-        st << fsStrikeOut;
-    FFont->SetStyle(st);
-    return true;
-}
+    bool TFontDialog::Execute()
+    {
+        if (ModalHandler())
+            return AskHook(TModalKind::FontDialog, this);
+        bool ok = false;
+        QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
+        if (!ok)
+            return false;
+        FFont->SetName(FromQ(f.family()));
+        FFont->SetHeight(-(f.pixelSize() > 0 ? f.pixelSize() : MulDiv(f.pointSize(), 96, 72)));
+        TFontStyles st;
+        if (f.bold())
+            st << fsBold;
+        if (f.italic())
+            st << fsItalic;
+        if (f.underline())
+            st << fsUnderline;
+        if (f.strikeOut())
+            st << fsStrikeOut;
+        FFont->SetStyle(st);
+        return true;
+    }
 
-void RegisterDialogsClasses()
-{
-    RegisterClassesOf<TMessageForm, TOpenDialog, TSaveDialog, TPrinterSetupDialog, TPrintDialog, TColorDialog,
-        TFontDialog>();
-}
+    void RegisterDialogsClasses()
+    {
+        RegisterClassesOf<TMessageForm, TOpenDialog, TSaveDialog, TPrinterSetupDialog, TPrintDialog,
+            TColorDialog, TFontDialog>();
+    }
