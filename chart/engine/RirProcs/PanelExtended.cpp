@@ -386,8 +386,10 @@ void TCustomRirPanelExtended::DrawZoomRectangle()
     else
         Canvas->Brush->SetStyle(bsClear);
     TRirZoomPen* pen = FZoom->GetPen();
-    // Mixing with the picture makes a second identical drawing erase the first.
-    pen->SetMode(pmNotXor);
+    // The pen inverts the picture under it: the frame shows on any background (a gradient, whose
+    // colours are not the panel's colour that an exclusive-or pen is mixed for), and a second
+    // identical drawing erases the first.
+    pen->SetMode(pmNot);
     Canvas->AssignVisiblePenColor(pen, XorWithBack(pen->Color(), back));
     if (!brush || brush->Style() == bsClear)
         Canvas->SetBackMode(cbmTransparent);
