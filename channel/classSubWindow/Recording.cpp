@@ -90,7 +90,8 @@ void TmdiSubWindow::ShowSectionFile(int channel)
 {
     const AnsiString dataFile = SectionFileName(RecordingPath, channel, SectionNumber);
     memInfo->Lines()->Add(WindowText(TextFileName));
-    memInfo->Lines()->Add(dataFile.UpperCase());
+    // As written: names on this system are case sensitive.
+    memInfo->Lines()->Add(dataFile);
     memInfo->Lines()->Add(WindowText(TextSerialNumber));
     memInfo->Lines()->Add(AnsiString(SerialNumber));
     TStrings* title = graDataGraph->Title()->Text();

@@ -186,7 +186,7 @@ TEST_F(Connection, IdentifiedDeviceStartsTheRecordingWithFramedReadRequests)
         DeleteFile("4711_11.csv");
         EXPECT_EQ(LinesOf(window->memInfo->Lines()),
             std::vector<std::string>({"Device name / interface:", "KV SIM 200 / COM 1",
-                "File name:", "4711_11.CSV", "Serial number: ", "4711"}));
+                "File name:", "4711_11.csv", "Serial number: ", "4711"}));
         EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
             std::vector<std::string>(
                 {"KV SIM 200 / COM 1", "Current file name: 4711_11.csv", "Serial number: 4711"}));

@@ -186,17 +186,17 @@ TEST_F(DataFileReaderTest, FirstLineMustStartWithTheSectionMarkAndEndWithCrLf)
     }
 }
 
-TEST_F(DataFileReaderTest, NamesAreSplitAtBothSeparatorsAndOnlyTheShownNameIsUpperCased)
+TEST_F(DataFileReaderTest, NamesAreSplitAtBothSeparatorsAndTheShownNameKeepsItsCase)
 {
     struct Case {
         const char* path;
         const char* opened;
     };
     const Case cases[] = {
-        {"C:\\Messung\\Probe_11.csv", "PROBE_11.CSV"},
-        {"/home/lab/Probe_11.csv", "PROBE_11.CSV"},
-        {"/home/lab\\mixed/m\xFCller_11.csv", "M\xDCLLER_11.CSV"},
-        {"/home/lab//", "LAB"},
+        {"C:\\Messung\\Probe_11.csv", "Probe_11.csv"},
+        {"/home/lab/Probe_11.csv", "Probe_11.csv"},
+        {"/home/lab\\mixed/m\xFCller_11.csv", "m\xFCller_11.csv"},
+        {"/home/lab//", "lab"},
         {"Probe_11.csv", ""},
         {"", ""},
     };
@@ -326,7 +326,7 @@ TEST_F(DataFileReaderTest, RowsAreAStreamOfFieldsWithLabelTextsAndCodes)
         (std::vector<AnsiString> {"File name:", "PROBE_11.CSV", "(null)", "Serial number: ", "4711"}));
     EXPECT_EQ(view.Title(),
         (std::vector<AnsiString> {
-            "Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004", "Serial number: 4711"}));
+            "Current file name: Probe_11.csv", "Date of storage: 05.03.2004", "Serial number: 4711"}));
 }
 
 TEST_F(DataFileReaderTest, LabelsStayWithTheirPointsWhenTheSeriesSortsThem)
@@ -419,24 +419,24 @@ TEST_F(DataFileReaderTest, SectionLinesLoseTheirSeparatorsAndEndAtTheSectionMark
             "[PROTOCOL];\r\n;\r\ntab\there;\r\n\xA7;\r\n[MEMO];\r\n(null);\r\nx (null) y;\r\n\xA7;\r\n"
             "[INFO];\r\n(null);\r\nSeriennummer: ;\r\n12;\r\n\xA7;\r\n$;\r\n",
             {"tab\there"}, {"", "x (null) y"}, {"(null)", "Seriennummer: ", "12"},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004", "Serial number: 12"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004", "Serial number: 12"}},
         {"a serial-number line without its number",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\nFile name:;\r\nSerial number: "
             ";\r\n\xA7;\r\n$;\r\n",
             {}, {}, {"File name:", "Serial number: "},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"a first line never counts as a serial-number line",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\nSerial;\r\n1;\r\n\xA7;\r\n$;\r\n", {}, {},
-            {"Serial", "1"}, {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Serial", "1"}, {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"a mark inside a memo line ends the section there",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\nfirst;\r\nbro\xA7ken;\r\nlost;\r\n\xA7;\r\n[INFO];\r\ni;"
             "\r\n\xA7;\r\n$;\r\n",
             {}, {"first"}, {"ken", "lost"},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"long lines stay whole", "[PROTOCOL];\r\n" + longLine + ";\r\n\xA7;\r\n", {AnsiString(longLine)}, {},
-            {}, {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {}, {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"text after the last line end is no line", "[PROTOCOL];\r\nwhole;\r\nhalf", {"whole"}, {}, {},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -568,7 +568,7 @@ TEST_F(DataFileReaderTest, AFileOfTheWriterReadsBackItsPointsLabelsAndMemos)
         (std::vector<AnsiString> {"File name:", "PROBE_11.CSV", "(null)", "Serial number: ", "4711"}));
     EXPECT_EQ(view.Title(),
         (std::vector<AnsiString> {
-            "Current file name: PROBE_11.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+            "Current file name: Probe_11.csv", "Date of storage: 01.02.2024", "Serial number: 4711"}));
 }
 
 TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
