@@ -25,7 +25,7 @@ constexpr int TextPrintFailed = 289;
 constexpr int TextPrintPending = 317;
 constexpr int TextExportFailed = 322;
 constexpr int TextSaveAs = 360;
-constexpr int TextPrintedToFile = 427;
+constexpr int TextPrintedToFile = 431;
 
 // Where every text line starts on the page, and how many lines a page holds before it turns.
 constexpr int TextLeft = 200;
