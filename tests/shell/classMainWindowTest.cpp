@@ -139,8 +139,25 @@ TEST_F(MainWindowTest, EditionHidesWhatItDoesNotOffer)
              main->cmdSeriesShowLeft, main->cmdSeriesShowRight, main->cmdSaveZoom})
         EXPECT_FALSE(button->Enabled()) << button->Name();
     for (TMenuItem* item : {main->mnuFileSaveItem, main->mnuPrint, main->mnuExport, main->mnuControlPanel,
-             main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom})
+             main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom,
+             main->mnuCutItem, main->mnuCopyItem, main->mnuPasteItem, main->mnuWindowCascadeItem,
+             main->mnuWindowTileItem, main->mnuWindowTileItem2, main->mnuWindowArrangeItem})
         EXPECT_FALSE(item->Enabled()) << item->Name();
+    // A channel window brings the edit and window commands, menu items and tool buttons alike; the
+    // last one closed takes them away again.
+    const int channel = main->CreateViewWindow();
+    ASSERT_GE(channel, 1);
+    for (const std::pair<TMenuItem*, TToolButton*>& command : {std::pair {main->mnuCutItem, main->btnCut},
+             std::pair {main->mnuCopyItem, main->btnCopy}, std::pair {main->mnuPasteItem, main->btnPaste},
+             std::pair {main->mnuWindowCascadeItem, main->btnCascade},
+             std::pair {main->mnuWindowTileItem, main->btnVertical},
+             std::pair {main->mnuWindowTileItem2, main->btnHorizontal}}) {
+        EXPECT_TRUE(command.first->Enabled()) << command.first->Name();
+        EXPECT_TRUE(command.second->Enabled()) << command.second->Name();
+    }
+    main->SetClosedWindowCommands(true);
+    EXPECT_FALSE(main->mnuCutItem->Enabled());
+    EXPECT_FALSE(main->btnCascade->Enabled());
     EXPECT_FALSE(main->pnlBigPanel->Visible());
     EXPECT_EQ(main->mnuPrintMemo->Caption(), "Memo");
 }
