@@ -612,6 +612,9 @@ public:
             {
                 TWriting writing(FWriting);
                 c.insertText((count > 0 ? QString("\n") : QString()) + ToQ(s));
+                // The caret follows the new line into view, as an appended log line should be seen.
+                e->setTextCursor(c);
+                e->ensureCursorVisible();
             }
             FOneEmptyLine = count == 0 && s.IsEmpty();
             return;

@@ -246,4 +246,12 @@ TEST(Memo, ItsScrollBarShowsArrowsAndThumbInAnyColours)
             dark += QColor(img.pixel(x, y)).lightness() < 100;
     EXPECT_GT(dark, 10);
     EXPECT_NE(bar->palette().color(QPalette::Button), QColor(Qt::darkGreen));
+
+    // A line added at the end is scrolled into view, as an event log's newest line must be seen.
+    bar->setValue(0);
+    memo->Lines()->Add("Timeout !");
+    Application->ProcessMessages();
+    // (The last line may be shown by the last step or the one before it, as lines fall.)
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_GT(bar->value(), 0);
 }
