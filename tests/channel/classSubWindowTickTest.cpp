@@ -333,7 +333,7 @@ TEST_F(Tick, NewSectionStartsAtTwelveHoursWithItsOwnFile)
     EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
     const AnsiString second = Scratch("run_12.csv");
     EXPECT_EQ(LinesOf(window->memInfo->Lines()),
-        std::vector<std::string>({"File name:", second.UpperCase().str(), "Serial number: ", "4711"}));
+        std::vector<std::string>({"File name:", second.str(), "Serial number: ", "4711"}));
     EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
         std::vector<std::string>(
             {"KV SIM 200 / COM 1", "Current file name: run_12.csv", "Serial number: 4711"}));
