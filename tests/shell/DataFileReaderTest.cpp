@@ -709,8 +709,8 @@ TEST_F(DataFileReaderTest, LoadsTheWritersFileIntoAViewWindow)
         (std::vector<AnsiString> {"first with semicolon", "", "odd   and   bytes"}));
     EXPECT_EQ(LinesOf(*chart->Title()->Text()),
         (std::vector<AnsiString> {
-            "Current file name: DATAFILESECTION.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
-    EXPECT_EQ(main->OpenedFileName, "DATAFILESECTION.CSV");
+            "Current file name: DataFileSection.csv", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+    EXPECT_EQ(main->OpenedFileName, "DataFileSection.csv");
     EXPECT_EQ(main->OpenedFileDate, "01.02.2024");
     EXPECT_TRUE(main->EndOfData);
     EXPECT_FALSE(frmWait->Visible());
