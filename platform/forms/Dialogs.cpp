@@ -273,328 +273,329 @@ bool FileNameFromQt(const QString& chosen, AnsiString& name)
 QString FileNameToQt(const AnsiString& name)
 {
     return QFile::decodeName(QByteArray::fromStdString(FileSystemName(name)));
-    AnsiString SaveDialogFileName(
-        const AnsiString& typed, const AnsiString& filter, int filterIndex, const AnsiString& defaultExt)
-    {
-        // Without a default extension the dialog adds none, whatever the filter (the program adds its
-        // own, as the data files' names do).
-        if (typed.IsEmpty() || defaultExt.IsEmpty() || HasExtension(typed))
-            return typed;
-        AnsiString ext = FilterExtension(filter, filterIndex);
-        if (ext.IsEmpty())
-            ext = defaultExt;
-        AnsiString name = typed;
-        if (name[name.Length()] != '.')
-            name += ".";
-        return name + ext;
-    }
+}
 
-    KELVANOR_PUBLISHED(TOpenDialog)
-    {
-        p.Field("Title", &TOpenDialog::Title);
-        p.Field("Filter", &TOpenDialog::Filter);
-        p.Field("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
-        p.Field("FileName", &TOpenDialog::FileName);
-        p.Field("DefaultExt", &TOpenDialog::DefaultExt);
-        p.Field("InitialDir", &TOpenDialog::InitialDir);
-        p.Field("Options", &TOpenDialog::Options, &kOpenOptionInfo);
-    }
+AnsiString SaveDialogFileName(
+    const AnsiString& typed, const AnsiString& filter, int filterIndex, const AnsiString& defaultExt)
+{
+    // Without a default extension the dialog adds none, whatever the filter (the program adds its
+    // own, as the data files' names do).
+    if (typed.IsEmpty() || defaultExt.IsEmpty() || HasExtension(typed))
+        return typed;
+    AnsiString ext = FilterExtension(filter, filterIndex);
+    if (ext.IsEmpty())
+        ext = defaultExt;
+    AnsiString name = typed;
+    if (name[name.Length()] != '.')
+        name += ".";
+    return name + ext;
+}
 
-    TOpenDialog::TOpenDialog(TComponent * AOwner)
-        : TCommonDialog(AOwner)
-    {
-    }
+KELVANOR_PUBLISHED(TOpenDialog)
+{
+    p.Field("Title", &TOpenDialog::Title);
+    p.Field("Filter", &TOpenDialog::Filter);
+    p.Field("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
+    p.Field("FileName", &TOpenDialog::FileName);
+    p.Field("DefaultExt", &TOpenDialog::DefaultExt);
+    p.Field("InitialDir", &TOpenDialog::InitialDir);
+    p.Field("Options", &TOpenDialog::Options, &kOpenOptionInfo);
+}
 
-    bool TOpenDialog::Execute()
-    {
-        const TModalScope modal;
-        if (TModalHandler* handler = ModalHandler()) {
-            TModalRequest request;
-            request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
-            request.ClassName = ClassName();
-            request.Caption = Title;
-            request.Filter = Filter;
-            request.FileName = FileName;
-            TModalAnswer answer = handler->Answer(request);
-            if (!answer.Accepted)
-                return false;
-            FileName = answer.FileName;
-            if (answer.FilterIndex > 0)
-                FilterIndex = answer.FilterIndex;
-            if (IsSave())
-                FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
-            return true;
-        }
-        QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
-        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-        QStringList filters = FilterToQt(Filter);
-        if (!filters.isEmpty()) {
-            dlg.setNameFilters(filters);
-            if (FilterIndex >= 1 && FilterIndex <= filters.size())
-                dlg.selectNameFilter(filters[FilterIndex - 1]);
-        }
-        // A name typed without an extension takes the chosen filter's (or DefaultExt), before the
-        // dialog asks whether to replace an existing file of that name.
-        auto suffixFor = [&](int index) {
-            AnsiString ext = DefaultExt.IsEmpty() ? AnsiString() : FilterExtension(Filter, index);
-            return ToQ(ext.IsEmpty() ? DefaultExt : ext);
-        };
-        dlg.setDefaultSuffix(suffixFor(FilterIndex));
-        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
-            dlg.setDefaultSuffix(suffixFor(static_cast<int>(filters.indexOf(chosen)) + 1));
-        });
-        if (!FileName.IsEmpty())
-            dlg.selectFile(FileNameToQt(FileName));
-        if (IsSave()) {
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setFileMode(QFileDialog::AnyFile);
-            dlg.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
-        } else {
-            dlg.setAcceptMode(QFileDialog::AcceptOpen);
-            dlg.setFileMode(
-                Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        }
-        for (;;) {
-            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-                return false;
-            AnsiString chosen;
-            if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
-                FileName = chosen;
-                break;
-            }
-            MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
-        }
-        int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
-        if (index >= 0)
-            FilterIndex = index + 1;
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+bool TOpenDialog::Execute()
+{
+    const TModalScope modal;
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
+        request.ClassName = ClassName();
+        request.Caption = Title;
+        request.Filter = Filter;
+        request.FileName = FileName;
+        TModalAnswer answer = handler->Answer(request);
+        if (!answer.Accepted)
+            return false;
+        FileName = answer.FileName;
+        if (answer.FilterIndex > 0)
+            FilterIndex = answer.FilterIndex;
         if (IsSave())
             FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
         return true;
     }
-
-    KELVANOR_CLASS_IMPL(TSaveDialog)
-    TSaveDialog::TSaveDialog(TComponent * AOwner)
-        : TOpenDialog(AOwner)
-    {
+    QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList filters = FilterToQt(Filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dlg.selectNameFilter(filters[FilterIndex - 1]);
     }
-
-    namespace {
-    bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
-    {
-        TModalRequest request;
-        request.Kind = kind;
-        request.ClassName = dialog->ClassName();
-        request.Dialog = dialog;
-        TModalAnswer answer = ModalHandler()->Answer(request);
-        if (out)
-            *out = answer;
-        return answer.Accepted;
+    // A name typed without an extension takes the chosen filter's (or DefaultExt), before the
+    // dialog asks whether to replace an existing file of that name.
+    auto suffixFor = [&](int index) {
+        AnsiString ext = DefaultExt.IsEmpty() ? AnsiString() : FilterExtension(Filter, index);
+        return ToQ(ext.IsEmpty() ? DefaultExt : ext);
+    };
+    dlg.setDefaultSuffix(suffixFor(FilterIndex));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
+        dlg.setDefaultSuffix(suffixFor(static_cast<int>(filters.indexOf(chosen)) + 1));
+    });
+    if (!FileName.IsEmpty())
+        dlg.selectFile(FileNameToQt(FileName));
+    if (IsSave()) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    } // namespace
-
-    KELVANOR_CLASS_IMPL(TPrinterSetupDialog)
-    TPrinterSetupDialog::TPrinterSetupDialog(TComponent * AOwner)
-        : TCommonDialog(AOwner)
-    {
-    }
-
-    bool TPrinterSetupDialog::Execute()
-    {
-        if (ModalHandler())
-            return AskHook(TModalKind::PrinterSetup, this);
-        QPrinter printer;
-        QPageSetupDialog dlg(&printer);
-        if (dlg.exec() != QDialog::Accepted)
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return false;
-        Printer()->SetOrientation(
-            printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
-        return true;
-    }
-
-    KELVANOR_PUBLISHED(TPrintDialog)
-    {
-        p.Field("Copies", &TPrintDialog::Copies).Default(1);
-        p.Field("FromPage", &TPrintDialog::FromPage).Default(0);
-        p.Field("ToPage", &TPrintDialog::ToPage).Default(0);
-        p.Field("MinPage", &TPrintDialog::MinPage).Default(0);
-        p.Field("MaxPage", &TPrintDialog::MaxPage).Default(0);
-    }
-    TPrintDialog::TPrintDialog(TComponent * AOwner)
-        : TCommonDialog(AOwner)
-    {
-    }
-
-    namespace {
-    // What the user chose, kept within the limits the program gave: the first page not past the last.
-    void KeepPageRange(TPrintDialog* d)
-    {
-        if (!d->Options.Contains(poPageNums) || d->PrintRange != prPageNums)
-            return;
-        const int lo = std::min(d->MinPage, d->MaxPage);
-        const int hi = std::max(d->MinPage, d->MaxPage);
-        if (hi > 0) {
-            d->FromPage = std::clamp(d->FromPage, lo, hi);
-            d->ToPage = std::clamp(d->ToPage, lo, hi);
-        }
-        if (d->ToPage < d->FromPage)
-            std::swap(d->FromPage, d->ToPage);
-    }
-    } // namespace
-
-    bool TPrintDialog::Execute()
-    {
-        if (ModalHandler()) {
-            if (!AskHook(TModalKind::PrintDialog, this))
-                return false;
-            KeepPageRange(this);
-            return true;
-        }
-        QPrinter printer;
-        QPrintDialog dlg(&printer);
-        QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
-        options.setFlag(QAbstractPrintDialog::PrintPageRange, Options.Contains(poPageNums));
-        options.setFlag(QAbstractPrintDialog::PrintSelection, Options.Contains(poSelection));
-        options.setFlag(QAbstractPrintDialog::PrintToFile, !Options.Contains(poDisablePrintToFile));
-        dlg.setOptions(options);
-        if (Options.Contains(poPageNums)) {
-            dlg.setMinMax(std::max(1, MinPage), std::max({1, MinPage, MaxPage}));
-            if (FromPage > 0 && ToPage >= FromPage)
-                dlg.setFromTo(FromPage, ToPage);
-        }
-        dlg.setPrintRange(PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
-                : PrintRange == prSelection        ? QAbstractPrintDialog::Selection
-                                                   : QAbstractPrintDialog::AllPages);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        Copies = printer.copyCount();
-        switch (dlg.printRange()) {
-        case QAbstractPrintDialog::PageRange:
-            PrintRange = prPageNums;
-            FromPage = dlg.fromPage();
-            ToPage = dlg.toPage();
+        AnsiString chosen;
+        if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
+            FileName = chosen;
             break;
-        case QAbstractPrintDialog::Selection: PrintRange = prSelection; break;
-        default: PrintRange = prAllPages; break;
         }
+        MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
+    }
+    int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+    if (index >= 0)
+        FilterIndex = index + 1;
+    if (IsSave())
+        FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
+    return true;
+}
+
+KELVANOR_CLASS_IMPL(TSaveDialog)
+TSaveDialog::TSaveDialog(TComponent* AOwner)
+    : TOpenDialog(AOwner)
+{
+}
+
+namespace {
+bool AskHook(TModalKind kind, TComponent* dialog, TModalAnswer* out = nullptr)
+{
+    TModalRequest request;
+    request.Kind = kind;
+    request.ClassName = dialog->ClassName();
+    request.Dialog = dialog;
+    TModalAnswer answer = ModalHandler()->Answer(request);
+    if (out)
+        *out = answer;
+    return answer.Accepted;
+}
+} // namespace
+
+KELVANOR_CLASS_IMPL(TPrinterSetupDialog)
+TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+bool TPrinterSetupDialog::Execute()
+{
+    if (ModalHandler())
+        return AskHook(TModalKind::PrinterSetup, this);
+    QPrinter printer;
+    QPageSetupDialog dlg(&printer);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    Printer()->SetOrientation(
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+    return true;
+}
+
+KELVANOR_PUBLISHED(TPrintDialog)
+{
+    p.Field("Copies", &TPrintDialog::Copies).Default(1);
+    p.Field("FromPage", &TPrintDialog::FromPage).Default(0);
+    p.Field("ToPage", &TPrintDialog::ToPage).Default(0);
+    p.Field("MinPage", &TPrintDialog::MinPage).Default(0);
+    p.Field("MaxPage", &TPrintDialog::MaxPage).Default(0);
+}
+TPrintDialog::TPrintDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+{
+}
+
+namespace {
+// What the user chose, kept within the limits the program gave: the first page not past the last.
+void KeepPageRange(TPrintDialog* d)
+{
+    if (!d->Options.Contains(poPageNums) || d->PrintRange != prPageNums)
+        return;
+    const int lo = std::min(d->MinPage, d->MaxPage);
+    const int hi = std::max(d->MinPage, d->MaxPage);
+    if (hi > 0) {
+        d->FromPage = std::clamp(d->FromPage, lo, hi);
+        d->ToPage = std::clamp(d->ToPage, lo, hi);
+    }
+    if (d->ToPage < d->FromPage)
+        std::swap(d->FromPage, d->ToPage);
+}
+} // namespace
+
+bool TPrintDialog::Execute()
+{
+    if (ModalHandler()) {
+        if (!AskHook(TModalKind::PrintDialog, this))
+            return false;
         KeepPageRange(this);
         return true;
     }
-
-    KELVANOR_PUBLISHED(TColorDialog)
-    {
-        p.Field("Color", &TColorDialog::Color);
-        p.Object("CustomColors", &TColorDialog::CustomColors);
+    QPrinter printer;
+    QPrintDialog dlg(&printer);
+    QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, Options.Contains(poPageNums));
+    options.setFlag(QAbstractPrintDialog::PrintSelection, Options.Contains(poSelection));
+    options.setFlag(QAbstractPrintDialog::PrintToFile, !Options.Contains(poDisablePrintToFile));
+    dlg.setOptions(options);
+    if (Options.Contains(poPageNums)) {
+        dlg.setMinMax(std::max(1, MinPage), std::max({1, MinPage, MaxPage}));
+        if (FromPage > 0 && ToPage >= FromPage)
+            dlg.setFromTo(FromPage, ToPage);
     }
-    TColorDialog::TColorDialog(TComponent * AOwner)
-        : TCommonDialog(AOwner)
-        , Color(clBlack)
-        , FCustomColors(std::make_unique<TStringList>())
-    {
+    dlg.setPrintRange(PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
+            : PrintRange == prSelection        ? QAbstractPrintDialog::Selection
+                                               : QAbstractPrintDialog::AllPages);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    Copies = printer.copyCount();
+    switch (dlg.printRange()) {
+    case QAbstractPrintDialog::PageRange:
+        PrintRange = prPageNums;
+        FromPage = dlg.fromPage();
+        ToPage = dlg.toPage();
+        break;
+    case QAbstractPrintDialog::Selection: PrintRange = prSelection; break;
+    default: PrintRange = prAllPages; break;
     }
+    KeepPageRange(this);
+    return true;
+}
 
-    TColorDialog::~TColorDialog() = default;
+KELVANOR_PUBLISHED(TColorDialog)
+{
+    p.Field("Color", &TColorDialog::Color);
+    p.Object("CustomColors", &TColorDialog::CustomColors);
+}
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+    , Color(clBlack)
+    , FCustomColors(std::make_unique<TStringList>())
+{
+}
 
-    void TColorDialog::SetCustomColors(TStrings * value)
-    {
-        FCustomColors->Assign(value);
+TColorDialog::~TColorDialog() = default;
+
+void TColorDialog::SetCustomColors(TStrings* value)
+{
+    FCustomColors->Assign(value);
+}
+
+namespace {
+constexpr int kCustomColorSlots = 16;
+
+AnsiString CustomColorName(int slot)
+{
+    return AnsiString("Color") + AnsiString(static_cast<char>('A' + slot));
+}
+
+// Puts the listed custom colours into the native dialog's slots; unlisted or unreadable ones are
+// empty (white), so the dialog shows exactly the list.
+void CustomColorsToNative(TStrings* list)
+{
+    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+        QColor color(Qt::white);
+        const std::string text = list->Values(CustomColorName(slot)).Trim().c_str();
+        if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+            color = QColor::fromRgb(static_cast<QRgb>(std::stoul(text, nullptr, 16)));
+        QColorDialog::setCustomColor(slot, color);
     }
+}
 
-    namespace {
-    constexpr int kCustomColorSlots = 16;
-
-    AnsiString CustomColorName(int slot)
-    {
-        return AnsiString("Color") + AnsiString(static_cast<char>('A' + slot));
+void CustomColorsFromNative(TStrings* list)
+{
+    list->BeginUpdate();
+    list->Clear();
+    for (int slot = 0; slot < kCustomColorSlots; ++slot) {
+        QColor c = QColorDialog::customColor(slot);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
+        list->Add(CustomColorName(slot) + "=" + hex);
     }
+    list->EndUpdate();
+}
+} // namespace
 
-    // Puts the listed custom colours into the native dialog's slots; unlisted or unreadable ones are
-    // empty (white), so the dialog shows exactly the list.
-    void CustomColorsToNative(TStrings* list)
-    {
-        for (int slot = 0; slot < kCustomColorSlots; ++slot) {
-            QColor color(Qt::white);
-            const std::string text = list->Values(CustomColorName(slot)).Trim().c_str();
-            if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-                color = QColor::fromRgb(static_cast<QRgb>(std::stoul(text, nullptr, 16)));
-            QColorDialog::setCustomColor(slot, color);
-        }
-    }
-
-    void CustomColorsFromNative(TStrings* list)
-    {
-        list->BeginUpdate();
-        list->Clear();
-        for (int slot = 0; slot < kCustomColorSlots; ++slot) {
-            QColor c = QColorDialog::customColor(slot);
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
-            list->Add(CustomColorName(slot) + "=" + hex);
-        }
-        list->EndUpdate();
-    }
-    } // namespace
-
-    bool TColorDialog::Execute()
-    {
-        CustomColorsToNative(FCustomColors.get());
-        if (ModalHandler()) {
-            TModalAnswer answer;
-            if (!AskHook(TModalKind::ColorDialog, this, &answer))
-                return false;
-            if (answer.HasColor)
-                Color = static_cast<TColor>(answer.Color);
-            CustomColorsFromNative(FCustomColors.get());
-            return true;
-        }
-        QColor c = QColorDialog::getColor(ToQColor(Color));
-        if (!c.isValid())
+bool TColorDialog::Execute()
+{
+    CustomColorsToNative(FCustomColors.get());
+    if (ModalHandler()) {
+        TModalAnswer answer;
+        if (!AskHook(TModalKind::ColorDialog, this, &answer))
             return false;
-        Color = RGB(c.red(), c.green(), c.blue());
+        if (answer.HasColor)
+            Color = static_cast<TColor>(answer.Color);
         CustomColorsFromNative(FCustomColors.get());
         return true;
     }
+    QColor c = QColorDialog::getColor(ToQColor(Color));
+    if (!c.isValid())
+        return false;
+    Color = RGB(c.red(), c.green(), c.blue());
+    CustomColorsFromNative(FCustomColors.get());
+    return true;
+}
 
-    KELVANOR_PUBLISHED(TFontDialog)
-    {
-        p.Object("Font", &TFontDialog::Font);
-    }
-    TFontDialog::TFontDialog(TComponent * AOwner)
-        : TCommonDialog(AOwner)
-        , FFont(std::make_unique<TFont>())
-    {
-    }
-    TFontDialog::~TFontDialog() = default;
+KELVANOR_PUBLISHED(TFontDialog)
+{
+    p.Object("Font", &TFontDialog::Font);
+}
+TFontDialog::TFontDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner)
+    , FFont(std::make_unique<TFont>())
+{
+}
+TFontDialog::~TFontDialog() = default;
 
-    void TFontDialog::SetFont(TFont * value)
-    {
-        FFont->Assign(value);
-    }
+void TFontDialog::SetFont(TFont* value)
+{
+    FFont->Assign(value);
+}
 
-    bool TFontDialog::Execute()
-    {
-        if (ModalHandler())
-            return AskHook(TModalKind::FontDialog, this);
-        bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
-        if (!ok)
-            return false;
-        FFont->SetName(FromQ(f.family()));
-        FFont->SetHeight(-(f.pixelSize() > 0 ? f.pixelSize() : MulDiv(f.pointSize(), 96, 72)));
-        TFontStyles st;
-        if (f.bold())
-            st << fsBold;
-        if (f.italic())
-            st << fsItalic;
-        if (f.underline())
-            st << fsUnderline;
-        if (f.strikeOut())
-            st << fsStrikeOut;
-        FFont->SetStyle(st);
-        return true;
-    }
+bool TFontDialog::Execute()
+{
+    if (ModalHandler())
+        return AskHook(TModalKind::FontDialog, this);
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
+    if (!ok)
+        return false;
+    FFont->SetName(FromQ(f.family()));
+    FFont->SetHeight(-(f.pixelSize() > 0 ? f.pixelSize() : MulDiv(f.pointSize(), 96, 72)));
+    TFontStyles st;
+    if (f.bold())
+        st << fsBold;
+    if (f.italic())
+        st << fsItalic;
+    if (f.underline())
+        st << fsUnderline;
+    if (f.strikeOut())
+        st << fsStrikeOut;
+    FFont->SetStyle(st);
+    return true;
+}
 
-    void RegisterDialogsClasses()
-    {
-        RegisterClassesOf<TMessageForm, TOpenDialog, TSaveDialog, TPrinterSetupDialog, TPrintDialog,
-            TColorDialog, TFontDialog>();
-    }
+void RegisterDialogsClasses()
+{
+    RegisterClassesOf<TMessageForm, TOpenDialog, TSaveDialog, TPrinterSetupDialog, TPrintDialog, TColorDialog,
+        TFontDialog>();
+}
