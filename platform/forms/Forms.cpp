@@ -717,7 +717,8 @@ void TForm::ConstraintsChanged()
     QWidget* w = FFormImpl->Frame();
     // A window with a fixed border keeps its size against the user: told so, the window manager
     // draws no resize handle along its bottom edge either.
-    if (!FFormImpl->Sub && !UserSizeable(FBorderStyle) && FFormStyle != fsMDIForm
+    // A form embedded in another control (an editor page) follows its parent's alignment instead.
+    if (!FFormImpl->Sub && !Parent() && !UserSizeable(FBorderStyle) && FFormStyle != fsMDIForm
         && FFormStyle != fsMDIChild) {
         w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
         return;
