@@ -13,24 +13,12 @@ void CTransceiverTCPIP::Transact()
 {
     auto* link = dynamic_cast<CTCPIP*>(Link);
     TZSocket* socket = link ? link->Socket(Channel) : nullptr;
-    Link->NoteRequest();
-    if (link && link->ConnectionBroken()) {
-        // Reset, refused or silent: this pass connects anew, the next one asks again.
-        link->Reconnect(Channel);
-        Link->CommError = true;
-        return;
-    }
-    CTCPIP::DrainInput(socket);
     if (socket)
         socket->SetText(RequestFrame);
-    // A failed send has marked the connection broken already.
-    if (!Link || (link && link->ConnectionBroken()))
-        return;
     Sleep(static_cast<unsigned>(AnswerWait));
     AnsiString answer = socket ? socket->GetText() : AnsiString();
     BlankLineBreaks(answer);
-    const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));
-    if (garbled) {
+    if (!answer.IsEmpty() && answer[1] != '[') {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
         if (!Link)
@@ -39,8 +27,6 @@ void CTransceiverTCPIP::Transact()
     if (answer.IsEmpty()) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Timeout !"), Channel);
-        if (Link && Link->NoteFailure(Channel, false) && link)
-            link->MarkBroken();
         return;
     }
     if (!Link->CommError)

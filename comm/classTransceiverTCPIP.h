@@ -5,9 +5,8 @@
 #include "comm/classTransceiver.h"
 
 // Polls one device through the channel window's socket component: the request goes out as the
-// component's text, and after a fixed wait whatever has arrived is the answer. What waits before
-// the request goes out is thrown away, and an answer to another request is a synchronisation
-// error, so a late answer is never taken for the current one. A broken connection is made anew.
+// component's text, and after a fixed wait whatever has arrived is the answer. No purge and no
+// drain: characters that arrive late are read with the next answer.
 class CTransceiverTCPIP : public CTransceiver {
 public:
     explicit CTransceiverTCPIP(bool CreateSuspended);

@@ -1,7 +1,6 @@
 #include "comm/classrs485.h"
 
 #include "comm/classTransceiverRS485.h"
-#include "platform/system/SerialPort.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ bool CRS485::ConnectedOnPort(int channel) const
     return link && link != this && link->GetInterfaceName() == "RS485" && link->GetPortName() == PortName;
 }
 
-std::shared_ptr<TSerialPort> CRS485::OpenOrSharePort()
+bool CRS485::Open(int channel)
 {
     PortHandle = OpenPort();
     SharedHandle = PortHandle;
@@ -38,23 +37,11 @@ std::shared_ptr<TSerialPort> CRS485::OpenOrSharePort()
         for (int i = 1; i < ChannelSlots; ++i) {
             if (!ConnectedOnPort(i))
                 continue;
-            // A port that failed is closed; the channel that opens it again shares the new one.
-            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]);
-                t && t->PortHandle && t->PortHandle->IsOpen())
+            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]); t && t->PortHandle)
                 SharedHandle = t->PortHandle;
         }
     }
-    return SharedHandle;
-}
-
-std::shared_ptr<TSerialPort> CRS485::OpenAgain()
-{
-    return OpenOrSharePort();
-}
-
-bool CRS485::Open(int channel)
-{
-    if (!OpenOrSharePort()) {
+    if (!SharedHandle) {
         ShowPortError();
         return false;
     }

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
 
 // ---------------------------------------------------------------------------------------------------
 // TToolButton
@@ -452,15 +451,6 @@ void TTabSheet::SetParentComponent(TComponent* parent)
         TWinControl::SetParentComponent(parent);
 }
 
-void TTabSheet::SetHighlighted(bool value)
-{
-    if (value == FHighlighted)
-        return;
-    FHighlighted = value;
-    if (FPageControl)
-        FPageControl->UpdateTabs();
-}
-
 void TTabSheet::SetTabVisible(bool value)
 {
     if (value == FTabVisible)
@@ -643,15 +633,9 @@ void TPageControl::UpdateTabs()
     FUpdating = true;
     while (bar->count() > 0)
         bar->removeTab(0);
-    std::set<int> highlighted;
     for (TTabSheet* p : FPages)
-        if (p->TabVisible()) {
-            if (p->Highlighted())
-                highlighted.insert(bar->count());
+        if (p->TabVisible())
             bar->addTab(ToQ(p->Caption()));
-        }
-    if (auto* marking = dynamic_cast<THighlightingTabBar*>(bar))
-        marking->SetHighlighted(highlighted);
     bar->setCurrentIndex(FActivePage ? FActivePage->TabIndex() : -1);
     bar->setGeometry(0, 0, std::max(0, Width()), bar->sizeHint().height());
     FUpdating = false;

@@ -155,9 +155,6 @@ public:
     void SetPageIndex(int value);
     int TabIndex() const; // among the visible tabs; -1 when hidden
     int ImageIndex = -1;
-    // A highlighted tab is drawn in the highlight colour.
-    bool Highlighted() const { return FHighlighted; }
-    void SetHighlighted(bool value);
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -178,7 +175,6 @@ private:
     friend class TPageControl;
     TPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
-    bool FHighlighted = false;
 };
 
 class TPageControl : public TWinControl {

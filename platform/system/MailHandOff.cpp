@@ -1,7 +1,5 @@
 #include "platform/system/MailHandOff.h"
 
-#include "platform/rtl/SysUtils.h"
-
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -52,16 +50,14 @@ bool MailProgramAvailable()
 void SetMailProgram(const AnsiString& Program)
 {
     MailState& s = State();
-    s.program = Program.IsEmpty() ? std::string(SystemMailProgram) : FileSystemName(Program);
+    s.program = Program.IsEmpty() ? std::string(SystemMailProgram) : std::string(Program.c_str());
     s.available.reset();
 }
 
 int SendMailWithAttachment(const AnsiString& Subject, const AnsiString& FileName)
 {
     const std::string program = State().program;
-    // The mail program takes its arguments in UTF-8, and the attachment under the file system's name.
-    std::vector<std::string> args
-        = {program, "--subject", Subject.ToUtf8(), "--attach", FileSystemName(FileName)};
+    std::vector<std::string> args = {program, "--subject", Subject.c_str(), "--attach", FileName.c_str()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -89,5 +85,5 @@ AnsiString CreatePrivateTempFolder()
     name.push_back('\0');
     if (!mkdtemp(name.data()))
         return AnsiString();
-    return FromFileSystemName(name.data());
+    return AnsiString(name.data());
 }

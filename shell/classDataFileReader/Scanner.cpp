@@ -88,7 +88,7 @@ AnsiString OpenedFileNameOf(const AnsiString& fileName)
             break;
         start = end + 1;
     }
-    return AnsiString(last);
+    return AnsiUpperCase(AnsiString(last));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -91,10 +91,6 @@ public:
         return 1;
     }
 
-    // How long the values stay current after a request without an answer; 0: for ever.
-    int StaleMs = 0;
-    int StaleAfterMs() const override { return StaleMs; }
-
     TLinkLog& Log;
     int SlaveAddress;
     AnsiString PortName;
@@ -226,10 +222,6 @@ protected:
         script.ExpectFile("TSaveDialog", Scratch(name));
         window->OnConnectionResult(1, true);
         window->tmrDataUpdate->SetEnabled(false);
-        // The device's first poll cycle after the start gives the recording its first row.
-        link->NoteAnswer(1);
-        link->NoteCycleEnd();
-        window->tmrDataUpdateTimer(window->tmrDataUpdate);
         return window;
     }
 

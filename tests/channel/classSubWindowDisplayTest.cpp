@@ -140,14 +140,14 @@ TEST_F(ChartOptions, ApplyingWithPointsColoursRenamesAndSavesTheLimits)
         EXPECT_DOUBLE_EQ(window->SavedAxisLimits[i], expected[i]) << i;
 }
 
-TEST_F(ChartOptions, TheNameEditShowsTheWholeTitleAndApplyingKeepsIt)
+TEST_F(ChartOptions, TitleLongerThanTheNameEditIsNotCutByApplying)
 {
-    // "TIntern [°C]" has twelve characters: the edit shows all of them.
+    // "TIntern [°C]" has twelve characters; the edit shows ten of them.
     window = RecordingWindow();
     const AnsiString title = window->ValueSeries[vsTIntern]->Title();
     window->cmbLineSeries->SetItemIndex(0);
     window->cmbLineSeriesChange(window->cmbLineSeries);
-    EXPECT_EQ(window->edLineName->Text().TrimRight(), title);
+    EXPECT_EQ(window->edLineName->Text().TrimRight(), title.SubString(1, 10));
     SetEdits("-10", "90", "0", "100");
     window->cmdGraphRefreshClick(window->cmdGraphRefresh);
     EXPECT_EQ(window->ValueSeries[vsTIntern]->Title(), title);

@@ -2,7 +2,7 @@
 
 // What the files of the axis page share.
 
-#include "chart/engine/RirCanvas.h"
+#include <cmath>
 
 namespace AxisPage {
 
@@ -22,10 +22,15 @@ private:
     int& FCounter;
 };
 
-// Floating-point positions shown in whole-number controls, rounded as pixels are.
+// Floating-point positions shown in whole-number controls: to nearest, halves to even.
 inline int Whole(double Value)
 {
-    return RirRoundPixel(Value);
+    const double r = std::nearbyint(Value);
+    if (!(r > -2147483648.0))
+        return -2147483647 - 1;
+    if (!(r < 2147483647.0))
+        return 2147483647;
+    return static_cast<int>(r);
 }
 
 } // namespace AxisPage

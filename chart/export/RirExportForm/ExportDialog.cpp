@@ -5,9 +5,9 @@
 #include "chart/editors/RirPenDlg.h"
 #include "chart/engine/RirConst.h"
 #include "platform/forms/Clipbrd.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/system/MailHandOff.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -204,9 +204,9 @@ void TRirExportFormBase::KeepAspect(bool HeightChanged)
         return;
     FUpdatingSize = true;
     if (HeightChanged)
-        UDWidth->SetPosition(RirRoundPixel(UDHeight->Position() * FAspectRatio));
+        UDWidth->SetPosition(static_cast<int>(std::nearbyint(UDHeight->Position() * FAspectRatio)));
     else
-        UDHeight->SetPosition(RirRoundPixel(UDWidth->Position() / FAspectRatio));
+        UDHeight->SetPosition(static_cast<int>(std::nearbyint(UDWidth->Position() / FAspectRatio)));
     FUpdatingSize = false;
 }
 
@@ -406,8 +406,8 @@ void TRirExportFormBase::BSendClick(TObject*)
     AnsiString name = folder + "/" + DefaultName;
     TTabSheet* page = PageControl1->ActivePage();
     auto removeAll = [&] {
-        std::remove(FileSystemName(name).c_str());
-        std::remove(FileSystemName(folder).c_str());
+        std::remove(name.c_str());
+        std::remove(folder.c_str());
     };
     try {
         if (page == TabPicture) {
@@ -496,7 +496,7 @@ void FinalizeRirExportForm()
 {
     // Files first, then their (now empty) folders.
     for (const AnsiString& path : MailedFiles())
-        std::remove(FileSystemName(path).c_str());
+        std::remove(path.c_str());
     MailedFiles().clear();
     UnRegisterClass(TRirExportForm::StaticClass());
     UnRegisterClass(TRirExportFormBase::StaticClass());

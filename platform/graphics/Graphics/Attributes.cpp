@@ -419,18 +419,8 @@ void TFont::SetColor(TColor value)
     }
 }
 
-namespace {
-
-int SaturatedFontHeight(long long height)
-{
-    return static_cast<int>(std::clamp<long long>(height, -MaxFontHeight, MaxFontHeight));
-}
-
-} // namespace
-
 void TFont::SetHeight(int value)
 {
-    value = SaturatedFontHeight(value);
     if (height_ != value) {
         height_ = value;
         Modified();
@@ -444,9 +434,7 @@ int TFont::Size() const
 
 void TFont::SetSize(int value)
 {
-    // MulDiv's rounding in 64 bits: a size read from a file may lie near the integer limit.
-    const long long pixels = -static_cast<long long>(value) * pixelsPerInch_;
-    SetHeight(SaturatedFontHeight((pixels + (pixels >= 0 ? 36 : -36)) / 72));
+    SetHeight(-MulDiv(value, pixelsPerInch_, 72));
 }
 
 void TFont::SetName(const AnsiString& value)
@@ -520,7 +508,7 @@ void TFont::SetHandle(HFONT font)
         return;
     handle_.reset(font->IsStock() ? new TGdiFont(*font) : font);
     const TLogFont& lf = handle_->LogFont;
-    height_ = SaturatedFontHeight(lf.Height);
+    height_ = lf.Height;
     name_ = lf.FaceName;
     orientation_ = lf.Escapement;
     charset_ = static_cast<TFontCharset>(lf.CharSet);

@@ -6,7 +6,6 @@
 
 #include "CanvasFixture.h"
 
-#include "chart/ChartUnits.h"
 #include "chart/engine/RirEngine.h"
 #include "chart/engine/RirProcs.h"
 
@@ -66,12 +65,11 @@ struct DrawnLabel {
 
 class AxisTest : public CanvasTest {
 protected:
-    // The chart units past the canvas fixture's.
-    static constexpr UnitSlice EngineUnits = ChartUnitSlice("RirPanel", "RirEngine");
     void SetUp() override
     {
         CanvasTest::SetUp();
-        InitializeUnits(EngineUnits);
+        InitializeRirProcs();
+        InitializeRirEngine();
         chart = std::make_unique<TAxisTestChart>();
         chart->SetView3D(false);
     }
@@ -80,7 +78,8 @@ protected:
         if (chart && ownCanvas)
             chart->Canvas = ownCanvas;
         chart.reset();
-        FinalizeUnits(EngineUnits);
+        FinalizeRirEngine();
+        FinalizeRirProcs();
         CanvasTest::TearDown();
     }
 

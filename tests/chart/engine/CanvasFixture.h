@@ -3,7 +3,6 @@
 // A chart canvas drawing into its own off-screen bitmap, cleared to white, with pixel access; and
 // a canvas that records the primitives the 3-D and gradient code calls.
 
-#include "chart/ChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirConst.h"
 #include "platform/rtl/Streaming.h"
@@ -93,13 +92,16 @@ public:
 
 class CanvasTest : public ::testing::Test {
 protected:
-    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirCanvas");
-    void SetUp() override { InitializeUnits(Units); }
+    void SetUp() override
+    {
+        InitializeRirConst();
+        InitializeRirCanvas();
+    }
     void TearDown() override
     {
         canvas.reset();
-        FinalizeUnits(Units);
+        FinalizeRirCanvas();
+        FinalizeRirConst();
     }
 
     // A buffered canvas of w x h pixels, projection centred on it with the given depth, white.

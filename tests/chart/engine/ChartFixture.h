@@ -4,7 +4,6 @@
 // its drawings; a series that draws each point as a small square and answers clicks near it; a
 // canvas that records the texts written on it; and a test case that owns a form with a chart.
 
-#include "chart/ChartUnits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirConst.h"
@@ -104,18 +103,24 @@ public:
 
 class ChartTest : public ::testing::Test {
 protected:
-    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "Chart");
     void SetUp() override
     {
-        InitializeUnits(Units);
+        InitializeRirConst();
+        InitializeRirProcs();
+        InitializeRirCanvas();
+        InitializeRirEngine();
+        InitializeChart();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TTestChart(form.get());
     }
     void TearDown() override
     {
         form.reset();
-        FinalizeUnits(Units);
+        FinalizeChart();
+        FinalizeRirEngine();
+        FinalizeRirCanvas();
+        FinalizeRirProcs();
+        FinalizeRirConst();
     }
 
     // A series of the form in the chart with points (0, y0), (1, y1), ...

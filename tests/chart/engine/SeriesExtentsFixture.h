@@ -3,7 +3,6 @@
 // A bare chart for series tests: the axis panel with nothing drawn around the plot, and helpers
 // that scale its axes without a paint.
 
-#include "chart/ChartUnits.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
 
@@ -57,17 +56,19 @@ inline TChartSeries* AddCountingSeries(TCustomAxisPanel* Chart, int Count, TComp
 // A test case with the library texts and palette started and one bare chart.
 class SeriesChartTest : public ::testing::Test {
 protected:
-    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirCanvas");
     void SetUp() override
     {
-        InitializeUnits(Units);
+        InitializeRirConst();
+        InitializeRirProcs();
+        InitializeRirCanvas();
         chart = std::make_unique<TSeriesTestChart>();
     }
     void TearDown() override
     {
         chart.reset();
-        FinalizeUnits(Units);
+        FinalizeRirCanvas();
+        FinalizeRirProcs();
+        FinalizeRirConst();
     }
 
     std::unique_ptr<TSeriesTestChart> chart;

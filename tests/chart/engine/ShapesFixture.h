@@ -83,6 +83,7 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
+        InitializeRirProcs();
         form = std::make_unique<TComponent>(nullptr);
         panel = new CountingPanel(form.get());
         panel->SetView3D(false);
@@ -94,6 +95,7 @@ protected:
         if (ownCanvas)
             panel->Canvas = ownCanvas;
         form.reset();
+        FinalizeRirProcs();
         CanvasTest::TearDown();
     }
 

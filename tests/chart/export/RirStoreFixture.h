@@ -5,7 +5,6 @@
 
 #include "ExportTestSupport.h"
 
-#include "chart/ChartUnits.h"
 #include "chart/export/RirStore.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
@@ -53,12 +52,21 @@ inline std::string Bytes(std::initializer_list<int> values)
 
 class RirStoreTest : public ::testing::Test {
 protected:
-    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirStore");
     void SetUp() override
     {
-        InitializeUnits(Units);
+        InitializeRirConst();
+        InitializeRirProcs();
+        InitializeRirCanvas();
+        RegisterRirPanelClasses();
+        InitializeRirEngine();
+        InitializeRirHtml();
+        InitializeChart();
+        InitializeChartRegistries();
+        InitializeSeries();
         RegisterRirStandardSeries();
+        InitializeRirTools();
+        InitializeRirFunci();
+        InitializeRirStore();
         form = std::make_unique<TComponent>(nullptr);
         form->SetName("Form1");
         chart = NewChart(form.get());
@@ -69,7 +77,15 @@ protected:
     {
         others.clear();
         form.reset();
-        FinalizeUnits(Units);
+        FinalizeRirStore();
+        FinalizeRirTools();
+        FinalizeChartRegistries();
+        FinalizeChart();
+        FinalizeRirHtml();
+        FinalizeRirEngine();
+        FinalizeRirCanvas();
+        FinalizeRirProcs();
+        FinalizeRirConst();
         for (const std::string& f : files)
             std::remove(f.c_str());
     }

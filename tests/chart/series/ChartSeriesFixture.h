@@ -3,7 +3,6 @@
 // Test fixtures of the series and tools units: a 2-D chart on a form with the chart units started, a
 // bitmap to draw it into, and a chart canvas that records the lines and rectangles drawn on it.
 
-#include "chart/ChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -133,11 +132,17 @@ public:
 
 class ChartSeriesTest : public ::testing::Test {
 protected:
-    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirTools");
     void SetUp() override
     {
-        InitializeUnits(Units);
+        InitializeRirConst();
+        InitializeRirProcs();
+        InitializeRirCanvas();
+        InitializeRirEngine();
+        InitializeRirHtml();
+        InitializeRirProCo();
+        InitializeChart();
+        InitializeSeries();
+        InitializeRirTools();
         form = std::make_unique<TComponent>(nullptr);
         chart = new TCountingChart(form.get());
         chart->SetBounds(0, 0, 400, 250);
@@ -146,7 +151,14 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FinalizeUnits(Units);
+        FinalizeRirTools();
+        FinalizeChart();
+        FinalizeRirProCo();
+        FinalizeRirHtml();
+        FinalizeRirEngine();
+        FinalizeRirCanvas();
+        FinalizeRirProcs();
+        FinalizeRirConst();
     }
 
     // A fast line of the form in the chart through (Xs[i], Ys[i]).

@@ -217,7 +217,13 @@ TEST_F(SeriesForms, EditorsAreFoundByTheNamesTheSeriesGive)
 
 TEST_F(SeriesForms, GanttOnTheSeriesPageAddsOneMarkerTabWithoutSizes)
 {
-    // The series page and what it embeds are among the fixture's units.
+    // The series page and what it embeds.
+    InitializeRirNavigator();
+    InitializeRirCustomShapeEditor();
+    InitializeRirFormatting();
+    InitializeRirChartGrid();
+    InitializeRirChartListBox();
+    InitializeRirEdiSeri();
     {
         TGanttSeries* tasks = Tasks();
         TFormRirSeries* page = CreateForm<TFormRirSeries>(host.get());
@@ -243,4 +249,10 @@ TEST_F(SeriesForms, GanttOnTheSeriesPageAddsOneMarkerTabWithoutSizes)
         DropFocus();
         delete page;
     }
+    FinalizeRirEdiSeri();
+    FinalizeRirChartListBox();
+    FinalizeRirChartGrid();
+    FinalizeRirFormatting();
+    FinalizeRirCustomShapeEditor();
+    FinalizeRirNavigator();
 }

@@ -3,7 +3,6 @@
 // A data grid on a shown form beside a real chart, with helpers that type into its cells the ways a
 // user does.
 
-#include "chart/ChartUnits.h"
 #include "chart/editors/RirChartGrid.h"
 #include "chart/series/Rir3D.h"
 #include "chart/series/Series.h"
@@ -19,13 +18,11 @@
 
 class ChartGridTest : public EditorsTest {
 protected:
-    // The chart units past the editors fixture's through the grid, started in order and ended in
-    // reverse.
-    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirChartGrid");
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeUnits(Units);
+        InitializeRirNavigator();
+        InitializeRirChartGrid();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 420, 300);
         grid = new TChartGrid(form.get());
@@ -37,7 +34,8 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FinalizeUnits(Units);
+        FinalizeRirChartGrid();
+        FinalizeRirNavigator();
         EditorsTest::TearDown();
     }
 

@@ -1,8 +1,0 @@
-#include "platform/forms/Sound.h"
-
-#include <QApplication>
-
-void MessageBeep(unsigned)
-{
-    QApplication::beep();
-}
