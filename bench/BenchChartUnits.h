@@ -3,18 +3,7 @@
 // The units a chart benchmark needs, started once per program, on the offscreen platform unless the
 // environment names another.
 
-#include "chart/engine/Chart.h"
-#include "chart/engine/RirCanvas.h"
-#include "chart/engine/RirConst.h"
-#include "chart/engine/RirEngine.h"
-#include "chart/engine/RirHtml.h"
-#include "chart/engine/RirProCo.h"
-#include "chart/engine/RirProcs.h"
-#include "chart/series/RirTools.h"
-#include "chart/series/Series.h"
-#include "platform/forms/Forms.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/system/Threads.h"
+#include "chart/ChartUnits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,18 +16,7 @@ inline void StartChartUnits()
         return;
     started = true;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeThreads();
-    InitializeGraphics();
-    InitializeForms();
-    InitializeRirConst();
-    InitializeRirProcs();
-    InitializeRirCanvas();
-    InitializeRirEngine();
-    InitializeRirHtml();
-    InitializeRirProCo();
-    InitializeChart();
-    InitializeSeries();
-    InitializeRirTools();
+    InitializeUnits(ChartUnitSlice("Threads", "RirTools"));
 }
 
 // Redraws of a benchmark's chart (a type with Draw() and the bitmap it draws into) with its series

@@ -42,7 +42,6 @@ void StartProgram()
     static const bool started = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         StartProgramUnits();
-        InitializeSeries();
         return true;
     }();
     (void)started;

@@ -357,8 +357,11 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------
-// The abstract chart canvas. The virtual operations are declared in the order every
-// implementation keeps; the non-virtual ones are written in terms of them.
+// The abstract chart canvas: the one surface the chart, its axes, series, legend and tools draw on,
+// in 2-D or through the 3-D view's projection, whatever the device underneath. The chart panel
+// owns it (a TRirCanvas3D unless the program sets its own) and points it at the device it draws
+// to. The virtual operations are declared in the order every implementation keeps; the
+// non-virtual ones are written in terms of them.
 
 class TRirCanvas {
 public:

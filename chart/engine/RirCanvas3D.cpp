@@ -147,16 +147,16 @@ void TRirCanvas3D::Line(int x0, int y0, int x1, int y1)
     Canvas->LineTo(x1, y1);
 }
 
+// The straight lines along an axis are the general line with one coordinate held; the calls name
+// this class' own line, so that a canvas built on this one sees one call per line.
 void TRirCanvas3D::DoHorizLine(int x0, int x1, int y)
 {
-    Canvas->MoveTo(x0, y);
-    Canvas->LineTo(x1, y);
+    TRirCanvas3D::Line(x0, y, x1, y);
 }
 
 void TRirCanvas3D::DoVertLine(int x, int y0, int y1)
 {
-    Canvas->MoveTo(x, y0);
-    Canvas->LineTo(x, y1);
+    TRirCanvas3D::Line(x, y0, x, y1);
 }
 
 void TRirCanvas3D::Rectangle(int x0, int y0, int x1, int y1)
@@ -869,14 +869,12 @@ void TRirCanvas3D::LineWithZ(int x0, int y0, int x1, int y1, int z)
 
 void TRirCanvas3D::HorizLine3D(int left, int right, int y, int z)
 {
-    MoveTo3D(left, y, z);
-    LineTo3D(right, y, z);
+    TRirCanvas3D::LineWithZ(left, y, right, y, z);
 }
 
 void TRirCanvas3D::VertLine3D(int x, int top, int bottom, int z)
 {
-    MoveTo3D(x, top, z);
-    LineTo3D(x, bottom, z);
+    TRirCanvas3D::LineWithZ(x, top, x, bottom, z);
 }
 
 void TRirCanvas3D::ZLine3D(int x, int y, int z0, int z1)

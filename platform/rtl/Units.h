@@ -18,5 +18,18 @@ void InitializeUnits(const UnitEntry* table, int count);
 // again does nothing. A throwing finalizer does not keep the others from running.
 void FinalizeUnits(const UnitEntry* table);
 void FinalizeUnits(const UnitEntry* table, int count);
+// A run of consecutive entries of a start-up table, started and ended as a table of its own.
+struct UnitSlice {
+    const UnitEntry* table;
+    int count;
+};
+inline void InitializeUnits(UnitSlice slice)
+{
+    InitializeUnits(slice.table, slice.count);
+}
+inline void FinalizeUnits(UnitSlice slice)
+{
+    FinalizeUnits(slice.table, slice.count);
+}
 // Whether the named unit's initialize has run (and its finalize has not).
 bool UnitInitialized(const char* name);

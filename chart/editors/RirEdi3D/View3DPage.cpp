@@ -40,7 +40,7 @@ void ShowOffset(TTrackBar* Bar, int Offset)
 {
     const int reach = std::abs(Offset);
     if (reach > Bar->Max()) {
-        const int edge = static_cast<int>(std::nearbyint(1.5 * reach));
+        const int edge = RirRoundPixel(1.5 * reach);
         Bar->SetMax(edge);
         Bar->SetMin(-edge);
     }

@@ -2,7 +2,7 @@
 
 // What the files of the axis page share.
 
-#include <cmath>
+#include "chart/engine/RirCanvas.h"
 
 namespace AxisPage {
 
@@ -22,15 +22,10 @@ private:
     int& FCounter;
 };
 
-// Floating-point positions shown in whole-number controls: to nearest, halves to even.
+// Floating-point positions shown in whole-number controls, rounded as pixels are.
 inline int Whole(double Value)
 {
-    const double r = std::nearbyint(Value);
-    if (!(r > -2147483648.0))
-        return -2147483647 - 1;
-    if (!(r < 2147483647.0))
-        return 2147483647;
-    return static_cast<int>(r);
+    return RirRoundPixel(Value);
 }
 
 } // namespace AxisPage

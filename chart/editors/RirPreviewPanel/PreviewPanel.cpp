@@ -4,20 +4,12 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Printers.h"
 
-#include <cmath>
-
 namespace {
 const char* const OrientationIdents[] = {"ppoDefault", "ppoPortrait", "ppoLandscape"};
 
-// The nearest integer, halves to the even neighbour.
-int RoundNearest(double Value)
-{
-    return static_cast<int>(std::nearbyint(Value));
-}
-
 } // namespace
 
-const TEnumInfo RirPreviewPanelOrientationNames{OrientationIdents, 3};
+const TEnumInfo RirPreviewPanelOrientationNames {OrientationIdents, 3};
 
 KELVANOR_PUBLISHED(TPreviewChartPen)
 {
@@ -193,15 +185,15 @@ TRect TRirPreviewPanel::CalcPaperRect()
     const int ch = client.Bottom - client.Top;
     TRect r;
     if (cw * ph <= ch * pw) {
-        const int width = cw - RoundNearest(cw / 5.0);
-        r.Left = RoundNearest(cw / 10.0);
+        const int width = cw - RirRoundPixel(cw / 5.0);
+        r.Left = RirRoundPixel(cw / 10.0);
         r.Right = r.Left + width;
         const int height = pw != 0 ? static_cast<int>(width * ph / pw) : ch;
         r.Top = (ch - height) / 2;
         r.Bottom = r.Top + height;
     } else {
-        const int height = ch - RoundNearest(ch / 5.0);
-        r.Top = RoundNearest(ch / 10.0);
+        const int height = ch - RirRoundPixel(ch / 5.0);
+        r.Top = RirRoundPixel(ch / 10.0);
         r.Bottom = r.Top + height;
         const int width = ph != 0 ? static_cast<int>(height * pw / ph) : cw;
         r.Left = (cw - width) / 2;

@@ -76,8 +76,11 @@ private:
     int FAngle = 0;
 };
 
-// One axis of a chart: the standard ones (bottom, top, left, right, depth, depth top) live outside
-// the chart's custom-axes collection, the others inside it.
+// One axis of a chart: turns values into pixels and back and draws its line, ticks, grid, labels
+// and title. The chart owns and draws its axes; series place their points through the axes they
+// are bound to, and the axis editor and tools read and set them. The standard ones (bottom, top,
+// left, right, depth, depth top) live outside the chart's custom-axes collection, the others
+// inside it.
 class TChartAxis : public TCollectionItem {
     KELVANOR_CLASS(TChartAxis, TCollectionItem)
 public:

@@ -3,7 +3,6 @@
 #include "chart/engine/RirEngine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,11 +24,6 @@ private:
     bool& field_;
     bool saved_;
 };
-
-int RoundEven(double Value)
-{
-    return static_cast<int>(std::nearbyint(Value));
-}
 
 } // namespace
 
@@ -147,11 +141,11 @@ void TCustomAxisPanel::CalcSize3DWalls()
     double percent = F3DPercent * 0.001;
     if (options && !options->Orthogonal())
         percent *= 2;
-    SeriesDepthX = RoundEven(ChartRectWidth * percent);
+    SeriesDepthX = RirRoundPixel(ChartRectWidth * percent);
     const double ratio = options ? options->CalcOrthoRatio() : 1.0;
     if (ratio > 1)
-        SeriesDepthX = RoundEven(SeriesDepthX / ratio);
-    SeriesDepthY = RoundEven(SeriesDepthX * ratio);
+        SeriesDepthX = RirRoundPixel(SeriesDepthX / ratio);
+    SeriesDepthY = RirRoundPixel(SeriesDepthX * ratio);
     const int slots = ZOrderEnabled ? std::max(1, HighestZOrder + 1) : 1;
     DepthOffsetY = SeriesDepthY * slots;
     DepthOffsetX = SeriesDepthX * slots;

@@ -50,7 +50,9 @@ using TChartSubGalleryProc = std::function<void(const AnsiString& Name)>;
 // ---- end of the types of the axis binding, data sources and texts
 
 // The base class of every series type: points column-wise in value lists (0 X, 1 Y, 2 and up per
-// series type) with optional labels and colours, and everything that places and draws them.
+// series type) with optional labels and colours, and everything that places and draws them. The
+// program and the data sources fill it; the chart asks it for its extents, margins and legend
+// entries and has it draw itself; the series editors and tools work on it.
 class TChartSeries : public TCustomChartSeries {
     KELVANOR_CLASS(TChartSeries, TCustomChartSeries)
 public:

@@ -7,7 +7,6 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/system/MailHandOff.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -204,9 +203,9 @@ void TRirExportFormBase::KeepAspect(bool HeightChanged)
         return;
     FUpdatingSize = true;
     if (HeightChanged)
-        UDWidth->SetPosition(static_cast<int>(std::nearbyint(UDHeight->Position() * FAspectRatio)));
+        UDWidth->SetPosition(RirRoundPixel(UDHeight->Position() * FAspectRatio));
     else
-        UDHeight->SetPosition(static_cast<int>(std::nearbyint(UDWidth->Position() / FAspectRatio)));
+        UDHeight->SetPosition(RirRoundPixel(UDWidth->Position() / FAspectRatio));
     FUpdatingSize = false;
 }
 

@@ -34,6 +34,35 @@ extern const TEnumInfo MultiBarNames;
 
 class TCustomBarSeries;
 
+// One bar in its own terms, so that the upright and the lying bar share one drawing: "along" runs
+// with the bar's values (the Y pixels of an upright bar, the X pixels of a lying one), "across"
+// over its width. At turns a position back into pixels.
+struct TBarFrame {
+    bool Upright;
+    // Across: the bar's two long edges, in the order of the bar rectangle (L, R or T, B).
+    int Lo;
+    int Hi;
+    // Along: the ends as DrawBar gets them (the smaller pixel first).
+    int Start;
+    int End;
+    // Along: the end a pyramid, cone or arrow stands on and the end it points to; the lower value
+    // end for an axis that is not inverted (the bottom of an upright bar, the left of a lying one).
+    int Foot;
+    int Head;
+    // Along: the bar rectangle's edge at the origin and its edge at the value (B and T, or L and R).
+    int OriginEdge;
+    int ValueEdge;
+
+    TPoint At(int Along, int Across) const { return Upright ? TPoint(Across, Along) : TPoint(Along, Across); }
+    // The rectangle from (from, Lo) to (to, Hi), its corners in that order, not normalised.
+    TRect Box(int From, int To) const
+    {
+        const TPoint a = At(From, Lo);
+        const TPoint b = At(To, Hi);
+        return TRect(a.X, a.Y, b.X, b.Y);
+    }
+};
+
 // Asked for the style of each point; the handler may change TheBarStyle.
 using TGetBarStyleEvent = Event<void(TCustomBarSeries* Sender, int ValueIndex, TBarStyle& TheBarStyle)>;
 
@@ -187,6 +216,11 @@ protected:
     // Draws one tick line across the bar; nothing here.
     virtual void DrawTickLine(int /*Position*/, TBarStyle /*AStyle*/) { }
 
+    // The bar of the point as the frame sees it, in the style of the point; the body of DrawBar and
+    // of DrawTickLine for both orientations.
+    void DrawBarShape(int ValueIndex, const TBarFrame& Frame);
+    void DrawBarTickLine(int Position, TBarStyle AStyle, const TBarFrame& Frame);
+
     // The chart's canvas (the series is in a chart while it draws).
     TCanvas3D* ChartCanvas() const;
     bool Is3D() const;
@@ -254,6 +288,9 @@ protected:
     int InternalCalcMarkLength(int ValueIndex) override;
     bool InternalClicked(int ValueIndex, const TPoint& P) override;
     void DrawTickLine(int Position, TBarStyle AStyle) override;
+
+private:
+    TBarFrame Frame(int StartPos, int EndPos) const;
 };
 
 // One horizontal bar per point, from the origin to the point's X value at the point's Y.
@@ -289,4 +326,7 @@ protected:
     int InternalCalcMarkLength(int ValueIndex) override;
     bool InternalClicked(int ValueIndex, const TPoint& P) override;
     void DrawTickLine(int Position, TBarStyle AStyle) override;
+
+private:
+    TBarFrame Frame(int StartPos, int EndPos) const;
 };

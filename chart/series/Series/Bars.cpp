@@ -1,6 +1,7 @@
 // The vertical and the horizontal bar series: positions and extents, the bar rectangle, the
 // thirteen styles in 2-D and 3-D, tick lines, marks and margins, the hit test and the 3-D order.
-// The two classes mirror each other.
+// The two classes mirror each other; the drawing of a bar is one body that sees the bar through a
+// frame of its orientation.
 
 #include "chart/series/Series.h"
 
@@ -58,6 +59,151 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The drawing both orientations share
+
+void TCustomBarSeries::DrawBarShape(int ValueIndex, const TBarFrame& F)
+{
+    SetPenBrushBar(CurrentBarColor);
+    const TBarStyle style = GetBarStyle(ValueIndex);
+    TCanvas3D* canvas = ChartCanvas();
+    const TRect& bounds = BarBounds;
+    const int s = F.Start;
+    const int e = F.End;
+    const int midAcross = (F.Lo + F.Hi) / 2;
+    const int midAlong = (s + e) / 2;
+    const int width = F.Hi - F.Lo;
+    const bool dark = Dark3D();
+    const TRect box = F.Box(s, e);
+    const TRect invBox = F.Box(e, s);
+    const TPoint foot = F.At(F.Foot, midAcross);
+    const TPoint head = F.At(F.Head, midAcross);
+    // Clockwise on the screen from the start end in both orientations; turned into the bar's own
+    // terms the turn of a lying bar runs the other way.
+    const int rightOfStart = F.Upright ? F.Hi : F.Lo;
+    const int leftOfStart = F.Upright ? F.Lo : F.Hi;
+    const std::array<TPoint, 4> diamond {
+        F.At(s, midAcross), F.At(midAlong, rightOfStart), F.At(e, midAcross), F.At(midAlong, leftOfStart)};
+    const auto polygon3 = [canvas](TPoint a, TPoint b, TPoint c) {
+        const std::array<TPoint, 3> points {a, b, c};
+        canvas->Polygon(points.data(), 2);
+    };
+
+    if (Is3D()) {
+        switch (style) {
+        case bsRectangle:
+        case bsRectGradient:
+        case bsBevel: canvas->Cube(box.Left, box.Right, box.Top, box.Bottom, StartZ, EndZ, dark); break;
+        case bsPyramid:
+            canvas->Pyramid(F.Upright, box.Left, box.Top, box.Right, box.Bottom, StartZ, EndZ, dark);
+            break;
+        case bsInvPyramid:
+            canvas->Pyramid(
+                F.Upright, invBox.Left, invBox.Top, invBox.Right, invBox.Bottom, StartZ, EndZ, dark);
+            break;
+        case bsCilinder:
+            canvas->Cylinder(
+                F.Upright, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom, StartZ, EndZ, dark);
+            break;
+        case bsEllipse:
+            canvas->EllipseWithZ(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom, MiddleZ);
+            break;
+        case bsArrow: canvas->Arrow(true, foot, head, width, width / 2, MiddleZ); break;
+        case bsCone:
+            canvas->Cone(
+                F.Upright, box.Left, box.Top, box.Right, box.Bottom, StartZ, EndZ, dark, ConePercent());
+            break;
+        case bsSlantCube: {
+            TSlantCubeSides sides;
+            canvas->Cylinder(
+                F.Upright, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom, StartZ, EndZ, dark);
+            break;
+        }
+        case bsDiamond: canvas->PolygonWithZ(diamond.data(), 3, MiddleZ); break;
+        case bsInvArrow: canvas->Arrow(true, head, foot, width, width / 2, MiddleZ); break;
+        case bsInvCone:
+            canvas->Cone(F.Upright, invBox.Left, invBox.Top, invBox.Right, invBox.Bottom, StartZ, EndZ, dark,
+                ConePercent());
+            break;
+        }
+    } else {
+        switch (style) {
+        case bsRectangle:
+        case bsRectGradient:
+        case bsBevel:
+        case bsCilinder:
+            BarRectangle(CurrentBarColor, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+            break;
+        case bsPyramid:
+        case bsCone: polygon3(F.At(F.Foot, F.Lo), head, F.At(F.Foot, F.Hi)); break;
+        case bsInvPyramid:
+        case bsInvCone: polygon3(F.At(F.Head, F.Lo), foot, F.At(F.Head, F.Hi)); break;
+        case bsEllipse: canvas->Ellipse(bounds); break;
+        case bsArrow: canvas->Arrow(true, foot, head, width, width / 2, MiddleZ); break;
+        case bsSlantCube: {
+            BarRectangle(CurrentBarColor, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+            // Along the middle of the bar, from the rectangle's first edge to its second.
+            const TPoint from = F.At(F.Upright ? bounds.Top : bounds.Left, midAcross);
+            const TPoint to = F.At(F.Upright ? bounds.Bottom : bounds.Right, midAcross);
+            if (F.Upright)
+                canvas->DoVertLine(from.X, from.Y, to.Y);
+            else
+                canvas->DoHorizLine(from.X, to.X, from.Y);
+            break;
+        }
+        case bsDiamond: canvas->Polygon(diamond.data(), 3); break;
+        case bsInvArrow: canvas->Arrow(true, head, foot, width, width / 2, MiddleZ); break;
+        }
+    }
+    if (style == bsRectGradient)
+        BarGradient(ValueIndex, box);
+    else if (style == bsBevel)
+        DrawBevel();
+    DrawTickLines(s, e, style);
+}
+
+void TCustomBarSeries::DrawBarTickLine(int Position, TBarStyle AStyle, const TBarFrame& F)
+{
+    TCanvas3D* canvas = ChartCanvas();
+    // A line across the bar at the tick's pixel.
+    const auto across = [&](int from, int to, int z) {
+        const TPoint a = F.At(Position, from);
+        const TPoint b = F.At(Position, to);
+        if (F.Upright)
+            canvas->HorizLine3D(a.X, b.X, a.Y, z);
+        else
+            canvas->VertLine3D(a.X, a.Y, b.Y, z);
+    };
+    if (IsRectangular(AStyle))
+        across(F.Lo, F.Hi, StartZ);
+    else if (AStyle == bsArrow) {
+        const int q = (F.Hi - F.Lo) / 4;
+        across(F.Lo + q, F.Hi - q, MiddleZ);
+    }
+    if (!Is3D() || !IsRectangular(AStyle))
+        return;
+    // Along the depth on the side face the viewer sees. The face's three points, from the origin
+    // edge to the value edge, wind the other way round on a lying bar, so there the test on one
+    // long side tells whether the opposite side shows.
+    const auto culled = [&](int side) {
+        const auto p = [&](int along, int z) {
+            const TPoint q = F.At(along, side);
+            return canvas->Calculate3DPosition(q.X, q.Y, z);
+        };
+        return RirCull(p(F.OriginEdge, StartZ), p(F.OriginEdge, EndZ), p(F.ValueEdge, EndZ));
+    };
+    const auto depthLine = [&](int side) {
+        const TPoint q = F.At(Position, side);
+        canvas->ZLine3D(q.X, q.Y, StartZ, EndZ);
+    };
+    const int firstProbe = F.Upright ? F.Hi : F.Lo;
+    const int secondProbe = F.Upright ? F.Lo : F.Hi;
+    if (!culled(firstProbe))
+        depthLine(F.Hi);
+    else if (culled(secondProbe))
+        depthLine(F.Lo);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // TBarSeries
@@ -172,95 +318,20 @@ void TBarSeries::DrawValue(int ValueIndex)
     DrawBar(ValueIndex, std::min(BarBounds.Top, BarBounds.Bottom), std::max(BarBounds.Top, BarBounds.Bottom));
 }
 
+TBarFrame TBarSeries::Frame(int StartPos, int EndPos) const
+{
+    const TRect& r = BarBounds;
+    return TBarFrame {true, r.Left, r.Right, StartPos, EndPos, EndPos, StartPos, r.Bottom, r.Top};
+}
+
 void TBarSeries::DrawBar(int ValueIndex, int StartPos, int EndPos)
 {
-    SetPenBrushBar(CurrentBarColor);
-    const TBarStyle style = GetBarStyle(ValueIndex);
-    TCanvas3D* canvas = ChartCanvas();
-    const int l = BarBounds.Left;
-    const int t = BarBounds.Top;
-    const int r = BarBounds.Right;
-    const int b = BarBounds.Bottom;
-    const int s = StartPos;
-    const int e = EndPos;
-    const int mx = (l + r) / 2;
-    const int my = (s + e) / 2;
-    const int w = r - l;
-    const bool dark = Dark3D();
-    const std::array<TPoint, 4> diamond {TPoint(mx, s), TPoint(r, my), TPoint(mx, e), TPoint(l, my)};
-    const auto polygon3 = [canvas](TPoint a, TPoint b2, TPoint c) {
-        const std::array<TPoint, 3> points {a, b2, c};
-        canvas->Polygon(points.data(), 2);
-    };
-
-    if (Is3D()) {
-        switch (style) {
-        case bsRectangle:
-        case bsRectGradient:
-        case bsBevel: canvas->Cube(l, r, s, e, StartZ, EndZ, dark); break;
-        case bsPyramid: canvas->Pyramid(true, l, s, r, e, StartZ, EndZ, dark); break;
-        case bsInvPyramid: canvas->Pyramid(true, l, e, r, s, StartZ, EndZ, dark); break;
-        case bsCilinder: canvas->Cylinder(true, l, t, r, b, StartZ, EndZ, dark); break;
-        case bsEllipse: canvas->EllipseWithZ(l, t, r, b, MiddleZ); break;
-        case bsArrow: canvas->Arrow(true, TPoint(mx, e), TPoint(mx, s), w, w / 2, MiddleZ); break;
-        case bsCone: canvas->Cone(true, l, s, r, e, StartZ, EndZ, dark, ConePercent()); break;
-        case bsSlantCube: {
-            TSlantCubeSides sides;
-            canvas->Cylinder(true, l, t, r, b, StartZ, EndZ, dark);
-            break;
-        }
-        case bsDiamond: canvas->PolygonWithZ(diamond.data(), 3, MiddleZ); break;
-        case bsInvArrow: canvas->Arrow(true, TPoint(mx, s), TPoint(mx, e), w, w / 2, MiddleZ); break;
-        case bsInvCone: canvas->Cone(true, l, e, r, s, StartZ, EndZ, dark, ConePercent()); break;
-        }
-    } else {
-        switch (style) {
-        case bsRectangle:
-        case bsRectGradient:
-        case bsBevel:
-        case bsCilinder: BarRectangle(CurrentBarColor, l, t, r, b); break;
-        case bsPyramid:
-        case bsCone: polygon3(TPoint(l, e), TPoint(mx, s), TPoint(r, e)); break;
-        case bsInvPyramid:
-        case bsInvCone: polygon3(TPoint(l, s), TPoint(mx, e), TPoint(r, s)); break;
-        case bsEllipse: canvas->Ellipse(BarBounds); break;
-        case bsArrow: canvas->Arrow(true, TPoint(mx, e), TPoint(mx, s), w, w / 2, MiddleZ); break;
-        case bsSlantCube:
-            BarRectangle(CurrentBarColor, l, t, r, b);
-            canvas->DoVertLine(mx, t, b);
-            break;
-        case bsDiamond: canvas->Polygon(diamond.data(), 3); break;
-        case bsInvArrow: canvas->Arrow(true, TPoint(mx, s), TPoint(mx, e), w, w / 2, MiddleZ); break;
-        }
-    }
-    if (style == bsRectGradient)
-        BarGradient(ValueIndex, TRect(l, s, r, e));
-    else if (style == bsBevel)
-        DrawBevel();
-    DrawTickLines(s, e, style);
+    DrawBarShape(ValueIndex, Frame(StartPos, EndPos));
 }
 
 void TBarSeries::DrawTickLine(int Position, TBarStyle AStyle)
 {
-    TCanvas3D* canvas = ChartCanvas();
-    const TRect& r = BarBounds;
-    if (IsRectangular(AStyle))
-        canvas->HorizLine3D(r.Left, r.Right, Position, StartZ);
-    else if (AStyle == bsArrow) {
-        const int q = (r.Right - r.Left) / 4;
-        canvas->HorizLine3D(r.Left + q, r.Right - q, Position, MiddleZ);
-    }
-    if (!Is3D() || !IsRectangular(AStyle))
-        return;
-    // Along the depth on the side face the viewer sees.
-    const auto culled = [&](int x) {
-        return RirCull(canvas->Calculate3DPosition(x, r.Bottom, StartZ),
-            canvas->Calculate3DPosition(x, r.Bottom, EndZ), canvas->Calculate3DPosition(x, r.Top, EndZ));
-    };
-    if (!culled(r.Right))
-        canvas->ZLine3D(r.Right, Position, StartZ, EndZ);
-    else if (culled(r.Left))
-        canvas->ZLine3D(r.Left, Position, StartZ, EndZ);
+    DrawBarTickLine(Position, AStyle, Frame(BarBounds.Top, BarBounds.Bottom));
 }
 
 int TBarSeries::InternalCalcMarkLength(int /*ValueIndex*/)
@@ -478,94 +549,20 @@ void THorizBarSeries::DrawValue(int ValueIndex)
     DrawBar(ValueIndex, std::min(BarBounds.Left, BarBounds.Right), std::max(BarBounds.Left, BarBounds.Right));
 }
 
+TBarFrame THorizBarSeries::Frame(int StartPos, int EndPos) const
+{
+    const TRect& r = BarBounds;
+    return TBarFrame {false, r.Top, r.Bottom, StartPos, EndPos, StartPos, EndPos, r.Left, r.Right};
+}
+
 void THorizBarSeries::DrawBar(int ValueIndex, int StartPos, int EndPos)
 {
-    SetPenBrushBar(CurrentBarColor);
-    const TBarStyle style = GetBarStyle(ValueIndex);
-    TCanvas3D* canvas = ChartCanvas();
-    const int l = BarBounds.Left;
-    const int t = BarBounds.Top;
-    const int r = BarBounds.Right;
-    const int b = BarBounds.Bottom;
-    const int s = StartPos;
-    const int e = EndPos;
-    const int my = (t + b) / 2;
-    const int mx = (s + e) / 2;
-    const int h = b - t;
-    const bool dark = Dark3D();
-    const std::array<TPoint, 4> diamond {TPoint(s, my), TPoint(mx, t), TPoint(e, my), TPoint(mx, b)};
-    const auto polygon3 = [canvas](TPoint a, TPoint b2, TPoint c) {
-        const std::array<TPoint, 3> points {a, b2, c};
-        canvas->Polygon(points.data(), 2);
-    };
-
-    if (Is3D()) {
-        switch (style) {
-        case bsRectangle:
-        case bsRectGradient:
-        case bsBevel: canvas->Cube(s, e, t, b, StartZ, EndZ, dark); break;
-        case bsPyramid: canvas->Pyramid(false, s, t, e, b, StartZ, EndZ, dark); break;
-        case bsInvPyramid: canvas->Pyramid(false, e, t, s, b, StartZ, EndZ, dark); break;
-        case bsCilinder: canvas->Cylinder(false, l, t, r, b, StartZ, EndZ, dark); break;
-        case bsEllipse: canvas->EllipseWithZ(l, t, r, b, MiddleZ); break;
-        case bsArrow: canvas->Arrow(true, TPoint(s, my), TPoint(e, my), h, h / 2, MiddleZ); break;
-        case bsCone: canvas->Cone(false, s, t, e, b, StartZ, EndZ, dark, ConePercent()); break;
-        case bsSlantCube: {
-            TSlantCubeSides sides;
-            canvas->Cylinder(false, l, t, r, b, StartZ, EndZ, dark);
-            break;
-        }
-        case bsDiamond: canvas->PolygonWithZ(diamond.data(), 3, MiddleZ); break;
-        case bsInvArrow: canvas->Arrow(true, TPoint(e, my), TPoint(s, my), h, h / 2, MiddleZ); break;
-        case bsInvCone: canvas->Cone(false, e, t, s, b, StartZ, EndZ, dark, ConePercent()); break;
-        }
-    } else {
-        switch (style) {
-        case bsRectangle:
-        case bsRectGradient:
-        case bsBevel:
-        case bsCilinder: BarRectangle(CurrentBarColor, l, t, r, b); break;
-        case bsPyramid:
-        case bsCone: polygon3(TPoint(s, t), TPoint(e, my), TPoint(s, b)); break;
-        case bsInvPyramid:
-        case bsInvCone: polygon3(TPoint(e, t), TPoint(s, my), TPoint(e, b)); break;
-        case bsEllipse: canvas->Ellipse(BarBounds); break;
-        case bsArrow: canvas->Arrow(true, TPoint(s, my), TPoint(e, my), h, h / 2, MiddleZ); break;
-        case bsSlantCube:
-            BarRectangle(CurrentBarColor, l, t, r, b);
-            canvas->DoHorizLine(l, r, my);
-            break;
-        case bsDiamond: canvas->Polygon(diamond.data(), 3); break;
-        case bsInvArrow: canvas->Arrow(true, TPoint(e, my), TPoint(s, my), h, h / 2, MiddleZ); break;
-        }
-    }
-    if (style == bsRectGradient)
-        BarGradient(ValueIndex, TRect(s, t, e, b));
-    else if (style == bsBevel)
-        DrawBevel();
-    DrawTickLines(s, e, style);
+    DrawBarShape(ValueIndex, Frame(StartPos, EndPos));
 }
 
 void THorizBarSeries::DrawTickLine(int Position, TBarStyle AStyle)
 {
-    TCanvas3D* canvas = ChartCanvas();
-    const TRect& r = BarBounds;
-    if (IsRectangular(AStyle))
-        canvas->VertLine3D(Position, r.Top, r.Bottom, StartZ);
-    else if (AStyle == bsArrow) {
-        const int q = (r.Bottom - r.Top) / 4;
-        canvas->VertLine3D(Position, r.Top + q, r.Bottom - q, MiddleZ);
-    }
-    if (!Is3D() || !IsRectangular(AStyle))
-        return;
-    const auto culled = [&](int y) {
-        return RirCull(canvas->Calculate3DPosition(r.Left, y, StartZ),
-            canvas->Calculate3DPosition(r.Left, y, EndZ), canvas->Calculate3DPosition(r.Right, y, EndZ));
-    };
-    if (!culled(r.Top))
-        canvas->ZLine3D(Position, r.Bottom, StartZ, EndZ);
-    else if (culled(r.Bottom))
-        canvas->ZLine3D(Position, r.Top, StartZ, EndZ);
+    DrawBarTickLine(Position, AStyle, Frame(BarBounds.Left, BarBounds.Right));
 }
 
 int THorizBarSeries::InternalCalcMarkLength(int ValueIndex)

@@ -4,6 +4,7 @@
 
 #include "EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirCustomShapeEditor.h"
 #include "chart/editors/RirFormatting.h"
 #include "chart/editors/RirNavigator.h"
@@ -24,17 +25,9 @@ namespace {
 
 class EditorFormShots : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
-        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
-        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
-        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirScrollBarEditor");
     void SetUp() override
     {
         EditorsTest::SetUp();

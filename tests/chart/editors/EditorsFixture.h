@@ -4,6 +4,7 @@
 // font the dialogs edit (it counts the repaints their changes ask for), and the colour dialog's
 // answers on top of the modal script.
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirBrushDlg.h"
 #include "chart/editors/RirEdiFont.h"
 #include "chart/editors/RirEdiGrad.h"
@@ -84,20 +85,12 @@ private:
 
 class EditorsTest : public ::testing::Test {
 protected:
+    // The chart units from the texts through the small dialogs every editor opens: the stretch the
+    // tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirEdiFont");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        RegisterRirPanelClasses();
-        InitializeRirEngine();
-        RegisterRirButtonsClasses();
-        InitializeChart();
-        InitializeRirPenDlg();
-        InitializeRirBrushDlg();
-        InitializeRirEdiShadow();
-        InitializeRirEdiGrad();
-        InitializeRirEdiFont();
+        InitializeUnits(Units);
         owner = std::make_unique<TComponent>(nullptr);
         chart = new TCountingChart(owner.get());
         chart->SetBounds(0, 0, 300, 200);
@@ -106,16 +99,7 @@ protected:
     void TearDown() override
     {
         owner.reset();
-        FinalizeRirEdiFont();
-        FinalizeRirEdiGrad();
-        FinalizeRirEdiShadow();
-        FinalizeRirBrushDlg();
-        FinalizeRirPenDlg();
-        FinalizeChart();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // The chart as the native stream's text notation stores it.

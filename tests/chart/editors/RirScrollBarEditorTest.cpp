@@ -3,6 +3,7 @@
 
 #include "EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirScrollBarEditor.h"
 
 #include <functional>
@@ -12,11 +13,13 @@ namespace {
 
 class ScrollBarEditor : public EditorsTest {
 protected:
+    // The chart units past the editors fixture's through the scroll bar's editor, started in order
+    // and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirScrollBarEditor");
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirLegendScrollBar();
-        InitializeRirScrollBarEditor();
+        InitializeUnits(Units);
         tool = new TLegendScrollBar(owner.get());
         tool->SetParentChart(chart);
         host = std::make_unique<TForm>(nullptr);
@@ -24,8 +27,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        FinalizeRirScrollBarEditor();
-        FinalizeRirLegendScrollBar();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
     // The editor as the chart editor makes it: found by name, the tool as its tag object, embedded.

@@ -6,6 +6,7 @@
 
 #include "CanvasFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirEngine.h"
 #include "chart/engine/RirProcs.h"
 
@@ -65,11 +66,12 @@ struct DrawnLabel {
 
 class AxisTest : public CanvasTest {
 protected:
+    // The chart units past the canvas fixture's.
+    static constexpr UnitSlice EngineUnits = ChartUnitSlice("RirPanel", "RirEngine");
     void SetUp() override
     {
         CanvasTest::SetUp();
-        InitializeRirProcs();
-        InitializeRirEngine();
+        InitializeUnits(EngineUnits);
         chart = std::make_unique<TAxisTestChart>();
         chart->SetView3D(false);
     }
@@ -78,8 +80,7 @@ protected:
         if (chart && ownCanvas)
             chart->Canvas = ownCanvas;
         chart.reset();
-        FinalizeRirEngine();
-        FinalizeRirProcs();
+        FinalizeUnits(EngineUnits);
         CanvasTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 // log that they ran; a series and a tool that log the drawing stages they are told of; a listener
 // that records the chart events; and a test case that starts the library units a chart reads.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
 #include "platform/graphics/Graphics.h"
@@ -208,10 +209,11 @@ public:
 // A form that owns a chart and its series; freeing it frees them all, as the program's forms do.
 class AxisPanelTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirProcs");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
+        InitializeUnits(Units);
         form = std::make_unique<TComponent>(nullptr);
         chart = new TTestAxisPanel(form.get());
         chart->Listeners->Add(&recorder);
@@ -221,8 +223,7 @@ protected:
         if (chart)
             chart->Listeners->Remove(&recorder);
         form.reset();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // Draws the chart as its paint would, onto a bitmap of the chart's default size.

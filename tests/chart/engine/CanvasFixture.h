@@ -3,6 +3,7 @@
 // A chart canvas drawing into its own off-screen bitmap, cleared to white, with pixel access; and
 // a canvas that records the primitives the 3-D and gradient code calls.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirConst.h"
 #include "platform/rtl/Streaming.h"
@@ -92,16 +93,13 @@ public:
 
 class CanvasTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitializeRirConst();
-        InitializeRirCanvas();
-    }
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirCanvas");
+    void SetUp() override { InitializeUnits(Units); }
     void TearDown() override
     {
         canvas.reset();
-        FinalizeRirCanvas();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // A buffered canvas of w x h pixels, projection centred on it with the given depth, white.

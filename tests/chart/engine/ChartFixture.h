@@ -4,6 +4,7 @@
 // its drawings; a series that draws each point as a small square and answers clicks near it; a
 // canvas that records the texts written on it; and a test case that owns a form with a chart.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirConst.h"
@@ -103,24 +104,18 @@ public:
 
 class ChartTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "Chart");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        InitializeRirEngine();
-        InitializeChart();
+        InitializeUnits(Units);
         form = std::make_unique<TComponent>(nullptr);
         chart = new TTestChart(form.get());
     }
     void TearDown() override
     {
         form.reset();
-        FinalizeChart();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // A series of the form in the chart with points (0, y0), (1, y1), ...

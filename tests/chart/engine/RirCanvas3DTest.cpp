@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------
 // Projection.
@@ -676,4 +677,63 @@ TEST(RirCalcPieAngles, DegreesAndTheFullCircleEnd)
     TRirCanvas3D::CalcPieAngles(0, 0, 100, 100, 50, 0, 100, 50, s, e);
     EXPECT_DOUBLE_EQ(s, 90);
     EXPECT_EQ(e, 361);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lines along an axis.
+
+using RirAxisLines = CanvasTest;
+
+// A line along Y gives the picture of the same line along X with X and Y exchanged, in 2-D and on
+// the front of the 3-D view, for thin, wide and dashed pens; like every line it leaves out its end.
+TEST_F(RirAxisLines, AlongYIsAlongXTransposed)
+{
+    struct Case {
+        int Width;
+        TPenStyle Style;
+        bool In3D;
+    };
+    const Case cases[] = {{1, psSolid, false}, {3, psSolid, false}, {1, psDash, false}, {1, psSolid, true},
+        {3, psSolid, true}, {1, psDot, true}};
+    const int size = 40;
+    options.SetOrthogonal(true);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(
+            ::testing::Message() << "width " << k.Width << " style " << k.Style << (k.In3D ? " 3-D" : ""));
+        const auto picture = [&](bool alongX) {
+            RecordingCanvas& c = Open(size, size, k.In3D);
+            c.Pen->SetColor(clBlack);
+            c.Pen->SetWidth(k.Width);
+            c.Pen->SetStyle(k.Style);
+            if (k.In3D && alongX)
+                c.HorizLine3D(5, 31, 12, 0);
+            else if (k.In3D)
+                c.VertLine3D(12, 5, 31, 0);
+            else if (alongX)
+                c.DoHorizLine(5, 31, 12);
+            else
+                c.DoVertLine(12, 5, 31);
+            std::vector<TColor> pixels;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    pixels.push_back(Pixel(x, y));
+            return pixels;
+        };
+        const std::vector<TColor> alongX = picture(true);
+        const std::vector<TColor> alongY = picture(false);
+        int differing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differing += alongX[static_cast<std::size_t>(y * size + x)]
+                    != alongY[static_cast<std::size_t>(x * size + y)];
+        EXPECT_EQ(differing, 0);
+        if (k.Width == 1 && k.Style == psSolid) {
+            const auto at = [&](int x, int y) { return alongX[static_cast<std::size_t>(y * size + x)]; };
+            EXPECT_EQ(at(5, 12), clBlack);
+            EXPECT_EQ(at(30, 12), clBlack);
+            EXPECT_EQ(at(31, 12), clWhite);
+            EXPECT_EQ(at(4, 12), clWhite);
+            EXPECT_EQ(at(18, 11), clWhite);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // A bare chart for series tests: the axis panel with nothing drawn around the plot, and helpers
 // that scale its axes without a paint.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
 
@@ -56,19 +57,17 @@ inline TChartSeries* AddCountingSeries(TCustomAxisPanel* Chart, int Count, TComp
 // A test case with the library texts and palette started and one bare chart.
 class SeriesChartTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirCanvas");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
+        InitializeUnits(Units);
         chart = std::make_unique<TSeriesTestChart>();
     }
     void TearDown() override
     {
         chart.reset();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     std::unique_ptr<TSeriesTestChart> chart;

@@ -3,6 +3,7 @@
 // Test fixtures of the series point store: a series that counts its repaints and records what it
 // tells its dependants, and a test case that starts the library texts and palette it reads.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirConst.h"
 #include "chart/engine/RirEngine.h"
 
@@ -55,16 +56,10 @@ public:
 
 class SeriesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitializeRirConst();
-        InitializeRirProcs();
-    }
-    void TearDown() override
-    {
-        FinalizeRirProcs();
-        FinalizeRirConst();
-    }
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirProcs");
+    void SetUp() override { InitializeUnits(Units); }
+    void TearDown() override { FinalizeUnits(Units); }
 };
 
 inline std::vector<double> ListValues(const TChartValueList* list)

@@ -83,7 +83,6 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        InitializeRirProcs();
         form = std::make_unique<TComponent>(nullptr);
         panel = new CountingPanel(form.get());
         panel->SetView3D(false);
@@ -95,7 +94,6 @@ protected:
         if (ownCanvas)
             panel->Canvas = ownCanvas;
         form.reset();
-        FinalizeRirProcs();
         CanvasTest::TearDown();
     }
 

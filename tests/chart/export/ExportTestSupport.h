@@ -4,6 +4,7 @@
 // independent readers of every written form: libjpeg for JPEG, giflib for GIF, and a record player
 // for EMF and WMF that draws the records with the device context, as a metafile player would.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirCanvas.h"
@@ -690,27 +691,15 @@ inline Playback PlayWmf(const std::string& b, TBitmap& target)
     return result;
 }
 
-// The GIF codec's start-up (ExportTestSupport.cpp: the codec's header and the chart's cannot share a
-// translation unit, both name a WebPalette).
-void StartGIFCodec();
-void StopGIFCodec();
-
 // --- A chart of known colours -------------------------------------------------------------------
 
 class ExportTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirExport");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        InitializeRirEngine();
-        InitializeRirHtml();
-        InitializeChart();
-        // The options forms stream the flat combo box.
-        RegisterRirButtonsClasses();
-        StartGIFCodec();
-        InitializeRirExport();
+        InitializeUnits(Units);
         owner = std::make_unique<TComponent>(nullptr);
         chart = new TChart(owner.get());
         chart->SetBounds(0, 0, 400, 250);
@@ -729,14 +718,7 @@ protected:
     void TearDown() override
     {
         owner.reset();
-        FinalizeRirExport();
-        StopGIFCodec();
-        FinalizeChart();
-        FinalizeRirHtml();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // The chart as the bitmap format renders it (the reference every other form is compared with).

@@ -5,6 +5,7 @@
 
 #include "ExportTestSupport.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/export/RirStore.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
@@ -52,21 +53,12 @@ inline std::string Bytes(std::initializer_list<int> values)
 
 class RirStoreTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirStore");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        RegisterRirPanelClasses();
-        InitializeRirEngine();
-        InitializeRirHtml();
-        InitializeChart();
-        InitializeChartRegistries();
-        InitializeSeries();
+        InitializeUnits(Units);
         RegisterRirStandardSeries();
-        InitializeRirTools();
-        InitializeRirFunci();
-        InitializeRirStore();
         form = std::make_unique<TComponent>(nullptr);
         form->SetName("Form1");
         chart = NewChart(form.get());
@@ -77,15 +69,7 @@ protected:
     {
         others.clear();
         form.reset();
-        FinalizeRirStore();
-        FinalizeRirTools();
-        FinalizeChartRegistries();
-        FinalizeChart();
-        FinalizeRirHtml();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
         for (const std::string& f : files)
             std::remove(f.c_str());
     }

@@ -1,6 +1,7 @@
 #include "BarPieFixture.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -296,6 +297,77 @@ TEST_F(BarPicturesTest, FullWidthBarsTouch)
     EXPECT_EQ(to - bar->BarBounds.Left, bar->BarSize + 1);
     EXPECT_EQ(CountColor(TRect(from, y, to, y + 1), clRed), to - from);
     EXPECT_EQ(Pixel(to, y), clWhite);
+}
+
+// A lying bar drawn in the transposed rectangle of an upright one gives the upright bar's picture
+// with X and Y exchanged, style by style. Transposed, the foot of an upright bar (its bottom) lands
+// on the right, where a lying bar has its head: each pointed style meets its inverse. Arrows,
+// ellipses and bevels are worked out along one axis first, and a borderless slanted edge fills the
+// pixels its line passes through by one side's rule, so those may differ by a pixel; the style
+// probes above hold them.
+TEST_F(BarPicturesTest, LyingBarsAreTheUprightBarsTransposed)
+{
+    struct TMirror {
+        TBarStyle Upright;
+        TBarStyle Lying;
+        bool Borderless;
+    };
+    const TMirror mirrors[] = {{bsRectangle, bsRectangle, true}, {bsCilinder, bsCilinder, true},
+        {bsRectGradient, bsRectGradient, true}, {bsSlantCube, bsSlantCube, true},
+        {bsDiamond, bsDiamond, true}, {bsInvPyramid, bsPyramid, true}, {bsInvCone, bsCone, true},
+        {bsPyramid, bsInvPyramid, false}, {bsCone, bsInvCone, false}};
+    auto* upright = Add<TBarSeries>({1});
+    auto* lying = Add<THorizBarSeries>({1});
+    upright->SetActive(false);
+    lying->SetActive(false);
+    chart->SetView3D(false);
+    NoGrids();
+    // Odd sizes keep every slanted edge off the pixel centres, where filling would favour a side.
+    const TRect bounds(150, 80, 191, 201);
+    const TRect transposed(bounds.Top, bounds.Left, bounds.Bottom, bounds.Right);
+    const int from = 70;
+    const int to = 211;
+    TCustomBarSeries* drawing = nullptr;
+    chart->OnAfterDraw = [&](TObject*) {
+        const bool up = drawing == upright;
+        drawing->BarBounds = up ? bounds : transposed;
+        drawing->CurrentBarColor = clRed;
+        if (up)
+            upright->DrawBar(0, bounds.Top, bounds.Bottom);
+        else
+            lying->DrawBar(0, transposed.Left, transposed.Right);
+    };
+    for (const bool border : {true, false}) {
+        for (const TMirror& m : mirrors) {
+            if (!border && !m.Borderless)
+                continue;
+            SCOPED_TRACE(::testing::Message() << "style " << m.Upright << (border ? "" : " without border"));
+            upright->SetBarStyle(m.Upright);
+            lying->SetBarStyle(m.Lying);
+            upright->Pen()->SetVisible(border);
+            lying->Pen()->SetVisible(border);
+            drawing = upright;
+            NewPicture();
+            Render();
+            std::vector<TColor> first;
+            for (int y = from; y < to; ++y)
+                for (int x = from; x < to; ++x)
+                    first.push_back(Pixel(x, y));
+            drawing = lying;
+            NewPicture();
+            Render();
+            int differing = 0;
+            int inked = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = from; x < to; ++x) {
+                    const TColor c = first[static_cast<std::size_t>((x - from) * (to - from) + (y - from))];
+                    differing += Pixel(x, y) != c;
+                    inked += c != clWhite;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(inked, 500);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Test fixtures of the series and tools units: a 2-D chart on a form with the chart units started, a
 // bitmap to draw it into, and a chart canvas that records the lines and rectangles drawn on it.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
@@ -132,17 +133,11 @@ public:
 
 class ChartSeriesTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirTools");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        InitializeRirEngine();
-        InitializeRirHtml();
-        InitializeRirProCo();
-        InitializeChart();
-        InitializeSeries();
-        InitializeRirTools();
+        InitializeUnits(Units);
         form = std::make_unique<TComponent>(nullptr);
         chart = new TCountingChart(form.get());
         chart->SetBounds(0, 0, 400, 250);
@@ -151,14 +146,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FinalizeRirTools();
-        FinalizeChart();
-        FinalizeRirProCo();
-        FinalizeRirHtml();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // A fast line of the form in the chart through (Xs[i], Ys[i]).

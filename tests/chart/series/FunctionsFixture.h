@@ -3,6 +3,7 @@
 // Test fixtures of the series functions: a chart on a form with the chart units and the function
 // registrations started, series of the base class filled from tables, and the points of a series.
 
+#include "chart/ChartUnits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RirCanvas.h"
 #include "chart/engine/RirConst.h"
@@ -36,27 +37,18 @@ inline FunctionPoints PointsOf(TChartSeries* Series)
 
 class FunctionsTest : public ::testing::Test {
 protected:
+    // The stretch of the chart units the tests stand on, started in order and ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirConst", "RirFunci");
     void SetUp() override
     {
-        InitializeRirConst();
-        InitializeRirProcs();
-        InitializeRirCanvas();
-        InitializeRirEngine();
-        InitializeChart();
-        InitializeChartRegistries();
-        InitializeRirFunci();
+        InitializeUnits(Units);
         form = std::make_unique<TComponent>(nullptr);
         chart = new TChart(form.get());
     }
     void TearDown() override
     {
         form.reset();
-        FinalizeChartRegistries();
-        FinalizeChart();
-        FinalizeRirEngine();
-        FinalizeRirCanvas();
-        FinalizeRirProcs();
-        FinalizeRirConst();
+        FinalizeUnits(Units);
     }
 
     // A series of the form in the chart through (Xs[i], Ys[i]); a horizontal one has X mandatory.

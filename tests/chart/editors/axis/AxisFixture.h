@@ -5,6 +5,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirAxMaxMin.h"
 #include "chart/editors/RirAxisIncr.h"
 #include "chart/editors/RirEdiAxis.h"
@@ -24,18 +25,9 @@
 
 class AxisTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"Series", InitializeSeries, nullptr},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
-        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
-        {"RirAxMaxMin", InitializeRirAxMaxMin, FinalizeRirAxMaxMin},
-        {"RirEdiAxis", InitializeRirEdiAxis, FinalizeRirEdiAxis},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirEdiAxis");
     void SetUp() override
     {
         EditorsTest::SetUp();

@@ -6,6 +6,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/Editchar.h"
 #include "chart/editors/RirAxMaxMin.h"
 #include "chart/editors/RirAxisIncr.h"
@@ -55,45 +56,9 @@
 
 class EditorDialogTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
-        {"Series", InitializeSeries, nullptr},
-        {"RirTools", InitializeRirTools, FinalizeRirTools},
-        {"RirFunci", InitializeRirFunci, nullptr},
-        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirExport", InitializeRirExport, FinalizeRirExport},
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
-        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
-        {"RirExportForm", InitializeRirExportForm, FinalizeRirExportForm},
-        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
-        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
-        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
-        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
-        {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
-        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
-        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
-        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
-        {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
-        {"RirEdiGene", InitializeRirEdiGene, FinalizeRirEdiGene},
-        {"RirEditTools", InitializeRirEditTools, FinalizeRirEditTools},
-        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
-        {"RirAxMaxMin", InitializeRirAxMaxMin, FinalizeRirAxMaxMin},
-        {"RirEdiAxis", InitializeRirEdiAxis, FinalizeRirEdiAxis},
-        {"RirEdiLege", InitializeRirEdiLege, FinalizeRirEdiLege},
-        {"RirEdiTitl", InitializeRirEdiTitl, FinalizeRirEdiTitl},
-        {"RirEdiPane", InitializeRirEdiPane, FinalizeRirEdiPane},
-        {"RirEdiPage", InitializeRirEdiPage, FinalizeRirEdiPage},
-        {"RirEdiWall", InitializeRirEdiWall, FinalizeRirEdiWall},
-        {"RirEdi3D", InitializeRirEdi3D, FinalizeRirEdi3D},
-        {"RirEdit", InitializeRirEdit, FinalizeRirEdit},
-        {"RirEditCha", InitializeRirEditCha, FinalizeRirEditCha},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirEditCha");
     void SetUp() override
     {
         char pattern[] = "/tmp/chartedit-XXXXXX";

@@ -5,6 +5,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirArrowEdi.h"
 #include "chart/editors/RirAxisIncr.h"
 #include "chart/editors/RirEdiFunc.h"
@@ -35,27 +36,9 @@
 
 class FuncTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"Series", InitializeSeries, nullptr},
-        {"RirFunci", InitializeRirFunci, nullptr},
-        {"RirBubble", InitializeRirBubble, nullptr},
-        {"RirArrow", InitializeRirArrow, nullptr},
-        {"RirGantt", InitializeRirGantt, nullptr},
-        {"RirShape", InitializeRirShape, nullptr},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
-        {"RirAxisIncr", InitializeRirAxisIncr, FinalizeRirAxisIncr},
-        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
-        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
-        {"RirArrowEdi", InitializeRirArrowEdi, FinalizeRirArrowEdi},
-        {"RirGanttEdi", InitializeRirGanttEdi, FinalizeRirGanttEdi},
-        {"RirShapeEdi", InitializeRirShapeEdi, FinalizeRirShapeEdi},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirShapeEdi");
     void SetUp() override
     {
         EditorsTest::SetUp();

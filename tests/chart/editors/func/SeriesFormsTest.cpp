@@ -217,13 +217,7 @@ TEST_F(SeriesForms, EditorsAreFoundByTheNamesTheSeriesGive)
 
 TEST_F(SeriesForms, GanttOnTheSeriesPageAddsOneMarkerTabWithoutSizes)
 {
-    // The series page and what it embeds.
-    InitializeRirNavigator();
-    InitializeRirCustomShapeEditor();
-    InitializeRirFormatting();
-    InitializeRirChartGrid();
-    InitializeRirChartListBox();
-    InitializeRirEdiSeri();
+    // The series page and what it embeds are among the fixture's units.
     {
         TGanttSeries* tasks = Tasks();
         TFormRirSeries* page = CreateForm<TFormRirSeries>(host.get());
@@ -249,10 +243,4 @@ TEST_F(SeriesForms, GanttOnTheSeriesPageAddsOneMarkerTabWithoutSizes)
         DropFocus();
         delete page;
     }
-    FinalizeRirEdiSeri();
-    FinalizeRirChartListBox();
-    FinalizeRirChartGrid();
-    FinalizeRirFormatting();
-    FinalizeRirCustomShapeEditor();
-    FinalizeRirNavigator();
 }

@@ -5,6 +5,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirChartListBox.h"
 #include "chart/editors/RirEditTools.h"
 #include "chart/editors/RirGallery.h"
@@ -26,27 +27,9 @@
 
 class GalleryTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirProCo", InitializeRirProCo, nullptr},
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"Series", InitializeSeries, nullptr},
-        {"RirTools", InitializeRirTools, FinalizeRirTools},
-        {"RirFunci", InitializeRirFunci, nullptr},
-        {"RirArrow", InitializeRirArrow, FinalizeRirArrow},
-        {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
-        {"RirGantt", InitializeRirGantt, FinalizeRirGantt},
-        {"RirShape", InitializeRirShape, FinalizeRirShape},
-        {"Rir3D", InitializeRir3D, FinalizeRir3D},
-        {"RirGridTranspose", InitializeRirGridTranspose, FinalizeRirGridTranspose},
-        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
-        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
-        {"RirGalleryPanel", InitializeRirGalleryPanel, FinalizeRirGalleryPanel},
-        {"RirGallery", InitializeRirGallery, FinalizeRirGallery},
-        {"RirToolsGallery", InitializeRirToolsGallery, FinalizeRirToolsGallery},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirToolsGallery");
     void SetUp() override
     {
         EditorsTest::SetUp();

@@ -3,6 +3,7 @@
 // A data grid on a shown form beside a real chart, with helpers that type into its cells the ways a
 // user does.
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirChartGrid.h"
 #include "chart/series/Rir3D.h"
 #include "chart/series/Series.h"
@@ -18,11 +19,13 @@
 
 class ChartGridTest : public EditorsTest {
 protected:
+    // The chart units past the editors fixture's through the grid, started in order and ended in
+    // reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirChartGrid");
     void SetUp() override
     {
         EditorsTest::SetUp();
-        InitializeRirNavigator();
-        InitializeRirChartGrid();
+        InitializeUnits(Units);
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 420, 300);
         grid = new TChartGrid(form.get());
@@ -34,8 +37,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FinalizeRirChartGrid();
-        FinalizeRirNavigator();
+        FinalizeUnits(Units);
         EditorsTest::TearDown();
     }
 

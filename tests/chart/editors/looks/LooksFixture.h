@@ -6,6 +6,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirCustomShapeEditor.h"
 #include "chart/editors/RirEdi3D.h"
 #include "chart/editors/RirEdiLege.h"
@@ -30,22 +31,9 @@
 
 class LooksTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"Series", InitializeSeries, nullptr},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirEdiLege", InitializeRirEdiLege, FinalizeRirEdiLege},
-        {"RirEdiTitl", InitializeRirEdiTitl, FinalizeRirEdiTitl},
-        {"RirEdiPane", InitializeRirEdiPane, FinalizeRirEdiPane},
-        {"RirEdiPage", InitializeRirEdiPage, FinalizeRirEdiPage},
-        {"RirEdiWall", InitializeRirEdiWall, FinalizeRirEdiWall},
-        {"RirEdi3D", InitializeRirEdi3D, FinalizeRirEdi3D},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirEdi3D");
     void SetUp() override
     {
         EditorsTest::SetUp();

@@ -5,6 +5,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirChartGrid.h"
 #include "chart/editors/RirChartListBox.h"
 #include "chart/editors/RirCustomShapeEditor.h"
@@ -38,32 +39,9 @@
 
 class PagesTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirProCo", InitializeRirProCo, FinalizeRirProCo},
-        {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
-        {"Series", InitializeSeries, nullptr},
-        {"RirTools", InitializeRirTools, FinalizeRirTools},
-        {"RirFunci", InitializeRirFunci, nullptr},
-        {"RirLegendScrollBar", InitializeRirLegendScrollBar, FinalizeRirLegendScrollBar},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
-        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
-        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
-        {"RirSelectList", InitializeRirSelectList, FinalizeRirSelectList},
-        {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
-        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
-        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
-        {"RirScrollBarEditor", InitializeRirScrollBarEditor, FinalizeRirScrollBarEditor},
-        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
-        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
-        {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
-        {"RirEdiGene", InitializeRirEdiGene, FinalizeRirEdiGene},
-        {"RirEditTools", InitializeRirEditTools, FinalizeRirEditTools},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirEditTools");
     void SetUp() override
     {
         EditorsTest::SetUp();

@@ -3,6 +3,7 @@
 
 #include "tests/chart/editors/EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirPreview.h"
 #include "chart/editors/RirPreviewPanel.h"
 #include "chart/series/Series.h"
@@ -24,14 +25,9 @@ namespace {
 
 class Preview : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirPreviewPanel", InitializeRirPreviewPanel, FinalizeRirPreviewPanel},
-        {"RirPreview", InitializeRirPreview, FinalizeRirPreview},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirPreview");
     void SetUp() override
     {
         EditorsTest::SetUp();

@@ -6,6 +6,7 @@
 
 #include "../EditorsFixture.h"
 
+#include "chart/ChartUnits.h"
 #include "chart/editors/RirAreaEdit.h"
 #include "chart/editors/RirBarEdit.h"
 #include "chart/editors/RirBubbleEdit.h"
@@ -24,23 +25,9 @@
 
 class SeriesEditorsTest : public EditorsTest {
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"Series", InitializeSeries, nullptr},
-        {"RirBubble", InitializeRirBubble, FinalizeRirBubble},
-        {"RirStore", InitializeRirStore, FinalizeRirStore},
-        {"RirPoEdi", InitializeRirPoEdi, FinalizeRirPoEdi},
-        {"RirBubbleEdit", InitializeRirBubbleEdit, FinalizeRirBubbleEdit},
-        {"RirCustEdit", InitializeRirCustEdit, FinalizeRirCustEdit},
-        {"RirAreaEdit", InitializeRirAreaEdit, FinalizeRirAreaEdit},
-        {"RirFLineEdi", InitializeRirFLineEdi, FinalizeRirFLineEdi},
-        {"RirBarEdit", InitializeRirBarEdit, FinalizeRirBarEdit},
-        {"RirStackBarEdit", InitializeRirStackBarEdit, FinalizeRirStackBarEdit},
-        {"RirCircledEdit", InitializeRirCircledEdit, FinalizeRirCircledEdit},
-        {"RirPieEdit", InitializeRirPieEdit, FinalizeRirPieEdit},
-        {nullptr, nullptr, nullptr},
-    };
+    // The chart units past the editors fixture's that the tests stand on, started in order and
+    // ended in reverse.
+    static constexpr UnitSlice Units = ChartUnitSlice("RirLegendScrollBar", "RirPieEdit");
     void SetUp() override
     {
         EditorsTest::SetUp();

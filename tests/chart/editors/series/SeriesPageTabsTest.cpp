@@ -23,28 +23,14 @@ public:
     using SeriesEditorsTest::Add;
 
 protected:
-    // The units the tests stand on, started in order and ended in reverse; the table ends at the
-    // entry without a name.
-    static constexpr UnitEntry Units[] = {
-        {"RirNavigator", InitializeRirNavigator, FinalizeRirNavigator},
-        {"RirCustomShapeEditor", InitializeRirCustomShapeEditor, FinalizeRirCustomShapeEditor},
-        {"RirFormatting", InitializeRirFormatting, FinalizeRirFormatting},
-        {"RirChartGrid", InitializeRirChartGrid, FinalizeRirChartGrid},
-        {"RirChartListBox", InitializeRirChartListBox, FinalizeRirChartListBox},
-        {"RirEdiFunc", InitializeRirEdiFunc, FinalizeRirEdiFunc},
-        {"RirEdiSeri", InitializeRirEdiSeri, FinalizeRirEdiSeri},
-        {nullptr, nullptr, nullptr},
-    };
     void SetUp() override
     {
         SeriesEditorsTest::SetUp();
-        InitializeUnits(Units);
         host->Show();
     }
     void TearDown() override
     {
         host.reset();
-        FinalizeUnits(Units);
         SeriesEditorsTest::TearDown();
     }
 
