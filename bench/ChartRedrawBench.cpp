@@ -1,7 +1,10 @@
 // Redrawing a data chart as the channel window has it (axes, legend, grid bands) with 22 fast line
-// series of 86,400 points (a day at one point per second) at 850 x 503, side by side with the same
-// data in a QCustomPlot 2.1 plot of the same size. Also: adding one point per series with
-// AutoRepaint off, at several series lengths (the cost must not grow with the length).
+// series of 1,000 points (a recording that has just started) and of 86,400 points (a day at one point
+// per second) at 850 x 503, side by side with the same data in a QCustomPlot 2.1 plot of the same
+// size, antialiased (its default) and aliased. Goals: at most 1.0x the plot at 1,000 points, at most
+// 0.6x at 86,400. The chart's fixed cost (axes, labels, legend, grid bands, no points) is measured on
+// its own. Also: adding one point per series with AutoRepaint off, at several series lengths (the
+// cost must not grow with the length).
 
 #include "bench/BenchDataChart.h"
 #include "chart/engine/RirCanvas3D.h"
@@ -13,6 +16,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Threads.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
@@ -26,7 +31,7 @@ using namespace bench_data_chart;
 
 // The data chart of a channel window: 2-D, a legend, and grid bands on the left axis.
 struct DataChart {
-    explicit DataChart(int Points, int BandTransparency = 35)
+    explicit DataChart(int Points = PointCount, int BandTransparency = 35)
     {
         form = std::make_unique<TComponent>(nullptr);
         chart = MakeDataChart(form.get(), Points, BandTransparency, &lines);
@@ -54,6 +59,7 @@ void BM_ChartRedraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SeriesCount * state.range(0));
 }
 BENCHMARK(BM_ChartRedraw)
+    ->Args({1000, 35})
     ->Args({PointCount, 35})
     ->Args({PointCount, 0})
     ->Args({2, 35})
@@ -61,27 +67,48 @@ BENCHMARK(BM_ChartRedraw)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The chart's fixed cost: the series are emptied after the axes took the day's range, so that axes,
+// labels, legend (with every series' entry) and grid bands are drawn as with the day, but no point.
+void BM_ChartRedrawWithoutPoints(benchmark::State& state)
+{
+    RedrawChartOnly<DataChart>(state, [](DataChart& data) {
+        data.Draw();
+        for (TChartAxis* axis : {data.chart->BottomAxis(), data.chart->LeftAxis()})
+            axis->SetMinMax(axis->Minimum(), axis->Maximum());
+        for (TFastLineSeries* line : data.lines)
+            line->Clear();
+    });
+}
+BENCHMARK(BM_ChartRedrawWithoutPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same data, size, axes and legend in QCustomPlot; with its default antialiased lines, and
-// with antialiasing off as the chart draws.
+// with antialiasing off as the chart draws. Argument: points per series.
 void QCustomPlotReplot(benchmark::State& state, bool Antialiased)
 {
     StartChartUnits();
+    const int points = static_cast<int>(state.range(0));
     QCustomPlot plot;
     plot.setGeometry(0, 0, Width, Height);
+    // A widget that is never shown gets no resize event of its own, and the plot would keep the
+    // viewport and paint buffers of its default size.
+    QResizeEvent resize(plot.size(), QSize());
+    QCoreApplication::sendEvent(&plot, &resize);
+    if (plot.viewport() != QRect(0, 0, Width, Height))
+        state.SkipWithError("the plot did not take the chart's size");
     plot.legend->setVisible(true);
     plot.xAxis->setTicker(QSharedPointer<QCPAxisTickerDateTime>(new QCPAxisTickerDateTime));
     if (!Antialiased)
         plot.setNotAntialiasedElements(QCP::aeAll);
     const DayData& d = Data();
-    QVector<double> keys(PointCount);
-    for (int i = 0; i < PointCount; ++i)
+    QVector<double> keys(points);
+    for (int i = 0; i < points; ++i)
         keys[i] = 1704067200.0 + d.Seconds[static_cast<std::size_t>(i)];
     for (int s = 0; s < SeriesCount; ++s) {
         QCPGraph* graph = plot.addGraph();
         graph->setName(QString("Channel %1").arg(s + 1));
         graph->setPen(QPen(QColor::fromHsv((s * 37) % 360, 200, 200)));
         const std::vector<double>& v = d.Values[static_cast<std::size_t>(s)];
-        graph->setData(keys, QVector<double>(v.begin(), v.end()), true);
+        graph->setData(keys, QVector<double>(v.begin(), v.begin() + points), true);
     }
     plot.rescaleAxes();
     plot.replot();
@@ -89,7 +116,7 @@ void QCustomPlotReplot(benchmark::State& state, bool Antialiased)
         plot.replot(QCustomPlot::rpImmediateRefresh);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * SeriesCount * PointCount);
+    state.SetItemsProcessed(state.iterations() * SeriesCount * points);
 }
 void BM_QCustomPlotReplot(benchmark::State& state)
 {
@@ -99,8 +126,12 @@ void BM_QCustomPlotReplotAliased(benchmark::State& state)
 {
     QCustomPlotReplot(state, false);
 }
-BENCHMARK(BM_QCustomPlotReplot)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QCustomPlotReplotAliased)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QCustomPlotReplot)->Arg(1000)->Arg(PointCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QCustomPlotReplotAliased)
+    ->Arg(1000)
+    ->Arg(PointCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One point per series, as an update tick adds them, with AutoRepaint off: the segment is drawn
 // at once and nothing else happens, whatever the series already holds.

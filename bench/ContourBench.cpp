@@ -2,6 +2,9 @@
 // 850 x 503 bitmap, beside the lines of the same traced polylines drawn as raw QPainter lines into
 // an image of the same size. The chart's redraw is also measured without the series, so that the
 // series' own share shows, with the levels traced on the drawing thread only, and the tracing alone.
+// Goal: the redraw with the levels traced on one thread at most 3x the raw lines, both in the CPU time
+// of the whole process (which a busy machine does not stretch as it does wall time); the wall times
+// are kept beside them.
 
 #include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
@@ -96,6 +99,7 @@ void BM_ContourChartRedrawOneThread(benchmark::State& state)
     SetParallelHelpers(-1);
 }
 BENCHMARK(BM_ContourChartRedrawOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourChartRedrawOneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ChartRedrawWithoutSeries(benchmark::State& state)
 {
@@ -150,6 +154,7 @@ void BM_QPainterContourLines(benchmark::State& state)
     state.counters["segments"] = SegmentCount(s);
 }
 BENCHMARK(BM_QPainterContourLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QPainterContourLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,22 +4,36 @@
 // BM_DataFileReader loads the file as File > Open does (the file read whole, first line, column
 // titles, every row into the value series of a chart, the sections): /0 a day whose only label is the
 // first point's, /1 a day with an "Error!" label every hour. BM_DataFileFields reads the same fields
-// through the reader's scanner and conversion without putting them into a chart. BM_StrtodReference
-// only parses the number fields with strtod from memory, the comma turned into a point. The load
-// should take at most twice the reference's time.
+// through the reader's scanner and conversion without putting them into a chart.
+// BM_FromCharsReference only parses the number fields with std::from_chars, straight on the bytes in
+// memory (the decimal comma turned into a point before timing). The load should take at most twice
+// the reference's time.
+//
+// BM_OpenDayFile is the whole File > Open as the user meets it: a view window made, the day file loaded
+// into it (wait window, axes, pages, log, labels) and the first paint of its chart into an offscreen
+// bitmap of the chart's size. Goal: at most 2.5x the std::from_chars parse.
 
+#include "channel/classChannelHost.h"
+#include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
+#include "chart/series/RirFunci.h"
+#include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StringList.h"
 #include "services/classDataFileWriter.h"
 #include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classDataFileReader.h"
+#include "shell/classMainWindow.h"
 #include "tests/shell/DataFileTestView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -153,46 +167,113 @@ void BM_DataFileFields(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
 
-// Every number field of the rows (X, update interval, values) through strtod; labels are skipped.
-void BM_StrtodReference(benchmark::State& state)
+// The rows' bytes with the decimal comma turned into a point, the one change std::from_chars needs;
+// made once, before anything is timed.
+std::string RowsWithDecimalPoints(const std::string& bytes)
 {
-    const TDayFile& day = DayFile(false);
-    const std::string& bytes = day.Bytes;
     const std::size_t first = bytes.find('\n', bytes.find('\n', bytes.find('\n') + 1) + 1) + 1;
     const std::size_t last = bytes.find("[PROTOCOL]");
+    std::string rows = bytes.substr(first, last - first);
+    for (char& c : rows)
+        if (c == ',')
+            c = '.';
+    return rows;
+}
+
+// Every number field of the rows (X, update interval, values) through std::from_chars, straight on
+// the bytes; labels are skipped.
+void BM_FromCharsReference(benchmark::State& state)
+{
+    const TDayFile& day = DayFile(false);
+    const std::string rows = RowsWithDecimalPoints(day.Bytes);
+    const char* const end = rows.data() + rows.size();
     for (auto _ : state) {
         double sum = 0;
         long long numbers = 0;
-        char field[64];
         int column = 0;
-        std::size_t length = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const char c = bytes[i];
-            if (c == ';') {
-                if (column != 1) {
-                    field[length] = '\0';
-                    sum += std::strtod(field, nullptr);
-                    ++numbers;
-                }
-                ++column;
-                length = 0;
-            } else if (c == '\n') {
+        for (const char* p = rows.data(); p < end;) {
+            if (*p == '\r' || *p == '\n') {
                 column = 0;
-                length = 0;
-            } else if (c != '\r' && length + 1 < sizeof field) {
-                field[length++] = c == ',' ? '.' : c;
+                ++p;
+                continue;
+            }
+            if (column == 1) {
+                while (p < end && *p != ';')
+                    ++p;
+            } else {
+                double value = 0;
+                const std::from_chars_result r = std::from_chars(p, end, value);
+                if (r.ec != std::errc())
+                    break;
+                sum += value;
+                ++numbers;
+                p = r.ptr;
+            }
+            if (p < end && *p == ';') {
+                ++p;
+                ++column;
             }
         }
         if (numbers != static_cast<long long>(Rows) * (Columns + 2))
             state.SkipWithError("the reference did not see every number");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
+}
+
+// The program's windows, made once, as the program starts them.
+void StartProgramWindows()
+{
+    static const bool started = [] {
+        StartProgram();
+        InitializeForms();
+        InitializeRirFunci();
+        InitializeRirTools();
+        CreateProgramWindows();
+        if (frmMainWindow)
+            frmMainWindow->tmrPopUp->SetEnabled(false);
+        return frmMainWindow != nullptr;
+    }();
+    (void)started;
+}
+
+void BM_OpenDayFile(benchmark::State& state)
+{
+    const TDayFile& day = DayFile(false);
+    StartProgramWindows();
+    if (!frmMainWindow) {
+        state.SkipWithError("the main window could not be made");
+        return;
+    }
+    const AnsiString name(day.Path.string());
+    TBitmap picture;
+    for (auto _ : state) {
+        const int channel = frmMainWindow->CreateViewWindow();
+        TmdiSubWindow* window = channel >= 1 && channel < ChannelSlots ? mdiSubWindow[channel] : nullptr;
+        if (!window || !LoadDataFile(window, name)) {
+            state.SkipWithError("the day file did not open");
+            break;
+        }
+        TChart* chart = window->graDataGraph;
+        picture.SetSize(chart->Width(), chart->Height());
+        chart->Draw(picture.Canvas(), TRect(0, 0, chart->Width(), chart->Height()));
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+        if (window->ValueSeries[Columns - 1]->Count() != Rows)
+            state.SkipWithError("the day file did not open whole");
+        state.PauseTiming();
+        delete mdiSubWindow[channel];
+        mdiSubWindow[channel] = nullptr;
+        frmMainWindow->SetChannelUsed(channel, false);
+        ChannelInUse[channel] = false;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
 
 BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileFields)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StrtodReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDayFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -5,7 +5,8 @@
 // at most twice the reference's time.
 //
 // BM_ChartMemory adds the same day point by point, as the update tick does, and counts the bytes the
-// program holds for it against the raw doubles (22 x 86,400 x 2 x 8 bytes); the target is at most 2x.
+// program holds for it against the raw doubles (22 x 86,400 x 2 x 8 bytes): the live heap (target at
+// most 2x) and the resident memory the process grows by (target at most 1.2x).
 
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
@@ -228,13 +230,32 @@ void BM_ToCharsReference(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
 }
 
+// Resident bytes of the process: the second field of /proc/self/statm, in pages.
+long long ResidentBytes()
+{
+    long long size = 0;
+    long long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
 void BM_ChartMemory(benchmark::State& state)
 {
     long long held = 0;
+    long long resident = 0;
     for (auto _ : state) {
         const long long before = LiveBytes;
+        const long long residentBefore = ResidentBytes();
         auto scene = std::make_unique<TRecordingScene>();
         held = LiveBytes - before;
+        resident = ResidentBytes() - residentBefore;
+        if (resident <= 0)
+            state.SkipWithError("/proc/self/statm gives no resident size");
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -242,6 +263,8 @@ void BM_ChartMemory(benchmark::State& state)
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;
     state.counters["raw_MB"] = static_cast<double>(RawBytes) / 1e6;
     state.counters["held_per_raw"] = static_cast<double>(held) / static_cast<double>(RawBytes);
+    state.counters["resident_MB"] = static_cast<double>(resident) / 1e6;
+    state.counters["resident_per_raw"] = static_cast<double>(resident) / static_cast<double>(RawBytes);
 }
 
 } // namespace

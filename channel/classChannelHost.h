@@ -72,3 +72,7 @@ extern TChannelHost* ChannelHost;
 
 // The channel window of each slot (index 1 to 10; 0 stays empty).
 extern TmdiSubWindow* mdiSubWindow[ChannelSlots];
+
+// Per channel (index 1 to 10): a data-file name has been chosen. Set when the recording's name is
+// chosen, cleared when a program file of the channel cannot be created.
+extern bool FileNameChosen[ChannelSlots];

@@ -160,6 +160,8 @@ public:
     AnsiString RecordingPath;
     AnsiString DataFileName;
     AnsiString FirstFileName;
+    // The recording's hold on its section file (see TDataFileOwnership).
+    TDataFileOwnership FileOwnership;
     AnsiString DeviceName;
     CLanguage* Language = nullptr;
     CProgrammer* Programmers[ChannelSlots] = {};
@@ -169,6 +171,13 @@ public:
     int SeriesInUse = 0;
     int SectionNumber = 0;
     int CommErrorCount = 0;
+    // The warning about failed ticks came during this run of them: one box per loss at most.
+    bool CommWarningShown = false;
+    // Until the link has answered a whole poll cycle after the start, a tick adds no row (unless
+    // it failed): values read before the recording began, or never read, are no measurement of it.
+    bool AwaitingFirstAnswer = false;
+    std::uint64_t AnswersAtStart = 0;
+    std::uint64_t CyclesAtStart = 0;
     TChannelWindowMode Mode = cwmRecord;
     // Time maximum and minimum, left maximum and minimum, right maximum and minimum.
     double SavedAxisLimits[6] = {};
@@ -269,6 +278,7 @@ public:
     // --- What the data-file writer reads of the window ---
     TDataFileSource DataFileSource() override;
     void SetDataFileName(const AnsiString& name) override { DataFileName = name; }
+    bool MoveRecordingAside() override;
 
     // --- What the device link writes into its window, and reads of it (its channel view) ---
     void LogLine(const AnsiString& line) override; // memSerialData

@@ -96,6 +96,8 @@ inline constexpr UnitEntry ChartUnits[] = {
     {"Chart", InitializeChart, FinalizeChart},
     {"ChartRegistries", InitializeChartRegistries, FinalizeChartRegistries},
     {"Series", InitializeSeries, nullptr},
+    // The standard types lead the gallery: registered ahead of the units of the other types.
+    {"StandardSeries", RegisterRirStandardSeries, nullptr},
     {"RirTools", InitializeRirTools, FinalizeRirTools},
     {"RirFunci", InitializeRirFunci, nullptr},
     {"RirBSpline", InitializeRirBSpline, FinalizeRirBSpline},

@@ -3,17 +3,8 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/forms/Sound.h"
 #include "platform/forms/StdCtrls.h"
-
-namespace {
-
-// The system's default beep. The toolkit has no sound output yet; the dialog counts its beeps so
-// that the warning is observable until it has.
-void DefaultBeep()
-{
-}
-
-} // namespace
 
 KELVANOR_PUBLISHED(TfrmIdentification)
 {
@@ -41,6 +32,6 @@ void TfrmIdentification::FormDeactivate(TObject*)
     if (FOkPressed)
         return;
     ++BeepCount;
-    DefaultBeep();
+    MessageBeep(0);
     SetFocus();
 }

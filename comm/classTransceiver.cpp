@@ -2,6 +2,7 @@
 
 #include "comm/classbrenkprotocol.h"
 #include "comm/classchannel.h"
+#include "comm/classseriallink.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/SerialPort.h"
 
@@ -40,20 +41,23 @@ void SerialPurge(TSerialPort* port)
     port->Purge(SerialPurgeRxClear);
 }
 
-void SerialWrite(TSerialPort* port, const AnsiString& frame, int count)
+bool SerialWrite(TSerialPort* port, const AnsiString& frame, int count)
 {
     count = std::min(count, frame.Length());
     if (port && count > 0)
-        port->Write(frame.c_str(), count);
+        return port->Write(frame.c_str(), count) >= 0;
+    return true;
 }
 
-AnsiString SerialRead(TSerialPort* port, int count)
+AnsiString SerialRead(TSerialPort* port, int count, bool* failed)
 {
     count = std::min(count, SerialAnswerBuffer);
     if (!port || count <= 0)
         return AnsiString();
     char buffer[SerialAnswerBuffer];
     const int n = port->Read(buffer, count);
+    if (failed)
+        *failed = n < 0;
     return n > 0 ? AnsiString(buffer, static_cast<std::size_t>(n)) : AnsiString();
 }
 
@@ -70,6 +74,19 @@ void BlankLineBreaks(AnsiString& text)
         if (c == '\n' || c == '\f' || c == '\r')
             text[i] = ' ';
     }
+}
+
+bool AnswerBelongsTo(const AnsiString& request, const AnsiString& answer)
+{
+    // Request "[M01G...", "[M01S081...": the letter is character 5, the group digit character 8;
+    // the answer "[S01G...", "[S01S1F1..." carries them at the same places.
+    if (request.Length() < 5 || answer.Length() < 5)
+        return true;
+    if (request[5] != answer[5])
+        return false;
+    if (request[5] != 'S')
+        return true;
+    return request.Length() >= 8 && answer.Length() >= 8 && request[8] == answer[8];
 }
 
 // --- Polling thread -------------------------------------------------------------------------------
@@ -116,6 +133,7 @@ void CTransceiver::EndCycle()
     if (CurrentRow != RowCount || !FProtocol || !Link)
         return;
     Link->PollRequest = false;
+    Link->NoteCycleEnd();
     CurrentRow = 0;
     FProtocol->SetPollRow(Row0Frame, 0, Row0FrameLength, Row0AnswerLength);
     if (CRow != -1)
@@ -181,14 +199,47 @@ void CTransceiver::Execute()
     }
 }
 
+void CSerialTransceiver::Failed(bool portFailed)
+{
+    Link->CommError = true;
+    auto* link = dynamic_cast<CSerialLink*>(Link);
+    const bool renew = Link->NoteFailure(Channel, portFailed);
+    if (portFailed || (renew && link && link->ReopensAfterTimeouts())) {
+        if (link)
+            link->DropFailedPort();
+        else if (PortHandle)
+            PortHandle->Close();
+        PortHandle.reset();
+    }
+}
+
 void CSerialTransceiver::Transact()
 {
-    TSerialPort* port = PortHandle.get();
+    Link->NoteRequest();
+    auto* link = dynamic_cast<CSerialLink*>(Link);
+    if (link && (link->PortFailed() || (PortHandle && !PortHandle->IsOpen()))) {
+        // The port failed on an earlier pass (here or on another channel of the bus): every pass
+        // tries to open it again; the loss is in the event log already.
+        PortHandle = link->ReopenPort();
+        if (!PortHandle) {
+            Link->CommError = true;
+            return;
+        }
+    }
+    // Held for the pass: a failure below lets go of the link's and the thread's handles.
+    const std::shared_ptr<TSerialPort> held = PortHandle;
+    TSerialPort* port = held.get();
+    // What is left of an earlier answer must not be read as this one.
     SerialPurge(port);
-    SerialWrite(port, RequestFrame, RequestLength);
-    AnsiString answer = SerialRead(port, AnswerLength);
+    bool failed = !SerialWrite(port, RequestFrame, RequestLength);
+    AnsiString answer = failed ? AnsiString() : SerialRead(port, AnswerLength, &failed);
+    if (failed) {
+        Failed(true);
+        return;
+    }
     BlankLineBreaks(answer);
-    if (!answer.IsEmpty() && answer[1] != '[') {
+    const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));
+    if (garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
         if (!Link)
@@ -201,6 +252,9 @@ void CSerialTransceiver::Transact()
     if (answer.IsEmpty()) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Timeout !"), Channel);
+        // A device that sends bytes is there: only silence counts towards a loss.
+        if (Link && !garbled)
+            Failed(false);
         return;
     }
     LastAnswer = answer;

@@ -79,12 +79,17 @@ class CSerialTransceiver : public CTransceiver {
 public:
     using CTransceiver::CTransceiver;
 
-    // Purge, write, read the answer; a garbled start purges and drains the line.
+    // Purge, write, read the answer; a garbled start, or an answer to another request, purges and
+    // drains the line. A port that fails is closed, and the following passes open it again.
     void Transact() override;
 
     // The port the thread works with; shared with the link (and, for RS485, with the other
     // channels on the same bus). The port closes when its last user lets go of it.
     std::shared_ptr<TSerialPort> PortHandle;
+
+private:
+    // Counts a time-out or a failure of the port; the port goes when the link is lost.
+    void Failed(bool portFailed);
 };
 
 // The fixed texts of a polling or identification thread that ended on an exception.
@@ -99,11 +104,15 @@ void ShowThreadFatalError(TThread* thread);
 constexpr int SerialAnswerBuffer = 100;
 // Drops what waits in both directions of the port.
 void SerialPurge(TSerialPort* port);
-// Writes the first count characters of frame (at most its length).
-void SerialWrite(TSerialPort* port, const AnsiString& frame, int count);
-// Reads up to count characters (at most SerialAnswerBuffer) within the port's read time-out.
-AnsiString SerialRead(TSerialPort* port, int count);
+// Writes the first count characters of frame (at most its length); false when the port failed.
+bool SerialWrite(TSerialPort* port, const AnsiString& frame, int count);
+// Reads up to count characters (at most SerialAnswerBuffer) within the port's read time-out;
+// *failed (when given) tells a failing port from a mere time-out.
+AnsiString SerialRead(TSerialPort* port, int count, bool* failed = nullptr);
 // Clears the port's error state after a transaction.
 void SerialClearError(TSerialPort* port);
 // Line feeds, form feeds and carriage returns become blanks.
 void BlankLineBreaks(AnsiString& text);
+// Whether an answer is one to this request: the same command letter, and for "S" the same group
+// digit. A late answer to an earlier request is not.
+bool AnswerBelongsTo(const AnsiString& request, const AnsiString& answer);

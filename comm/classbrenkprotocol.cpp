@@ -26,6 +26,34 @@ int SlaveAddressOf(int channel)
     return 1;
 }
 
+// The decoded fields of each answer type: command letter, sub-command ('\0' for none), then
+// position and width of each field.
+struct TAnswerFields {
+    char Letter;
+    char Sub;
+    struct {
+        int Position;
+        int Width;
+    } Fields[6];
+};
+
+const TAnswerFields AnswerFields[] = {
+    {'G', '\0', {{10, 4}, {14, 4}, {18, 4}}}, // setpoint, internal, external
+    {'L', '\0', {{8, 4}, {12, 4}}}, // lower and upper setpoint limit
+    {'S', '1', {{9, 4}, {13, 4}, {17, 4}}}, // T0, TC, T1
+    {'S', '2', {{9, 2}, {11, 2}, {13, 2}, {15, 2}, {17, 4}, {25, 4}}}, // V, HT, heating, F, I, AIF
+    {'S', '3', {{9, 4}, {13, 4}, {17, 4}}}, // TU, TX1, TX0
+    {'P', '\0', {{9, 4}, {13, 4}}}, // speed, pressure
+    {'C', '\0', {{12, 4}, {16, 4}, {20, 4}, {24, 1}, {25, 1}}}, // analogue outputs, contact, ECS
+    {'F', '\0', {{8, 8}}}, // serial number
+    {'V', '\0', {{6, 2}}}, // the length field that tells where the name ends
+};
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 bool ValidCell(int row, int column)
 {
     return row >= 0 && row < CBrenkProtocol::TableRows && column >= 0 && column < 3;
@@ -41,6 +69,32 @@ AnsiString TvrChecksum(const AnsiString& text, int count)
     static const char digits[] = "0123456789ABCDEF";
     char result[2] = {digits[(sum >> 4) & 0xF], digits[sum & 0xF]};
     return AnsiString(result, 2);
+}
+
+bool TvrValueFieldsValid(const AnsiString& answer)
+{
+    const int length = answer.Length();
+    if (length < 5)
+        return true;
+    const char letter = answer[5];
+    const char sub = length >= 8 ? answer[8] : '\0';
+    // The checksum and the terminating character take the last three characters.
+    const int lastData = length - 3;
+    for (const TAnswerFields& type : AnswerFields) {
+        if (type.Letter != letter || (type.Sub != '\0' && type.Sub != sub))
+            continue;
+        for (const auto& field : type.Fields) {
+            if (field.Width == 0)
+                break;
+            if (field.Position + field.Width - 1 > lastData)
+                return false;
+            for (int i = field.Position; i < field.Position + field.Width; ++i)
+                if (!IsHexDigit(answer[i]))
+                    return false;
+        }
+        return true;
+    }
+    return true;
 }
 
 CBrenkProtocol::CBrenkProtocol(int channel)

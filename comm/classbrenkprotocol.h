@@ -58,3 +58,9 @@ extern const TProbeRequest ProbeRequests[CBrenkProtocol::ProbeRequestCount];
 
 // The low byte of the sum of the character codes, as two upper-case hexadecimal digits.
 AnsiString TvrChecksum(const AnsiString& text, int count);
+
+// True when every field that is decoded from an answer of this command letter (and, for "S", the
+// sub-command at position 8) holds hexadecimal digits only and ends before the checksum. Answers of
+// other letters carry no such field. A field that fails is a faulty answer, like a checksum that
+// does not match: a value the device never sent must not be shown or recorded as 0.
+bool TvrValueFieldsValid(const AnsiString& answer);

@@ -2,6 +2,7 @@
 
 #include "comm/classbrenkprotocol.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/system/Threads.h"
 #include "services/classlanguage.h"
 
 #include <cmath>
@@ -127,7 +128,8 @@ bool CChannel::AnswerFramingValid(const AnsiString& answer)
     // Digits that are no hexadecimal number cannot match any sum: such an answer is garbled.
     if (!ReadHex(answer, length - 2, 2, expected))
         return false;
-    return TvrChecksum(answer, length - 3) == answer.SubString(length - 2, 2).UpperCase();
+    return TvrChecksum(answer, length - 3) == answer.SubString(length - 2, 2).UpperCase()
+        && TvrValueFieldsValid(answer);
 }
 
 int CChannel::AnswerAddress(const AnsiString& answer)
@@ -187,6 +189,56 @@ int CChannel::ValueGroupSeries(char group, const int** series)
     if (series)
         *series = list;
     return count;
+}
+
+// --- Whether the device is heard ----------------------------------------------------------------
+
+void CChannel::NoteRequest()
+{
+    if (!FAsked) {
+        FAsked = true;
+        FAskedSince = GetTickCount();
+    }
+}
+
+void CChannel::NoteAnswer(int channel)
+{
+    FAsked = false;
+    FTimeoutsInRow = 0;
+    ++FAnswerCount;
+    if (FLinkLost) {
+        FLinkLost = false;
+        WindowLogLine(channel, DatedLine(" " + LanguageText(TextLinkBack)));
+    }
+}
+
+bool CChannel::NoteFailure(int channel, bool portFailed)
+{
+    if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
+        return false;
+    ReportLoss(channel, AnsiString());
+    return true;
+}
+
+void CChannel::ReportLoss(int channel, const AnsiString& reason)
+{
+    FTimeoutsInRow = 0;
+    if (FLinkLost)
+        return;
+    FLinkLost = true;
+    AnsiString line = DatedLine(" " + LanguageText(TextLinkLost));
+    if (!reason.IsEmpty())
+        line += " (" + reason + ")";
+    WindowLogLine(channel, line);
+}
+
+bool CChannel::ValuesCurrent() const
+{
+    const int limit = StaleAfterMs();
+    if (!FAsked || limit <= 0)
+        return true;
+    // Compared by difference: the millisecond counter wraps.
+    return GetTickCount() - FAskedSince <= static_cast<std::uint32_t>(limit);
 }
 
 // --- Parsing --------------------------------------------------------------------------------------
@@ -265,7 +317,10 @@ void CChannel::DecodeAnswer(const AnsiString& answer, int channel, const AnsiStr
         SerialText = AnsiString(n);
     } else if (letter == 'V') {
         DecodeDeviceName(answer, channel, interfaceText);
+    } else {
+        return;
     }
+    NoteAnswer(channel);
 }
 
 void CChannel::DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText)

@@ -6,6 +6,7 @@
 #include "platform/rtl/AnsiString.h"
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 class CChannel;
@@ -222,6 +223,29 @@ public:
     // What the link has written into its channel window (see TChannelWindowRecord).
     TChannelWindowRecord WindowRecord;
 
+    // --- Whether the device is heard (user-interface thread) ---
+    // A pass is about to ask the device (whether or not the request can go out).
+    void NoteRequest();
+    // A framed, checked answer was decoded: the values are current again, and a lost link is
+    // back (one line in the event log).
+    void NoteAnswer(int channel);
+    // A transaction got no answer at all, or the port or connection failed. The link counts as
+    // lost at once after a failure of the port, or after LossTimeouts time-outs in a row; the
+    // loss is written to the event log once. Returns true when the link should let go of its port
+    // or connection and make it anew: at a failure, and after every LossTimeouts time-outs in a
+    // row (the port opened again may not lead to the device yet).
+    bool NoteFailure(int channel, bool portFailed);
+    // False once the device has not answered for longer than one full poll cycle plus the
+    // answer's time-out after it was asked: the values then are no measurement of now.
+    bool ValuesCurrent() const;
+    // Framed, checked answers decoded so far.
+    std::uint64_t AnswerCount() const { return FAnswerCount; }
+    // Poll cycles completed so far (every row asked once).
+    void NoteCycleEnd() { ++FCycleCount; }
+    std::uint64_t CycleCount() const { return FCycleCount; }
+    bool LinkLost() const { return FLinkLost; }
+    static constexpr int LossTimeouts = 3;
+
     // --- Answer decoding, shared by every link class ---
     // The field of width characters at position as a hexadecimal 16-bit value in hundredths:
     // signed unless the device name selects unsigned; 0 when the field is not hexadecimal.
@@ -231,7 +255,8 @@ public:
     // True when the device name selects unsigned 16-bit fields.
     bool UnsignedFields() const;
 
-    // Start "[S", at least 7 characters and a checksum that matches (hexadecimal digits only).
+    // Start "[S", at least 7 characters, a checksum that matches (hexadecimal digits only) and
+    // value fields of hexadecimal digits (TvrValueFieldsValid); any other answer is faulty.
     static bool AnswerFramingValid(const AnsiString& answer);
     // The slave address an answer carries (characters 3 and 4); 1 when they are no number.
     static int AnswerAddress(const AnsiString& answer);
@@ -254,11 +279,18 @@ public:
     static int ValueGroupSeries(char group, const int** series);
 
 protected:
+    // One full poll cycle plus an answer's time-out, in milliseconds; 0 when the link polls no
+    // cycle (its values never go stale).
+    virtual int StaleAfterMs() const { return 0; }
+    // Logs the loss of the link once (reason, when not empty, follows the text in brackets).
+    void ReportLoss(int channel, const AnsiString& reason);
+
     // ParseAnswer of the serial links: slaveAddress > 0 makes the link ignore answers of other
     // slaves (RS485); interfaceText ends the connection line of a V answer.
     void ParseSerialAnswer(
         const AnsiString& answer, int channel, int slaveAddress, const AnsiString& interfaceText);
-    // ParseAnswer of the TCP/IP link: no address check, a checksum mismatch is an error.
+    // ParseAnswer of the TCP/IP link: no address check, a faulty answer (checksum or value field) is an
+    // error.
     void ParseNetworkAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);
     // Decodes a framed, checked answer by its command letter.
     void DecodeAnswer(const AnsiString& answer, int channel, const AnsiString& interfaceText);
@@ -286,4 +318,15 @@ public:
 
 private:
     void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);
+
+    std::uint32_t FAskedSince = 0; // when the device was first asked after its last answer
+    bool FAsked = false;
+    int FTimeoutsInRow = 0;
+    bool FLinkLost = false;
+    std::uint64_t FAnswerCount = 0;
+    std::uint64_t FCycleCount = 0;
 };
+
+// Texts of the event log for a link that is lost and back (program text table ids).
+constexpr int TextLinkLost = 428;
+constexpr int TextLinkBack = 429;

@@ -6,6 +6,8 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TextPortNotAccessible = 175;
@@ -46,6 +48,15 @@ void CDeviceLink::EndTransceiver()
     }
     t->WaitFor();
     delete t;
+}
+
+int CDeviceLink::StaleAfterMs() const
+{
+    if (!Transceiver)
+        return 0;
+    const int timeout = std::max(AnswerTimeoutMs(), 0);
+    const int rows = std::max(Transceiver->RowCount, 1);
+    return rows * (std::max(LinkTimings.PassPause, 0) + timeout) + timeout;
 }
 
 CTransceiver* CDeviceLink::OwnTransceiver(int channel) const

@@ -39,6 +39,11 @@ public:
     CIdentification* Identification = nullptr;
 
 protected:
+    // The rows of a poll cycle, each a pass with its pause and at most one answer's time-out,
+    // and the time-out once more.
+    int StaleAfterMs() const override;
+    // The longest wait for one answer, in milliseconds.
+    virtual int AnswerTimeoutMs() const = 0;
     // Whether a polling thread is of this link's kind (a run-time type test).
     virtual bool IsOwnKind(const TThread* thread) const = 0;
     // Closes (lets go of) the port or the connection.

@@ -1,6 +1,7 @@
 #include "comm/classrs485.h"
 
 #include "comm/classTransceiverRS485.h"
+#include "platform/system/SerialPort.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool CRS485::ConnectedOnPort(int channel) const
     return link && link != this && link->GetInterfaceName() == "RS485" && link->GetPortName() == PortName;
 }
 
-bool CRS485::Open(int channel)
+std::shared_ptr<TSerialPort> CRS485::OpenOrSharePort()
 {
     PortHandle = OpenPort();
     SharedHandle = PortHandle;
@@ -37,11 +38,23 @@ bool CRS485::Open(int channel)
         for (int i = 1; i < ChannelSlots; ++i) {
             if (!ConnectedOnPort(i))
                 continue;
-            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]); t && t->PortHandle)
+            // A port that failed is closed; the channel that opens it again shares the new one.
+            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]);
+                t && t->PortHandle && t->PortHandle->IsOpen())
                 SharedHandle = t->PortHandle;
         }
     }
-    if (!SharedHandle) {
+    return SharedHandle;
+}
+
+std::shared_ptr<TSerialPort> CRS485::OpenAgain()
+{
+    return OpenOrSharePort();
+}
+
+bool CRS485::Open(int channel)
+{
+    if (!OpenOrSharePort()) {
         ShowPortError();
         return false;
     }

@@ -20,6 +20,8 @@ public:
     // Answers of other slaves are dropped.
     void ParseAnswer(TThread* sender, const AnsiString& answer, int channel) override;
     AnsiString GetInterfaceName() override { return "RS485"; }
+    // The bus is shared: one silent slave must not close the port under the others.
+    bool ReopensAfterTimeouts() const override { return false; }
 
     // The port this link works with: its own, or the one it shares. Every channel on the bus
     // holds it, and it closes when the last of them lets go.
@@ -28,10 +30,15 @@ public:
 
 protected:
     TSerialPort* WorkPort() const override { return SharedHandle.get(); }
+    // Opens the port again, or shares it when another channel on the bus has opened it already.
+    std::shared_ptr<TSerialPort> OpenAgain() override;
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 
 private:
     // Channel i polls an RS485 device on this link's port.
     bool ConnectedOnPort(int channel) const;
+    // This link's own port, or the open port of a connected channel on the same bus; empty when
+    // neither is to be had.
+    std::shared_ptr<TSerialPort> OpenOrSharePort();
 };

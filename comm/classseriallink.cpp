@@ -50,8 +50,33 @@ std::shared_ptr<TSerialPort> CSerialLink::OpenPort() const
     return port;
 }
 
+std::shared_ptr<TSerialPort> CSerialLink::ReopenPort()
+{
+    std::shared_ptr<TSerialPort> port = OpenAgain();
+    if (port)
+        FPortFailed = false;
+    return port;
+}
+
+std::shared_ptr<TSerialPort> CSerialLink::OpenAgain()
+{
+    PortHandle = OpenPort();
+    return PortHandle;
+}
+
+void CSerialLink::DropFailedPort()
+{
+    if (TSerialPort* port = WorkPort())
+        port->Close();
+    if (auto* t = dynamic_cast<CSerialTransceiver*>(Transceiver); t && t->PortHandle)
+        t->PortHandle->Close();
+    ClosePort(OpenChannel);
+    FPortFailed = true;
+}
+
 void CSerialLink::ReleasePort()
 {
+    FPortFailed = false;
     PortHandle.reset();
     if (auto* t = dynamic_cast<CSerialTransceiver*>(Transceiver))
         t->PortHandle.reset();

@@ -22,6 +22,17 @@ public:
         int answerLength, TfrmIdentification* dialog, AnsiString* answer) override;
     AnsiString GetPortName() override { return PortName; }
 
+    // After the port failed: opens it again by its name (a device that came back may sit behind
+    // another device file now); empty when it cannot be opened yet.
+    std::shared_ptr<TSerialPort> ReopenPort();
+    // Lets go of a port that failed; every holder of it finds it closed and opens it again.
+    void DropFailedPort();
+    // The port went because it failed (not because the link was told to close it): the polling
+    // thread opens it again.
+    bool PortFailed() const { return FPortFailed; }
+    // Whether time-outs in a row make the link close and reopen its port.
+    virtual bool ReopensAfterTimeouts() const { return true; }
+
     AnsiString PortName = "NOPORT";
     // The port this link opened itself (empty when it could not, or after a close).
     std::shared_ptr<TSerialPort> PortHandle;
@@ -33,6 +44,9 @@ public:
     int UpdateInterval = 0; // seconds
 
 protected:
+    int AnswerTimeoutMs() const override { return ReadTimeout; }
+    // ReopenPort's work: this link's own port opened again.
+    virtual std::shared_ptr<TSerialPort> OpenAgain();
     // Opens PortName for this program alone and configures it; empty when it cannot be opened.
     std::shared_ptr<TSerialPort> OpenPort() const;
     // The port the probes work with.
@@ -41,6 +55,7 @@ protected:
     void ReleasePort();
 
 private:
+    bool FPortFailed = false;
     AnsiString ProbeExchange(
         const char* frame, int frameLength, int answerLength, TfrmIdentification* dialog);
 };

@@ -45,6 +45,50 @@ CTCPIP::CTCPIP()
     DeviceName = LanguageText(TextUnknown);
 }
 
+CTCPIP::~CTCPIP() = default;
+
+void CTCPIP::WatchSocket(int channel)
+{
+    TZSocket* socket = Socket(channel);
+    if (!socket)
+        return;
+    std::weak_ptr<int> alive = FAlive;
+    socket->OnError = [this, alive, channel](TObject*, int code, const AnsiString&, TSocketHandle) {
+        if (!alive.expired())
+            SocketFailed(channel, code);
+    };
+    socket->OnClose = [this, alive, channel](TObject*) {
+        if (!alive.expired())
+            SocketFailed(channel, 0);
+    };
+}
+
+void CTCPIP::SocketFailed(int channel, int code)
+{
+    FBroken = true;
+    CommError = true;
+    ReportLoss(channel, code != 0 ? AnsiString(code) : AnsiString());
+}
+
+void CTCPIP::DrainInput(TZSocket* socket)
+{
+    // Each read takes up to the component's buffer; the bound keeps a flooding peer from holding
+    // the pass for ever.
+    constexpr int MaxReads = 64;
+    for (int i = 0; socket && i < MaxReads && !socket->GetText().IsEmpty(); ++i) { }
+}
+
+void CTCPIP::Reconnect(int channel)
+{
+    TZSocket* socket = Socket(channel);
+    if (!socket)
+        return;
+    FBroken = false;
+    if (socket->SocketHandle() != InvalidSocket)
+        socket->ZClose();
+    socket->ZConnect();
+}
+
 bool CTCPIP::ReadSettings(int channel)
 {
     const TConnectionControls controls = WindowControls(channel);
@@ -70,6 +114,8 @@ bool CTCPIP::Open(int channel)
     auto* thread = new CTransceiverTCPIP(true);
     InstallTransceiver(thread, channel);
     thread->AnswerWait = AnswerWait;
+    WatchSocket(channel);
+    FBroken = false;
     if (TZSocket* socket = Socket(channel))
         socket->ZConnect();
     // The connection comes about asynchronously; the identification's first probe needs it.
@@ -87,6 +133,7 @@ void CTCPIP::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int chan
 AnsiString CTCPIP::ProbeExchange(int channel, const char* frame, TfrmIdentification* dialog)
 {
     TZSocket* socket = Socket(channel);
+    DrainInput(socket);
     if (socket)
         socket->SetText(frame ? frame : "");
     Sleep(static_cast<unsigned>(AnswerWait));
@@ -120,6 +167,8 @@ bool CTCPIP::IsOwnKind(const TThread* thread) const
 
 void CTCPIP::ClosePort(int channel)
 {
-    if (TZSocket* socket = Socket(channel))
+    // A connection that is already gone has nothing to close (and no loss to tell).
+    TZSocket* socket = Socket(channel);
+    if (socket && socket->SocketHandle() != InvalidSocket)
         socket->ZClose();
 }

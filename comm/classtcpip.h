@@ -5,22 +5,27 @@
 
 #include "comm/classdevicelink.h"
 
+#include <memory>
+
 class TZSocket;
 
 class CTCPIP : public CDeviceLink {
 public:
     // The device name starts as text 176 ("Unknown") in the current language.
     CTCPIP();
+    ~CTCPIP() override;
 
     // The address and port from the channel window, written into its socket component. False,
     // with nothing set, when either is left empty or the address is no dotted address of four
     // numbers 0 to 255 (blanks around a number are dropped, as the mask leaves them).
     bool ReadSettings(int channel) override;
     // Starts connecting and gives the connection time before the identification; never fails:
-    // a connection that does not come about shows as the component's error and failed probes.
+    // a connection that does not come about shows as a loss in the event log and failed probes.
+    // From then on the component's errors and the device closing the connection go to the event
+    // log (once per loss), never into a message box.
     bool Open(int channel) override;
     int GetSlaveAddress() override { return 1; }
-    // A checksum mismatch counts as a communication error.
+    // A faulty answer (checksum or value field) counts as a communication error.
     void ParseAnswer(TThread* sender, const AnsiString& answer, int channel) override;
     int ProbeCommand(char letter, int channel, const char* frame, int frameLength, int answerLength,
         TfrmIdentification* dialog, AnsiString* answer) override;
@@ -29,6 +34,15 @@ public:
 
     // The channel window's socket component.
     TZSocket* Socket(int channel) const { return WindowSocket(channel); }
+    // The connection was reset, refused or closed, or the device stopped answering: the next pass
+    // connects again.
+    bool ConnectionBroken() const { return FBroken; }
+    void MarkBroken() { FBroken = true; }
+    // Closes what is left of the connection and starts a new one.
+    void Reconnect(int channel);
+    // Throws away what has arrived: whatever is left of an earlier answer (one that came late)
+    // belongs to its own request, not to the next one.
+    static void DrainInput(TZSocket* socket);
 
     AnsiString Address; // dotted, without leading zeros
     AnsiString PortText;
@@ -36,9 +50,17 @@ public:
     int AnswerWait = 0; // milliseconds between a request and reading its answer
 
 protected:
+    int AnswerTimeoutMs() const override { return AnswerWait; }
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 
 private:
     AnsiString ProbeExchange(int channel, const char* frame, TfrmIdentification* dialog);
+    // Routes the component's errors and closes to this link while it lives.
+    void WatchSocket(int channel);
+    void SocketFailed(int channel, int code);
+
+    bool FBroken = false;
+    // The component's handlers hold it weakly: a link that is gone hears nothing more.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

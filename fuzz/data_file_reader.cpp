@@ -103,6 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("a column count outside -1 .. 25");
     if (columns < 0)
         return 0;
+    // A title as read is written back unchanged, and reads back the same: it keeps no line break at
+    // its end, where the next reading would drop one.
+    for (int s = 0; s < columns; ++s) {
+        const std::string& title = view.series[s]->Title().str();
+        if (!title.empty() && (title.back() == '\r' || title.back() == '\n'))
+            FuzzFail("a column title ends in a line break");
+    }
     const TDataFileRows rows = reader.ReadRows(columns);
     if (!reader.EndOfData)
         FuzzFail("the rows ended without EndOfData");

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         = framed ? TvrAnswer("[S01" + AnsiString(letter) + AnsiString(rest)) : AnsiString(rest);
 
     if (framed) {
-        if (!CChannel::AnswerFramingValid(answer))
-            FuzzFail("a correctly framed answer fails its framing check");
+        // A correctly framed answer is faulty only for a value field that is not hexadecimal.
+        if (CChannel::AnswerFramingValid(answer) != TvrValueFieldsValid(answer))
+            FuzzFail("a correctly framed answer is judged by more than its value fields");
         if (CChannel::AnswerAddress(answer) != 1 || CChannel::ProbeResult(answer, letter) != 0)
             FuzzFail("a correctly framed answer is not recognised as the command's answer");
     }

@@ -8,6 +8,7 @@
 #include "platform/forms/ModalHook.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classFileReader.h"
+#include "shell/classFileReader/Import.h"
 #include "tests/shell/DataFileTestView.h"
 
 #include <cstdlib>
@@ -60,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     TfrmFileReader* dialog = StartProgram();
     TBareDataView view;
+    // The window as an earlier file left it: every series filled, titled, shown and listed.
+    for (int k = 0; k < DataFileSeriesCount; ++k) {
+        view.series[k]->SetTitle("earlier");
+        view.series[k]->AddXY(1, 1);
+        view.series[k]->SetActive(true);
+        view.series[k]->SetShowInLegend(true);
+    }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     TDataFileBytes file(bytes);
     const bool accepted = dialog->AnalyseXluFile(&file, "/lab/fuzz.xlu", view);
@@ -80,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzFail("the value series of one import differ in length");
     if (static_cast<std::size_t>(rows) > size)
         FuzzFail("more rows than bytes");
+    // Nothing of the earlier file is left: the legend lists the file's columns and no other.
+    const int columns = ImportSeriesColumns();
+    for (int k = 0; k < DataFileSeriesCount; ++k) {
+        TChartSeries* series = view.series[k];
+        if (series->ShowInLegend() != (k < columns))
+            FuzzFail("the legend lists another series than the file's columns");
+        if (k < columns && series->Title() != ImportColumnTitles[k])
+            FuzzFail("a column keeps the title of an earlier file");
+        if (k >= columns && series->Count() > 0)
+            FuzzFail("a series of an earlier file keeps its points");
+    }
     return 0;
 }
 

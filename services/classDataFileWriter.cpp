@@ -466,6 +466,12 @@ TDataFileResult WriteDataFile(
     try {
         const AnsiString fileName
             = SectionFileName(RecordingNameOf(source.DataFileName), channel, source.SectionNumber);
+        if (TDataFileOwnership* own = source.Ownership) {
+            TFileStamp there;
+            if (GetFileStamp(fileName, there) && !own->ReplaceAllowed
+                && !(own->Written && own->Stamp == there))
+                return TDataFileResult::NotOurs;
+        }
         // Beside the file, so that the finished file takes its place in one step on the same disk.
         temporary = fileName + ".tmp";
         TStdioFile file;
@@ -481,8 +487,13 @@ TDataFileResult WriteDataFile(
         }
         // Closed on every path; a close that fails may have lost the last bytes.
         complete = file.Close() && complete;
-        if (complete && ReplaceFile(temporary, fileName))
+        if (complete && ReplaceFile(temporary, fileName)) {
+            if (TDataFileOwnership* own = source.Ownership) {
+                own->ReplaceAllowed = false;
+                own->Written = GetFileStamp(fileName, own->Stamp);
+            }
             return TDataFileResult::Saved;
+        }
     } catch (...) {
     }
     if (!temporary.IsEmpty())

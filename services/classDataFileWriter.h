@@ -5,6 +5,7 @@
 // saves go through (TfrmMainWindow::FileSave1Execute).
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 class TCustomAxisPanel;
 class TStrings;
@@ -14,6 +15,15 @@ class TStrings;
 // The writer, the proposed file name, the memo and chart title lines and the overwrite question all
 // name a section's file through this, so that they always name the same file.
 AnsiString SectionFileName(const AnsiString& recordingPath, int channel, int section);
+
+// What a recording knows of its section file. A save replaces the file only when it is still the
+// file this recording wrote last, when there is none, or when the user agreed to replace it; so
+// a recording never overwrites the file of another one that chose the same name.
+struct TDataFileOwnership {
+    bool Written = false; // Stamp is the file as this recording last wrote it
+    bool ReplaceAllowed = false; // the user agreed to replace the file that is there now
+    TFileStamp Stamp;
+};
 
 // What a save reads of a channel window, taken once at the start of the save.
 struct TDataFileSource {
@@ -35,6 +45,8 @@ struct TDataFileSource {
     bool ViewWindow = false;
     bool Connected = false;
     AnsiString RecordingPath;
+    // The recording's hold on its section file, updated by every save; null: no check.
+    TDataFileOwnership* Ownership = nullptr;
 };
 
 // A channel window as the main window's save command reaches it through mdiSubWindow; the channel
@@ -43,6 +55,9 @@ class TDataFileChannel {
 public:
     virtual TDataFileSource DataFileSource() = 0;
     virtual void SetDataFileName(const AnsiString& name) = 0;
+    // The section file is another's (TDataFileResult::NotOurs): the recording goes on under a new
+    // name beside it, and says so. False when no free name is found.
+    virtual bool MoveRecordingAside() = 0;
 
 protected:
     ~TDataFileChannel() = default;
@@ -53,6 +68,7 @@ enum class TDataFileResult {
     NotRecording, // nothing was touched
     CannotCreate, // the file could not be created (folder missing or not writable)
     WriteFailed, // writing failed half-way; the section's earlier file stays as it was
+    NotOurs, // a file this recording did not write is there: it was left as it is
 };
 
 // Writes the section's file of the source. The file is written beside its final name under a

@@ -136,7 +136,7 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
     /* 118 */ {"Dateiname:", "File name:"},
     /* 119 */ {" Eine neue Datenaufzeichnung wurde gestartet!", " Start of new data recording!"},
     /* 120 */ {"Neue Datenaufzeichnung!", "New data recording!"},
-    /* 121 */ {"Inkrement in %", "Increment in %"},
+    /* 121 */ {"Angabe in %", "Increment in %"},
     /* 122 */ {"Datenkanal $ WIRKLICH schließen?", "Really close data channel $?"},
     /* 123 */
     {"Wollen Sie ALLE offenen Datenkanäle und die Anwendung schließen?",
@@ -511,6 +511,24 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
         " - for RS232 interface mode, slave address 1 has to be selected"},
     /* 425 */ {"Automatischen Start einrichten", "Setup automatic start"},
     /* 426 */ {"Einzelrampe einrichten", "Setup single ramp"},
+    /* 427 */
+    {"Dieser Dateiname kann nicht verwendet werden: Er enthält Zeichen, die das Dateisystem nicht "
+     "unverändert erreichen, etwa \"\\\". Bitte wählen Sie einen anderen Namen.",
+        "This file name cannot be used: it holds characters that do not reach the file system unchanged, "
+        "such as \"\\\". Please choose another name."},
+    /* 428 */ {"Verbindung zum Gerät unterbrochen", "Connection to the device lost"},
+    /* 429 */ {"Verbindung zum Gerät wiederhergestellt", "Connection to the device restored"},
+    /* 430 */
+    {"Die Datei stammt nicht von dieser Aufzeichnung; die Daten wurden gespeichert unter ",
+        "The file was not written by this recording; the data were saved as "},
+    // Later additions: the printout to a file, an identification without answer, the control panel.
+    /* 431 */
+    {"Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei gespeichert:",
+        "No printer is set up. The printout was saved as a PDF file:"},
+    /* 432 */
+    {"An der gewählten Adresse hat kein Gerät geantwortet.", "No device answered at the chosen address."},
+    /* 433 */ {"Sollwert", "Setpoint"},
+    /* 434 */ {"Kanal 1", "Channel 1"},
 };
 
 } // namespace

@@ -91,8 +91,8 @@ private:
 // File kinds by extension, compared without regard to case; the name itself is never changed.
 bool IsDataFileName(const AnsiString& fileName); // ".csv"
 bool IsImportFileName(const AnsiString& fileName); // ".xlu"
-// The last part of a file name split at "/" and "\" (empty parts skipped), upper-cased; empty when the
-// name holds neither separator.
+// The last part of a file name split at "/" and "\" (empty parts skipped), as written (names on
+// this system are case sensitive); empty when the name holds neither separator.
 AnsiString OpenedFileNameOf(const AnsiString& fileName);
 
 // How the first line of a ".csv" file reads.

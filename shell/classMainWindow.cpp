@@ -8,6 +8,7 @@
 #include "comm/classchannel.h"
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/DialogLanguage.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
@@ -428,6 +429,8 @@ void TfrmMainWindow::FormCreate(TObject*)
 void TfrmMainWindow::ApplyLanguage(int language)
 {
     Language->SetLanguage(language);
+    // The file dialogs speak the program's language too.
+    SetDialogLanguage(language == LanguageGerman ? TDialogLanguage::German : TDialogLanguage::English);
     for (const CaptionText& text : MenuTexts)
         if (text.caption >= 0)
             (this->*text.item)->SetCaption(Language->GetText(text.caption));
@@ -443,6 +446,8 @@ void TfrmMainWindow::ApplyLanguage(int language)
     dlgOpenDialog->Filter = Language->GetText(361);
     dlgSaveDialog->Title = Language->GetText(362);
     dlgSaveDialog->Filter = Language->GetText(363);
+    // Every file dialog of the program refuses a name that would not reach the file system unchanged.
+    SetUnusableFileNameText(Language->GetText(427));
 }
 
 void TfrmMainWindow::SelectLanguage(int language)
@@ -813,6 +818,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     window->SetCaption(caption);
     window->SetTag(channel);
     window->treeTProgram->SetTag(channel);
+    SetWindowCommandsEnabled(true);
     window->SetPanelForm(RegisteredPanelForm);
     // The window's activation sets the frame's commands for its kind; its resize keeps its pages.
     window->OnActivate = [window](TObject* Sender) { window->FormActivate(Sender); };
@@ -969,7 +975,8 @@ int TfrmMainWindow::CreateViewWindow()
 
     TChartAxis* time = window->graDataGraph->BottomAxis();
     time->SetDateTimeFormat("hh:nn:ss");
-    time->Title()->SetCaption("Zeit in hh:mm:ss");
+    // In the program's language, as every text (text 133: "Zeit in hh:mm:ss" / "Time in hh:mm:ss").
+    time->Title()->SetCaption(Language->GetText(LanguageIndex, 133));
     for (int i = 0; i < std::min(window->SeriesInUse, ValueSeriesCount); ++i) {
         TFastLineSeries* series = window->ValueSeries[i];
         TSeriesMarks* marks = series->Marks();
@@ -1039,6 +1046,9 @@ bool TfrmMainWindow::FileSave1Execute(TObject*, int channel)
             ? dynamic_cast<TDataFileChannel*>(mdiSubWindow[channel])
             : nullptr;
         if (window)
+            result = WriteDataFile(window->DataFileSource(), channel, FileVersionTag, Now());
+        // Another recording's file under this name stays: this one goes on beside it.
+        if (window && result == TDataFileResult::NotOurs && window->MoveRecordingAside())
             result = WriteDataFile(window->DataFileSource(), channel, FileVersionTag, Now());
     } catch (...) {
         result = TDataFileResult::WriteFailed;

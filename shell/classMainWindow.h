@@ -178,6 +178,8 @@ public:
     void SetControlPanelEnabled(bool enabled) override;
     void SetControlPanelImage(int image) override;
     void SetClosedWindowCommands(bool lastWindow) override;
+    // The edit and window-arrangement commands (menu items and tool buttons alike).
+    void SetWindowCommandsEnabled(bool enabled);
 
     void ApplyLanguage(int language);
     void ShowTitleForm();

@@ -108,4 +108,15 @@ void TfrmMainWindow::SetClosedWindowCommands(bool lastWindow)
     SetDeviceCommandsEnabled(false, true);
     SetControlPanelEnabled(false);
     SetControlPanelImage(ImageControlPanelBlocked);
+    SetWindowCommandsEnabled(false);
+}
+
+void TfrmMainWindow::SetWindowCommandsEnabled(bool enabled)
+{
+    // Each command's menu item and tool button in one state: on while a channel window exists.
+    for (TMenuItem* item : {mnuCutItem, mnuCopyItem, mnuPasteItem, mnuWindowCascadeItem, mnuWindowTileItem,
+             mnuWindowTileItem2, mnuWindowMinimizeItem, mnuWindowArrangeItem})
+        item->SetEnabled(enabled);
+    for (TToolButton* button : {btnCut, btnCopy, btnPaste, btnCascade, btnVertical, btnHorizontal})
+        button->SetEnabled(enabled);
 }

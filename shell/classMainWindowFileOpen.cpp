@@ -55,17 +55,34 @@ void TfrmMainWindow::actFileOpenExecute(TObject* Sender)
     EndOfData = false;
     // File > New > View makes a view window even with one open: that shows the one-channel message,
     // and the file then goes to the active window when it is a view window.
+    const int windowsBefore = MDIChildCount();
     if (MDIChildCount() == 0 || dynamic_cast<TMenuItem*>(Sender))
         mnuVisualisierungClick(Sender);
 
+    TmdiSubWindow* made = nullptr;
     {
         const TFileCommandsHeld held(this);
         TmdiSubWindow* window = MDIChildCount() > 0 ? ChannelWindow(ActiveChannel()) : nullptr;
+        if (MDIChildCount() > windowsBefore)
+            made = window;
         // A recording window never takes a file.
-        if (window && !window->tabDataConnection->TabVisible() && dlgOpenDialog->Execute()) {
-            // The name goes to the reader as chosen: file names are case sensitive here.
-            LoadDataFile(window, dlgOpenDialog->FileName);
+        if (window && !window->tabDataConnection->TabVisible()) {
+            if (dlgOpenDialog->Execute()) {
+                // The name goes to the reader as chosen: file names are case sensitive here.
+                LoadDataFile(window, dlgOpenDialog->FileName);
+                made = nullptr;
+            }
+        } else {
+            made = nullptr;
         }
+    }
+    // Cancelled: the view window made for the file goes again, rather than stay empty ("hide" has
+    // the window close without its question, as at the program's end).
+    if (made) {
+        TCloseAction action = caHide;
+        made->OnClose(this, action);
+        if (action == caFree)
+            made->Release();
     }
     pnlBigPanel->Hide();
 }

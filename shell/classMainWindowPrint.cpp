@@ -5,7 +5,6 @@
 
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/RirButtons.h"
 #include "chart/export/RirExport.h"
 #include "chart/series/RirTools.h"
 #include "platform/forms/Dialogs.h"
@@ -26,6 +25,7 @@ constexpr int TextPrintFailed = 289;
 constexpr int TextPrintPending = 317;
 constexpr int TextExportFailed = 322;
 constexpr int TextSaveAs = 360;
+constexpr int TextPrintedToFile = 431;
 
 // Where every text line starts on the page, and how many lines a page holds before it turns.
 constexpr int TextLeft = 200;
@@ -37,9 +37,6 @@ constexpr int TextFontSize = 12;
 constexpr int FilterBitmap = 1;
 constexpr int FilterJpeg = 2;
 constexpr int FilterGif = 3;
-// The GIF options' reduction to an optimised palette of 256 colours.
-constexpr int ReductionNone = 0;
-constexpr int ReductionQuantize = 7;
 
 TmdiSubWindow* ActiveWindow(const TfrmMainWindow& main)
 {
@@ -176,6 +173,8 @@ void PrepareForPaper(TmdiSubWindow* w)
     chart->RightAxis()->Grid()->SetWidth(0);
     chart->BottomAxis()->Grid()->SetWidth(0);
     chart->PrintMargins = TRect(0, 0, 0, 0);
+    // Proportional printing would put its own margins in place of these: the chart fills the page.
+    chart->SetPrintProportional(false);
 }
 
 void RestoreAppearance(TmdiSubWindow* w, const TChartAppearance& a)
@@ -195,26 +194,30 @@ void RestoreAppearance(TmdiSubWindow* w, const TChartAppearance& a)
     chart->BottomAxis()->Grid()->SetWidth(a.BottomGridWidth);
 }
 
-// GIF with the options' defaults keeps every colour, which fails for a picture of more than 256
-// (smoothed text alone brings most charts there): such a picture is saved with an optimised
-// palette instead.
-void SaveGifPicture(TChart* chart, const AnsiString& fileName)
+// Without a printer the job goes to a PDF file the user names, proposed from the window's data
+// file (or "Kelvanor.pdf" in the dialog's folder). False when the user cancelled.
+bool ChoosePdfFile(const TfrmMainWindow& main, TmdiSubWindow* window)
 {
-    TGIFExportFormat format;
-    format.Panel = chart;
-    try {
-        format.SaveToFile(fileName);
-    } catch (const EInvalidGraphic&) {
-        auto* options = static_cast<TRirGIFOptions*>(format.Options(true));
-        if (options->CBReduction->ItemIndex() != ReductionNone)
-            throw;
-        options->CBReduction->SetItemIndex(ReductionQuantize);
-        format.SaveToFile(fileName);
-    }
+    TPrinter* printer = Printer();
+    printer->FileName = AnsiString();
+    if (!printer->PrintsToFile())
+        return true;
+    TSaveDialog dialog(nullptr);
+    dialog.Title = Language->GetText(main.LanguageIndex, TextSaveAs);
+    dialog.Filter = "PDF (*.pdf)|*.pdf";
+    dialog.DefaultExt = "pdf";
+    dialog.Options << ofOverwritePrompt;
+    dialog.FileName = window->DataFileName.IsEmpty() ? AnsiString("Kelvanor.pdf")
+                                                     : ChangeFileExt(window->DataFileName, ".pdf");
+    if (!dialog.Execute())
+        return false;
+    printer->FileName = dialog.FileName;
+    return true;
 }
 
 // Runs one print command on the active channel window: one job per window at a time,
-// PrintPending set while it runs and cleared on every path, a failure reported once.
+// PrintPending set while it runs and cleared on every path, a failure reported once. A job that
+// went to a file says where.
 void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>& print)
 {
     TmdiSubWindow* window = ActiveWindow(main);
@@ -224,15 +227,24 @@ void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>
         Warn(main, TextPrintPending);
         return;
     }
+    if (!ChoosePdfFile(main, window))
+        return;
     window->PrintPending = true;
     try {
         print(window);
     } catch (...) {
         window->PrintPending = false;
+        Printer()->FileName = AnsiString();
         Warn(main, TextPrintFailed);
         return;
     }
     window->PrintPending = false;
+    TPrinter* printer = Printer();
+    if (!printer->FileName.IsEmpty() && printer->WrittenFile() == printer->FileName)
+        Application->MessageBox(
+            Language->GetText(main.LanguageIndex, TextPrintedToFile) + "\n" + printer->WrittenFile(),
+            Application->Title(), MB_OK | MB_ICONINFORMATION);
+    printer->FileName = AnsiString();
 }
 } // namespace
 
@@ -289,7 +301,13 @@ void TfrmMainWindow::mnuExportClick(TObject*)
             format.SaveToFile(fileName);
             break;
         }
-        case FilterGif: SaveGifPicture(window->graDataGraph, fileName); break;
+        case FilterGif: {
+            // A chart of more than 256 colours gets an optimised palette from the format itself.
+            TGIFExportFormat format;
+            format.Panel = window->graDataGraph;
+            format.SaveToFile(fileName);
+            break;
+        }
         default: break;
         }
     } catch (...) {

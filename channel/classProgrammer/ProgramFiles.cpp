@@ -2,9 +2,11 @@
 
 #include "channel/classProgrammer.h"
 
+#include "channel/classChannelHost.h"
 #include "channel/classSubWindow.h"
 #include "channel/classSubWindow/ProgrammerEditor.h"
 #include "channel/classSubWindow/Texts.h"
+#include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
@@ -52,6 +54,7 @@ using namespace programmer_editor;
 
 enum : int {
     TextCannotCreate = 149,
+    TextSaveUnsaved = 261,
     TextSaveFailed = 151,
     TextCannotOpen = 152,
     TextFaultyData = 153,
@@ -184,6 +187,8 @@ bool TmdiSubWindow::WriteProgramFile(TTreeNode* programNode, const AnsiString& p
     const AnsiString temporary = path + ".tmp";
     TStdioFile file;
     if (!file.Open(temporary, "w")) {
+        if (const int channel = Tag(); channel >= 1 && channel < ChannelSlots)
+            FileNameChosen[channel] = false;
         ShowWarning(TextCannotCreate);
         return false;
     }
@@ -215,6 +220,28 @@ bool TmdiSubWindow::WriteProgramFile(TTreeNode* programNode, const AnsiString& p
     }
     store->SetSaved(slot);
     return true;
+}
+
+void programmer_editor::OfferUnsavedPrograms(TmdiSubWindow* window)
+{
+    CProgrammer* store = StoreOf(window);
+    if (!store || !window->treeTProgram || window->treeTProgram->Items()->Count() == 0)
+        return;
+    window->Show();
+    if (TPageControl* pages = window->tabExplorer->PageControl())
+        pages->SetActivePage(window->tabExplorer);
+    try {
+        for (int slot = 0; slot < ProgramSlots; ++slot) {
+            TTreeNode* program = window->treeTProgram->Items()->TopLevelItem(slot);
+            if (program)
+                window->treeTProgram->SetSelected(program);
+            if (program && !store->IsSlotFree(slot) && !store->IsSaved(slot)
+                && ChannelHost->AskYesNo(WindowText(TextSaveUnsaved)))
+                window->mnuSaveProgramClick(window);
+        }
+    } catch (const Exception&) {
+        // The window closes all the same; what was not offered is lost with it.
+    }
 }
 
 bool TmdiSubWindow::LoadTemperatureProgram(int slot, int channel)

@@ -172,8 +172,8 @@ void TmdiSubWindow::ApplyTimeWindowText()
 
 void TmdiSubWindow::RenameSelectedSeries()
 {
-    // The edit holds at most ten characters: a longer title shows cut, and taking the cut text
-    // back would shorten the title of a series the user never renamed.
+    // An edit with a length limit shows a longer title cut, and taking the cut text back would
+    // shorten the title of a series the user never renamed.
     const AnsiString name = edLineName->Text().TrimRight();
     const int selected = cmbLineSeries->ItemIndex();
     if (name.IsEmpty() || selected < 0 || selected >= ValueSeriesCount)

@@ -50,7 +50,7 @@ bool PortOpens(const AnsiString& name)
 AnsiString DefaultRecordingName()
 {
     const char* home = std::getenv("HOME");
-    AnsiString folder = home && *home ? AnsiString(home) : GetCurrentDir();
+    AnsiString folder = home && *home ? FromFileSystemName(home) : GetCurrentDir();
     return IncludeTrailingPathDelimiter(folder) + "default";
 }
 
@@ -339,6 +339,9 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
 
     RecordingName = LastPathComponent(RecordingName);
     ShowSectionFile(channel);
+    // The recording holds its file from now on: a second recording that picks the same name is
+    // asked before it replaces it.
+    SaveRecording(channel);
 
     if (PanelForm)
         PanelForm->Show();
@@ -379,17 +382,25 @@ void TmdiSubWindow::AskRecordingFileName(int channel)
         SerialNumberKnown = true;
     }
     TSaveDialog* dialog = ChannelHost->SaveDialog();
+    FileOwnership = TDataFileOwnership();
     for (;;) {
         dialog->FileName = SerialNumber != 0 ? AnsiString(SerialNumber) : AnsiString("default");
         if (!dialog->Execute()) {
+            // Nobody was asked about the fallback name: a file there stays, the recording goes
+            // beside it.
             RecordingPath = RecordingName = DefaultRecordingName();
             FirstFileName = SectionFileName(RecordingPath, channel, 1);
             return;
         }
         RecordingPath = RecordingName = dialog->FileName;
         FirstFileName = SectionFileName(RecordingPath, channel, 1);
-        if (!FileExists(FirstFileName) || ChannelHost->AskYesNo(WindowText(TextOverwrite)))
+        const bool exists = FileExists(FirstFileName);
+        if (!exists || ChannelHost->AskYesNo(WindowText(TextOverwrite))) {
+            FileOwnership.ReplaceAllowed = exists;
+            if (channel >= 1 && channel < ChannelSlots)
+                FileNameChosen[channel] = true;
             return;
+        }
     }
 }
 

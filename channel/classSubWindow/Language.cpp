@@ -178,6 +178,9 @@ constexpr int TextProgramAxisLeft = 259;
 constexpr int TextProgramAxisBottom = 260;
 constexpr int TextTreeHint = 313;
 constexpr int TextPanelChannelLabel = 319;
+constexpr int TextPanelChangeLabel = 320;
+constexpr int TextPanelSend = 433;
+constexpr int TextPanelDefaultLabel = 434;
 constexpr int TextLegendTitle = 328;
 constexpr int TextNotInThisProduct = 335;
 constexpr int TextOpenProgram = 348;
@@ -349,6 +352,12 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
         panel->txtSetPointEnter->SetCaption(WindowText(TextPanelSetpoint));
         panel->txtTempMethod->SetCaption(WindowText(TextPanelTempMethod));
         panel->txtChanneltLabel->SetCaption(WindowText(TextPanelChannelLabel));
+        panel->cmdChangeChannelLabel->SetCaption(WindowText(TextPanelChangeLabel));
+        panel->cmdDataToQuorvat->SetCaption(WindowText(TextPanelSend));
+        // Before a device answered, the label proposed is the default one in this language (not
+        // the device of a window closed before).
+        if (DeviceName.IsEmpty())
+            panel->edChannelLabel->SetText(WindowText(TextPanelDefaultLabel));
         TStrings* methods = panel->cmbTempMethod->Items();
         while (methods->Count() < 2)
             methods->Add(AnsiString());

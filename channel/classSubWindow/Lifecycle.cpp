@@ -6,6 +6,7 @@
 #include "channel/classChannelHost.h"
 #include "channel/classPanelLight.h"
 #include "channel/classProgrammer.h" // added for temperature programs
+#include "channel/classSubWindow/ProgrammerEditor.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
@@ -23,6 +24,7 @@
 
 TChannelHost* ChannelHost = nullptr;
 TmdiSubWindow* mdiSubWindow[ChannelSlots] = {};
+bool FileNameChosen[ChannelSlots] = {};
 double* ValuePointers[ChannelSlots][DeviceSeriesCount] = {};
 bool ChannelInUse[ChannelSlots] = {};
 TfrmSerialNumber* SerialNumberPrompt = nullptr;
@@ -347,6 +349,14 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
         ChannelInUse[channel] = false;
         ResetPanelTile(channel);
     } else {
+        // The program overview: its programs live nowhere else, so unsaved ones are offered for
+        // saving before the store goes.
+        programmer_editor::OfferUnsavedPrograms(window);
+        if (channel >= 1 && channel < ChannelSlots && window->Programmers[channel]) {
+            window->Programmers[channel]->DeleteAll();
+            delete window->Programmers[channel];
+            window->Programmers[channel] = nullptr;
+        }
         ResetPanelTile(channel);
     }
     window->FClosing = true;

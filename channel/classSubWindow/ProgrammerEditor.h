@@ -61,4 +61,9 @@ bool ProgramStartedOn(const TmdiSubWindow* window);
 // Whether node lies in the subtree of root (root itself included).
 bool InSubtree(const TTreeNode* node, const TTreeNode* root);
 
+// Closing a program overview: with programs in the tree the window shows its program page and,
+// slot by slot, selects each program and offers an unsaved one for saving ("Do you want to save the
+// selected temperature program?"), saving it on Yes. A failure ends the offers; the close goes on.
+void OfferUnsavedPrograms(TmdiSubWindow* window);
+
 } // namespace programmer_editor

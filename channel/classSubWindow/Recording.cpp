@@ -90,7 +90,8 @@ void TmdiSubWindow::ShowSectionFile(int channel)
 {
     const AnsiString dataFile = SectionFileName(RecordingPath, channel, SectionNumber);
     memInfo->Lines()->Add(WindowText(TextFileName));
-    memInfo->Lines()->Add(dataFile.UpperCase());
+    // As written: names on this system are case sensitive.
+    memInfo->Lines()->Add(dataFile);
     memInfo->Lines()->Add(WindowText(TextSerialNumber));
     memInfo->Lines()->Add(AnsiString(SerialNumber));
     TStrings* title = graDataGraph->Title()->Text();
@@ -165,6 +166,12 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
     if (cmdEstablishConnection->Enabled())
         return;
     TickCount = 0;
+    CommErrorCount = 0;
+    CommWarningShown = false;
+    CChannel* link = ChannelLinks[tmrDataUpdate->Tag()];
+    AwaitingFirstAnswer = link != nullptr;
+    AnswersAtStart = link ? link->AnswerCount() : 0;
+    CyclesAtStart = link ? link->CycleCount() : 0;
 
     TChartAxis* time = graDataGraph->BottomAxis();
     SetAxisLimits(time, SavedAxisLimits[1], SavedAxisLimits[0], false);
@@ -198,6 +205,8 @@ void TmdiSubWindow::StartRecordingSection(bool programmer)
     const int channel = tmrDataUpdate->Tag();
     SectionStart = Now();
     ++SectionNumber;
+    // A new section is a new file, which this recording has not written yet.
+    FileOwnership = TDataFileOwnership();
     if (programmer)
         tmrProgrammer->SetEnabled(false);
     else

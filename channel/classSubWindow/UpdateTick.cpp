@@ -10,6 +10,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/ModalHook.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -24,6 +25,7 @@ constexpr int TextWarning = 198;
 constexpr int TextTooManyErrors = 423;
 constexpr int TextSaveError = 151;
 constexpr int TextErrorCaption = 150;
+constexpr int TextSavedAside = 430;
 
 // Whole seconds between two date-times. Counted in milliseconds first, so that twelve hours are
 // 43200 seconds and not 43199 for a difference a rounding error below it.
@@ -43,6 +45,12 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     if (FClosing || !link)
         return;
     link->PollRequest = true;
+    if (AwaitingFirstAnswer) {
+        if (link->AnswerCount() != AnswersAtStart && link->CycleCount() != CyclesAtStart)
+            AwaitingFirstAnswer = false;
+        else if (!link->CommError && link->ValuesCurrent())
+            return;
+    }
     const AnsiString label = CheckCommErrors(channel);
     if (FClosing || ChannelLinks[channel] != link)
         return;
@@ -101,19 +109,19 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
 AnsiString TmdiSubWindow::CheckCommErrors(int channel)
 {
     CChannel* link = ChannelLinks[channel];
-    if (link && link->CommError) {
+    // A failed cycle, or values that no answer has renewed for longer than a whole cycle: the
+    // tick's values are not measured now.
+    if (link && (link->CommError || !link->ValuesCurrent())) {
         link->CommError = false;
-        if (CommErrorCount != -1)
-            ++CommErrorCount;
+        ++CommErrorCount;
         // Only the offered intervals reach a recording; the guard keeps a division by zero out all
         // the same.
         const int limit = CommErrorSeconds / std::max(1, UpdateInterval);
-        if (limit <= CommErrorCount) {
-            CommErrorCount = -1;
-            const int answer
-                = Application->MessageBox(WindowText(TextTooManyErrors), WindowText(TextWarning), MB_OK);
-            if (answer == IDOK)
-                CommErrorCount = 0;
+        // One box per run of failed ticks, and never above a question the user has not answered:
+        // then a later tick of the run shows it. The count runs on meanwhile.
+        if (limit <= CommErrorCount && !CommWarningShown && ModalDepth() == 0) {
+            CommWarningShown = true;
+            Application->MessageBox(WindowText(TextTooManyErrors), WindowText(TextWarning), MB_OK);
         }
         return WindowText(TextErrorLabel);
     }
@@ -124,6 +132,7 @@ AnsiString TmdiSubWindow::CheckCommErrors(int channel)
         return ValueSeries[vsTIntern]->Count() > 0 ? WindowText(TextNewRecordingLabel) : AnsiString();
     }
     CommErrorCount = 0;
+    CommWarningShown = false;
     return AnsiString();
 }
 
@@ -134,7 +143,9 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
     TChannelHost* host = ChannelHost;
     host->SetSaveCommandEnabled(false);
     DataFileName = RecordingPath + ".csv";
-    const TDataFileResult result = WriteDataFile(DataFileSource(), channel, host->DataFileTag(), Now());
+    TDataFileResult result = WriteDataFile(DataFileSource(), channel, host->DataFileTag(), Now());
+    if (result == TDataFileResult::NotOurs && MoveRecordingAside())
+        result = WriteDataFile(DataFileSource(), channel, host->DataFileTag(), Now());
     host->SetSaveCommandEnabled(true);
     if (result == TDataFileResult::Saved) {
         SaveFailed = false;
@@ -162,5 +173,26 @@ TDataFileSource TmdiSubWindow::DataFileSource()
     source.ViewWindow = ViewWindow;
     source.Connected = !cmdEstablishConnection->Enabled();
     source.RecordingPath = RecordingPath;
+    source.Ownership = &FileOwnership;
     return source;
+}
+
+bool TmdiSubWindow::MoveRecordingAside()
+{
+    const int channel = tmrDataUpdate->Tag();
+    for (int n = 2; n < 1000; ++n) {
+        const AnsiString path = RecordingPath + "-" + AnsiString(n);
+        const AnsiString file = SectionFileName(path, channel, SectionNumber);
+        if (FileExists(file))
+            continue;
+        RecordingPath = path;
+        RecordingName = ExtractFileName(path);
+        DataFileName = path + ".csv";
+        FileOwnership = TDataFileOwnership();
+        const TDateTime now = Now();
+        LogLine(FormatDateTime("dd.mm.yyyy", now) + " " + FormatDateTime("hh:nn:ss", now) + " "
+            + WindowText(TextSavedAside) + file);
+        return true;
+    }
+    return false;
 }

@@ -11,6 +11,7 @@
 #include "platform/forms/Grids.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TCustom3DGridSeries;
@@ -136,6 +137,11 @@ private:
     void ListenTo(TCustomAxisPanel* AChart);
     void CallChangeHook();
     void DrawColorCell(int ARow, const TRect& Rect);
+    // The width the heading of a value column needs (0 for one without a heading of its own).
+    int HeadingWidth(TChartSeries* ASeries, TChartValueList* AList, bool FirstOfSeries);
+    // Widens every column to its widest shown text. A new column layout starts from the default
+    // width; the same layout only grows, so that a column the user widened stays as wide.
+    void FitColumnWidths();
 
     TCustomChart* FChart = nullptr;
     TChartSeries* FSeries = nullptr;
@@ -157,6 +163,8 @@ private:
     // Smallest X and Z of the 3-D grid series, rounded, at the last recalculation.
     int FMin3DX = 0;
     int FMin3DZ = 0;
+    // What each column showed at the last fitting of the widths: series and value list.
+    std::vector<std::pair<TChartSeries*, TChartValueList*>> FFittedColumns;
 };
 
 class TChartGrid : public TCustomChartGrid {

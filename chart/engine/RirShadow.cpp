@@ -268,7 +268,18 @@ void TRirBlend::SetRectangle(const TRect& r)
     FValid = FArea.Right - FArea.Left > 0 && FArea.Bottom - FArea.Top > 0;
     if (!FValid)
         return;
-    FBitmap = NewBitmap24(FArea.Right - FArea.Left, FArea.Bottom - FArea.Top);
+    // The saved pixels in the buffer's own layout when it has one: copying them out and mixing them
+    // back then move whole rows of one pixel size, with the same colours as through a 24-bit copy.
+    const TBitmap* buffer = BufferOf(FCanvas);
+    const TPixelFormat format = buffer ? buffer->PixelFormat() : pf24bit;
+    if (format == pfDevice || format == pf32bit) {
+        FBitmap = std::make_unique<TBitmap>();
+        FBitmap->SetIgnorePalette(true);
+        FBitmap->SetPixelFormat(format);
+        FBitmap->SetSize(FArea.Right - FArea.Left, FArea.Bottom - FArea.Top);
+    } else {
+        FBitmap = NewBitmap24(FArea.Right - FArea.Left, FArea.Bottom - FArea.Top);
+    }
     CopyArea(FBitmap.get(), FCanvas, FArea);
 }
 

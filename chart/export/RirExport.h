@@ -288,7 +288,8 @@ public:
     TForm* Options(bool Create = true) override;
 
     // A new single-frame GIF picture of the panel, coded by the form's settings; the caller frees
-    // it. Codec failures ("Color table overflow" with reduction "None") pass to the caller.
+    // it. With reduction "None" a picture of more than 256 colours is coded with an optimised
+    // palette ("Quantize") instead of failing; other codec failures pass to the caller.
     TGIFImage* Image();
 
 private:

@@ -99,7 +99,18 @@ unsigned TClipboard::RegisterClipboardFormat(const AnsiString& name)
 
 void TClipboard::SetAsHandle(unsigned format, const std::vector<std::uint8_t>& data)
 {
+    // A format is added beside those already there (a picture is put there as bitmap and in its
+    // own format); only Clear, text and pictures replace the whole clipboard.
     auto* mime = new QMimeData();
+    if (const QMimeData* old = QGuiApplication::clipboard()->mimeData()) {
+        for (const QString& f : old->formats())
+            if (f != QLatin1String("application/x-qt-image"))
+                mime->setData(f, old->data(f));
+        if (old->hasImage())
+            mime->setImageData(old->imageData());
+        if (old->hasText())
+            mime->setText(old->text());
+    }
     mime->setData(MimeOf(format),
         QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size())));
     QGuiApplication::clipboard()->setMimeData(mime);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 // ---------------------------------------------------------------------------------------------------
 // TToolButton
@@ -451,6 +452,15 @@ void TTabSheet::SetParentComponent(TComponent* parent)
         TWinControl::SetParentComponent(parent);
 }
 
+void TTabSheet::SetHighlighted(bool value)
+{
+    if (value == FHighlighted)
+        return;
+    FHighlighted = value;
+    if (FPageControl)
+        FPageControl->UpdateTabs();
+}
+
 void TTabSheet::SetTabVisible(bool value)
 {
     if (value == FTabVisible)
@@ -633,9 +643,15 @@ void TPageControl::UpdateTabs()
     FUpdating = true;
     while (bar->count() > 0)
         bar->removeTab(0);
+    std::set<int> highlighted;
     for (TTabSheet* p : FPages)
-        if (p->TabVisible())
+        if (p->TabVisible()) {
+            if (p->Highlighted())
+                highlighted.insert(bar->count());
             bar->addTab(ToQ(p->Caption()));
+        }
+    if (auto* marking = dynamic_cast<THighlightingTabBar*>(bar))
+        marking->SetHighlighted(highlighted);
     bar->setCurrentIndex(FActivePage ? FActivePage->TabIndex() : -1);
     bar->setGeometry(0, 0, std::max(0, Width()), bar->sizeHint().height());
     FUpdating = false;

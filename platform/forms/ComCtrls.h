@@ -155,6 +155,9 @@ public:
     void SetPageIndex(int value);
     int TabIndex() const; // among the visible tabs; -1 when hidden
     int ImageIndex = -1;
+    // A highlighted tab is drawn in the highlight colour.
+    bool Highlighted() const { return FHighlighted; }
+    void SetHighlighted(bool value);
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -175,6 +178,7 @@ private:
     friend class TPageControl;
     TPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
+    bool FHighlighted = false;
 };
 
 class TPageControl : public TWinControl {

@@ -7,6 +7,7 @@
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -268,7 +270,14 @@ bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
     if (down && (key == VK_RETURN || key == VK_ESCAPE)) {
         // The form's default and cancel buttons.
         if (TForm* f = GetParentForm(wc)) {
-            if (key == VK_RETURN && (dynamic_cast<TButton*>(wc) || wc->ClassNameIs("TMemo")))
+            // Return clicks the button that has the focus, as the window system's buttons do.
+            if (auto* focused = dynamic_cast<TButton*>(wc); focused && key == VK_RETURN) {
+                if (!focused->Enabled())
+                    return false;
+                focused->Click();
+                return true;
+            }
+            if (key == VK_RETURN && wc->ClassNameIs("TMemo"))
                 return false;
             std::function<TButton*(TWinControl*)> find = [&](TWinControl* p) -> TButton* {
                 for (int i = 0; i < p->ControlCount(); ++i) {
@@ -609,6 +618,20 @@ void TControl::SetImpl(std::unique_ptr<TControlImpl> impl)
 namespace {
 
 // The font, and its colour as the text colour; disabled text keeps the toolkit's own grey.
+// The scroll bars of a memo or list are drawn in the system's colours, not in the colours of the
+// text area they scroll: in a white font on green their arrows and thumb would vanish.
+void KeepScrollBarsPlain(QWidget* widget)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (!area)
+        return;
+    QPalette plain = QApplication::palette();
+    plain.setResolveMask(~QPalette::ResolveMask(0));
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        if (bar)
+            bar->setPalette(plain);
+}
+
 void ApplyFontTo(QWidget* widget, TFont* font)
 {
     widget->setFont(ToQFont(font));
@@ -618,6 +641,7 @@ void ApplyFontTo(QWidget* widget, TFont* font)
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(group, role, ink);
     widget->setPalette(palette);
+    KeepScrollBarsPlain(widget);
 }
 
 } // namespace
@@ -687,11 +711,27 @@ void TControl::SetAlign(TAlign value)
         FParent->RealignFor(this);
 }
 
+namespace {
+
+// The largest position or size of a control, either sign: the toolkit's own limit for the size of a
+// window. Positions and sizes read from a form or a chart file saturate here before anything is
+// computed with them.
+constexpr int MaxControlExtent = 16777215;
+
+int SaturatedExtent(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, -MaxControlExtent, MaxControlExtent));
+}
+
+} // namespace
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    ALeft = SaturatedExtent(ALeft);
+    ATop = SaturatedExtent(ATop);
     FConstraints->Apply(AWidth, AHeight);
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    AWidth = std::clamp(AWidth, 0, MaxControlExtent);
+    AHeight = std::clamp(AHeight, 0, MaxControlExtent);
     bool sized = AWidth != FWidth || AHeight != FHeight;
     if (sized && OnCanResize && !ComponentState().Contains(csLoading)) {
         bool resize = true;
@@ -789,12 +829,12 @@ int TControl::ClientHeight() const
 
 void TControl::SetClientWidth(int value)
 {
-    SetWidth(FWidth + value - ClientWidth());
+    SetWidth(SaturatedExtent(static_cast<long long>(FWidth) + value - ClientWidth()));
 }
 
 void TControl::SetClientHeight(int value)
 {
-    SetHeight(FHeight + value - ClientHeight());
+    SetHeight(SaturatedExtent(static_cast<long long>(FHeight) + value - ClientHeight()));
 }
 
 TRect TControl::ClientRect() const
@@ -893,9 +933,17 @@ void TControl::ColorChanged()
     }
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(FColor));
-    if (FColor != clBtnFace)
+    // The colour is the text area of edits and lists; the box of a check box or radio button keeps
+    // the window colour (also under a coloured parent, whose text-area colour it would inherit), or
+    // an unchecked box would look like a disabled one.
+    if (dynamic_cast<const TButtonControl*>(this)) {
+        pal.setColor(QPalette::Active, QPalette::Base, ToQColor(clWindow));
+        pal.setColor(QPalette::Inactive, QPalette::Base, ToQColor(clWindow));
+        pal.setColor(QPalette::Disabled, QPalette::Base, ToQColor(clBtnFace));
+    } else if (FColor != clBtnFace)
         pal.setColor(QPalette::Base, ToQColor(FColor));
     w->setPalette(pal);
+    KeepScrollBarsPlain(w);
 }
 
 void TControl::SetFont(TFont* value)

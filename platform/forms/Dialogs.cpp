@@ -5,15 +5,20 @@
 #include "platform/forms/Printers.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +67,33 @@ AnsiString DialogCaption(TMsgDlgType type)
     }
 }
 
+constexpr int kIconSize = 32;
+
+// The window system's picture for the kind of message, on the dialog's colour, in an image named
+// "Image"; none for a custom message.
+TImage* MessageIcon(TForm* form, TMsgDlgType type)
+{
+    QStyle::StandardPixmap kind;
+    switch (type) {
+    case mtWarning: kind = QStyle::SP_MessageBoxWarning; break;
+    case mtError: kind = QStyle::SP_MessageBoxCritical; break;
+    case mtInformation: kind = QStyle::SP_MessageBoxInformation; break;
+    case mtConfirmation: kind = QStyle::SP_MessageBoxQuestion; break;
+    default: return nullptr;
+    }
+    QImage picture(kIconSize, kIconSize, QImage::Format_RGB32);
+    picture.fill(ToQColor(form->Color()));
+    {
+        QPainter painter(&picture);
+        QApplication::style()->standardIcon(kind).paint(&painter, 0, 0, kIconSize, kIconSize);
+    }
+    auto* image = new TImage(form);
+    image->SetName("Image");
+    image->SetParent(form);
+    QImageToBitmap(picture, image->Picture()->Bitmap());
+    return image;
+}
+
 } // namespace
 
 TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
@@ -73,13 +105,20 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
         form->SetCaption(DialogCaption(type));
         QFontMetrics fm(ToQFont(form->Font()));
         QRect text = fm.boundingRect(QRect(0, 0, 400, 1000), Qt::TextWordWrap, ToQ(msg));
+        // The icon of the kind left of the text; a custom message has none.
+        int textLeft = 16;
+        if (TImage* icon = MessageIcon(form, type)) {
+            icon->SetBounds(16, 16, kIconSize, kIconSize);
+            textLeft = 16 + kIconSize + 16;
+            text.setHeight(std::max(text.height(), kIconSize));
+        }
         auto* label = new TLabel(form);
         label->SetName("Message");
         label->SetParent(form);
         label->SetWordWrap(true);
         label->SetAutoSize(false);
         label->SetCaption(msg);
-        label->SetBounds(16, 16, text.width() + 8, text.height() + 4);
+        label->SetBounds(textLeft, 16, text.width() + 8, text.height() + 4);
 
         int count = 0;
         for (const ButtonInfo& b : kButtons)
@@ -87,7 +126,7 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
                 ++count;
         const int bw = 75, bh = 25, gap = 8;
         int rowWidth = count * bw + std::max(0, count - 1) * gap;
-        int width = std::max(text.width() + 40, rowWidth + 32);
+        int width = std::max(textLeft + text.width() + 24, rowWidth + 32);
         int top = 16 + text.height() + 20;
         int x = (width - rowWidth) / 2;
         bool first = true;
@@ -102,7 +141,9 @@ TForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgDlgButto
             btn->SetBounds(x, top, bw, bh);
             if (first)
                 btn->SetDefault(true);
-            if (b.button == mbCancel || (b.button == mbNo && !buttons.Contains(mbCancel)))
+            // Escape answers Cancel, else No; a message with only OK is dismissed by it too.
+            if (b.button == mbCancel || (b.button == mbNo && !buttons.Contains(mbCancel))
+                || (b.button == mbOK && count == 1))
                 btn->SetCancel(true);
             first = false;
             x += bw + gap;
@@ -158,7 +199,8 @@ const char* const kOpenOptionNames[]
         "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing"};
 const TEnumInfo kOpenOptionInfo {kOpenOptionNames, 20};
 
-// "Data (*.csv)|*.csv|All|*.*" -> "Data (*.csv) (*.csv);;All (*.*)"
+// "Data|*.csv|All (*.*)|*.*" -> "Data (*.csv);;All (*.*)": the dialog reads the patterns from the
+// last brackets, so a description that already shows them is not given them a second time.
 QStringList FilterToQt(const AnsiString& filter)
 {
     QStringList parts = ToQ(filter).split('|');
@@ -166,11 +208,88 @@ QStringList FilterToQt(const AnsiString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        result << parts[i] + " (" + patterns + ")";
+        const QString shown = " (" + patterns + ")";
+        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return result;
 }
+
+// The extension the filter at FilterIndex (1-based) names in its first pattern ("*.gif" -> "gif");
+// empty for a pattern that names none ("*.*", "*").
+AnsiString FilterExtension(const AnsiString& filter, int filterIndex)
+{
+    QStringList parts = ToQ(filter).split('|');
+    const int at = 2 * (filterIndex - 1) + 1;
+    if (filterIndex < 1 || at >= parts.size())
+        return AnsiString();
+    QString first = parts[at].split(';').value(0).trimmed();
+    if (!first.startsWith("*."))
+        return AnsiString();
+    QString ext = first.mid(2);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?') || ext.contains('.'))
+        return AnsiString();
+    return FromQ(ext);
+}
+
+// True when the last part of the path has an extension: a dot after its first character.
+bool HasExtension(const AnsiString& path)
+{
+    const std::string& s = path.str();
+    const std::size_t slash = s.find_last_of("/\\");
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = s.rfind('.');
+    return dot != std::string::npos && dot > start && dot + 1 < s.size();
+}
 } // namespace
+
+namespace {
+AnsiString& UnusableFileNameSlot()
+{
+    static AnsiString text = "This file name cannot be used: it holds characters that do not reach the "
+                             "file system unchanged, such as \"\\\". Please choose another name.";
+    return text;
+}
+} // namespace
+
+void SetUnusableFileNameText(const AnsiString& text)
+{
+    UnusableFileNameSlot() = text;
+}
+
+AnsiString UnusableFileNameText()
+{
+    return UnusableFileNameSlot();
+}
+
+bool FileNameFromQt(const QString& chosen, AnsiString& name)
+{
+    // The bytes the toolkit itself would open; the name is usable when it gives them back.
+    const QByteArray bytes = QFile::encodeName(chosen);
+    const std::string_view utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    name = FromFileSystemName(utf8);
+    return FileSystemName(name) == utf8;
+}
+
+QString FileNameToQt(const AnsiString& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(FileSystemName(name)));
+}
+
+AnsiString SaveDialogFileName(
+    const AnsiString& typed, const AnsiString& filter, int filterIndex, const AnsiString& defaultExt)
+{
+    // Without a default extension the dialog adds none, whatever the filter (the program adds its
+    // own, as the data files' names do).
+    if (typed.IsEmpty() || defaultExt.IsEmpty() || HasExtension(typed))
+        return typed;
+    AnsiString ext = FilterExtension(filter, filterIndex);
+    if (ext.IsEmpty())
+        ext = defaultExt;
+    AnsiString name = typed;
+    if (name[name.Length()] != '.')
+        name += ".";
+    return name + ext;
+}
 
 KELVANOR_PUBLISHED(TOpenDialog)
 {
@@ -190,6 +309,7 @@ TOpenDialog::TOpenDialog(TComponent* AOwner)
 
 bool TOpenDialog::Execute()
 {
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = IsSave() ? TModalKind::SaveDialog : TModalKind::OpenDialog;
@@ -203,9 +323,11 @@ bool TOpenDialog::Execute()
         FileName = answer.FileName;
         if (answer.FilterIndex > 0)
             FilterIndex = answer.FilterIndex;
+        if (IsSave())
+            FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
         return true;
     }
-    QFileDialog dlg(nullptr, ToQ(Title), ToQ(InitialDir));
+    QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
@@ -213,10 +335,18 @@ bool TOpenDialog::Execute()
         if (FilterIndex >= 1 && FilterIndex <= filters.size())
             dlg.selectNameFilter(filters[FilterIndex - 1]);
     }
-    if (!DefaultExt.IsEmpty())
-        dlg.setDefaultSuffix(ToQ(DefaultExt));
+    // A name typed without an extension takes the chosen filter's (or DefaultExt), before the
+    // dialog asks whether to replace an existing file of that name.
+    auto suffixFor = [&](int index) {
+        AnsiString ext = DefaultExt.IsEmpty() ? AnsiString() : FilterExtension(Filter, index);
+        return ToQ(ext.IsEmpty() ? DefaultExt : ext);
+    };
+    dlg.setDefaultSuffix(suffixFor(FilterIndex));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
+        dlg.setDefaultSuffix(suffixFor(static_cast<int>(filters.indexOf(chosen)) + 1));
+    });
     if (!FileName.IsEmpty())
-        dlg.selectFile(ToQ(FileName));
+        dlg.selectFile(FileNameToQt(FileName));
     if (IsSave()) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -225,12 +355,21 @@ bool TOpenDialog::Execute()
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    FileName = FromQ(dlg.selectedFiles().first());
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        AnsiString chosen;
+        if (FileNameFromQt(dlg.selectedFiles().first(), chosen)) {
+            FileName = chosen;
+            break;
+        }
+        MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
+    }
     int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (index >= 0)
         FilterIndex = index + 1;
+    if (IsSave())
+        FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
     return true;
 }
 

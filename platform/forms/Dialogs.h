@@ -102,6 +102,18 @@ protected:
     bool IsSave() const override { return true; }
 };
 
+// The message a file dialog shows, followed by the name, when the chosen name cannot reach the file
+// system as it stands (a "\" in it, which the program takes for a folder delimiter, or bytes that
+// are no UTF-8); the dialog then opens again, so that nothing is ever written or read under another
+// name. The program sets the text in the language of its windows; the default is English.
+void SetUnusableFileNameText(const AnsiString& text);
+AnsiString UnusableFileNameText();
+// The name a save dialog gives back for a typed one: without an extension it takes the one of the
+// filter chosen (1-based index; "*.gif" gives ".gif"), or DefaultExt where that filter names none
+// ("*.*"); a typed extension stays. Without a DefaultExt no extension is added.
+AnsiString SaveDialogFileName(
+    const AnsiString& typed, const AnsiString& filter, int filterIndex, const AnsiString& defaultExt);
+
 // Printer choice and page set-up for the global Printer().
 class TPrinterSetupDialog : public TCommonDialog {
     KELVANOR_CLASS(TPrinterSetupDialog, TCommonDialog)

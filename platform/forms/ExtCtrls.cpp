@@ -581,7 +581,7 @@ void TRadioGroup::Rebuild()
         };
         FButtons.push_back(b);
     }
-    if (FItemIndex >= static_cast<int>(FButtons.size()))
+    if (FItemIndex < -1 || FItemIndex >= static_cast<int>(FButtons.size()))
         FItemIndex = -1;
     if (FItemIndex >= 0)
         FButtons[FItemIndex]->SetChecked(true);
@@ -606,6 +606,11 @@ void TRadioGroup::Arrange()
 
 void TRadioGroup::SetItemIndex(int value)
 {
+    // A choice streamed from a form may come before the buttons exist: Loaded checks it.
+    if (ComponentState().Contains(csLoading)) {
+        FItemIndex = value;
+        return;
+    }
     if (value < -1 || value >= static_cast<int>(FButtons.size()))
         value = -1;
     FItemIndex = value;

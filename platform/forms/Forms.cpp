@@ -187,15 +187,54 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QMdiSubWindow::resizeEvent(e);
-        Report();
+        if (AcceptUserResize())
+            Report();
     }
     void moveEvent(QMoveEvent* e) override
     {
         QMdiSubWindow::moveEvent(e);
-        Report();
+        // A move comes before the resize of the same change of geometry: the size is the resize's
+        // to report, after it was put to OnCanResize.
+        if (FForm && FForm->Form && !FForm->SettingGeometry) {
+            TForm* f = FForm->Form;
+            TControlAccess::BoundsChangedByPeer(f, x(), y(), f->Width(), f->Height());
+        }
     }
 
 private:
+    // A resize by the user (dragging the frame, maximising, restoring) is put to OnCanResize as one
+    // by the program is, so that the form can lay itself out for the new size. Refused, the window
+    // goes back to the size it had; returns false when the new size was not taken.
+    bool AcceptUserResize()
+    {
+        TForm* f = FForm ? FForm->Form : nullptr;
+        if (!f || FForm->SettingGeometry || FForm->AskingResize || !f->OnCanResize
+            || f->ComponentState().Contains(csLoading))
+            return true;
+        const QRect g = geometry();
+        if (g.width() == f->Width() && g.height() == f->Height())
+            return true;
+        int width = g.width(), height = g.height();
+        bool resize = true;
+        FForm->AskingResize = true;
+        Guarded([&] { f->OnCanResize(f, width, height, resize); });
+        if (!FForm || FForm->Form != f)
+            return false;
+        FForm->AskingResize = false;
+        if (resize && width == g.width() && height == g.height())
+            return true;
+        if (!resize) {
+            width = f->Width();
+            height = f->Height();
+        }
+        FForm->SettingGeometry = true;
+        setGeometry(g.x(), g.y(), width, height);
+        FForm->SettingGeometry = false;
+        const QRect now = geometry();
+        TControlAccess::BoundsChangedByPeer(f, now.x(), now.y(), now.width(), now.height());
+        return false;
+    }
+
     void Report()
     {
         if (FForm && FForm->Form && !FForm->SettingGeometry) {
@@ -209,6 +248,12 @@ private:
 // TForm
 
 namespace {
+// Only these borders let the user drag the window's size.
+bool UserSizeable(TFormBorderStyle style)
+{
+    return style == bsSizeable || style == bsSizeToolWin;
+}
+
 // Shows the frame in a window state. Without a window manager nothing acts on the maximised
 // state, so a top-level window takes the screen's work area itself first; a window manager then
 // maximises it as usual.
@@ -412,6 +457,12 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FFormImpl->SettingGeometry = true;
     // The base class moves the body; the frame window of an MDI child is what must move instead.
     QWidget* frame = FFormImpl->Frame();
+    // A fixed-size window takes the program's new size: its limits follow below.
+    const bool fixedSize = frame && !FFormImpl->Sub && frame->minimumSize() == frame->maximumSize();
+    if (fixedSize) {
+        frame->setMinimumSize(0, 0);
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     try {
         TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     } catch (...) {
@@ -424,6 +475,8 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         frame->setGeometry(Left(), Top(), Width(), Height());
     }
     FFormImpl->SettingGeometry = false;
+    if (fixedSize || !UserSizeable(FBorderStyle))
+        ConstraintsChanged();
     LayoutBody();
     Realign();
 }
@@ -546,6 +599,13 @@ void TForm::SetBorderStyle(TFormBorderStyle value)
 {
     FBorderStyle = value;
     ApplyStyle();
+    ConstraintsChanged();
+}
+
+void TForm::SetParent(TWinControl* AParent)
+{
+    TWinControl::SetParent(AParent);
+    ConstraintsChanged();
 }
 
 void TForm::SetBorderIcons(TBorderIcons value)
@@ -660,9 +720,17 @@ void TForm::ConstraintsChanged()
 {
     if (!FFormImpl || !FFormImpl->Frame())
         return;
+    QWidget* w = FFormImpl->Frame();
+    // A window with a fixed border keeps its size against the user: told so, the window manager
+    // draws no resize handle along its bottom edge either.
+    // A form embedded in another control (an editor page) follows its parent's alignment instead.
+    if (!FFormImpl->Sub && !Parent() && !UserSizeable(FBorderStyle) && FFormStyle != fsMDIForm
+        && FFormStyle != fsMDIChild) {
+        w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
+        return;
+    }
     // The window manager keeps the user's resizing within the limits too.
     TSizeConstraints* c = Constraints();
-    QWidget* w = FFormImpl->Frame();
     w->setMinimumSize(c->MinWidth(), c->MinHeight());
     w->setMaximumSize(c->MaxWidth() > 0 ? c->MaxWidth() : QWIDGETSIZE_MAX,
         c->MaxHeight() > 0 ? c->MaxHeight() : QWIDGETSIZE_MAX);
@@ -881,6 +949,7 @@ TModalResult TForm::ShowModal()
     if (Visible() && FModalLevel == 0)
         throw EInvalidOperation("Cannot make a visible window modal");
     FModalResult = mrNone;
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = TModalKind::Form;
@@ -1088,9 +1157,7 @@ bool TForm::DoKeyUp(unsigned short& key, TShiftState shift)
 // ---------------------------------------------------------------------------------------------------
 // TApplication
 
-struct TApplicationImpl {
-    QPointer<QTimer> ActionTimer;
-};
+struct TApplicationImpl { };
 
 KELVANOR_CLASS_IMPL(TApplication)
 
@@ -1098,18 +1165,10 @@ TApplication::TApplication(TComponent* AOwner)
     : TComponent(AOwner)
     , FImpl(std::make_unique<TApplicationImpl>())
 {
-    // Actions update themselves while the program is idle.
-    auto* timer = new QTimer();
-    timer->setInterval(200);
-    QObject::connect(timer, &QTimer::timeout, [] { Guarded([] { UpdateAllActions(); }); });
-    timer->start();
-    FImpl->ActionTimer = timer;
 }
 
 TApplication::~TApplication()
 {
-    if (FImpl->ActionTimer)
-        delete FImpl->ActionTimer.data();
     DestroyComponents();
 }
 
@@ -1119,8 +1178,9 @@ void TApplication::Initialize()
 
 void TApplication::SetTitle(const AnsiString& value)
 {
+    // Only kept: given to the toolkit as the application's display name, the window manager's
+    // titles would carry it after every caption ("Kelvanor 1.4 - Kelvanor").
     FTitle = value;
-    QGuiApplication::setApplicationDisplayName(ToQ(value));
 }
 
 void TApplication::SetIcon(TBitmap* icon)
@@ -1180,8 +1240,14 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     RunHandedOverSteps();
+    // The program is idle now: actions update themselves before it waits for the next event, after
+    // every event that may have changed what they show, and no clock wakes it while nothing happens.
+    Guarded([] { UpdateAllActions(); });
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     RunHandedOverSteps();
+    // Objects handed to deleteLater (a socket's notifiers after a reconnect) go here, where no
+    // handler of theirs is on the stack: the toolkit's own loop would, but this one is not it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TApplication::SetShowHint(bool value)
@@ -1247,6 +1313,7 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
         });
         return result.get();
     }
+    const TModalScope modal;
     if (TModalHandler* handler = ModalHandler()) {
         TModalRequest request;
         request.Kind = TModalKind::MessageBox;

@@ -125,6 +125,9 @@ public:
     void Show();
     void Hide();
     void SetVisible(bool value) override;
+    // A form placed in another control (an editor page) follows that control's layout; taken out
+    // again, its own border decides whether the user can resize it.
+    void SetParent(TWinControl* AParent) override;
     // Asks OnCloseQuery, then OnClose decides: hide (the default; MDI children minimise), free,
     // minimise or nothing. Closing the main form ends Application->Run.
     void Close();

@@ -2,6 +2,22 @@
 
 namespace {
 TModalHandler* gHandler = nullptr;
+int gModalDepth = 0;
+} // namespace
+
+int ModalDepth()
+{
+    return gModalDepth;
+}
+
+TModalScope::TModalScope()
+{
+    ++gModalDepth;
+}
+
+TModalScope::~TModalScope()
+{
+    --gModalDepth;
 }
 
 TModalHandler* SetModalHandler(TModalHandler* handler)

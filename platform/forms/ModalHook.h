@@ -65,5 +65,17 @@ public:
 TModalHandler* SetModalHandler(TModalHandler* handler);
 TModalHandler* ModalHandler();
 
+// How many modal windows (forms, message boxes, file dialogs) are open, one inside the other; a
+// window opened now would come above a question the user has not answered yet.
+int ModalDepth();
+// Counts one modal window for as long as it lives.
+class TModalScope {
+public:
+    TModalScope();
+    ~TModalScope();
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+};
+
 // Text of the kind, for diagnostics ("Form", "MessageBox", "OpenDialog", ...).
 const char* ModalKindName(TModalKind kind);

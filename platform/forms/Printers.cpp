@@ -80,11 +80,30 @@ TStrings* TPrinter::Printers()
     return FPrinters.get();
 }
 
+int TPrinter::PrinterIndex() const
+{
+    if (FPrinterIndex < 0) {
+        TStrings* names = const_cast<TPrinter*>(this)->Printers();
+        const int system = names->IndexOf(FromQ(QPrinterInfo::defaultPrinterName()));
+        // Without a default the first printer; without any printer the PDF file printer.
+        FPrinterIndex = system >= 0 && system < names->Count() - 1 ? system : 0;
+    }
+    return FPrinterIndex;
+}
+
 void TPrinter::SetPrinterIndex(int value)
 {
     if (value < -1 || value >= Printers()->Count())
         throw EInvalidOperation("Printer index out of range");
-    FPrinterIndex = value < 0 ? 0 : value;
+    FPrinterIndex = value;
+}
+
+bool TPrinter::PrintsToFile() const
+{
+    if (!OutputOverride().IsEmpty())
+        return false;
+    TStrings* names = const_cast<TPrinter*>(this)->Printers();
+    return names->Count() > 0 && PrinterIndex() >= names->Count() - 1;
 }
 
 TPrinterOrientation TPrinter::Orientation() const
@@ -158,14 +177,21 @@ void TPrinter::BeginDoc()
     printer->setCopyCount(std::max(1, Copies));
     AnsiString file = OutputOverride();
     TStrings* names = Printers();
-    bool pdf = !file.IsEmpty() || FPrinterIndex >= names->Count() - 1;
+    const int index = PrinterIndex();
+    bool pdf = !file.IsEmpty() || index >= names->Count() - 1;
     if (pdf) {
         if (file.IsEmpty())
-            file = FromQ(QDir::homePath()) + "/" + (Title.IsEmpty() ? AnsiString("print") : Title) + ".pdf";
+            file = FileName;
+        if (file.IsEmpty()) {
+            AnsiString home;
+            FileNameFromQt(QDir::homePath(), home);
+            file = home + "/" + (Title.IsEmpty() ? AnsiString("print") : Title) + ".pdf";
+        }
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(ToQ(file));
+        printer->setOutputFileName(FileNameToQt(file));
     } else {
-        printer->setPrinterName(ToQ(names->Get(FPrinterIndex)));
+        printer->setPrinterName(ToQ(names->Get(index)));
+        file = AnsiString();
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer.get()))
@@ -177,6 +203,7 @@ void TPrinter::BeginDoc()
     FImpl->Painter = std::move(painter);
     FImpl->PageDC.reset(CreatePainterDC(FImpl->Painter.get(), PageWidth(), PageHeight(), FImpl->Dpi));
     FImpl->Canvas.SetHandle(FImpl->PageDC.get());
+    FWrittenFile = file;
     FPrinting = true;
     FAborted = false;
     FPageNumber = 1;

@@ -41,10 +41,18 @@ public:
     AnsiString Title;
     int Copies = 1;
 
-    // The installed printers; the last entry is always the PDF file printer.
+    // The installed printers; the last entry is always the PDF file printer. The chosen one starts
+    // as the system's default printer, or the PDF file printer when the system has none.
     TStrings* Printers();
-    int PrinterIndex() const { return FPrinterIndex; }
+    int PrinterIndex() const;
     void SetPrinterIndex(int value);
+    // The next job goes to the PDF file printer, into FileName (not while the tests' override names
+    // the file). A program asks the user for the name then.
+    bool PrintsToFile() const;
+    // Where the PDF file printer writes ("": the job's title plus ".pdf" in the home folder).
+    AnsiString FileName;
+    // The file the last job of the PDF file printer was written to ("" after a printer's job).
+    const AnsiString& WrittenFile() const { return FWrittenFile; }
 
     // Tests and batch runs: every job goes to this PDF file instead of a printer ("" = off).
     static void SetOutputFileOverride(const AnsiString& fileName);
@@ -60,7 +68,8 @@ private:
     bool FPrinting = false;
     bool FAborted = false;
     int FPageNumber = 0;
-    int FPrinterIndex = 0;
+    mutable int FPrinterIndex = -1; // -1: the default, chosen on first use
+    AnsiString FWrittenFile;
 };
 
 // The one printer of the program (made on first use, freed by FinalizeForms).

@@ -7,9 +7,9 @@
 #include "platform/graphics/QtBridge.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,6 +29,11 @@ inline QString CaptionToQ(const AnsiString& s)
 {
     return ToQ(s);
 }
+// The program's form of a name the toolkit gives (a file dialog's choice); false when the name does
+// not reach the file system as the same bytes again (see SetUnusableFileNameText).
+bool FileNameFromQt(const QString& chosen, AnsiString& name);
+// A name of the program as the toolkit opens it: the same bytes that the program's own file calls use.
+QString FileNameToQt(const AnsiString& name);
 QFont ToQFont(const TFont* font);
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
 unsigned short VirtualKeyFromQt(int qtKey);

@@ -612,6 +612,9 @@ public:
             {
                 TWriting writing(FWriting);
                 c.insertText((count > 0 ? QString("\n") : QString()) + ToQ(s));
+                // The caret follows the new line into view, as an appended log line should be seen.
+                e->setTextCursor(c);
+                e->ensureCursorVisible();
             }
             FOneEmptyLine = count == 0 && s.IsEmpty();
             return;
@@ -1138,6 +1141,9 @@ void TComboBox::SetText(const AnsiString& value)
         int index = combo->findText(ToQ(value));
         combo->setCurrentIndex(index);
         combo->setEditText(ToQ(value));
+        // A text wider than the box shows from its start, not scrolled to its end.
+        if (QLineEdit* edit = combo->lineEdit())
+            edit->setCursorPosition(0);
     } else {
         combo->setCurrentIndex(FItems->IndexOf(value));
     }

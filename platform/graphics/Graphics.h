@@ -586,3 +586,7 @@ void FinalizeGraphicsApplication();
 
 // MulDiv of the device context: a * b / c rounded to nearest, -1 when c is 0.
 int MulDiv(int a, int b, int c);
+
+// The largest font height in pixels, either sign: far above any text on a screen or a page. A font
+// height or size read from a file saturates here before anything is computed with it.
+constexpr int MaxFontHeight = 32767;

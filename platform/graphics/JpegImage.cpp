@@ -28,7 +28,11 @@ struct ErrorManager {
 extern "C" void OnJpegError(j_common_ptr info)
 {
     auto* err = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, err->message);
+    // Past the memory limit the library asks for a backing store, which it does not have.
+    if (info->err->msg_code == JERR_NO_BACKING_STORE)
+        std::strcpy(err->message, "picture too large");
+    else
+        (*info->err->format_message)(info, err->message);
     std::longjmp(err->jump, 1);
 }
 
@@ -49,7 +53,9 @@ extern "C" void OnJpegMessage(j_common_ptr info, int level)
 }
 
 // Largest picture decoded: keeps a damaged header from asking for gigabytes.
-constexpr unsigned long long MaxPixels = 100ull * 1000 * 1000;
+constexpr unsigned long long MaxPixels = 50ull * 1000 * 1000;
+// Most memory the library may take for a whole picture's coefficients (pictures of several scans).
+constexpr long MaxDecoderMemory = 256l * 1024 * 1024;
 
 // A picture of several scans keeps all its coefficients in memory, allocated and cleared before the
 // first scan is read. In Huffman-coded scans every block of every component takes at least one bit,
@@ -93,6 +99,7 @@ bool Decode(
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = MaxDecoderMemory;
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     out.components = cinfo.num_components;

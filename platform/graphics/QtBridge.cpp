@@ -8,6 +8,11 @@
 
 QString ToQString(const AnsiString& text)
 {
+    // A file name may carry characters outside the code page (see AnsiString::FromUtf8Name).
+    if (text.str().find('\x81') != std::string::npos) {
+        const std::u16string units = text.ToUtf16();
+        return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+    }
     QString result;
     result.reserve(text.Length());
     for (unsigned char c : text.str())

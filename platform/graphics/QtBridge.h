@@ -70,6 +70,7 @@ struct TDCTarget {
     QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
     std::optional<QFont> font;
     std::optional<QFontMetrics> metrics;
+    QString fontKey; // the whole description of font, for the measured widths
 
     QPolygon pending; // batched LineTo chain in device units
     bool hasPending = false;

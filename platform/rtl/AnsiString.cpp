@@ -79,6 +79,112 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// The escape of a file-name character outside Windows-1252 (see FromUtf8Name).
+constexpr unsigned char NameEscape = 0x81;
+constexpr int NameEscapeLength = 5;
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The code unit of an escape at data[i], or -1 when no escape starts there.
+int EscapedUnit(const std::string& data, std::size_t i)
+{
+    if (static_cast<unsigned char>(data[i]) != NameEscape || data.size() - i < NameEscapeLength)
+        return -1;
+    int unit = 0;
+    for (std::size_t k = 1; k < NameEscapeLength; ++k) {
+        const int d = HexValue(data[i + k]);
+        if (d < 0)
+            return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
+void AppendEscape(std::string& out, char16_t unit)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += static_cast<char>(NameEscape);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(unit >> shift) & 0xF];
+}
+
+bool IsHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Calls emit(code point) for each character of the text: a byte by the code page, an escape by its
+// code unit, an escaped surrogate pair as one character; a lone surrogate as U+FFFD.
+template <typename Emit> void ForEachCodePoint(const std::string& data, Emit emit)
+{
+    for (std::size_t i = 0; i < data.size();) {
+        const int unit = EscapedUnit(data, i);
+        if (unit < 0) {
+            emit(Cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+            ++i;
+            continue;
+        }
+        i += NameEscapeLength;
+        if (IsHighSurrogate(unit) && i < data.size()) {
+            const int low = EscapedUnit(data, i);
+            if (IsLowSurrogate(low)) {
+                emit(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
+                i += NameEscapeLength;
+                continue;
+            }
+        }
+        emit(IsHighSurrogate(unit) || IsLowSurrogate(unit) ? char32_t(0xFFFD) : static_cast<char32_t>(unit));
+    }
+}
+
+// Reads one UTF-8 character at utf8[i]: its code point and length, or length 0 when the bytes are
+// no UTF-8 character.
+char32_t ReadUtf8(std::string_view utf8, std::size_t i, int& length)
+{
+    const unsigned char c = utf8[i];
+    char32_t cp;
+    int extra;
+    if (c < 0x80) {
+        length = 1;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        length = 0;
+        return 0;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+            length = 0;
+            return 0;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    length = extra + 1;
+    return cp;
+}
+
 } // namespace
 
 char32_t Cp1252ToUnicode(unsigned char c)
@@ -102,43 +208,42 @@ AnsiString AnsiString::FromUtf8(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char c = utf8[i];
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        if (!ok) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        int length = 0;
+        const char32_t cp = ReadUtf8(utf8, i, length);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;
         }
         out += static_cast<char>(UnicodeToCp1252(cp));
-        i += extra + 1;
+        i += static_cast<std::size_t>(length);
+    }
+    return AnsiString(std::move(out));
+}
+
+AnsiString AnsiString::FromUtf8Name(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        int length = 0;
+        const char32_t cp = ReadUtf8(utf8, i, length);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
+        const unsigned char byte = UnicodeToCp1252(cp);
+        if ((byte != '?' || cp == U'?') && byte != NameEscape) {
+            out += static_cast<char>(byte);
+        } else if (cp > 0xFFFF) {
+            AppendEscape(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            AppendEscape(out, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            AppendEscape(out, static_cast<char16_t>(cp));
+        }
     }
     return AnsiString(std::move(out));
 }
@@ -147,19 +252,38 @@ std::string AnsiString::ToUtf8() const
 {
     std::string out;
     out.reserve(data_.size());
-    for (unsigned char c : data_) {
-        const char32_t cp = Cp1252ToUnicode(c);
+    ForEachCodePoint(data_, [&out](char32_t cp) {
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
+        } else if (cp < 0x10000) {
             out += static_cast<char>(0xE0 | (cp >> 12));
             out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
         }
-    }
+    });
+    return out;
+}
+
+std::u16string AnsiString::ToUtf16() const
+{
+    std::u16string out;
+    out.reserve(data_.size());
+    ForEachCodePoint(data_, [&out](char32_t cp) {
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    });
     return out;
 }
 

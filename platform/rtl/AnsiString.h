@@ -11,11 +11,26 @@
 class AnsiString {
 public:
     AnsiString() = default;
-    AnsiString(const char* s) : data_(s ? s : "") {}
-    AnsiString(const char* s, std::size_t n) : data_(s, n) {}
-    AnsiString(std::string s) : data_(std::move(s)) {}
-    AnsiString(std::string_view s) : data_(s) {}
-    explicit AnsiString(char c) : data_(1, c) {}
+    AnsiString(const char* s)
+        : data_(s ? s : "")
+    {
+    }
+    AnsiString(const char* s, std::size_t n)
+        : data_(s, n)
+    {
+    }
+    AnsiString(std::string s)
+        : data_(std::move(s))
+    {
+    }
+    AnsiString(std::string_view s)
+        : data_(s)
+    {
+    }
+    explicit AnsiString(char c)
+        : data_(1, c)
+    {
+    }
     // Decimal text of a number, as the number-to-text conversions write it.
     explicit AnsiString(int v);
     explicit AnsiString(unsigned v);
@@ -25,7 +40,15 @@ public:
 
     // Text given in UTF-8 (source literals, the toolkit); characters outside Windows-1252 become '?'.
     static AnsiString FromUtf8(std::string_view utf8);
+    // File names may hold characters outside Windows-1252. Such a character is kept as the byte
+    // 0x81, which Windows-1252 leaves unassigned, followed by the four upper-case hexadecimal
+    // digits of its UTF-16 code unit (a character beyond U+FFFF takes two; U+0081 itself is kept
+    // the same way). So a name that the file system or a file dialog gives reaches the file system
+    // again unchanged, and two different names never become one. Invalid UTF-8 still gives '?'.
+    static AnsiString FromUtf8Name(std::string_view utf8);
+    // UTF-8 and UTF-16 of the text; both read the escaped characters of FromUtf8Name back.
     std::string ToUtf8() const;
+    std::u16string ToUtf16() const;
 
     const char* c_str() const { return data_.c_str(); }
     const std::string& str() const { return data_; }
@@ -80,7 +103,10 @@ public:
         return *this;
     }
 
-    friend AnsiString operator+(const AnsiString& a, const AnsiString& b) { return AnsiString(a.data_ + b.data_); }
+    friend AnsiString operator+(const AnsiString& a, const AnsiString& b)
+    {
+        return AnsiString(a.data_ + b.data_);
+    }
     friend AnsiString operator+(const AnsiString& a, const char* b) { return AnsiString(a.data_ + b); }
     friend AnsiString operator+(const char* a, const AnsiString& b) { return AnsiString(a + b.data_); }
     friend AnsiString operator+(const AnsiString& a, char b) { return AnsiString(a.data_ + b); }
@@ -104,7 +130,6 @@ unsigned char UnicodeToCp1252(char32_t u);
 
 std::ostream& operator<<(std::ostream& os, const AnsiString& s); // for test diagnostics
 
-template <>
-struct std::hash<AnsiString> {
+template <> struct std::hash<AnsiString> {
     std::size_t operator()(const AnsiString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };

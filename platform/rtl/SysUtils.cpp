@@ -1335,13 +1335,25 @@ std::string FileSystemName(const AnsiString& path)
 
 AnsiString FromFileSystemName(std::string_view name)
 {
-    return AnsiString::FromUtf8(name);
+    return AnsiString::FromUtf8Name(name);
 }
 
 bool FileExists(const AnsiString& path)
 {
     struct stat st { };
     return !path.IsEmpty() && ::stat(FileSystemName(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool GetFileStamp(const AnsiString& path, TFileStamp& stamp)
+{
+    struct stat st { };
+    if (path.IsEmpty() || ::stat(FileSystemName(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::int64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool DirectoryExists(const AnsiString& path)

@@ -377,7 +377,8 @@ bool StrToBool(const AnsiString& s); // "True"/"False" (any case) or a number; e
 
 // ---------------------------------------------------------------------------------------------------
 // File names and files. Names are split at "/" and at "\"; case is never changed. Names given to the
-// file system are converted from Windows-1252 to UTF-8, names read from it back.
+// file system are converted from Windows-1252 to UTF-8, names read from it back; characters outside
+// Windows-1252 travel in the escaped form of AnsiString::FromUtf8Name, so no name is lost.
 
 constexpr char PathDelim = '/';
 
@@ -390,11 +391,24 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path);
 bool IsPathDelimiter(const AnsiString& s, int index);
 
-// The file system's byte form of a name (UTF-8), and back.
+// The file system's byte form of a name (UTF-8, "\" made "/"), and back. A name that does not come
+// back as the same bytes (a "\" in it, bytes that are no UTF-8) cannot be carried: a file dialog
+// refuses it.
 std::string FileSystemName(const AnsiString& path);
 AnsiString FromFileSystemName(std::string_view name);
 
 bool FileExists(const AnsiString& path); // a file (not a folder)
+// What tells one version of a file from another: its identity on its disk, its size and the time
+// of its last change.
+struct TFileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// False when there is no such file (or it is a folder).
+bool GetFileStamp(const AnsiString& path, TFileStamp& stamp);
 bool DirectoryExists(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);

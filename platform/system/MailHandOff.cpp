@@ -1,5 +1,7 @@
 #include "platform/system/MailHandOff.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -50,14 +52,16 @@ bool MailProgramAvailable()
 void SetMailProgram(const AnsiString& Program)
 {
     MailState& s = State();
-    s.program = Program.IsEmpty() ? std::string(SystemMailProgram) : std::string(Program.c_str());
+    s.program = Program.IsEmpty() ? std::string(SystemMailProgram) : FileSystemName(Program);
     s.available.reset();
 }
 
 int SendMailWithAttachment(const AnsiString& Subject, const AnsiString& FileName)
 {
     const std::string program = State().program;
-    std::vector<std::string> args = {program, "--subject", Subject.c_str(), "--attach", FileName.c_str()};
+    // The mail program takes its arguments in UTF-8, and the attachment under the file system's name.
+    std::vector<std::string> args
+        = {program, "--subject", Subject.ToUtf8(), "--attach", FileSystemName(FileName)};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -85,5 +89,5 @@ AnsiString CreatePrivateTempFolder()
     name.push_back('\0');
     if (!mkdtemp(name.data()))
         return AnsiString();
-    return AnsiString(name.data());
+    return FromFileSystemName(name.data());
 }

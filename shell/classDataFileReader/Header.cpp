@@ -54,10 +54,12 @@ constexpr int LeadingColumns = 3;
 // Series that take their title from the table whether or not the file has their column.
 constexpr int TitledSeries = 22;
 
-void EraseFirst(std::string& text, char c)
+// A title loses every line break at its end: the writer puts the title back as it was read, so the
+// next reading gives the same title again.
+void DropTrailingLineBreaks(std::string& text)
 {
-    if (const std::size_t at = text.find(c); at != std::string::npos)
-        text.erase(at, 1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
 }
 
 } // namespace
@@ -92,10 +94,8 @@ int TDataFileReader::ReadDataHeader()
     file_.ReadLine(line);
 
     std::vector<std::string> fields = SplitFields(line);
-    for (std::string& field : fields) {
-        EraseFirst(field, '\n');
-        EraseFirst(field, '\r');
-    }
+    for (std::string& field : fields)
+        DropTrailingLineBreaks(field);
     const int columns = std::max(0, static_cast<int>(fields.size()) - LeadingColumns);
     if (columns > DataFileMaxValueColumns)
         return -1;

@@ -237,8 +237,6 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
 {
     TDataFileBytes bytes;
     if (IsDataFileName(fileName)) {
-        window->FileLoaded = false;
-        window->edTimeAxisLabel->SetText(Text(TextTimeAxisLabel));
         if (!bytes.Load(fileName)) {
             ShowError(TextCannotOpen);
             return false;
@@ -246,10 +244,9 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
         if (!view.ProcessMessages())
             return false;
         TDataFileReader reader(bytes, view, LanguageIndex());
-        const TDataFileFirstLine firstLine = reader.ReadFirstLine(fileName);
-        if (firstLine == TDataFileFirstLine::NotDataFile)
-            return false;
-        if (firstLine == TDataFileFirstLine::Faulty) {
+        // A file that holds no data set (an empty one, random bytes, another program's table) says
+        // so, and the window keeps what it showed.
+        if (reader.ReadFirstLine(fileName) != TDataFileFirstLine::Valid) {
             ShowError(TextFaultyData);
             return false;
         }
@@ -267,6 +264,8 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
             ShowError(TextFaultyData);
             return false;
         }
+        window->FileLoaded = false;
+        window->edTimeAxisLabel->SetText(Text(TextTimeAxisLabel));
         window->SeriesInUse = columns;
         LoadRows(window, view, reader);
         return true;
@@ -305,9 +304,14 @@ bool LoadDataFile(TmdiSubWindow* window, const AnsiString& fileName)
     if (!window)
         return false;
     const std::unique_ptr<TDataFileView> view = WindowDataView(window);
+    // Hidden while it fills; a file that is refused leaves the chart as it was, shown again.
+    const bool shown = window->graDataGraph->Visible();
     window->graDataGraph->Hide();
     try {
-        return LoadDataFileInto(window, *view, fileName);
+        const bool loaded = LoadDataFileInto(window, *view, fileName);
+        if (shown)
+            window->graDataGraph->Show();
+        return loaded;
     } catch (const EDataFileViewGone&) {
         // The window was closed while the file loaded: nothing of it is left to fill.
         return false;

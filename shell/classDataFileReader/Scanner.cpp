@@ -88,7 +88,7 @@ AnsiString OpenedFileNameOf(const AnsiString& fileName)
             break;
         start = end + 1;
     }
-    return AnsiUpperCase(AnsiString(last));
+    return AnsiString(last);
 }
 
 // ---------------------------------------------------------------------------------------------------

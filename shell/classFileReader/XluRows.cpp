@@ -82,11 +82,16 @@ void TfrmFileReader::PrepareChart(TDataFileView& view)
     const TDateTime now = Now();
     view.EventLog()->Add(
         FormatDateTime("dd.mm.yyyy hh:nn:ss", now, DefaultFormatSettings()) + Text(TextReadingXlu));
-    for (int i = 0; i < DataFileClearedSeries; ++i)
-        view.ValueSeries(i)->Clear();
+    const int columns = ImportSeriesColumns();
+    // Nothing of an earlier file stays: the legend lists this file's columns, and every other series
+    // (the program curve's too) is emptied and left out of it.
+    for (int i = 0; i < DataFileSeriesCount; ++i) {
+        TChartSeries* series = view.ValueSeries(i);
+        series->Clear();
+        series->SetShowInLegend(i < columns);
+    }
     TChart* chart = view.DataChart();
     chart->BottomAxis()->SetDateTimeFormat("ss");
-    const int columns = ImportSeriesColumns();
     std::vector<AnsiString> titles;
     for (int k = 0; k < columns; ++k) {
         TChartSeries* series = view.ValueSeries(k);

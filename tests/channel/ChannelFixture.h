@@ -24,6 +24,8 @@
 #include "shell/classMainWindow.h"
 #include "tests/support/ModalScript.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,6 +92,10 @@ public:
     {
         return 1;
     }
+
+    // How long the values stay current after a request without an answer; 0: for ever.
+    int StaleMs = 0;
+    int StaleAfterMs() const override { return StaleMs; }
 
     TLinkLog& Log;
     int SlaveAddress;
@@ -167,6 +173,8 @@ protected:
         }
         for (CChannel*& link : ChannelLinks)
             link = nullptr;
+        // What the program's loop deletes between two events (a socket's notifiers).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyProgramWindows();
         EndProgramUnits();
         std::filesystem::current_path(previousDir_);
@@ -222,6 +230,10 @@ protected:
         script.ExpectFile("TSaveDialog", Scratch(name));
         window->OnConnectionResult(1, true);
         window->tmrDataUpdate->SetEnabled(false);
+        // The device's first poll cycle after the start gives the recording its first row.
+        link->NoteAnswer(1);
+        link->NoteCycleEnd();
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
         return window;
     }
 

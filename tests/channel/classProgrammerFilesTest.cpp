@@ -233,12 +233,17 @@ TEST_F(ProgramFiles, FailuresToWriteLeaveTheProgramUnsavedAndTheOldFileWhole)
         script.Expect("That temperature program contains no segments!", IDOK);
         window->mnuSaveProgramClick(window->mnuSaveProgram);
     }
+    // A file that cannot be made also forgets the channel's chosen file name; a failure later on
+    // leaves it.
+    FileNameChosen[1] = true;
     {
         ModalScript script;
         script.Expect("Error in making the file!", IDOK);
         EXPECT_FALSE(window->WriteProgramFile(program, AnsiString(Dir() + "/no/such/folder/heat.tp")));
     }
     EXPECT_FALSE(store->IsSaved(1));
+    EXPECT_FALSE(FileNameChosen[1]);
+    FileNameChosen[1] = true;
     // A folder stands where the file should go: the new bytes cannot take its place.
     const std::string blocked = Dir() + "/blocked.tp";
     std::filesystem::create_directories(blocked + "/inside");
@@ -248,6 +253,8 @@ TEST_F(ProgramFiles, FailuresToWriteLeaveTheProgramUnsavedAndTheOldFileWhole)
         EXPECT_FALSE(window->WriteProgramFile(program, AnsiString(blocked)));
     }
     EXPECT_FALSE(store->IsSaved(1));
+    EXPECT_TRUE(FileNameChosen[1]);
+    FileNameChosen[1] = false;
     EXPECT_TRUE(std::filesystem::exists(blocked + "/inside"));
     EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp"));
 
@@ -256,6 +263,33 @@ TEST_F(ProgramFiles, FailuresToWriteLeaveTheProgramUnsavedAndTheOldFileWhole)
     WriteBytes(path, "old");
     ASSERT_TRUE(window->WriteProgramFile(program, AnsiString(path)));
     EXPECT_NE(ReadBytes(path), "old");
+}
+
+TEST_F(ProgramFiles, ClosingTheOverviewOffersEachUnsavedProgramForSaving)
+{
+    // The window as the program overview: three unsaved programs and a saved one.
+    window->Mode = cwmOverview;
+    window->ProgrammerMode = false;
+    AddProgram(window, {{"A", 30.0}}, "First");
+    AddProgram(window, {{"B", 40.0}}, "Second");
+    AddProgram(window, {{"C", 50.0}}, "Third");
+    ASSERT_TRUE(window->WriteProgramFile(AddProgram(window, {{"D", 60.0}}, "Saved"), Scratch("saved.tp")));
+    const std::string second = Dir() + "/second.tp";
+    {
+        // Slot by slot: the first is declined, the second saved through the dialog, the third
+        // declined; the saved one is not asked about.
+        host->Questions.clear();
+        host->Answers = {false, true, false};
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", AnsiString(second));
+        ASSERT_TRUE(window->CloseChannelWindow(window));
+        EXPECT_EQ(host->Questions,
+            std::vector<std::string>(3, "Do you want to save the selected temperature program?"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(FileLines(second).size(), 7u);
+    EXPECT_EQ(window->Programmers[1], nullptr) << "the store goes with the window";
+    EXPECT_EQ(window->tabExplorer->PageControl()->ActivePage(), window->tabExplorer);
 }
 
 } // namespace

@@ -178,12 +178,15 @@ TEST_F(Connection, IdentifiedDeviceStartsTheRecordingWithFramedReadRequests)
         EXPECT_EQ(linkLog.AnswerLengthG, 24);
         EXPECT_EQ(linkLog.PollingStarts, 1);
 
-        // The serial number proposes the name; the section-1 file follows from it.
+        // The serial number proposes the name; the section-1 file follows from it and is made at
+        // once (the next case's recording would be asked before replacing it).
         EXPECT_EQ(window->RecordingPath, "4711");
         EXPECT_EQ(window->FirstFileName, "4711_11.csv");
+        EXPECT_TRUE(FileExists("4711_11.csv"));
+        DeleteFile("4711_11.csv");
         EXPECT_EQ(LinesOf(window->memInfo->Lines()),
             std::vector<std::string>({"Device name / interface:", "KV SIM 200 / COM 1",
-                "File name:", "4711_11.CSV", "Serial number: ", "4711"}));
+                "File name:", "4711_11.csv", "Serial number: ", "4711"}));
         EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
             std::vector<std::string>(
                 {"KV SIM 200 / COM 1", "Current file name: 4711_11.csv", "Serial number: 4711"}));

@@ -85,8 +85,11 @@ TEST_F(DeviceRecording, IdentifiedDeviceRecordsItsValuesUntilTheWindowCloses)
         [&] {
             AdvanceSeconds(1);
             window->tmrDataUpdateTimer(window->tmrDataUpdate);
-            return window->ValueSeries[vsTIntern]->YValues()->Last() == 25.5
-                && window->ValueSeries[vsTC]->YValues()->Last() == 21.0;
+            // The first row waits for the first poll cycle: the series may still be empty.
+            const auto* internal = window->ValueSeries[vsTIntern]->YValues();
+            const auto* controlled = window->ValueSeries[vsTC]->YValues();
+            return internal->Count() > 0 && controlled->Count() > 0 && internal->Last() == 25.5
+                && controlled->Last() == 21.0;
         },
         20000));
     EXPECT_DOUBLE_EQ(window->ValueSeries[vsSollwert]->YValues()->Last(), 30.0);

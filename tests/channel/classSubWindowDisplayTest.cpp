@@ -140,14 +140,14 @@ TEST_F(ChartOptions, ApplyingWithPointsColoursRenamesAndSavesTheLimits)
         EXPECT_DOUBLE_EQ(window->SavedAxisLimits[i], expected[i]) << i;
 }
 
-TEST_F(ChartOptions, TitleLongerThanTheNameEditIsNotCutByApplying)
+TEST_F(ChartOptions, TheNameEditShowsTheWholeTitleAndApplyingKeepsIt)
 {
-    // "TIntern [°C]" has twelve characters; the edit shows ten of them.
+    // "TIntern [°C]" has twelve characters: the edit shows all of them.
     window = RecordingWindow();
     const AnsiString title = window->ValueSeries[vsTIntern]->Title();
     window->cmbLineSeries->SetItemIndex(0);
     window->cmbLineSeriesChange(window->cmbLineSeries);
-    EXPECT_EQ(window->edLineName->Text().TrimRight(), title.SubString(1, 10));
+    EXPECT_EQ(window->edLineName->Text().TrimRight(), title);
     SetEdits("-10", "90", "0", "100");
     window->cmdGraphRefreshClick(window->cmdGraphRefresh);
     EXPECT_EQ(window->ValueSeries[vsTIntern]->Title(), title);
@@ -350,7 +350,7 @@ TEST_F(LeftAxisFit, FitsTheActiveLeftSeriesWithAFivePercentMargin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window = RecordingWindow({0, 1, 2, 3});
+        window = RecordingWindow({0, 1, 2, 3}, 1, "run" + std::to_string(&c - cases));
         for (int i = 0; i < 4; ++i)
             window->ValueSeries[i]->Clear();
         window->ValueSeries[vsTExtern]->SetActive(c.tExternActive);

@@ -78,7 +78,7 @@ const TextRow WindowTexts[] = {
     {"txtSeries", "Aktuelle Wertereihe:", "Current value series:"},
     {"txtSelection", "nicht ausgewählt", "not selected"},
     {"edTempAxisLabel", "Temperatur in [°C]", "Temperature in [°C]"},
-    {"edPowerAxisLabel", "Inkrement in %", "Increment in %"},
+    {"edPowerAxisLabel", "Angabe in %", "Increment in %"},
     {"edTimeAxisLabel", "Zeit in [hh:mm:ss]", "Time in [hh:mm:ss]"},
     {"txtLineSeries", "Wertereihe", "Value series"},
     {"txtLineName", "Name", "Name"},

@@ -210,8 +210,17 @@ TEST_F(ChannelWindowClosing, RecordingWindowSavesItsSectionOnceBeforeTheLinkClos
     TmdiSubWindow* window = RecordingWindow();
     AdvanceSeconds(1);
     window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    // The file is there from the moment its name was chosen, with no row yet.
     const std::filesystem::path file(Scratch("run_11.csv").c_str());
-    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        const std::vector<std::string> lines = FileLines(file);
+        const auto data = std::find(lines.begin(), lines.end(), "[DATA];");
+        const auto log = std::find(lines.begin(), lines.end(), "[PROTOCOL];");
+        ASSERT_NE(data, lines.end());
+        ASSERT_NE(log, lines.end());
+        EXPECT_EQ(log - data - 2, 0);
+    }
     {
         ModalScript script;
         script.Expect("Really close data channel 1?", mrYes);
@@ -241,7 +250,10 @@ TEST_F(ChannelWindowClosing, FailedLastSaveAsksBeforeTheRecordingIsDiscarded)
         SCOPED_TRACE(discard ? "discarded" : "kept");
         linkLog = TLinkLog();
         const std::string folder = discard ? "gone" : "missing";
+        // The folder goes away while the recording runs.
+        std::filesystem::create_directories(std::filesystem::path(Scratch(folder).c_str()));
         TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        std::filesystem::remove_all(std::filesystem::path(Scratch(folder).c_str()));
         {
             ModalScript script;
             script.Expect("Really close data channel 1?", mrYes);

@@ -103,7 +103,7 @@ TEST_F(LegendText, RecordingShowsTheLatestValueEndingInColumnTwentyOne)
     const std::string trailing(14, ' ');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        window = RecordingWindow({0, 1, 2});
+        window = RecordingWindow({0, 1, 2}, 1, "run" + std::to_string(&c - cases));
         TFastLineSeries* series = window->ValueSeries[c.series];
         if (*c.title)
             series->SetTitle(AnsiString::FromUtf8(c.title));

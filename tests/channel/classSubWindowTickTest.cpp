@@ -1,5 +1,7 @@
 #include "ChannelFixture.h"
 
+#include <thread>
+
 namespace {
 
 class TickTest : public ChannelFixture {
@@ -12,6 +14,16 @@ protected:
     std::filesystem::path File(const std::string& name) const
     {
         return std::filesystem::path(Scratch(name).c_str());
+    }
+    // The data rows of a written file; -1 when there is no file.
+    static int RowsIn(const std::filesystem::path& file)
+    {
+        if (!std::filesystem::exists(file))
+            return -1;
+        const std::vector<std::string> lines = FileLines(file);
+        const auto data = std::find(lines.begin(), lines.end(), "[DATA];");
+        const auto log = std::find(lines.begin(), lines.end(), "[PROTOCOL];");
+        return static_cast<int>(log - data) - 2;
     }
 
     TmdiSubWindow* window = nullptr;
@@ -122,7 +134,7 @@ TEST_F(Tick, EveryTickAsksForAPollCycleAndLabelsItsPoints)
     EXPECT_EQ(window->memSerialData->Lines()->Strings(1), "05.03.2024 10:00:04 Start of new data recording!");
 }
 
-TEST_F(Tick, WarningComesAfterTheLimitOfConsecutiveFailedTicks)
+TEST_F(Tick, WarningComesOncePerRunOfFailedTicksAtItsLimitAndTheCountRunsOn)
 {
     window = RecordingWindow();
     struct Case {
@@ -132,8 +144,8 @@ TEST_F(Tick, WarningComesAfterTheLimitOfConsecutiveFailedTicks)
     for (const Case& c : {Case {60, 3}, Case {30, 6}, Case {5, 36}, Case {1, 180}}) {
         SCOPED_TRACE(c.interval);
         window->UpdateInterval = c.interval;
-        window->CommErrorCount = 0;
         // A good tick in between starts the count again.
+        TickAfter(c.interval);
         for (int i = 0; i < c.limit - 1; ++i) {
             link->CommError = true;
             TickAfter(c.interval);
@@ -151,19 +163,92 @@ TEST_F(Tick, WarningComesAfterTheLimitOfConsecutiveFailedTicks)
         TickAfter(c.interval);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_NE(script.Shown()[0].Pos("\"Warning\""), 0);
-        EXPECT_EQ(window->CommErrorCount, 0);
+        // The device stays silent: the count runs on, and no second box comes for this loss.
+        for (int i = 0; i < c.limit + 1; ++i) {
+            link->CommError = true;
+            TickAfter(c.interval);
+        }
+        EXPECT_EQ(window->CommErrorCount, 2 * c.limit + 1);
+        EXPECT_EQ(script.Shown().size(), 1u);
     }
 }
 
-TEST_F(Tick, FailedTicksAreNotCountedWhileTheWarningIsOpen)
+TEST_F(Tick, WarningWaitsWhileTheUserIsAskedSomething)
 {
     window = RecordingWindow();
-    window->CommErrorCount = -1;
+    window->CommErrorCount = 179;
+    ModalScript script;
+    // Ticks that run while a question is open count, but show nothing above it.
+    script.Expect("Keep recording?", [&](const TModalRequest&) {
+        for (int i = 0; i < 3; ++i) {
+            link->CommError = true;
+            TickAfter(1);
+        }
+        return IDYES;
+    });
+    script.Expect("Too many communication errors detected. Please check the data link.", IDOK);
+    Application->MessageBox("Keep recording?", "Question", MB_YESNO);
+    EXPECT_EQ(window->CommErrorCount, 182);
+    EXPECT_EQ(script.Pending(), 1);
     link->CommError = true;
     TickAfter(1);
-    EXPECT_EQ(window->CommErrorCount, -1);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(window->CommErrorCount, 183);
+}
+
+TEST_F(Tick, ValuesNoAnswerRenewedForAWholeCycleMakeErrorTicks)
+{
+    window = RecordingWindow();
+    link->StaleMs = 30;
+    // Asked, and answered in time: good ticks, though the same values come again.
+    link->NoteRequest();
     TickAfter(1);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(1), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    for (int i = 2; i < 5; ++i) {
+        TickAfter(1);
+        EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(i), "Error!") << i;
+    }
+    EXPECT_EQ(window->CommErrorCount, 3);
+    link->NoteAnswer(1);
+    TickAfter(1);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(5), "");
     EXPECT_EQ(window->CommErrorCount, 0);
+}
+
+TEST_F(Tick, FirstRowWaitsForAPollCycleAfterTheStart)
+{
+    window = NewRecordWindow();
+    link = AttachFakeLink(window);
+    window->ConnectionIdle = false;
+    window->SetUpdateTimer(1, 1);
+    window->SerialNumberKnown = true;
+    window->ShowSeries(vsTIntern, 1, true);
+    // Values read while identifying, seconds before the start.
+    link->NoteAnswer(1);
+    link->NoteCycleEnd();
+    link->DeviceValues.TIntern = 11;
+    {
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch("first"));
+        window->OnConnectionResult(1, true);
+    }
+    window->tmrDataUpdate->SetEnabled(false);
+    TFastLineSeries* series = window->ValueSeries[vsTIntern];
+    TickAfter(1);
+    EXPECT_EQ(series->Count(), 0);
+    // A failed cycle before any answer is an error row all the same.
+    link->CommError = true;
+    TickAfter(1);
+    ASSERT_EQ(series->Count(), 1);
+    EXPECT_EQ(series->GetXLabel(0), "Error!");
+    link->DeviceValues.TIntern = 25.5;
+    link->NoteAnswer(1);
+    link->NoteCycleEnd();
+    TickAfter(1);
+    ASSERT_EQ(series->Count(), 2);
+    EXPECT_EQ(series->YValues()->Last(), 25.5);
+    EXPECT_EQ(series->GetXLabel(1), "");
 }
 
 TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)
@@ -180,7 +265,9 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
 {
     for (bool zoomed : {false, true}) {
         SCOPED_TRACE(zoomed ? "zoomed" : "not zoomed");
-        window = RecordingWindow();
+        // Each recording under a name of its own: the second would be asked before replacing the
+        // first one's file.
+        window = RecordingWindow({0, 1, 2}, 1, zoomed ? "zoomed" : "run");
         window->chkTimeWindow->SetChecked(true);
         window->ZoomActive = zoomed;
         TChartAxis* time = window->graDataGraph->BottomAxis();
@@ -214,7 +301,8 @@ TEST_F(Tick, SectionIsSavedEveryTwentyFourHundredTicks)
     // The recording's first tick counts as one.
     for (int tick = 2; tick < AutosaveTicks; ++tick)
         TickAfter(5);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    // Made with its header when the name was chosen, and not written since.
+    EXPECT_EQ(RowsIn(file), 0);
     EXPECT_EQ(window->TicksSinceSave, AutosaveTicks - 1);
     TickAfter(5);
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -234,10 +322,10 @@ TEST_F(Tick, NewSectionStartsAtTwelveHoursWithItsOwnFile)
     const double today = EncodeDate(2024, 3, 5);
     TickAfter(SectionAgeMin - 1);
     EXPECT_EQ(window->SectionNumber, 1);
-    EXPECT_FALSE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 0);
 
     TickAfter(1);
-    EXPECT_TRUE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 3);
     EXPECT_EQ(window->SectionNumber, 2);
     EXPECT_EQ(window->TicksSinceSave, 0);
     for (int i = 0; i < DeviceSeriesCount; ++i)
@@ -245,7 +333,7 @@ TEST_F(Tick, NewSectionStartsAtTwelveHoursWithItsOwnFile)
     EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
     const AnsiString second = Scratch("run_12.csv");
     EXPECT_EQ(LinesOf(window->memInfo->Lines()),
-        std::vector<std::string>({"File name:", second.UpperCase().str(), "Serial number: ", "4711"}));
+        std::vector<std::string>({"File name:", second.str(), "Serial number: ", "4711"}));
     EXPECT_EQ(LinesOf(window->graDataGraph->Title()->Text()),
         std::vector<std::string>(
             {"KV SIM 200 / COM 1", "Current file name: run_12.csv", "Serial number: 4711"}));
@@ -268,16 +356,18 @@ TEST_F(Tick, SectionOlderThanADayGoesOnInTheSameFile)
     window->SectionStart = ClockNow() - (SectionAgeMax + 3600) / 86400.0;
     TickAfter(1);
     EXPECT_EQ(window->SectionNumber, 1);
-    EXPECT_FALSE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 0);
     window->TicksSinceSave = AutosaveTicks - 1;
     TickAfter(1);
-    EXPECT_TRUE(std::filesystem::exists(File("run_11.csv")));
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 3);
     EXPECT_EQ(window->SectionNumber, 1);
 }
 
 TEST_F(Tick, FailedSaveKeepsTheSectionWarnsOnceAndIsRetried)
 {
-    window = RecordingWindow({0, 1, 2}, 1, "missing/run");
+    window = RecordingWindow();
+    // The folder went away after the recording made its file.
+    window->RecordingPath = Scratch("missing/run");
     {
         ModalScript script;
         script.Expect("Error in saving the data!", IDOK);

@@ -101,7 +101,7 @@ TEST_F(SeriesTitles, BuiltInTitlesFollowTheLanguage)
         {LanguageGerman,
             {{vsTIntern, "TIntern [°C]"}, {vsTExtern, "TProzess [°C]"}, {vsHeizung, "Heizung [%]"},
                 {vsDrehzahl, "Drehzahl"}, {vsDruck, "Druck [mbar]"}, {vsTC, "TC [°C]"}},
-            "Temperatur in [°C]", "Inkrement in %"},
+            "Temperatur in [°C]", "Angabe in %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);

@@ -24,10 +24,11 @@ constexpr double Second = 1.0 / 86400.0;
 class ZoomTest : public ChannelFixture {
 protected:
     // A recording window whose series 0 holds `count` points `step` seconds apart, the time axis
-    // spanning them all and the left axis -61 .. 41.
+    // spanning them all and the left axis -61 .. 41. Each recording of a test has a file name of
+    // its own: a second one under the same name would be asked before replacing the first's file.
     void Recording(int count, double step)
     {
-        window = RecordingWindow();
+        window = RecordingWindow({0, 1, 2}, 1, "run" + std::to_string(++recordings_));
         chart = window->graDataGraph;
         TFastLineSeries* first = window->ValueSeries[vsTIntern];
         first->Clear();
@@ -59,6 +60,9 @@ protected:
     TBitmap bitmap;
     double start = 0;
     double saved[6] = {};
+
+private:
+    int recordings_ = 0;
 };
 
 using Zoom = ZoomTest;

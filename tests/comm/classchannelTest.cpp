@@ -207,6 +207,76 @@ TEST_F(ChannelTest, MalformedAnswersAreIgnored)
     }
 }
 
+TEST_F(ChannelTest, ValueFieldsThatAreNotHexadecimalMakeAFaultyAnswer)
+{
+    // Each answer is first taken whole (it decodes), then with one decoded field spoiled, which
+    // must change nothing, as a wrong checksum changes nothing; position 0 takes the answer as it is.
+    struct Case {
+        const char* what;
+        const char* body;
+        int position;
+        char spoiler;
+    };
+    const Case cases[] = {
+        {"G setpoint", "[S01G150007D00898FF9C", 10, '*'},
+        {"G internal", "[S01G150007D00898FF9C", 14, ' '},
+        {"G external, last digit", "[S01G150007D00898FF9C", 21, 'G'},
+        {"G cut before its last field", "[S01G150007D00898", 0, 0},
+        {"L upper limit", "[S01L17F8302710********", 15, '-'},
+        {"S1 first field", "[S01S1C10898FF3803E8********", 9, '*'},
+        {"S2 two-digit field", "[S01S1C2050A3800FF38****04D2", 15, 'x'},
+        {"S2 last field", "[S01S1C2050A3800FF38****04D2", 25, '*'},
+        {"S3 last digit",
+            "[S01S1C30064"
+            "00C8"
+            "012C********",
+            20, '+'},
+        {"P pressure", "[S01P10*0BB80032", 13, '*'},
+        {"C one-digit contact", "[S01C19****00640000FFFF10", 24, '*'},
+        {"C one-digit ECS", "[S01C19****00640000FFFF10", 25, '\0'},
+        {"F serial number", "[S01F230001E240********************", 8, '*'},
+        {"V length field", "[S01V2FCirculator 200                          ", 6, '*'},
+    };
+    for (TTestLink::TKind kind : {TTestLink::Serial, TTestLink::RS485, TTestLink::Network}) {
+        for (const Case& c : cases) {
+            if (c.position > 0) {
+                TTestLink whole(kind);
+                const TChannelWindowRecord before = whole.WindowRecord;
+                const TDeviceValues values = whole.DeviceValues;
+                whole.ParseAnswer(nullptr, TvrAnswer(c.body), 1);
+                EXPECT_FALSE(whole.CommError) << c.what;
+                EXPECT_TRUE(std::memcmp(&values, &whole.DeviceValues, sizeof values) != 0
+                    || whole.WindowRecord.SerialNumberKnown
+                    || whole.WindowRecord.UpperLimit != before.UpperLimit
+                    || !whole.WindowRecord.Connections.empty())
+                    << c.what << ": the whole answer decodes";
+            }
+            AnsiString body = c.body;
+            if (c.position > 0)
+                body[c.position] = c.spoiler;
+            TTestLink link(kind);
+            const AnsiString name = link.GetDeviceName();
+            const TDeviceValues values = link.DeviceValues;
+            link.ParseAnswer(nullptr, TvrAnswer(body), 1);
+            EXPECT_EQ(std::memcmp(&values, &link.DeviceValues, sizeof values), 0)
+                << c.what << " kind " << kind;
+            EXPECT_FALSE(link.WindowRecord.SerialNumberKnown) << c.what;
+            EXPECT_EQ(link.WindowRecord.UpperLimit, TChannelWindowRecord().UpperLimit) << c.what;
+            EXPECT_TRUE(link.WindowRecord.Connections.empty()) << c.what;
+            EXPECT_EQ(link.GetDeviceName(), name) << c.what;
+            // As with a checksum mismatch: the TCP/IP link reports it, the serial links drop it.
+            EXPECT_EQ(link.CommError, kind == TTestLink::Network) << c.what;
+            EXPECT_EQ(link.WindowRecord.SerialData.size(), kind == TTestLink::Network ? 1u : 0u) << c.what;
+        }
+    }
+
+    // Lower-case digits are hexadecimal all the same.
+    TTestLink link;
+    link.ParseAnswer(nullptr, TvrAnswer("[S01G150007d00898ff9c"), 1);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.Sollwert, 20.0);
+    EXPECT_DOUBLE_EQ(link.DeviceValues.TExtern, -1.0);
+}
+
 TEST_F(ChannelTest, SerialLinksStaySilentOnBadAnswers)
 {
     TTestLink link;
@@ -320,7 +390,7 @@ TEST_F(ChannelTest, ModelWordsSelectUnsignedFieldsAndTheSuffix)
 
 TEST_F(ChannelTest, VAnswerWithGarbledLengthFieldNeverReadsOutsideTheText)
 {
-    for (const char* length : {"00", "FF", "**", "05"}) {
+    for (const char* length : {"00", "FF", "05"}) {
         TTestLink link;
         AnsiString body = AnsiString("[S01V") + length + "Name";
         link.ParseAnswer(nullptr, TvrAnswer(body), 1);

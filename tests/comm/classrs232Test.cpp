@@ -161,7 +161,7 @@ TEST_F(RS232Test, PollCyclesDecodeEveryGroupIntoTheValues)
     EXPECT_EQ(link->OwnTransceiver(1)->LastAnswer.SubString(1, 5), "[S01P");
 }
 
-TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickAndTheCycleGoesOn)
+TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
 {
     CRS232* link = Polling();
     DeviceKnobs knobs;
@@ -173,17 +173,22 @@ TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickAndTheCycleGoesOn)
         ASSERT_TRUE(WaitForLogLines(link, tick));
         EXPECT_TRUE(link->CommError);
     }
-    // One request per tick: the failed row is not repeated, the next tick sends the next row.
+    // One request per tick: the failed row is not repeated, the next tick sends the next row. The
+    // third time-out in a row makes the link lost: the port is closed and opened again.
     EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2"}));
-    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString>(3, TimeoutLine)));
+    const AnsiString lost = "05.03.2024 10:11:12 Connection to the device lost";
+    EXPECT_EQ(link->WindowRecord.SerialData,
+        (std::vector<AnsiString> {TimeoutLine, TimeoutLine, TimeoutLine, lost}));
 
-    // Back on line: the cycle completes with the rows left.
+    // Back on line: the cycle completes with the rows left, and the return is told once.
     sim.SetKnobs(DeviceKnobs());
     EXPECT_TRUE(Tick(link));
     ASSERT_TRUE(WaitForCycle(link));
     EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2", "S3", "C", "P"}));
     EXPECT_FALSE(link->CommError);
-    EXPECT_EQ(link->WindowRecord.SerialData.size(), 3u);
+    EXPECT_EQ(link->WindowRecord.SerialData,
+        (std::vector<AnsiString> {TimeoutLine, TimeoutLine, TimeoutLine, lost,
+            "05.03.2024 10:11:12 Connection to the device restored"}));
 }
 
 TEST_F(RS232Test, GarbageGivesASynchronisationErrorAndThenATimeout)

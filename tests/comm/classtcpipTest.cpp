@@ -118,22 +118,39 @@ TEST_F(TCPIPTest, WrongChecksumIsACommunicationError)
     EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5);
 }
 
-TEST_F(TCPIPTest, ConnectionResetMidPollGivesTimeoutsAndTheLinkStillCloses)
+TEST_F(TCPIPTest, AResetConnectionIsToldOnceWithoutABoxAndMadeAnew)
 {
     TResettingRelay relay;
     ASSERT_TRUE(relay.Start(sim.TcpPort()));
-    TMessageBoxRecorder boxes; // the socket component reports the broken connection itself
+    TMessageBoxRecorder boxes;
     CTCPIP* link = Polling(relay.Port());
     Tick(link);
+    ASSERT_TRUE(WaitForCycle(link));
     relay.Reset();
-    std::size_t lines = 0;
-    for (int tick = 0; tick < 3; ++tick) {
-        ASSERT_TRUE(PumpUntil([&] { return link->CommError.load(); }, 20000)) << tick;
-        ASSERT_GT(link->WindowRecord.SerialData.size(), lines);
-        lines = link->WindowRecord.SerialData.size();
-        EXPECT_EQ(link->WindowRecord.SerialData.back(), TimeoutLine);
-        Tick(link);
-    }
+    auto logged = [&](const char* text) {
+        int n = 0;
+        for (const AnsiString& line : link->WindowRecord.SerialData)
+            n += line.Pos(text) > 0;
+        return n;
+    };
+    // Tick on (a failed pass waits for the next tick) until a whole cycle has gone through the
+    // new connection.
+    link->DeviceValues.TIntern = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (link->CommError) {
+                Tick(link);
+            } else if (!link->PollRequest) {
+                if (logged("restored") == 1 && link->DeviceValues.TIntern == 25.5)
+                    return true;
+                Tick(link);
+                link->DeviceValues.TIntern = 0;
+            }
+            return false;
+        },
+        20000));
+    EXPECT_EQ(logged("Connection to the device lost"), 1);
+    EXPECT_TRUE(boxes.Requests.empty());
     link->Close(3, 1);
     EXPECT_TRUE(link->OwnTransceiver(1)->Finished());
     DeleteLink(link);

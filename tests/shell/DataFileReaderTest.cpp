@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -185,17 +186,17 @@ TEST_F(DataFileReaderTest, FirstLineMustStartWithTheSectionMarkAndEndWithCrLf)
     }
 }
 
-TEST_F(DataFileReaderTest, NamesAreSplitAtBothSeparatorsAndOnlyTheShownNameIsUpperCased)
+TEST_F(DataFileReaderTest, NamesAreSplitAtBothSeparatorsAndTheShownNameKeepsItsCase)
 {
     struct Case {
         const char* path;
         const char* opened;
     };
     const Case cases[] = {
-        {"C:\\Messung\\Probe_11.csv", "PROBE_11.CSV"},
-        {"/home/lab/Probe_11.csv", "PROBE_11.CSV"},
-        {"/home/lab\\mixed/m\xFCller_11.csv", "M\xDCLLER_11.CSV"},
-        {"/home/lab//", "LAB"},
+        {"C:\\Messung\\Probe_11.csv", "Probe_11.csv"},
+        {"/home/lab/Probe_11.csv", "Probe_11.csv"},
+        {"/home/lab\\mixed/m\xFCller_11.csv", "m\xFCller_11.csv"},
+        {"/home/lab//", "lab"},
         {"Probe_11.csv", ""},
         {"", ""},
     };
@@ -243,6 +244,7 @@ TEST_F(DataFileReaderTest, ColumnsGoToSeriesByPositionUnderTheFilesTitles)
         {"empty title keeps its column", "Date|Time;Error;TimeStep;TIntern;;Druck;", 3,
             {"TIntern", "", "Druck", ""}},
         {"last title without separator", "Date|Time;Error;TimeStep;A;B", 2, {"A", "B", ""}},
+        {"line breaks end titles", "Date|Time;Error;TimeStep;T\r\r\r;U\r;M\rN\r;", 3, {"T", "U", "M\rN"}},
         {"no title line at all", "", 0, {""}},
         {"a full chart", titlesOf(25), 25, {"S0", "S1", "S2", "S3"}},
         {"one column too many", titlesOf(26), -1, {"keep"}},
@@ -324,7 +326,7 @@ TEST_F(DataFileReaderTest, RowsAreAStreamOfFieldsWithLabelTextsAndCodes)
         (std::vector<AnsiString> {"File name:", "PROBE_11.CSV", "(null)", "Serial number: ", "4711"}));
     EXPECT_EQ(view.Title(),
         (std::vector<AnsiString> {
-            "Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004", "Serial number: 4711"}));
+            "Current file name: Probe_11.csv", "Date of storage: 05.03.2004", "Serial number: 4711"}));
 }
 
 TEST_F(DataFileReaderTest, LabelsStayWithTheirPointsWhenTheSeriesSortsThem)
@@ -417,24 +419,24 @@ TEST_F(DataFileReaderTest, SectionLinesLoseTheirSeparatorsAndEndAtTheSectionMark
             "[PROTOCOL];\r\n;\r\ntab\there;\r\n\xA7;\r\n[MEMO];\r\n(null);\r\nx (null) y;\r\n\xA7;\r\n"
             "[INFO];\r\n(null);\r\nSeriennummer: ;\r\n12;\r\n\xA7;\r\n$;\r\n",
             {"tab\there"}, {"", "x (null) y"}, {"(null)", "Seriennummer: ", "12"},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004", "Serial number: 12"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004", "Serial number: 12"}},
         {"a serial-number line without its number",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\nFile name:;\r\nSerial number: "
             ";\r\n\xA7;\r\n$;\r\n",
             {}, {}, {"File name:", "Serial number: "},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"a first line never counts as a serial-number line",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\nSerial;\r\n1;\r\n\xA7;\r\n$;\r\n", {}, {},
-            {"Serial", "1"}, {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Serial", "1"}, {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"a mark inside a memo line ends the section there",
             "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\nfirst;\r\nbro\xA7ken;\r\nlost;\r\n\xA7;\r\n[INFO];\r\ni;"
             "\r\n\xA7;\r\n$;\r\n",
             {}, {"first"}, {"ken", "lost"},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"long lines stay whole", "[PROTOCOL];\r\n" + longLine + ";\r\n\xA7;\r\n", {AnsiString(longLine)}, {},
-            {}, {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {}, {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
         {"text after the last line end is no line", "[PROTOCOL];\r\nwhole;\r\nhalf", {"whole"}, {}, {},
-            {"Current file name: PROBE_11.CSV", "Date of storage: 05.03.2004"}},
+            {"Current file name: Probe_11.csv", "Date of storage: 05.03.2004"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -566,7 +568,43 @@ TEST_F(DataFileReaderTest, AFileOfTheWriterReadsBackItsPointsLabelsAndMemos)
         (std::vector<AnsiString> {"File name:", "PROBE_11.CSV", "(null)", "Serial number: ", "4711"}));
     EXPECT_EQ(view.Title(),
         (std::vector<AnsiString> {
-            "Current file name: PROBE_11.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+            "Current file name: Probe_11.csv", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+}
+
+TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
+{
+    // Titles ending in line breaks lose them on the first reading and then keep what is left.
+    const char* const written[] = {"T\r\r\r", "M\rN", "Plain", "Ende\r"};
+    const char* const read[] = {"T", "M\rN", "Plain", "Ende"};
+    auto saveAndReload = [&](TBareDataView& from, TBareDataView& to, const char* name) {
+        for (int s = 0; s < DataFileSeriesCount; ++s)
+            from.series[s]->SetTag(s < 4 ? 1 : 0);
+        for (int s = 0; s < 4; ++s)
+            from.series[s]->AddXY(45322.25, 1);
+        TDataFileSource source;
+        source.Chart = from.chart;
+        source.EventLog = &from.eventLog;
+        source.Memo = &from.memo;
+        source.Info = &from.info;
+        source.Recording = true;
+        source.SectionNumber = 1;
+        source.SeriesInUse = DeviceSeriesCount;
+        source.UpdateInterval = 1;
+        source.DataFileName = AnsiString((folder / name).string());
+        ASSERT_EQ(WriteDataFile(source, 1, "KV1.4", EncodeDateTime(2024, 2, 1, 9, 5, 7, 0)),
+            TDataFileResult::Saved);
+        const fs::path file = folder / (std::string(name, std::strlen(name) - 4) + "_11.csv");
+        ASSERT_EQ(ReadInto(to, ReadBytes(file), AnsiString(file.string())).Columns, 4);
+    };
+    TBareDataView first, second, third;
+    for (int s = 0; s < 4; ++s)
+        first.series[s]->SetTitle(written[s]);
+    saveAndReload(first, second, "one.csv");
+    saveAndReload(second, third, "two.csv");
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(second.series[s]->Title(), read[s]) << s;
+        EXPECT_EQ(third.series[s]->Title(), read[s]) << s;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -671,8 +709,8 @@ TEST_F(DataFileReaderTest, LoadsTheWritersFileIntoAViewWindow)
         (std::vector<AnsiString> {"first with semicolon", "", "odd   and   bytes"}));
     EXPECT_EQ(LinesOf(*chart->Title()->Text()),
         (std::vector<AnsiString> {
-            "Current file name: DATAFILESECTION.CSV", "Date of storage: 01.02.2024", "Serial number: 4711"}));
-    EXPECT_EQ(main->OpenedFileName, "DATAFILESECTION.CSV");
+            "Current file name: DataFileSection.csv", "Date of storage: 01.02.2024", "Serial number: 4711"}));
+    EXPECT_EQ(main->OpenedFileName, "DataFileSection.csv");
     EXPECT_EQ(main->OpenedFileDate, "01.02.2024");
     EXPECT_TRUE(main->EndOfData);
     EXPECT_FALSE(frmWait->Visible());
@@ -684,15 +722,21 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
     std::string tooManyTitles = "Date|Time;Error;TimeStep;";
     for (int i = 0; i < 26; ++i)
         tooManyTitles += "S;";
+    std::mt19937 random(7);
+    std::string randomBytes;
+    for (int i = 0; i < 512; ++i)
+        randomBytes += static_cast<char>(random() & 0xFF);
     struct Case {
         const char* name;
         const char* file;
-        std::string bytes; // written unless empty and the file is not to exist
+        std::string bytes; // written, except for the missing file
         const char* message; // nullptr: none
     };
     const Case cases[] = {
         {"missing file", "missing.csv", "", "The file cannot be opened!"},
-        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", nullptr},
+        {"not a data file", "foreign.csv", "Date;Time;\r\n1;2;\r\n", "The file contains faulty data!"},
+        {"empty file", "empty.csv", std::string(), "The file contains faulty data!"},
+        {"random bytes", "random.csv", randomBytes, "The file contains faulty data!"},
         {"cut inside the first line", "cut.csv", "\xA7;05.03.2004;14:3", "The file contains faulty data!"},
         {"more value columns than series", "wide.csv", DataFile(tooManyTitles, "1;0;10;1;\r\n"),
             "The file contains faulty data!"},
@@ -703,8 +747,10 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         TmdiSubWindow* window = OpenViewWindow();
         window->ValueSeries[0]->SetTitle("untouched");
         window->ValueSeries[0]->AddXY(1, 1);
+        window->edTimeAxisLabel->SetText("axis as it was");
+        window->graDataGraph->Show();
         const fs::path path = folder / c.file;
-        if (!c.bytes.empty())
+        if (std::string(c.file) != "missing.csv")
             WriteBytes(path, c.bytes);
         {
             ModalScript script;
@@ -719,6 +765,9 @@ TEST_F(DataFileReaderTest, FailuresShowTheirMessagesAndLeaveTheWindowAlone)
         EXPECT_EQ(window->ValueSeries[0]->Title(), "untouched");
         EXPECT_EQ(window->ValueSeries[0]->Count(), 1);
         EXPECT_FALSE(window->tabDataOptions->TabVisible());
+        // The window shows what it showed before.
+        EXPECT_TRUE(window->graDataGraph->Visible());
+        EXPECT_EQ(window->edTimeAxisLabel->Text(), "axis as it was");
         CloseWindow();
     }
 }

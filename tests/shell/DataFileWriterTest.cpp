@@ -523,6 +523,50 @@ TEST_F(DataFileWriterTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
+TEST_F(DataFileWriterTest, ASaveReplacesOnlyTheFileItsRecordingWroteOrWasAllowedToReplace)
+{
+    AddSeries("TIntern", 1, {0.5}, {20});
+    const fs::path file = folder / "run_11.csv";
+    const std::string foreign = "another recording's rows";
+    struct Case {
+        const char* what;
+        bool fileThere; // a file of another program is there before the first save
+        bool allowed; // the user agreed to replace it
+        bool touchedBetween; // another program rewrites the file between two saves
+        TDataFileResult first;
+        TDataFileResult second;
+    };
+    const Case cases[] = {
+        {"no file yet", false, false, false, TDataFileResult::Saved, TDataFileResult::Saved},
+        {"a foreign file", true, false, false, TDataFileResult::NotOurs, TDataFileResult::NotOurs},
+        {"a foreign file the user gave up", true, true, false, TDataFileResult::Saved,
+            TDataFileResult::Saved},
+        {"rewritten by another after the first save", false, false, true, TDataFileResult::Saved,
+            TDataFileResult::NotOurs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        if (c.fileThere)
+            WriteBytes(file, foreign);
+        TDataFileOwnership ownership;
+        ownership.ReplaceAllowed = c.allowed;
+        TDataFileSource source = RecordingSource(AnsiString(folder.string()) + "/run.csv", 1);
+        source.Ownership = &ownership;
+        EXPECT_EQ(WriteDataFile(source, 1, "KV1.4", SavedAt), c.first);
+        if (c.touchedBetween)
+            WriteBytes(file, foreign + " and more");
+        const std::string before = ReadBytes(file);
+        EXPECT_EQ(WriteDataFile(source, 1, "KV1.4", SavedAt), c.second);
+        if (c.second == TDataFileResult::NotOurs) {
+            EXPECT_EQ(ReadBytes(file), before);
+        } else {
+            EXPECT_EQ(RowsOf(ReadBytes(file)).size(), 1u);
+        }
+        EXPECT_EQ(FilesIn(folder), std::set<std::string>({"run_11.csv"}));
+    }
+}
+
 TEST_F(DataFileWriterTest, AFolderThatCannotBeWrittenKeepsThePreviousFile)
 {
     AddSeries("TIntern", 1, {0.5}, {20});

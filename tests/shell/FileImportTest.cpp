@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -441,6 +443,45 @@ TEST_F(FileImportWindowTest, FileOpenImportsIntoTheViewWindowAndTheButtonsMoveCo
     EXPECT_TRUE(ImportAxisFlags[0]);
     EXPECT_FALSE(ImportAxisFlags[20]);
     EXPECT_EQ(main->ImportColumnCount, 16);
+}
+
+TEST_F(FileImportWindowTest, AnImportAfterAnEarlierFileStartsFromACleanWindow)
+{
+    TmdiSubWindow* window = OpenViewWindow();
+    // A data file of three columns, and one of all 25 (the program curve's series too).
+    std::string wide = "Date|Time;Error;TimeStep;";
+    std::string wideRow = "45322,25;0;1;";
+    for (int k = 0; k < 25; ++k) {
+        wide += "W" + std::to_string(k) + ";";
+        wideRow += "1;";
+    }
+    const std::string first = "\xA7;05.03.2004;14:32:10;Probe_11.csv;KV1.4;TR 400;\r\n[DATA];\r\n";
+    const std::string narrow = first + "Date|Time;Error;TimeStep;A;B;C;\r\n45322,25;0;1;1;2;3;\r\n";
+    for (const std::string& earlier : {narrow, first + wide + "\r\n" + wideRow + "\r\n"}) {
+        const fs::path csv
+            = fs::temp_directory_path() / ("kelvanor-earlier-" + std::to_string(::getpid()) + ".csv");
+        std::ofstream(csv, std::ios::binary) << earlier;
+        {
+            ModalScript script;
+            ASSERT_TRUE(LoadDataFile(window, AnsiString(csv.string())));
+            LoadDataFile(window, AnsiString(TestData("Import15.xlu").string()));
+        }
+        fs::remove(csv);
+        // Fourteen value columns: drawn and listed are the file's own, nothing else.
+        int listed = 0;
+        for (int k = 0; k < DataFileSeriesCount; ++k) {
+            TChartSeries* series = window->ValueSeries[k];
+            listed += series->ShowInLegend();
+            if (k < 14) {
+                EXPECT_TRUE(series->ShowInLegend()) << k;
+                EXPECT_EQ(series->Title(), "C" + AnsiString(k)) << k;
+                EXPECT_GT(series->Count(), 0) << k;
+            } else {
+                EXPECT_EQ(series->Count(), 0) << k;
+            }
+        }
+        EXPECT_EQ(listed, 14);
+    }
 }
 
 TEST_F(FileImportWindowTest, TheWindowComesFromTheActiveChildsName)

@@ -1,5 +1,11 @@
 #include "ShellFixture.h"
 
+#include "chart/engine/Chart.h"
+#include "chart/engine/RirProCo.h"
+#include "chart/series/RirBubble.h"
+#include "chart/series/RirGantt.h"
+#include "chart/series/RirShape.h"
+#include "chart/series/Series.h"
 #include "platform/rtl/Units.h"
 #include "services/classlanguage.h"
 #include "shell/UnitTable.h"
@@ -28,6 +34,23 @@ TEST_F(ProgramStartTest, UnitsStartInTableOrderAndEndInReverse)
     EXPECT_EQ(LanguageTable, nullptr);
     CLanguage::FreeInstance();
     StartProgramUnits();
+}
+
+TEST_F(ProgramStartTest, TheStandardGalleryPageLeadsWithTheStandardTypes)
+{
+    StartProgramUnits();
+    std::vector<TClass> standard;
+    for (int i = 0; i < RirSeriesTypes->Count(); ++i) {
+        const TRirSeriesType* type = RirSeriesTypes->Get(i);
+        if (!type->FunctionClass && *type->GalleryPage == RirMsg_GalleryStandard)
+            standard.push_back(type->SeriesClass);
+    }
+    const std::vector<TClass> expected
+        = {TLineSeries::StaticClass(), TBarSeries::StaticClass(), THorizBarSeries::StaticClass(),
+            TAreaSeries::StaticClass(), TPointSeries::StaticClass(), TPieSeries::StaticClass(),
+            TFastLineSeries::StaticClass(), THorizLineSeries::StaticClass(), THorizAreaSeries::StaticClass(),
+            TBubbleSeries::StaticClass(), TGanttSeries::StaticClass(), TChartShape::StaticClass()};
+    EXPECT_EQ(standard, expected);
 }
 
 TEST_F(ProgramStartTest, ShutdownFreesTheLanguageObjectAfterTheWindows)

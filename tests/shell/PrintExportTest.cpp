@@ -366,6 +366,91 @@ TEST_F(PrintExportTest, ChartPrintsOnPaperAsTextAndLinesAndTheScreenLookReturns)
     EXPECT_GT(white, static_cast<int>(page.Pixels.size()) / 2);
 }
 
+TEST_F(PrintExportTest, WithoutAPrinterTheUserNamesThePdfFileAndIsToldWhereItWent)
+{
+    TPrinter::SetOutputFileOverride("");
+    if (!Printer()->PrintsToFile())
+        GTEST_SKIP() << "this machine has a printer";
+    StartWithWindow();
+    window->DataFileName = "/lab/Probe.csv";
+    // The name is typed without its extension.
+    const std::string typed = pdf.substr(0, pdf.size() - 4);
+    struct Case {
+        const char* name;
+        Command run;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"diagram", &TfrmMainWindow::mnuPrintGraphClick, "Bath temperature"},
+        {"event report", &TfrmMainWindow::mnuPrintProtocolClick, "Event report"},
+        {"memo", &TfrmMainWindow::mnuPrintMemoClick, "Memo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(pdf.c_str());
+        ScriptedModals modals;
+        modals.Expect([&](const TModalRequest& r) {
+            EXPECT_EQ(r.Kind, TModalKind::SaveDialog);
+            EXPECT_EQ(r.FileName, "/lab/Probe.pdf");
+            TModalAnswer a;
+            a.Accepted = true;
+            a.FileName = typed.c_str();
+            return a;
+        });
+        modals.Expect([&](const TModalRequest& r) {
+            EXPECT_EQ(
+                r.Text, ("No printer is set up. The printout was saved as a PDF file:\n" + pdf).c_str());
+            TModalAnswer a;
+            a.Result = IDOK;
+            return a;
+        });
+        std::invoke(c.run, main, main);
+        EXPECT_FALSE(window->PrintPending);
+        EXPECT_NE(PageText(pdf, 1).find(c.text), std::string::npos);
+    }
+
+    // The chart fills the page: its drawing reaches near every edge of the paper.
+    std::remove(pdf.c_str());
+    {
+        ScriptedModals modals;
+        modals.Expect([&](const TModalRequest&) {
+            TModalAnswer a;
+            a.Accepted = true;
+            a.FileName = pdf.c_str();
+            return a;
+        });
+        modals.Expect([](const TModalRequest&) {
+            TModalAnswer a;
+            a.Result = IDOK;
+            return a;
+        });
+        main->mnuPrintGraphClick(main->mnuPrintGraph);
+    }
+    const Page chart = RenderPage(pdf, 40);
+    ASSERT_GT(chart.Width, 0);
+    int left = chart.Width, right = -1, top = chart.Height, bottom = -1;
+    for (int y = 0; y < chart.Height; ++y)
+        for (int x = 0; x < chart.Width; ++x)
+            if (chart.Pixels[y * chart.Width + x] != clWhite) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(right - left, chart.Width * 85 / 100);
+    EXPECT_GT(bottom - top, chart.Height * 80 / 100);
+
+    // Cancelled: nothing is printed and nothing said.
+    std::remove(pdf.c_str());
+    {
+        ScriptedModals modals;
+        modals.Expect([](const TModalRequest&) { return TModalAnswer(); });
+        main->mnuPrintMemoClick(main->mnuPrintMemo);
+    }
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_FALSE(window->PrintPending);
+}
+
 TEST_F(PrintExportTest, AFailedChartPrintRestoresEveryAxisOnItsOwn)
 {
     StartWithWindow();

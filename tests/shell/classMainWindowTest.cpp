@@ -139,8 +139,25 @@ TEST_F(MainWindowTest, EditionHidesWhatItDoesNotOffer)
              main->cmdSeriesShowLeft, main->cmdSeriesShowRight, main->cmdSaveZoom})
         EXPECT_FALSE(button->Enabled()) << button->Name();
     for (TMenuItem* item : {main->mnuFileSaveItem, main->mnuPrint, main->mnuExport, main->mnuControlPanel,
-             main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom})
+             main->mnuTotalFocus, main->mnuSeriesShowLeft, main->mnuSeriesShowRight, main->mnuSaveZoom,
+             main->mnuCutItem, main->mnuCopyItem, main->mnuPasteItem, main->mnuWindowCascadeItem,
+             main->mnuWindowTileItem, main->mnuWindowTileItem2, main->mnuWindowArrangeItem})
         EXPECT_FALSE(item->Enabled()) << item->Name();
+    // A channel window brings the edit and window commands, menu items and tool buttons alike; the
+    // last one closed takes them away again.
+    const int channel = main->CreateViewWindow();
+    ASSERT_GE(channel, 1);
+    for (const std::pair<TMenuItem*, TToolButton*>& command : {std::pair {main->mnuCutItem, main->btnCut},
+             std::pair {main->mnuCopyItem, main->btnCopy}, std::pair {main->mnuPasteItem, main->btnPaste},
+             std::pair {main->mnuWindowCascadeItem, main->btnCascade},
+             std::pair {main->mnuWindowTileItem, main->btnVertical},
+             std::pair {main->mnuWindowTileItem2, main->btnHorizontal}}) {
+        EXPECT_TRUE(command.first->Enabled()) << command.first->Name();
+        EXPECT_TRUE(command.second->Enabled()) << command.second->Name();
+    }
+    main->SetClosedWindowCommands(true);
+    EXPECT_FALSE(main->mnuCutItem->Enabled());
+    EXPECT_FALSE(main->btnCascade->Enabled());
     EXPECT_FALSE(main->pnlBigPanel->Visible());
     EXPECT_EQ(main->mnuPrintMemo->Caption(), "Memo");
 }
@@ -253,6 +270,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     EXPECT_EQ(main->dlgSaveDialog->Filter, "Data files (*.csv)|*.csv");
     EXPECT_EQ(frmWait->txtWait->Caption(), "File is loading. Please wait.");
     EXPECT_EQ(frmFileReader->Caption(), "Import data");
+    EXPECT_EQ(UnusableFileNameText().SubString(1, 34), "This file name cannot be used: it ");
     EXPECT_EQ(main->Caption(), "Kelvanor 1.4");
     EXPECT_EQ(main->mnuPrintMemo->Caption(), "Memo");
     ASSERT_EQ(Relabelled.size(), 1u);
@@ -265,6 +283,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsEverythingAtRunTime)
     EXPECT_EQ(main->cmdTotalFocus->Hint(), "Gesamte Ansicht (Strg+T)");
     EXPECT_EQ(frmWait->txtWait->Caption(), "Datei wird geladen. Bitte warten.");
     EXPECT_EQ(frmFileReader->Caption(), "Datei importieren");
+    EXPECT_EQ(UnusableFileNameText().SubString(1, 47), "Dieser Dateiname kann nicht verwendet werden: E");
     EXPECT_EQ(main->mnuGerman->ImageIndex(), SelectedLanguageImage);
 
     // Choosing the active language again changes nothing.

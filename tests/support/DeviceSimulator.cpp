@@ -1,11 +1,14 @@
 #include "tests/support/DeviceSimulator.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
@@ -91,6 +94,9 @@ struct DeviceSimulator::Connection {
     int fd = -1;
     bool serial = false;
     std::string pending;
+    // Answers waiting for their time, oldest first.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> out;
+    bool reset = false;
 };
 
 DeviceSimulator::DeviceSimulator() = default;
@@ -186,6 +192,10 @@ bool DeviceSimulator::Start(bool serial, bool tcp)
     }
     if (tcp) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        // A device that comes back serves its old port again at once.
+        const int one = 1;
+        if (listener_ >= 0)
+            setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in sa {};
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -305,7 +315,7 @@ bool DeviceSimulator::WaitStop(int ms)
 }
 
 // The answer to one request line (without its carriage return); empty for none.
-std::string DeviceSimulator::Respond(const std::string& line)
+std::string DeviceSimulator::Respond(const std::string& line, bool& reset)
 {
     // Whatever came before the last frame start is line noise.
     std::size_t start = line.rfind("[M");
@@ -325,6 +335,10 @@ std::string DeviceSimulator::Respond(const std::string& line)
     std::string command = body.substr(4, 1);
     if (command == "S")
         command += body.size() > 7 ? body.substr(7, 1) : std::string();
+    if (knobs_.Reset) {
+        reset = true;
+        return std::string();
+    }
     if (knobs_.Silent || knobs_.Missing.count(command))
         return std::string();
     auto drop = knobs_.DropNext.find(command);
@@ -338,6 +352,14 @@ std::string DeviceSimulator::Respond(const std::string& line)
         = Answer(state_, command, knobs_.AnswerAddress > 0 ? knobs_.AnswerAddress : knobs_.Address);
     if (answer.empty())
         return answer;
+    if (knobs_.NonHex && command != "V") {
+        // Past the first data character (the group digit of S answers), every field is spoilt;
+        // the checksum is made to match, so only the fields tell.
+        const std::size_t end = answer.size() - 3;
+        for (std::size_t i = 8; i < end; ++i)
+            answer[i] = 'Z';
+        answer.replace(end, 2, Checksum(answer.substr(0, end)));
+    }
     if (knobs_.WrongChecksum) {
         std::size_t cs = answer.size() - 3;
         std::string wrong = Hex((std::stoul(answer.substr(cs, 2), nullptr, 16) + 1) & 0xFF, 2);
@@ -355,13 +377,25 @@ void DeviceSimulator::Consume(Connection& c, const char* data, std::size_t n)
                 c.pending.erase(0, c.pending.size() - 256);
             continue;
         }
-        std::string answer = Respond(c.pending);
+        bool reset = false;
+        std::string answer = Respond(c.pending, reset);
         c.pending.clear();
+        if (reset && !c.serial) {
+            c.reset = true;
+            return;
+        }
         if (answer.empty())
             continue;
-        int delay = Knobs().DelayMs;
-        if (delay > 0 && WaitStop(delay))
-            return;
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(Knobs().DelayMs);
+        c.out.emplace_back(due, std::move(answer));
+    }
+}
+
+int DeviceSimulator::SendDue(Connection& c)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!c.out.empty() && c.out.front().first <= now) {
+        const std::string& answer = c.out.front().second;
         std::size_t sent = 0;
         while (sent < answer.size()) {
             ssize_t w = c.serial ? write(c.fd, answer.data() + sent, answer.size() - sent)
@@ -375,11 +409,17 @@ void DeviceSimulator::Consume(Connection& c, const char* data, std::size_t n)
                 break;
             }
         }
+        c.out.pop_front();
     }
+    if (c.out.empty())
+        return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(c.out.front().first - now);
+    return static_cast<int>(std::max<long long>(1, wait.count()));
 }
 
 void DeviceSimulator::Run()
 {
+    int timeout = -1;
     for (;;) {
         std::vector<pollfd> fds;
         fds.push_back({stopEvent_, POLLIN, 0});
@@ -387,7 +427,7 @@ void DeviceSimulator::Run()
             fds.push_back({listener_, POLLIN, 0});
         for (auto& c : connections_)
             fds.push_back({c->fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -419,11 +459,24 @@ void DeviceSimulator::Run()
                 c.fd = -1;
             }
         }
+        timeout = -1;
         for (auto it = connections_.begin(); it != connections_.end();) {
-            if ((*it)->fd < 0)
+            Connection& c = **it;
+            if (c.reset && c.fd >= 0) {
+                // No linger: the peer sees the connection reset, as after a device restart.
+                linger hard {1, 0};
+                setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                close(c.fd);
+                c.fd = -1;
+            }
+            if (c.fd < 0) {
                 it = connections_.erase(it);
-            else
-                ++it;
+                continue;
+            }
+            const int wait = SendDue(c);
+            if (wait >= 0 && (timeout < 0 || wait < timeout))
+                timeout = wait;
+            ++it;
         }
         if (WaitStop(0))
             return;

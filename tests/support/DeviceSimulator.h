@@ -57,7 +57,9 @@ struct DeviceKnobs {
     bool Silent = false; // answers nothing
     bool Garbage = false; // answers with bytes that do not start with "["
     bool WrongChecksum = false; // answers with a checksum off by one
-    int DelayMs = 0; // waits this long before answering
+    bool NonHex = false; // answers whose value fields hold no hexadecimal digits, with a right checksum
+    bool Reset = false; // TCP: a request resets its connection instead of being answered
+    int DelayMs = 0; // answers this long after the request, without holding up later requests
     std::map<std::string, int> DropNext; // the next n requests of a command stay unanswered
     std::uint16_t TcpPort = 0; // the TCP port to serve on; 0: any free port
 };
@@ -105,7 +107,10 @@ private:
     struct Connection;
     void Run();
     void Consume(Connection& c, const char* data, std::size_t n);
-    std::string Respond(const std::string& request);
+    // Writes the answers whose time has come; the milliseconds until the next one is due, -1 for none.
+    int SendDue(Connection& c);
+    // The answer to one request; reset is set when the connection is to be reset instead.
+    std::string Respond(const std::string& request, bool& reset);
     bool WaitStop(int ms);
 
     mutable std::mutex mutex_;

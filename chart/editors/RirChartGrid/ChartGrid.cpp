@@ -5,6 +5,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -292,9 +293,99 @@ void TCustomChartGrid::RecalcDimensions()
     SetColWidths(0, kHeaderColWidth);
     if (FColorsColumn > 0)
         SetColWidths(FColorsColumn, kColorsColWidth);
+    FitColumnWidths();
     if (Col() == 0 && ColCount() > 1)
         SetCol(1);
     CallChangeHook();
+}
+
+int TCustomChartGrid::HeadingWidth(TChartSeries* ASeries, TChartValueList* AList, bool FirstOfSeries)
+{
+    TCanvas* canvas = Canvas();
+    // The texts of row 0 start 18 pixels in, after the series' symbol.
+    if (FSeries && !FShowFields && !FIs3D)
+        return AList ? 18 + canvas->TextWidth(AList->GetName()) + 4 : 0;
+    // The title is drawn from the series' first column and must not run under a column border.
+    return FirstOfSeries ? 18 + canvas->TextWidth(SeriesTitleOrName(ASeries)) + 4 : 0;
+}
+
+void TCustomChartGrid::FitColumnWidths()
+{
+    if (!FChart && !FSeries)
+        return;
+    // What each column shows, in one pass over the series (a chart may have very many).
+    std::vector<std::pair<TChartSeries*, TChartValueList*>> columns(static_cast<std::size_t>(ColCount()));
+    if (FIs3D) {
+        for (std::size_t c = 1; c < columns.size(); ++c)
+            columns[c].first = Find3DSeries();
+    } else {
+        std::vector<TChartSeries*> shown = ShownSeries();
+        std::size_t c = 1 + (FColorsColumn > 0 ? 1 : 0) + (FLabelsColumn > 0 ? 1 : 0);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (TChartValueList* list : ShownLists(shown[i], i < FXFlags.size() && FXFlags[i]))
+                if (c < columns.size())
+                    columns[c++] = {shown[i], list};
+    }
+    const bool sameLayout = columns == FFittedColumns;
+    FFittedColumns = columns;
+
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(Font());
+    const int first = FirstRowNum();
+    const int dataRows = RowCount() - first;
+    // Cell texts keep 2 pixels to the border on their side; 2 more keep them off the other one.
+    constexpr int kTextMargin = 6;
+    // Many rows: the widest text is sought among the first and last rows and those of the least
+    // and greatest values, so that a long recording is not measured point by point.
+    constexpr int kMeasuredEnds = 32;
+    std::vector<int> points;
+    for (int i = 0; i < dataRows; ++i) {
+        if (dataRows > 2 * kMeasuredEnds && i == kMeasuredEnds)
+            i = dataRows - kMeasuredEnds;
+        points.push_back(i);
+    }
+
+    for (int c = 0; c < ColCount(); ++c) {
+        if (c == FColorsColumn)
+            continue;
+        const auto [series, list] = columns[static_cast<std::size_t>(c)];
+        int need = kHeaderColWidth;
+        if (c > 0 && series) {
+            const bool firstOfSeries
+                = FIs3D ? c == 1 : columns[static_cast<std::size_t>(c - 1)].first != series;
+            need = HeadingWidth(series, list, firstOfSeries);
+        }
+        for (int r = c == 0 ? 0 : 1; r < first; ++r)
+            if (const AnsiString text = GetEditText(c, r); !text.IsEmpty())
+                need = std::max(need, canvas->TextWidth(text) + kTextMargin);
+        if (list && !FIs3D) {
+            // Value cells: their texts straight from the list.
+            std::vector<int> measured;
+            for (int i : points)
+                if (i < list->Count())
+                    measured.push_back(i);
+            if (list->Count() > 2 * kMeasuredEnds) {
+                int low = 0, high = 0;
+                for (int i = 1; i < list->Count(); ++i) {
+                    if (list->GetValue(i) < list->GetValue(low))
+                        low = i;
+                    if (list->GetValue(i) > list->GetValue(high))
+                        high = i;
+                }
+                measured.push_back(low);
+                measured.push_back(high);
+            }
+            for (int i : measured)
+                if (!series->IsNull(i))
+                    need = std::max(need, canvas->TextWidth(ValueText(series, list, i)) + kTextMargin);
+        } else {
+            for (int i : points)
+                if (const AnsiString text = GetEditText(c, first + i); !text.IsEmpty())
+                    need = std::max(need, canvas->TextWidth(text) + kTextMargin);
+        }
+        const int floor = c == 0 ? kHeaderColWidth : DefaultColWidth();
+        SetColWidths(c, std::max(sameLayout ? ColWidths(c) : floor, need));
+    }
 }
 
 void TCustomChartGrid::Regenerate()

@@ -270,6 +270,8 @@ void TChartEditForm::CheckHelpFile()
         HelpFile = AnsiString();
     }
     ButtonHelp->SetVisible(EditorOptions.Contains(ceHelp));
+    // Without a help file the button would do nothing when pressed.
+    ButtonHelp->SetEnabled(!HelpFile.IsEmpty());
 }
 
 void TChartEditForm::ButtonHelpClick(TObject*)
@@ -367,6 +369,8 @@ void TChartEditForm::FormShow(TObject*)
     } else {
         CBNames->SetLeft(LBSeries->Left());
     }
+    // With nothing to show the strip would only push the series list down.
+    PanTop->SetVisible(groups || CBNames->Visible());
 
     if (EditedSeries) {
         LBSeries->SetSelectedSeries(EditedSeries);
@@ -542,8 +546,21 @@ void TChartEditForm::CreateSubPage(TTabSheet* Tab)
     RirTranslateControl(page);
 }
 
+namespace {
+// Tabs may also change without the changing event (a page shown from code): every tab but the
+// active ones loses its mark.
+void MarkActiveTabs(std::initializer_list<TPageControl*> Rows)
+{
+    for (TPageControl* pages : Rows)
+        for (int i = 0; i < pages->PageCount(); ++i)
+            pages->Pages(i)->SetHighlighted(pages->Pages(i) == pages->ActivePage());
+}
+} // namespace
+
 void TChartEditForm::SubPageChange(TObject* Sender)
 {
+    if (HighLightTabs)
+        MarkActiveTabs({MainPage, SubPage});
     if (TreeMode() && Sender == SubPage)
         SelectTreeNodeData(SubPage->ActivePage());
     TTabSheet* tab = SubPage->ActivePage();
@@ -565,15 +582,21 @@ void TChartEditForm::MainPageChanging(TObject*, bool& AllowChange)
 {
     if (SeriesForm)
         SeriesForm->PageSeriesChanging(SeriesForm->PageSeries, AllowChange);
+    if (AllowChange && HighLightTabs && MainPage->ActivePage())
+        MainPage->ActivePage()->SetHighlighted(false);
 }
 
 void TChartEditForm::SubPageChanging(TObject*, bool&)
 {
+    if (HighLightTabs && SubPage->ActivePage())
+        SubPage->ActivePage()->SetHighlighted(false);
 }
 
 void TChartEditForm::MainPageChange(TObject*)
 {
     TTabSheet* tab = MainPage->ActivePage();
+    if (HighLightTabs)
+        MarkActiveTabs({MainPage, SubPage});
     if (TreeMode())
         SelectTreeNodeData(tab);
     if (tab == TabSeries) {

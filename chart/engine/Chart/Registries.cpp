@@ -231,8 +231,12 @@ TChartSeries* CloneChartSeries(TChartSeries* ASeries, TComponent* AOwner, TCusto
     TRirFunction* function = ASeries->SeriesFunction();
     TChartSeries* clone
         = CreateNewSeries(AOwner, AChart, ASeries->ClassType(), function ? function->ClassType() : nullptr);
-    if (clone)
-        clone->Assign(ASeries);
+    if (!clone)
+        return nullptr;
+    // The clone's function is its own, with the same settings.
+    if (function && clone->SeriesFunction())
+        clone->SeriesFunction()->Assign(function);
+    clone->Assign(ASeries);
     return clone;
 }
 

@@ -717,9 +717,21 @@ void TChartSeries::Assign(TPersistent* Source)
         else
             FColors.reset();
         FLabels.Assign(src->FLabels);
-        AssignValues(src);
+        if (SeriesFunction()) {
+            // The points as they are: the function would work new ones out from them instead.
+            WithinUpdate(this, [&] {
+                Clear();
+                for (int i = 0; i < src->Count(); ++i)
+                    AddedValue(src, i);
+            });
+        } else {
+            AssignValues(src);
+        }
     }
-    CheckDataSource();
+    // Without a source the copied points are the function's result already; working them out
+    // again would lose them whenever the function cannot (a formula without its handler).
+    if (GetDataSource() || !SeriesFunction())
+        CheckDataSource();
 }
 
 // ---------------------------------------------------------------------------------------------------

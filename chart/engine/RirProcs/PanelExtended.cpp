@@ -386,9 +386,11 @@ void TCustomRirPanelExtended::DrawZoomRectangle()
     else
         Canvas->Brush->SetStyle(bsClear);
     TRirZoomPen* pen = FZoom->GetPen();
-    // Mixing with the picture makes a second identical drawing erase the first.
-    pen->SetMode(pmNotXor);
-    Canvas->AssignVisiblePenColor(pen, XorWithBack(pen->Color(), back));
+    // The pen inverts the picture under it (exclusive-or with white): the frame shows on any
+    // background (a gradient, whose colours are not the panel's colour that a pen mixed with the
+    // back colour is meant for), and a second identical drawing erases the first.
+    pen->SetMode(pmXor);
+    Canvas->AssignVisiblePenColor(pen, clWhite);
     if (!brush || brush->Style() == bsClear)
         Canvas->SetBackMode(cbmTransparent);
     Canvas->Rectangle(FZoom->X0, FZoom->Y0, FZoom->X1, FZoom->Y1);

@@ -31,8 +31,6 @@ TBMPOptions::TBMPOptions(TComponent* Owner)
 
 void TBMPOptions::FormCreate(TObject*)
 {
-    // A flat box streamed with its items does not hand them to its native list by itself.
-    CBColors->ItemsChanged();
     CBColors->SetItemIndex(0);
 }
 

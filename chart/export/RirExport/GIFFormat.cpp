@@ -3,6 +3,7 @@
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirConst.h"
 #include "chart/export/GIFImage.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/StdCtrls.h"
@@ -33,9 +34,6 @@ TRirGIFOptions::TRirGIFOptions(TComponent* Owner)
 void TRirGIFOptions::FormCreate(TObject*)
 {
     SetAlign(alClient);
-    // Flat boxes streamed with their items do not hand them to their native lists by themselves.
-    CBDither->ItemsChanged();
-    CBReduction->ItemsChanged();
 }
 
 void TRirGIFOptions::FormShow(TObject*)
@@ -105,7 +103,17 @@ TGIFImage* TGIFExportFormat::Image()
     gif->SetColorReduction(Choice(FProperties->CBReduction->ItemIndex(), rmQuantizeWindows));
     std::unique_ptr<TBitmap> bitmap(
         Panel->RirCreateBitmap(Panel->Color(), TRect(0, 0, Width, Height), pfDevice));
-    gif->Assign(bitmap.get());
+    try {
+        gif->Assign(bitmap.get());
+    } catch (const GIFException&) {
+        // Keeping every colour fails on a picture of more than 256 (smoothed text alone brings
+        // most charts there); the defaults must still give a picture, so such a picture takes an
+        // optimised palette instead. A reduction the user chose keeps its own outcome.
+        if (gif->ColorReduction() != rmNone)
+            throw;
+        gif->SetColorReduction(rmQuantize);
+        gif->Assign(bitmap.get());
+    }
     return gif.release();
 }
 
@@ -118,7 +126,9 @@ void TGIFExportFormat::SaveToStream(TStream* Stream)
 void TGIFExportFormat::DoCopyToClipboard()
 {
     std::unique_ptr<TGIFImage> gif(Image());
-    // The picture puts itself on the clipboard in its own format "GIF Image".
+    // Programs that take no GIF find the picture as a bitmap beside it; the picture then puts
+    // itself there in its own format "GIF Image".
+    Clipboard()->Assign(gif->GetBitmap());
     unsigned format = 0;
     std::vector<std::uint8_t> data;
     gif->SaveToClipboardFormat(format, data);

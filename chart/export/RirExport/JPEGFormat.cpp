@@ -32,8 +32,6 @@ TRirJPEGOptions::TRirJPEGOptions(TComponent* Owner)
 void TRirJPEGOptions::FormCreate(TObject*)
 {
     SetAlign(alClient);
-    // A radio group loses the choice streamed ahead of its buttons: best quality is the start.
-    RGPerf->SetItemIndex(0);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "chart/editors/RirPenDlg.h"
 #include "chart/engine/RirConst.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/system/MailHandOff.h"
 
 #include <cstdio>
@@ -405,8 +406,8 @@ void TRirExportFormBase::BSendClick(TObject*)
     AnsiString name = folder + "/" + DefaultName;
     TTabSheet* page = PageControl1->ActivePage();
     auto removeAll = [&] {
-        std::remove(name.c_str());
-        std::remove(folder.c_str());
+        std::remove(FileSystemName(name).c_str());
+        std::remove(FileSystemName(folder).c_str());
     };
     try {
         if (page == TabPicture) {
@@ -495,7 +496,7 @@ void FinalizeRirExportForm()
 {
     // Files first, then their (now empty) folders.
     for (const AnsiString& path : MailedFiles())
-        std::remove(path.c_str());
+        std::remove(FileSystemName(path).c_str());
     MailedFiles().clear();
     UnRegisterClass(TRirExportForm::StaticClass());
     UnRegisterClass(TRirExportFormBase::StaticClass());

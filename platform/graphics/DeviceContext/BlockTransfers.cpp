@@ -2,6 +2,7 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -66,6 +67,66 @@ inline std::uint32_t BlendRgb(std::uint32_t s, std::uint32_t d, int ca, int sa)
     return out;
 }
 
+// Pixels of a row in the byte layout of another pixel size (3: blue, green, red; 4: the same and an
+// opaque alpha byte).
+template <int FromBytes, int ToBytes> void ConvertRow(const uchar* s, uchar* d, int count)
+{
+    for (int i = 0; i < count; ++i, s += FromBytes, d += ToBytes) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        if constexpr (ToBytes == 4)
+            d[3] = 0xFF;
+    }
+}
+
+// Everything stays within 16 bits (at most 255 * 255 + 127), so that eight or sixteen channels are
+// mixed in one vector step; (t + 1 + (t >> 8)) >> 8 is t / 255 for every t below 65535.
+inline uchar MixChannel(std::uint16_t source, std::uint16_t target, std::uint16_t ca)
+{
+    const auto t = static_cast<std::uint16_t>(source * ca + target * (255 - ca) + 127);
+    return static_cast<uchar>(static_cast<std::uint16_t>(t + 1 + (t >> 8)) >> 8);
+}
+
+// The common blend of a source of the target's size with one constant alpha: every channel byte
+// mixed with the byte at the same place in the target, as BlendRgb does, over whole rows as plain
+// byte runs (which the compiler turns into vector code); a source row of the other pixel size is
+// brought to the target's layout first. Columns outside the source are left alone.
+template <int FromBytes, int ToBytes>
+void BlendUnscaled(
+    const QImage& from, QImage& img, const QRegion& area, const QRect& dest, const QRect& src, int alpha)
+{
+    const auto ca = static_cast<std::uint16_t>(alpha);
+    const int dx = src.left() - dest.left();
+    const int dy = src.top() - dest.top();
+    std::vector<uchar> converted;
+    for (const QRect& r : area) {
+        const int left = std::max(r.left(), -dx);
+        const int right = std::min(r.right(), from.width() - 1 - dx);
+        if (left > right)
+            continue;
+        const int count = right - left + 1;
+        const int bytes = count * ToBytes;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            const int py = yy + dy;
+            if (py < 0 || py >= from.height())
+                continue;
+            const uchar* s = from.constScanLine(py) + FromBytes * (left + dx);
+            uchar* d = img.scanLine(yy) + ToBytes * left;
+            if constexpr (FromBytes != ToBytes) {
+                converted.resize(static_cast<std::size_t>(bytes));
+                ConvertRow<FromBytes, ToBytes>(s, converted.data(), count);
+                s = converted.data();
+            }
+            for (int i = 0; i < bytes; ++i)
+                d[i] = MixChannel(s[i], d[i], ca);
+            if constexpr (ToBytes == 4)
+                for (int i = 3; i < bytes; i += 4)
+                    d[i] = 0xFF;
+        }
+    }
+}
+
 } // namespace
 
 bool TDeviceContext::BitBlt(int x, int y, int width, int height, HDC source, int sx, int sy, int rop)
@@ -113,6 +174,33 @@ bool TDeviceContext::StretchBlt(
         part = srcImg->copy(src).mirrored(mirrorX, mirrorY);
         from = &part;
         fromRect = part.rect();
+    }
+    const int fromPixel = DirectPixelSize(*from);
+    const int toPixel = target_->image ? DirectPixelSize(*target_->image) : 0;
+    if (rop == SRCCOPY && fromPixel && toPixel && from != target_->image && src.size() == dest.size()
+        && from->rect().contains(fromRect) && from->format() != QImage::Format_ARGB32
+        && from->format() != QImage::Format_ARGB32_Premultiplied) {
+        // A plain copy between opaque images: the rows as they are (or with the pixel size changed),
+        // as the painter would copy them, without setting one up.
+        QImage& img = *target_->image;
+        target_->Release();
+        QRegion area = QRegion(dest) & QRegion(img.rect());
+        if (state_->hasClip)
+            area &= state_->clip;
+        const int dx = fromRect.left() - dest.left();
+        const int dy = fromRect.top() - dest.top();
+        for (const QRect& r : area)
+            for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                const uchar* s = from->constScanLine(yy + dy) + fromPixel * (r.left() + dx);
+                uchar* d = img.scanLine(yy) + toPixel * r.left();
+                if (fromPixel == toPixel)
+                    std::memcpy(d, s, static_cast<std::size_t>(toPixel) * r.width());
+                else if (fromPixel == 3)
+                    ConvertRow<3, 4>(s, d, r.width());
+                else
+                    ConvertRow<4, 3>(s, d, r.width());
+            }
+        return true;
     }
     if (rop == SRCCOPY || !target_->image) {
         QPainter* p = Ready(*this, false, false, false);
@@ -197,6 +285,15 @@ bool TDeviceContext::AlphaBlend(int x, int y, int width, int height, HDC source,
     const int fromSize = DirectPixelSize(from), toSize = DirectPixelSize(img);
     const bool fromHasAlpha
         = from.format() == QImage::Format_ARGB32 || from.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!perPixel && fromSize && toSize && src.size() == dest.size()) {
+        if (fromSize == 4)
+            toSize == 4 ? BlendUnscaled<4, 4>(from, img, area, dest, src, ca)
+                        : BlendUnscaled<4, 3>(from, img, area, dest, src, ca);
+        else
+            toSize == 4 ? BlendUnscaled<3, 4>(from, img, area, dest, src, ca)
+                        : BlendUnscaled<3, 3>(from, img, area, dest, src, ca);
+        return true;
+    }
     std::vector<int> columns;
     for (const QRect& r : area) {
         // The source column of each target column does not change from row to row.

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 using namespace dc_detail;
@@ -101,8 +103,15 @@ static void DrawArc(
     QRectF ell(box.left(), box.top(), box.width() - 1, box.height() - 1);
     QPointF c = ell.center();
     QPoint p3 = m.P(x3, y3), p4 = m.P(x4, y4);
-    double a1 = std::atan2(c.y() - p3.y(), p3.x() - c.x()) * 180.0 / std::numbers::pi;
-    double a2 = std::atan2(c.y() - p4.y(), p4.x() - c.x()) * 180.0 / std::numbers::pi;
+    // The arc ends where the ray through a radial point meets the ellipse. The painter takes the
+    // angle of that point on the circle the ellipse is stretched from, which differs from the ray's
+    // own angle on an ellipse that is not a circle.
+    const double rx = std::max(ell.width() / 2, 1e-9), ry = std::max(ell.height() / 2, 1e-9);
+    auto angleOf = [&](const QPoint& p) {
+        return std::atan2((c.y() - p.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / std::numbers::pi;
+    };
+    double a1 = angleOf(p3);
+    double a2 = angleOf(p4);
     // A mirrored mapping turns the drawing direction round.
     bool ccw = (s.arcDirection == AD_COUNTERCLOCKWISE) != ((m.sx < 0) != (m.sy < 0));
     double sweep = a2 - a1;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <optional>
+#include <unordered_map>
 
 using namespace dc_detail;
 
@@ -21,8 +22,29 @@ static QFont& DeviceFont(TDeviceContext& dc)
             f.setLetterSpacing(QFont::AbsoluteSpacing, s.charExtra * std::abs(m.sx));
         t.font = f;
         t.metrics.emplace(f);
+        t.fontKey = f.toString();
     }
     return *t.font;
+}
+
+// The advance of text in the context's font. A chart measures the same labels in the same few fonts
+// at every redraw, and shaping them again costs more than the rest of the measuring: the widths are
+// kept by font and text.
+static int TextAdvance(TDeviceContext& dc, const QString& text)
+{
+    DeviceFont(dc);
+    TDCTarget& t = dc.Target();
+    thread_local std::unordered_map<QString, int> widths;
+    QString key = t.fontKey;
+    key += QChar(0);
+    key += text;
+    if (const auto found = widths.find(key); found != widths.end())
+        return found->second;
+    if (widths.size() >= 4096)
+        widths.clear();
+    const int width = t.metrics->horizontalAdvance(text);
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 static const QFontMetrics& DeviceMetrics(TDeviceContext& dc)
@@ -39,7 +61,7 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     QFont& font = DeviceFont(dc);
     const QFontMetrics& fm = *t.metrics;
     QString qs = ToQString(text);
-    int width = fm.horizontalAdvance(qs);
+    int width = TextAdvance(dc, qs);
     bool updateCP = (s.textAlign & TA_UPDATECP) != 0;
     if (updateCP) {
         x = s.position.X;
@@ -111,7 +133,7 @@ TSize TDeviceContext::TextExtent(const AnsiString& text)
 {
     const QFontMetrics& fm = DeviceMetrics(*this);
     Mapper m(*state_);
-    int w = fm.horizontalAdvance(ToQString(text));
+    int w = TextAdvance(*this, ToQString(text));
     int h = fm.ascent() + fm.descent();
     return TSize(RoundHalfUp(w / std::abs(m.sx)), RoundHalfUp(h / std::abs(m.sy)));
 }

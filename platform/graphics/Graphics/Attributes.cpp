@@ -419,8 +419,18 @@ void TFont::SetColor(TColor value)
     }
 }
 
+namespace {
+
+int SaturatedFontHeight(long long height)
+{
+    return static_cast<int>(std::clamp<long long>(height, -MaxFontHeight, MaxFontHeight));
+}
+
+} // namespace
+
 void TFont::SetHeight(int value)
 {
+    value = SaturatedFontHeight(value);
     if (height_ != value) {
         height_ = value;
         Modified();
@@ -434,7 +444,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int value)
 {
-    SetHeight(-MulDiv(value, pixelsPerInch_, 72));
+    // MulDiv's rounding in 64 bits: a size read from a file may lie near the integer limit.
+    const long long pixels = -static_cast<long long>(value) * pixelsPerInch_;
+    SetHeight(SaturatedFontHeight((pixels + (pixels >= 0 ? 36 : -36)) / 72));
 }
 
 void TFont::SetName(const AnsiString& value)
@@ -508,7 +520,7 @@ void TFont::SetHandle(HFONT font)
         return;
     handle_.reset(font->IsStock() ? new TGdiFont(*font) : font);
     const TLogFont& lf = handle_->LogFont;
-    height_ = lf.Height;
+    height_ = SaturatedFontHeight(lf.Height);
     name_ = lf.FaceName;
     orientation_ = lf.Escapement;
     charset_ = static_cast<TFontCharset>(lf.CharSet);

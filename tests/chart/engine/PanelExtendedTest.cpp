@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -174,6 +175,30 @@ TEST_F(ZoomRectangle, SecondDrawingErasesTheFirst)
     EXPECT_EQ(Bitmap.Canvas()->Pixel(40, 40), clBlue); // a clear brush leaves the inside alone
     Panel.DrawZoomRectangle();
     EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(ZoomRectangle, FrameStandsOutOnEveryBackgroundItIsDrawnOn)
+{
+    // A chart's gradient runs from white to silver whatever the panel's colour; the frame must
+    // show plainly on each of its colours.
+    for (TColor background : {clWhite, clSilver, TColor(0xE0E0E0), clBtnFace, clBlack, clNavy}) {
+        TBitmap picture;
+        picture.SetSize(100, 80);
+        picture.Canvas()->Brush()->SetColor(background);
+        picture.Canvas()->FillRect(TRect(0, 0, 100, 80));
+        Panel.Canvas->SetCanvas(picture.Canvas());
+        const TColor under = ColorToRGB(background);
+        Panel.DrawZoomRectangle();
+        const TColor edge = picture.Canvas()->Pixel(10, 30);
+        int difference = 0;
+        for (int shift : {0, 8, 16})
+            difference += std::abs(
+                static_cast<int>((edge >> shift) & 0xFF) - static_cast<int>((under >> shift) & 0xFF));
+        EXPECT_GE(difference, 3 * 96) << std::hex << under << " drawn as " << edge;
+        Panel.DrawZoomRectangle();
+        EXPECT_EQ(picture.Canvas()->Pixel(10, 30), under);
+        Panel.Canvas->SetCanvas(Bitmap.Canvas());
+    }
 }
 
 TEST_F(ZoomRectangle, FilledRectangleAlsoErasesItself)

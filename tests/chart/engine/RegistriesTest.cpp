@@ -32,6 +32,17 @@ public:
     }
 };
 
+// A function that needs no source but here computes nothing (a formula without its handler).
+class TRegFormula : public TRirFunction {
+    KELVANOR_CLASS(TRegFormula, TRirFunction)
+public:
+    explicit TRegFormula(TComponent* AOwner = nullptr)
+        : TRirFunction(AOwner)
+    {
+        WorksWithoutSource = true;
+    }
+};
+
 class TRegToolA : public TRirCustomTool {
     KELVANOR_CLASS(TRegToolA, TRirCustomTool)
 public:
@@ -105,6 +116,7 @@ std::vector<const TClassInfo*> Tools()
 KELVANOR_CLASS_IMPL(TRegLineSeries)
 KELVANOR_CLASS_IMPL(TRegBarSeries)
 KELVANOR_CLASS_IMPL(TRegAverage)
+KELVANOR_CLASS_IMPL(TRegFormula)
 KELVANOR_CLASS_IMPL(TRegToolA)
 KELVANOR_CLASS_IMPL(TRegToolB)
 
@@ -337,6 +349,45 @@ TEST_F(RegistriesTest, ChangeSeriesTypeKeepsNamePlaceEventsLinksAndTools)
     // The dependent still follows its source.
     target->AddXY(2, 9);
     EXPECT_EQ(dependent->Count(), 3);
+}
+
+TEST_F(RegistriesTest, CopiesOfASeriesWithAFunctionButNoSourceKeepItsPoints)
+{
+    struct Case {
+        const char* Name;
+        TClass Function;
+        bool Retype;
+    };
+    const Case cases[] = {
+        {"clone, function that needs a source", TRegAverage::StaticClass(), false},
+        {"clone, function that needs none", TRegFormula::StaticClass(), false},
+        {"new type, function that needs a source", TRegAverage::StaticClass(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        chart->FreeAllSeries();
+        TChartSeries* source = NewSeries<TRegLineSeries>("Source");
+        CreateNewRirFunction(source, c.Function)->SetPeriod(3);
+        source->AddXY(1, 20);
+        source->AddXY(2, 24);
+        source->AddXY(3, 22);
+        TChartSeries* copy = source;
+        if (c.Retype)
+            ChangeSeriesType(copy, TRegBarSeries::StaticClass());
+        else
+            copy = CloneChartSeries(source);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->SeriesFunction(), nullptr);
+        EXPECT_TRUE(copy->SeriesFunction()->ClassType() == c.Function);
+        EXPECT_EQ(copy->SeriesFunction()->Period(), 3);
+        ASSERT_EQ(copy->Count(), 3);
+        EXPECT_EQ(copy->YValues()->GetValue(1), 24);
+        // Working the points out again is still the function's: a refresh does.
+        if (c.Function == TRegFormula::StaticClass()) {
+            copy->CheckDataSource();
+            EXPECT_EQ(copy->Count(), 0);
+        }
+    }
 }
 
 TEST_F(RegistriesTest, ChangeAllSeriesTypeKeepsTheOrder)

@@ -1,9 +1,13 @@
 #include "ExportTestSupport.h"
 
+#include "chart/engine/RirButtons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/system/Registry.h"
+
+#include <QComboBox>
 
 #include <cstdlib>
 
@@ -353,6 +357,38 @@ TEST_F(ExportTest, MetafileFormatSwitchesToTheOldFormByItsSecondFilterEntry)
     EXPECT_FALSE(options->CBEnhanced->Checked());
     format.SetEnhanced(true);
     EXPECT_EQ(format.FileFilterIndex(), 7);
+}
+
+TEST_F(ExportTest, OptionsFormsKeepTheChoicesTheirFormsSet)
+{
+    // Created and never shown: what each list holds and shows is what the form streamed.
+    std::unique_ptr<TRirGIFOptions> gif(CreateForm<TRirGIFOptions>(nullptr));
+    std::unique_ptr<TRirJPEGOptions> jpeg(CreateForm<TRirJPEGOptions>(nullptr));
+    std::unique_ptr<TBMPOptions> bitmap(CreateForm<TBMPOptions>(nullptr));
+    auto shownRows = [](TComboBox* combo) {
+        auto* native = qobject_cast<QComboBox*>(combo->Impl()->Widget.data());
+        return native ? native->count() : -1;
+    };
+    struct Case {
+        const char* Name;
+        TComboBox* Combo;
+        int Rows;
+    };
+    const Case combos[] = {
+        {"GIF dither", gif->CBDither, 7},
+        {"GIF reduction", gif->CBReduction, 9},
+        {"bitmap colours", bitmap->CBColors, 8},
+    };
+    for (const Case& c : combos) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shownRows(c.Combo), c.Rows);
+        EXPECT_EQ(c.Combo->ItemIndex(), 0);
+        EXPECT_FALSE(c.Combo->Text().IsEmpty());
+    }
+    for (TRadioGroup* group : {gif->RGCompression, jpeg->RGPerf}) {
+        SCOPED_TRACE(group->Name().c_str());
+        EXPECT_EQ(group->ItemIndex(), 0);
+    }
 }
 
 TEST_F(ExportTest, GifOptionsReturnToLzwNearestAndNoReductionWheneverShown)

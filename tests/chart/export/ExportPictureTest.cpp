@@ -263,26 +263,21 @@ TEST_F(ExportPictureTest, GifRunLengthCodingDecodesToTheSamePicture)
     EXPECT_EQ(a.Pixels, b.Pixels);
 }
 
-TEST_F(ExportPictureTest, GifOfMoreThan256ColoursNeedsAReduction)
+TEST_F(ExportPictureTest, GifOfMoreThan256ColoursIsReducedWithTheDefaultOptions)
 {
     UseGradient();
     auto reference = Reference();
     ASSERT_GT(DistinctColors(Pixels(*reference)), 256);
     const std::string file = TempName("overflow", ".gif");
-    {
-        std::ofstream keep(file);
-        keep << "keep";
-    }
+    // "None" cannot keep every colour: the picture takes an optimised palette instead of failing.
     TGIFExportFormat format;
     format.Panel = chart;
-    try {
-        format.SaveToFile(file.c_str());
-        ADD_FAILURE() << "a picture of more than 256 colours was coded without reduction";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, "Color table overflow");
-    }
-    // Nothing of the picture was written: the file the user had stays.
-    EXPECT_EQ(ReadFile(file), "keep");
+    format.SaveToFile(file.c_str());
+    const DecodedGif quantized = DecodeGif(ReadFile(file));
+    ASSERT_TRUE(quantized.Ok);
+    EXPECT_LE(DistinctColors(quantized.Pixels), 256);
+    EXPECT_GT(DistinctColors(quantized.Pixels), 64);
+    EXPECT_EQ(static_cast<TRirGIFOptions*>(format.Options(true))->CBReduction->ItemIndex(), 0);
 
     const struct {
         int Reduction;
@@ -322,6 +317,10 @@ TEST_F(ExportPictureTest, CopiesGoToTheClipboardInTheirForms)
     const DecodedGif decoded = DecodeGif(std::string(data.begin(), data.end()));
     ASSERT_TRUE(decoded.Ok);
     EXPECT_EQ(decoded.Width, 400);
+    // The same picture is there as a bitmap too, for programs that take no GIF.
+    Clipboard()->AssignTo(&pasted);
+    EXPECT_EQ(pasted.Width(), 400);
+    EXPECT_EQ(pasted.Height(), 250);
 }
 
 } // namespace

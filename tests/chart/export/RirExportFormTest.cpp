@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 using namespace export_test;
 
@@ -200,6 +201,52 @@ TEST_F(ExportDialog, SavesThroughTheDialogsInTheChosenForm)
     });
 }
 
+TEST_F(ExportDialog, GifWithTheDefaultOptionsGivesAPictureOfAnyChart)
+{
+    // A gradient behind smoothed text: far more colours than one GIF table holds.
+    chart->Gradient()->SetVisible(true);
+    chart->Gradient()->SetStartColor(clRed);
+    chart->Gradient()->SetEndColor(clBlue);
+    std::unique_ptr<TBitmap> reference = Reference();
+    const std::vector<TColor> shown = Pixels(*reference);
+    ASSERT_GT(std::set<TColor>(shown.begin(), shown.end()).size(), 256u);
+
+    const std::string saved = Temp("dialog", ".gif");
+    Run([&](TRirExportForm* d) {
+        int gif = -1;
+        for (int i = 0; i < d->LBFormat->Items()->Count(); ++i)
+            if (static_cast<TRirExportFormat*>(d->LBFormat->Items()->Objects(i))->FileExtension() == "gif")
+                gif = i;
+        ASSERT_GE(gif, 0);
+        d->LBFormat->SetItemIndex(gif);
+        d->LBFormatClick(d->LBFormat);
+        auto* options = dynamic_cast<TRirGIFOptions*>(d->SelectedFormat()->Options(false));
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->RGCompression->ItemIndex(), 0);
+        EXPECT_EQ(options->CBDither->ItemIndex(), 0);
+        EXPECT_EQ(options->CBReduction->ItemIndex(), 0);
+        ModalScript saves;
+        saves.ExpectFile("TSaveDialog", saved.c_str());
+        d->BSaveClick(d->BSave);
+        // The user's choice on the form stays as it was.
+        EXPECT_EQ(options->CBReduction->ItemIndex(), 0);
+    });
+    const DecodedGif decoded = DecodeGif(ReadFile(saved));
+    ASSERT_TRUE(decoded.Ok) << decoded.Error;
+    EXPECT_EQ(decoded.Width, reference->Width());
+    EXPECT_EQ(decoded.Height, reference->Height());
+    EXPECT_LE(decoded.ColorCount, 256);
+    // Every pixel stays near its colour on screen.
+    int far = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const TColor a = shown[i], b = decoded.Pixels[i];
+        const int d = std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b))
+            + std::abs(GetBValue(a) - GetBValue(b));
+        far += d > 48;
+    }
+    EXPECT_LT(far, static_cast<int>(shown.size() / 100));
+}
+
 TEST_F(ExportDialog, ShowingAgainBuildsThePictureFilterAnew)
 {
     std::unique_ptr<TRirExportForm> form(CreateForm<TRirExportForm>(nullptr));
@@ -269,7 +316,7 @@ TEST_F(ExportDialog, SendHandsAPrivateFileToTheMailProgram)
         EXPECT_EQ(attachFlag, "--attach");
         EXPECT_EQ(sent.substr(sent.size() - 13), "/ZedUdoru.xml");
         // Only the user may open the folder; the mail program reads the file later.
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(stat(sent.substr(0, sent.size() - 13).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_TRUE(FileExists(sent));

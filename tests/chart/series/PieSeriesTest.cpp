@@ -392,6 +392,33 @@ TEST_F(PieSeriesTest, PiePicturesIn2DAnd3D)
     sheet.Save("PieStyles");
 }
 
+TEST_F(PieSeriesTest, DonutSlicesOnAnEllipseMeetWithoutGaps)
+{
+    // Wider than high and not circled: every slice edge but the horizontal ones is off the
+    // ellipse's axes, where an arc ending short of its edge leaves the background showing.
+    chart->SetView3D(false);
+    auto* pie = Add<TPieSeries>({10, 20, 30, 40, 25, 15});
+    pie->Marks()->SetVisible(false);
+    pie->SetCircled(false);
+    pie->SetDonutPercent(50);
+    const TColor colors[] = {clRed, clGreen, clYellow, clBlue, clTeal, clMaroon};
+    for (int i = 0; i < 6; ++i)
+        pie->SetValueColor(i, colors[i]);
+    NewPicture();
+    RenderAs("PieDonutEllipse");
+    ASSERT_GT(pie->RadiusX, pie->RadiusY + 20);
+    int background = 0;
+    for (int step = 0; step < 1440; ++step) {
+        const double a = step * 2 * Pi / 1440;
+        for (const double share : {0.6, 0.75, 0.9}) {
+            const TPoint p = pie->AngleToPos(a, pie->RadiusX * share, pie->RadiusY * share);
+            background += Px(p) == clWhite;
+        }
+    }
+    EXPECT_EQ(background, 0);
+    EXPECT_EQ(Px(TPoint(pie->CentreX, pie->CentreY)), clWhite) << "the hole";
+}
+
 TEST_F(PieSeriesTest, SlicesDrawnBackwardsStillStartAtTheirOwnEdge)
 {
     // An inverted horizontal axis draws the points from the last to the first.

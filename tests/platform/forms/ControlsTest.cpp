@@ -1,7 +1,9 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,38 @@ TEST(Controls, FontFollowsTheParentUntilSetItself)
     form.Font()->SetHeight(-11);
     EXPECT_EQ(panel->Font()->Height(), -11);
     EXPECT_EQ(label->Font()->Height(), -20);
+}
+
+TEST(Controls, PositionsSizesAndFontsReadFromAStreamSaturate)
+{
+    struct Case {
+        const char* properties;
+        TRect bounds; // left, top, width and height as right and bottom
+        int fontHeight;
+    };
+    const Case cases[] = {
+        {"Left = -2147483648\nTop = 2147483647\nWidth = 2147483647\nHeight = -5\nFont.Height = 2147483647",
+            {-16777215, 16777215, 16777215, 0}, 32767},
+        {"Left = 2147483647\nWidth = 30\nClientWidth = 2147483647\nClientHeight = -2147483648\n"
+         "Font.Height = -2147483648",
+            {16777215, 0, 16777215, 0}, -32767},
+        {"Font.Size = 2147483647", {0, 0, 0, 0}, -32767},
+        {"Font.Size = -2147483648", {0, 0, 0, 0}, 32767},
+        {"Left = 3\nTop = 4\nWidth = 50\nHeight = 60\nFont.Size = 12", {3, 4, 50, 60}, -16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.properties);
+        TPanel panel(nullptr);
+        panel.SetBounds(0, 0, 0, 0);
+        TextToComponent(AnsiString("object Panel1: TPanel\n") + c.properties + "\nend\n", &panel);
+        EXPECT_EQ(panel.Left(), c.bounds.Left);
+        EXPECT_EQ(panel.Top(), c.bounds.Top);
+        EXPECT_EQ(panel.Width(), c.bounds.Right);
+        EXPECT_EQ(panel.Height(), c.bounds.Bottom);
+        EXPECT_EQ(panel.Font()->Height(), c.fontHeight);
+        // The toolkit's font of the control: a character height, not a cell height computed over.
+        EXPECT_EQ(ToQFont(panel.Font()).pixelSize(), c.fontHeight < 0 ? -c.fontHeight : c.fontHeight * 4 / 5);
+    }
 }
 
 TEST(Controls, ListsAndMemoLinesFollowTheWidget)

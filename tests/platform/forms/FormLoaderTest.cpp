@@ -213,7 +213,8 @@ end
 namespace {
 
 // The selection is streamed after the items in every style, and must come back as it was
-// whatever the order in which the style and the text reach the box.
+// whatever the order in which the style and the text reach the box; a radio group's choice
+// likewise, though its buttons are made only when the form has been read.
 TEST(FormLoader, ComboBoxSelectionSurvivesLoading)
 {
     for (const char* style : {"csDropDown", "csDropDownList"}) {
@@ -231,6 +232,15 @@ TEST(FormLoader, ComboBoxSelectionSurvivesLoading)
             + style + R"(
     Text = 'RS485'
   end
+  object rgParity: TRadioGroup
+    Width = 120
+    Height = 60
+    Items.Strings = (
+      'None'
+      'Odd'
+      'Even')
+    ItemIndex = 2
+  end
 end
 )";
         TForm form(nullptr);
@@ -239,6 +249,11 @@ end
         EXPECT_EQ(combo->Items()->Count(), 3) << style;
         EXPECT_EQ(combo->ItemIndex(), 1) << style;
         EXPECT_EQ(combo->Text(), "RS485") << style;
+        auto* group = FindChild<TRadioGroup>(&form, "rgParity");
+        EXPECT_EQ(group->ItemIndex(), 2) << style;
+        auto* even = dynamic_cast<TRadioButton*>(group->Controls(2));
+        ASSERT_NE(even, nullptr);
+        EXPECT_TRUE(even->Checked()) << style;
     }
 }
 

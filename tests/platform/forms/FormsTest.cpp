@@ -1,4 +1,5 @@
 #include "platform/forms/Forms.h"
+#include "platform/forms/ActnList.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtForms.h"
@@ -11,10 +12,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,33 @@ template <class F> bool WaitFor(F condition, int ms = 3000)
 }
 
 } // namespace
+
+TEST(IdleActions, UpdateWhenTheLoopFallsIdleAndNeverByAClock)
+{
+    TActionList list(nullptr);
+    TAction action(nullptr);
+    action.SetActionList(&list);
+    int updates = 0;
+    action.OnUpdate = [&](TObject*) { ++updates; };
+
+    // Nothing happens: however long the program waits, no clock asks the actions to update.
+    Application->ProcessMessages();
+    updates = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(450);
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(updates, 0);
+
+    // A step of the message loop updates them before it waits for the next event.
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    while (!fired)
+        Application->HandleMessage();
+    EXPECT_GE(updates, 1);
+    action.SetActionList(nullptr);
+}
 
 TEST(CloseFlow, CloseQueryFalseKeepsTheFormCaFreeFreesIt)
 {
@@ -265,6 +295,50 @@ TEST_F(MdiTest, ABackgroundPictureStaysBeneathTheChildWindows)
     QWidget* body = child->Impl()->Widget;
     QPoint centre = body->mapTo(frame->Impl()->Widget, body->rect().center());
     EXPECT_EQ(QColor(img.pixel(centre)), QColor(255, 0, 0));
+}
+
+TEST_F(MdiTest, AChildResizedOrMaximisedByTheUserLaysOutItsPagesForTheNewSize)
+{
+    // As the channel window does: its pages keep a fixed size until a resize aligns them to fill.
+    TForm* child = AddChild("Data recording / Channel 1");
+    auto* pages = new TPanel(child);
+    pages->SetParent(child);
+    pages->SetBounds(0, 0, 120, 80);
+    pages->SetColor(clRed);
+    int asked = 0;
+    child->OnCanResize = TCanResizeEvent([&](TObject*, int&, int&, bool&) {
+        ++asked;
+        pages->SetAlign(alClient);
+        child->Realign();
+    });
+    QMdiSubWindow* sub = frame->Impl()->Widget->findChild<QMdiSubWindow*>();
+    ASSERT_NE(sub, nullptr);
+    QWidget* body = child->Impl()->Widget;
+    // The pages' colour at the body's far corner: the pages fill the window.
+    auto fillsBody = [&] {
+        Application->ProcessMessages();
+        QImage img = frame->Impl()->Widget->grab().toImage();
+        QPoint corner = body->mapTo(frame->Impl()->Widget, QPoint(body->width() - 3, body->height() - 3));
+        return pages->Width() == body->width() && pages->Height() == body->height()
+            && QColor(img.pixel(corner)) == QColor(255, 0, 0);
+    };
+
+    sub->resize(520, 360);
+    Application->ProcessMessages();
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(child->Width(), 520);
+    EXPECT_TRUE(fillsBody());
+
+    sub->showMaximized();
+    Application->ProcessMessages();
+    EXPECT_EQ(child->WindowState(), wsMaximized);
+    EXPECT_GT(body->width(), 900);
+    EXPECT_TRUE(fillsBody());
+
+    sub->showNormal();
+    Application->ProcessMessages();
+    EXPECT_LT(body->width(), 600);
+    EXPECT_TRUE(fillsBody());
 }
 
 TEST(Painting, GrabbedFormShowsTheShapeColour)

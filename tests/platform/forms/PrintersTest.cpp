@@ -47,3 +47,29 @@ TEST(Printer, EndWithoutBeginIsAnError)
     EXPECT_THROW(Printer()->EndDoc(), EInvalidOperation);
     EXPECT_THROW(Printer()->NewPage(), EInvalidOperation);
 }
+
+TEST(Printer, WithoutASystemPrinterTheJobGoesToTheFileTheProgramNames)
+{
+    // Without a printer the PDF file printer is chosen and writes where it is told.
+    TPrinter* p = Printer();
+    if (p->Printers()->Count() > 1)
+        GTEST_SKIP() << "this machine has a printer";
+    EXPECT_EQ(p->PrinterIndex(), 0);
+    EXPECT_TRUE(p->PrintsToFile());
+    const std::string file = "/tmp/kelvanor-named-" + std::to_string(getpid()) + ".pdf";
+    p->FileName = file.c_str();
+    p->BeginDoc();
+    p->Canvas()->TextOut(20, 20, "Event report");
+    p->EndDoc();
+    p->FileName = "";
+    EXPECT_EQ(p->WrittenFile(), file.c_str());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in.good());
+    in.close();
+    std::remove(file.c_str());
+
+    // While the tests' override names the file, nobody is asked for one.
+    TPrinter::SetOutputFileOverride("/tmp/override.pdf");
+    EXPECT_FALSE(p->PrintsToFile());
+    TPrinter::SetOutputFileOverride("");
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 
@@ -352,6 +354,95 @@ TEST_F(DcTest, AlphaBlendGivesTheSamePixelsOnEveryTargetFormat)
     EXPECT_EQ(seen[0][0], RGB(40, 90, 250)); // left of the target rectangle
 }
 
+TEST_F(DcTest, UnscaledAlphaBlendRoundsEveryChannelOnEveryFormatPair)
+{
+    // Source and target of distinct colours in every pixel; the blended rectangle runs past the
+    // source's right edge and the target's, and a clip leaves out one column. Each mixed channel is
+    // (s * a + t * (255 - a) + 127) / 255 of the pixels before; everything outside the blended and
+    // clipped area stays as it was.
+    const auto colour = [](int x, int y, int salt) {
+        return RGB((x * 53 + y * 29 + salt) % 256, (x * 17 + y * 91 + 2 * salt) % 256,
+            (x * 7 + y * 131 + salt) % 256);
+    };
+    const TPixelFormat formats[] = {pf24bit, pf32bit};
+    for (const TPixelFormat from : formats) {
+        for (const TPixelFormat to : formats) {
+            SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+            auto src = WhiteBitmap(9, 6, from);
+            auto target = WhiteBitmap(12, 8, to);
+            HDC s = src->Canvas()->Handle();
+            HDC t = target->Canvas()->Handle();
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 9; ++x)
+                    s->SetPixel(x, y, colour(x, y, 3));
+            std::vector<TColor> before;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    t->SetPixel(x, y, colour(x, y, 200));
+                    before.push_back(t->GetPixel(x, y));
+                }
+            std::unique_ptr<TGdiRegion> clip(TGdiRegion::CreateRect(0, 0, 5, 8));
+            std::unique_ptr<TGdiRegion> rest(TGdiRegion::CreateRect(6, 0, 12, 8));
+            TGdiRegion::Combine(clip.get(), clip.get(), rest.get(), RGN_OR);
+            t->SelectClipRgn(clip.get());
+            TBlendFunction blend;
+            blend.SourceConstantAlpha = 89;
+            ASSERT_TRUE(t->AlphaBlend(4, 1, 10, 5, s, 2, 1, 10, 5, blend));
+            t->SelectClipRgn(nullptr);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    const TColor old = before[static_cast<std::size_t>(y * 12 + x)];
+                    TColor expected = old;
+                    if (x >= 4 && x <= 10 && x != 5 && y >= 1 && y < 6) {
+                        const TColor over = colour(x - 2, y, 3);
+                        const auto mix = [](int a, int b) { return (a * 89 + b * 166 + 127) / 255; };
+                        expected = RGB(mix(GetRValue(over), GetRValue(old)),
+                            mix(GetGValue(over), GetGValue(old)), mix(GetBValue(over), GetBValue(old)));
+                    }
+                    ASSERT_EQ(t->GetPixel(x, y), expected) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST_F(DcTest, CopyBetweenImagesOfEveryFormatPairKeepsClipAndOffsets)
+{
+    // Every pixel of the copied rectangle takes the source pixel at the same offset, inside the clip
+    // only; the rest keeps its colour. Pairs of one format copy rows directly, the others convert.
+    const auto colour = [](int x, int y, int salt) {
+        return RGB((x * 53 + y * 29 + salt) % 256, (x * 17 + y * 91 + 2 * salt) % 256,
+            (x * 7 + y * 131 + salt) % 256);
+    };
+    const TPixelFormat formats[] = {pf24bit, pf32bit};
+    for (const TPixelFormat from : formats) {
+        for (const TPixelFormat to : formats) {
+            SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+            auto src = WhiteBitmap(9, 6, from);
+            auto target = WhiteBitmap(12, 8, to);
+            HDC s = src->Canvas()->Handle();
+            HDC t = target->Canvas()->Handle();
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 9; ++x)
+                    s->SetPixel(x, y, colour(x, y, 3));
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x)
+                    t->SetPixel(x, y, colour(x, y, 200));
+            std::unique_ptr<TGdiRegion> clip(TGdiRegion::CreateRect(0, 0, 12, 3));
+            std::unique_ptr<TGdiRegion> rest(TGdiRegion::CreateRect(0, 4, 12, 8));
+            TGdiRegion::Combine(clip.get(), clip.get(), rest.get(), RGN_OR);
+            t->SelectClipRgn(clip.get());
+            ASSERT_TRUE(t->BitBlt(5, 1, 7, 5, s, 2, 0, SRCCOPY));
+            t->SelectClipRgn(nullptr);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    const bool copied = x >= 5 && y >= 1 && y < 6 && y != 3;
+                    ASSERT_EQ(t->GetPixel(x, y), copied ? colour(x - 3, y - 1, 3) : colour(x, y, 200))
+                        << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(DcTest, ContextColoursOfTheStockPenAndBrush)
 {
     dc->SelectBrush(TGdiBrush::Stock(DC_BRUSH));
@@ -499,6 +590,24 @@ TEST_F(DcTest, PieAndArcFollowTheRadialPoints)
     dc->SetArcDirection(AD_CLOCKWISE);
     dc->Pie(0, 0, 11, 11, 10, 5, 0, 5);
     EXPECT_EQ(At(5, 8), clRed);
+}
+
+TEST_F(DcTest, ArcsOnAnEllipseEndWhereTheRayMeetsIt)
+{
+    // An ellipse twice as wide as high, centred at (40, 20). A radial point at 45 degrees: the ray
+    // meets the ellipse at x = y = 40 / sqrt(5) from the centre, about (58, 2).
+    const double d = 40 / std::sqrt(5.0);
+    const TPoint onRay(40 + static_cast<int>(std::lround(d)), 20 - static_cast<int>(std::lround(d)));
+    for (const int direction : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+        SCOPED_TRACE(direction);
+        dc->SetArcDirection(direction);
+        dc->MoveTo(0, 20);
+        // From the left end to the 45-degree ray, the long way round or the short one.
+        dc->ArcTo(0, 0, 81, 41, 0, 20, 70, -10);
+        const TPoint end = dc->CurrentPosition();
+        EXPECT_LE(std::abs(end.X - onRay.X), 1) << end.X;
+        EXPECT_LE(std::abs(end.Y - onRay.Y), 1) << end.Y;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +158,85 @@ TEST(JpegImageTest, CutFilesAreLoadErrorsAndLeaveThePictureEmpty)
         EXPECT_TRUE(bad.Empty());
         EXPECT_EQ(bad.Width(), 0);
         EXPECT_TRUE(bad.Bitmap()->Empty());
+    }
+}
+
+std::vector<std::uint8_t> TestFile(const char* name)
+{
+    std::ifstream in(std::string(KELVANOR_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file with its frame header claiming another size and, when sampling is not 0, that sampling
+// for every component.
+std::vector<std::uint8_t> Claiming(std::vector<std::uint8_t> bytes, int width, int height, int sampling = 0)
+{
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        const int marker = bytes[i + 1];
+        if (bytes[i] != 0xFF || marker < 0xC0 || marker > 0xCF || marker == 0xC4 || marker == 0xC8
+            || marker == 0xCC)
+            continue;
+        bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+        bytes[i + 6] = static_cast<std::uint8_t>(height);
+        bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+        bytes[i + 8] = static_cast<std::uint8_t>(width);
+        for (int c = 0; sampling && c < bytes[i + 9]; ++c)
+            bytes[i + 11 + 3 * c] = static_cast<std::uint8_t>(sampling);
+        break;
+    }
+    return bytes;
+}
+
+TEST(JpegImageTest, DecodingIsBoundedInPixelsAndMemory)
+{
+    auto bmp = TwoColours(64, 64);
+    TJPEGImage progressive;
+    progressive.SetProgressiveEncoding(true);
+    progressive.Assign(bmp.get());
+    // Enough bytes that every block could have its bit, so only the memory limit stops it.
+    std::vector<std::uint8_t> padded = Claiming(progressive.Data(), 7000, 7000, 0x11);
+    padded.insert(padded.end() - 2, 400000, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error; // nullptr: decodes
+    };
+    const std::vector<std::uint8_t> colour = TestFile("JpegArithmeticColour.jpg");
+    const std::vector<std::uint8_t> gray = TestFile("JpegArithmeticGray.jpg");
+    const Case cases[] = {
+        {"arithmetic colour with restart markers", colour, nullptr},
+        {"arithmetic gray", gray, nullptr},
+        {"arithmetic progressive", TestFile("JpegArithmeticProgressive.jpg"), nullptr},
+        {"arithmetic frame of 10000 x 10000", Claiming(colour, 10000, 10000), "picture too large"},
+        {"one pixel more than 50 million", Claiming(gray, 50000, 1001), "picture too large"},
+        {"coefficients of a 49-megapixel picture of several scans", padded, "picture too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 100u);
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        TJPEGImage jpeg;
+        if (!c.error) {
+            jpeg.LoadFromStream(&stream);
+            EXPECT_EQ(jpeg.Width(), 72);
+            EXPECT_EQ(jpeg.Height(), 56);
+            // Every scale decodes too.
+            for (TJPEGScale scale : {jsHalf, jsQuarter, jsEighth}) {
+                jpeg.SetScale(scale);
+                EXPECT_GT(jpeg.Bitmap()->Width(), 0);
+            }
+            continue;
+        }
+        try {
+            jpeg.LoadFromStream(&stream);
+            ADD_FAILURE() << "decoded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message, AnsiString("JPEG error: ") + c.error);
+        }
+        EXPECT_TRUE(jpeg.Empty());
     }
 }
 

@@ -1,10 +1,13 @@
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <unistd.h>
 
@@ -478,6 +481,61 @@ TEST(Files, UseUtf8NamesOnDiskAndReportFailuresAsFalse)
     EXPECT_EQ(ExpandFileName("../x/./y.csv"), dir + "/a/x/y.csv");
     ASSERT_TRUE(SetCurrentDir(before));
     EXPECT_FALSE(SetCurrentDir(dir + "/missing"));
+    fs::remove_all(root);
+}
+
+TEST(Files, NamesOutsideWindows1252ReachTheFileSystemUnchangedAndNeverCollide)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* utf8; // the name as the file system holds it
+        bool plain; // Windows-1252 throughout: the program's bytes are the code page's
+    };
+    const Case cases[] = {
+        {"Messung_ä", true}, {"€ Wärme", true}, {"?????", true}, {"Проба", false}, {"Данные", false},
+        {"データ", false}, {"Δt_run", false}, {"Lauf 😀", false}, // beyond U+FFFF
+        {"x\u0081"
+         "0414",
+            false}, // the escape byte itself, followed by hexadecimal digits
+    };
+    const fs::path root = fs::temp_directory_path() / ("kelvanor-names-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const AnsiString dir = FromFileSystemName(root.string()) + "/";
+    std::vector<AnsiString> names;
+    for (const Case& c : cases) {
+        const AnsiString name = FromFileSystemName(c.utf8);
+        EXPECT_EQ(FileSystemName(name), c.utf8) << c.utf8;
+        EXPECT_EQ(name.ToUtf8(), c.utf8) << c.utf8;
+        if (c.plain) {
+            EXPECT_EQ(name, AnsiString::FromUtf8(c.utf8)) << c.utf8;
+        }
+        for (const AnsiString& other : names) {
+            EXPECT_NE(name, other) << c.utf8;
+        }
+        names.push_back(name);
+
+        // Written under the program's name with a suffix, found under the file system's.
+        const AnsiString file = dir + name + "_11.csv";
+        EXPECT_EQ(ExtractFileName(file), name + "_11.csv") << c.utf8;
+        EXPECT_EQ(ExtractFileExt(file), ".csv") << c.utf8;
+        {
+            TFileStream out(file, fmCreate);
+            out.WriteBuffer(c.utf8, static_cast<std::int64_t>(std::strlen(c.utf8)));
+        }
+        EXPECT_TRUE(fs::exists(root / (std::string(c.utf8) + "_11.csv"))) << c.utf8;
+        EXPECT_TRUE(FileExists(file)) << c.utf8;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(root), {})), std::size(cases));
+
+    // A file made by someone else opens under the name the folder gives.
+    std::ofstream(root / "Данные.csv") << "12,5";
+    for (const auto& entry : fs::directory_iterator(root)) {
+        const AnsiString name = dir + FromFileSystemName(entry.path().filename().string());
+        ASSERT_TRUE(FileExists(name)) << entry.path();
+        TFileStream in(name, fmOpenRead);
+        EXPECT_GT(in.Size(), 0) << entry.path();
+    }
     fs::remove_all(root);
 }
 

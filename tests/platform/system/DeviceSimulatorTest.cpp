@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -135,6 +137,12 @@ TEST_F(DeviceSimulatorTest, KnobsShapeTheAnswers)
     anyAddress.AnswerAnyAddress = true;
     DeviceKnobs otherAnswerAddress;
     otherAnswerAddress.AnswerAddress = 5;
+    DeviceKnobs nonHex;
+    nonHex.NonHex = true;
+    // The group digit stays, the 13 characters of fields after it do not; the checksum matches.
+    const std::string nonHexBody = answer.substr(0, 8) + std::string(13, 'Z');
+    DeviceKnobs reset;
+    reset.Reset = true;
     const Case cases[] = {
         {"normal", DeviceKnobs(), g, answer},
         {"group missing", missing, g, ""},
@@ -145,6 +153,8 @@ TEST_F(DeviceSimulatorTest, KnobsShapeTheAnswers)
             DeviceSimulator::Answer(device.State(), "G", 2)},
         {"any address", anyAddress, g, DeviceSimulator::Answer(device.State(), "G", 2)},
         {"answer address", otherAnswerAddress, g, DeviceSimulator::Answer(device.State(), "G", 5)},
+        {"fields not hexadecimal", nonHex, g, nonHexBody + DeviceSimulator::Checksum(nonHexBody) + "\r"},
+        {"a reset means nothing on a serial line", reset, g, ""},
         {"bad request checksum", DeviceKnobs(), "[M01G0D******C1\r", ""},
         {"noise before the frame, typed in pieces", DeviceKnobs(),
             "xx\r[M01G0D***"
@@ -218,6 +228,51 @@ TEST_F(DeviceSimulatorTest, StartingAndStoppingManyTimesLeavesNoDescriptorBehind
         close(client);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST_F(DeviceSimulatorTest, OverTcpAResetKnobResetsAndLateAnswersDoNotHoldUpLaterOnes)
+{
+    device.Stop();
+    DeviceKnobs knobs;
+    knobs.Reset = true;
+    device.SetKnobs(knobs);
+    ASSERT_TRUE(device.Start(false, true)) << device.Error();
+    auto connectToDevice = [&] {
+        int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(device.TcpPort());
+        EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        return client;
+    };
+    auto ask = [](int client, const std::string& text) {
+        const std::string request = DeviceSimulator::RequestFrame(1, text);
+        return send(client, request.data(), request.size(), MSG_NOSIGNAL)
+            == static_cast<ssize_t>(request.size());
+    };
+    int client = connectToDevice();
+    ASSERT_TRUE(ask(client, "V07"));
+    char answer[100];
+    EXPECT_EQ(recv(client, answer, sizeof answer, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+    close(client);
+
+    knobs.Reset = false;
+    knobs.DelayMs = 400;
+    device.SetKnobs(knobs);
+    client = connectToDevice();
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ask(client, "V07"));
+    ASSERT_TRUE(ask(client, "G0D******"));
+    const std::string both
+        = DeviceSimulator::Answer(device.State(), "V", 1) + DeviceSimulator::Answer(device.State(), "G", 1);
+    ASSERT_EQ(recv(client, answer, both.size(), MSG_WAITALL), static_cast<ssize_t>(both.size()));
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(std::string(answer, both.size()), both);
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::milliseconds(800));
+    close(client);
 }
 
 TEST_F(DeviceSimulatorTest, TheSameDeviceAnswersOverTcp)

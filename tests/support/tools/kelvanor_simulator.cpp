@@ -1,18 +1,120 @@
-// Stand-alone TVR device: lets a person try the program without hardware.
+// Stand-alone TVR device: lets a person try the program without hardware, and lets a long run see
+// how the program copes with a device that misbehaves.
 //
-//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N]
+//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [FAULT ...]
 //
 // It links COMn (default COM1) to its pseudo-terminal under $XDG_CONFIG_HOME/kelvanor/ports (default
 // ~/.config/kelvanor/ports), serves TCP on 127.0.0.1 (default port 8101, the channel window's own
 // default; the window takes four digits), prints both and answers until Ctrl+C.
+//
+// Faults run one after another in the order given, each for SECONDS (0: until the end), the first
+// at once; "--at T" starts the next one T seconds after the simulator started instead:
+//   --silent S          answers nothing
+//   --late[=MS] S       answers MS (default 3000) milliseconds late
+//   --garbage S         answers with bytes that are no answer
+//   --wrong-checksum S  answers with a checksum off by one
+//   --non-hex S         answers whose value fields are no hexadecimal digits (checksum right)
+//   --reset S           resets every TCP connection on its next request
+//   --gone S            the device is gone: pseudo-terminal and TCP port closed; it comes back
+//                       on a new pseudo-terminal linked under the same COMn, on the same port
+// Each change is printed with the local date and time, so that a run can be checked against it.
 
 #include "tests/support/DeviceSimulator.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
+
+namespace {
+
+enum class Fault { Silent, Late, Garbage, WrongChecksum, NonHex, Reset, Gone };
+
+struct Phase {
+    Fault fault;
+    int lateMs = 3000;
+    double start = 0; // seconds after the start
+    double length = 0; // 0: until the end
+};
+
+struct Change {
+    double at;
+    const Phase* phase;
+    bool begins;
+};
+
+const char* FaultName(Fault f)
+{
+    switch (f) {
+    case Fault::Silent: return "silent";
+    case Fault::Late: return "late answers";
+    case Fault::Garbage: return "garbage";
+    case Fault::WrongChecksum: return "wrong checksums";
+    case Fault::NonHex: return "non-hexadecimal fields";
+    case Fault::Reset: return "TCP resets";
+    case Fault::Gone: return "gone";
+    }
+    return "";
+}
+
+double Seconds(const timespec& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double Monotonic()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return Seconds(t);
+}
+
+// "yyyy-mm-dd hh:mm:ss" of the local wall clock, the clock of the program's recordings.
+std::string TimeOfDay()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
+void Say(const std::string& text)
+{
+    std::printf("%s %s\n", TimeOfDay().c_str(), text.c_str());
+    std::fflush(stdout);
+}
+
+void Usage(const char* program)
+{
+    std::fprintf(stderr,
+        "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [FAULT ...]\n"
+        "FAULT: [--at SECONDS] --silent S | --late[=MS] S | --garbage S | --wrong-checksum S\n"
+        "       | --non-hex S | --reset S | --gone S      (S seconds, 0: until the end)\n",
+        program);
+}
+
+// Switches one fault on or off in the device's knobs; baseDelayMs is the delay of --delay.
+void SetFault(DeviceKnobs& knobs, const Phase& phase, bool on, int baseDelayMs)
+{
+    switch (phase.fault) {
+    case Fault::Silent: knobs.Silent = on; break;
+    case Fault::Late: knobs.DelayMs = on ? phase.lateMs : baseDelayMs; break;
+    case Fault::Garbage: knobs.Garbage = on; break;
+    case Fault::WrongChecksum: knobs.WrongChecksum = on; break;
+    case Fault::NonHex: knobs.NonHex = on; break;
+    case Fault::Reset: knobs.Reset = on; break;
+    case Fault::Gone: break;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,9 +122,29 @@ int main(int argc, char** argv)
     DeviceKnobs knobs;
     knobs.TcpPort = 8101;
     DeviceState state;
+    std::vector<Phase> phases;
+    double nextStart = 0;
+    bool endless = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        auto fault = [&](Fault f, int lateMs) {
+            const std::string text = next();
+            char* end = nullptr;
+            const double length = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end || length < 0 || endless)
+                return false;
+            Phase p;
+            p.fault = f;
+            p.lateMs = lateMs;
+            p.start = nextStart;
+            p.length = length;
+            phases.push_back(p);
+            endless = length == 0;
+            nextStart = p.start + length;
+            return true;
+        };
+        bool ok = true;
         if ((a.rfind("COM", 0) == 0 || a.rfind("com", 0) == 0) && a.size() > 3) {
             com = std::atoi(a.c_str() + 3);
         } else if (a == "--address") {
@@ -38,9 +160,32 @@ int main(int argc, char** argv)
                 return 2;
             }
             knobs.TcpPort = static_cast<std::uint16_t>(port);
+        } else if (a == "--at") {
+            const std::string text = next();
+            char* end = nullptr;
+            nextStart = std::strtod(text.c_str(), &end);
+            ok = !text.empty() && !*end && nextStart >= 0;
+            endless = false;
+        } else if (a == "--silent") {
+            ok = fault(Fault::Silent, 0);
+        } else if (a == "--late" || a.rfind("--late=", 0) == 0) {
+            const int ms = a.size() > 7 ? std::atoi(a.c_str() + 7) : 3000;
+            ok = ms > 0 && fault(Fault::Late, ms);
+        } else if (a == "--garbage") {
+            ok = fault(Fault::Garbage, 0);
+        } else if (a == "--wrong-checksum") {
+            ok = fault(Fault::WrongChecksum, 0);
+        } else if (a == "--non-hex") {
+            ok = fault(Fault::NonHex, 0);
+        } else if (a == "--reset") {
+            ok = fault(Fault::Reset, 0);
+        } else if (a == "--gone") {
+            ok = fault(Fault::Gone, 0);
         } else {
-            std::fprintf(stderr, "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N]\n",
-                argv[0]);
+            ok = false;
+        }
+        if (!ok) {
+            Usage(argv[0]);
             return 2;
         }
     }
@@ -48,6 +193,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "port number and address must be positive (address up to 99)\n");
         return 2;
     }
+
+    // The changes of the fault schedule in time order; at equal times an end comes before a start.
+    std::vector<Change> changes;
+    for (const Phase& p : phases) {
+        changes.push_back({p.start, &p, true});
+        if (p.length > 0)
+            changes.push_back({p.start + p.length, &p, false});
+    }
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& x, const Change& y) {
+        return x.at < y.at || (x.at == y.at && !x.begins && y.begins);
+    });
 
     // Ctrl+C and termination requests are taken synchronously below, not by a handler.
     sigset_t stopSignals;
@@ -74,8 +230,48 @@ int main(int argc, char** argv)
     std::printf("Press Ctrl+C to stop.\n");
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    const double begin = Monotonic();
+    std::size_t done = 0;
+    bool gone = false;
+    for (;;) {
+        timespec wait {};
+        timespec* timeout = nullptr;
+        if (done < changes.size()) {
+            const double left = std::max(0.0, changes[done].at - (Monotonic() - begin));
+            wait.tv_sec = static_cast<time_t>(left);
+            wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
+            timeout = &wait;
+        }
+        const int signal
+            = timeout ? sigtimedwait(&stopSignals, nullptr, timeout) : sigwaitinfo(&stopSignals, nullptr);
+        if (signal > 0)
+            break;
+        if (signal < 0 && errno == EINTR)
+            continue;
+        if (done >= changes.size())
+            continue;
+        const Change& change = changes[done++];
+        const Phase& phase = *change.phase;
+        if (phase.fault == Fault::Gone) {
+            if (change.begins && !gone) {
+                simulator.Stop();
+                gone = true;
+                Say("gone");
+            } else if (!change.begins && gone) {
+                if (!simulator.Start() || simulator.LinkAsPort(com).empty()) {
+                    std::fprintf(stderr, "cannot come back: %s\n", simulator.Error().c_str());
+                    return 1;
+                }
+                gone = false;
+                Say("back on " + simulator.SerialPath());
+            }
+            continue;
+        }
+        DeviceKnobs k = simulator.Knobs();
+        SetFault(k, phase, change.begins, knobs.DelayMs);
+        simulator.SetKnobs(k);
+        Say(std::string(change.begins ? "begin " : "end ") + FaultName(phase.fault));
+    }
     simulator.Stop();
     std::printf("Stopped; COM%d link removed.\n", com);
     return 0;

@@ -4,7 +4,14 @@
 
 #include "EditorDialogFixture.h"
 
+#include "chart/editors/RirEdiAxis.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTabBar>
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 KELVANOR_CLASS_IMPL(TCountingChart)
@@ -271,11 +278,12 @@ TEST_F(ChartEditForm, SeriesButtonsFollowTheRowsSeries)
 
 TEST_F(ChartEditForm, HelpNeedsARegisteredHelpFolder)
 {
-    // No help folder registered: no help icon, and the help button shows nothing.
+    // No help folder registered: no help icon, and the help button is shown but cannot be pressed.
     WithDialog([&] { EditChart(nullptr, chart); },
         [&](TChartEditForm* form) {
             EXPECT_FALSE(form->BorderIcons().Contains(biHelp));
             EXPECT_TRUE(form->ButtonHelp->Visible());
+            EXPECT_FALSE(form->ButtonHelp->Enabled());
             form->ButtonHelp->Click();
             EXPECT_FALSE(form->WMHelp(form->BAddSeries));
             EXPECT_EQ(form->ShownHelpContext, 0);
@@ -297,6 +305,7 @@ TEST_F(ChartEditForm, HelpNeedsARegisteredHelpFolder)
     WithDialog([&] { EditChart(nullptr, chart); },
         [&](TChartEditForm* form) {
             EXPECT_TRUE(form->BorderIcons().Contains(biHelp));
+            EXPECT_TRUE(form->ButtonHelp->Enabled());
             EXPECT_EQ(form->HelpFile, "/usr/share/help/RirUser7.hlp");
             // A control's own topic, else the nearest one up its parents.
             struct Case {
@@ -310,6 +319,92 @@ TEST_F(ChartEditForm, HelpNeedsARegisteredHelpFolder)
                 EXPECT_EQ(form->ShownHelpContext, c.Topic) << c.Control->Name().c_str();
             }
         });
+}
+
+TEST_F(ChartEditForm, TabRowsFitAndTheSeriesListStartsBelowThemAtTheFirstOpeningSize)
+{
+    AddSeries<TLineSeries>("Series1");
+    // How far the last tab of a row reaches, against the row's width.
+    auto reach = [](TPageControl* pages) {
+        QTabBar* bar = pages->Impl()->Widget->findChild<QTabBar*>();
+        EXPECT_NE(bar, nullptr);
+        return bar ? std::pair {bar->tabRect(bar->count() - 1).right(), bar->width()} : std::pair {0, 0};
+    };
+    for (const int width : {0, 820}) {
+        SCOPED_TRACE(width);
+        WithDialog([&] { EditChart(nullptr, chart); },
+            [&](TChartEditForm* form) {
+                if (width)
+                    form->SetWidth(width);
+                form->Show();
+                ClickTab(form->SubPage, form->TabAxis);
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
+                auto* axis = dynamic_cast<TFormRirAxis*>(TChartEditForm::PageOf(form->TabAxis));
+                ASSERT_NE(axis, nullptr);
+                for (TPageControl* pages : {form->MainPage, form->SubPage, axis->PageAxis}) {
+                    const auto [right, available] = reach(pages);
+                    EXPECT_LT(right, available) << pages->Name().c_str();
+                }
+                // The axis page's tabs take what the dialog gives.
+                EXPECT_GE(axis->PageAxis->Width(), form->ClientWidth() - 120);
+                ClickTab(form->SubPage, form->TabSeriesList);
+                // No empty strip between the tabs and the list when there is nothing to show in it.
+                EXPECT_LE(form->LBSeries->Top(), 4);
+                form->Hide();
+            });
+    }
+}
+
+TEST_F(ChartEditForm, HighlightedTabsFollowTheChosenTab)
+{
+    // The tab row as shown: how many of its pixels carry the highlight's blue.
+    auto tinted = [](TPageControl* pages) {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QImage row = pages->Impl()->Widget->grab(QRect(0, 0, pages->Width(), 22)).toImage();
+        if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+            row.save(QString::fromStdString(std::string(folder) + "/HighlightedTab.png"));
+        int n = 0;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x) {
+                const QColor c = row.pixelColor(x, y);
+                n += c.blue() > c.red() + 24;
+            }
+        return n;
+    };
+    auto marked = [](TPageControl* pages) {
+        std::vector<std::string> names;
+        for (int i = 0; i < pages->PageCount(); ++i)
+            if (pages->Pages(i)->Highlighted())
+                names.push_back(pages->Pages(i)->Name().c_str());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    for (const bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        TChartEditor editor(owner.get());
+        editor.SetChart(chart);
+        editor.HighLightTabs = highlight;
+        WithDialog([&] { editor.Execute(); },
+            [&](TChartEditForm* form) {
+                form->Show();
+                ClickTab(form->SubPage, form->TabAxis);
+                ClickTab(form->SubPage, form->TabTitle);
+                EXPECT_EQ(marked(form->SubPage), highlight ? Names {"TabTitle"} : Names {});
+                ClickTab(form->MainPage, form->TabTools);
+                EXPECT_EQ(marked(form->MainPage), highlight ? Names {"TabTools"} : Names {});
+                // A page shown from code moves the mark as well.
+                form->ShowChartSubTab(form->TabLegend);
+                EXPECT_EQ(marked(form->MainPage), highlight ? Names {"TabChart"} : Names {});
+                EXPECT_EQ(marked(form->SubPage), highlight ? Names {"TabLegend"} : Names {});
+                if (highlight)
+                    EXPECT_GT(tinted(form->SubPage), 40);
+                else
+                    EXPECT_EQ(tinted(form->SubPage), 0);
+                form->Hide();
+            });
+    }
 }
 
 TEST_F(ChartEditForm, AChartFreedUnderTheDialogIsDropped)

@@ -2,7 +2,12 @@
 
 #include "platform/rtl/DateUtils.h"
 
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 KELVANOR_CLASS_IMPL(TCountingChart)
 
@@ -429,6 +434,55 @@ TEST_F(ChartGridTest, DateTimeValuesShowAsDatesOrTimes)
     EXPECT_DOUBLE_EQ(s->YValues()->GetValue(0), 45001.75);
     Store(col, grid->FirstRowNum(), "no date");
     EXPECT_DOUBLE_EQ(s->YValues()->GetValue(0), 45001.75);
+}
+
+TEST_F(ChartGridTest, ColumnsAreAsWideAsTheirWidestText)
+{
+    form->SetBounds(0, 0, 700, 300);
+    grid->SetBounds(0, 0, 700, 240);
+    // A recording: date-time X values and a title with a degree sign, beside a series of one
+    // column whose title is longer than its values.
+    TLineSeries* jacket = AddLine({21.5, 22.75, -1234.125, 23});
+    jacket->SetTitle(AnsiString::FromUtf8("Tjacket [°C]"));
+    jacket->XValues()->SetDateTime(true);
+    for (int i = 0; i < jacket->Count(); ++i)
+        jacket->XValues()->SetValue(i, 46369 + i / 86400.0 * 4);
+    TLineSeries* outlet = AddLine({1, 2, 3, 4});
+    outlet->SetTitle("Outlet temperature of the jacket");
+    grid->SetShowXValues(cgsYes);
+    grid->SetChart(chart);
+    grid->SetShowXValues(cgsAuto);
+    Application->ProcessMessages();
+    TCanvas* canvas = grid->Canvas();
+    canvas->Font()->Assign(grid->Font());
+    auto widest = [&](int col) {
+        int w = 0;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            w = std::max(w, canvas->TextWidth(grid->GetEditText(col, r)));
+        return w;
+    };
+    const int x = ValueColumn(jacket, jacket->XValues());
+    const int y = ValueColumn(jacket, jacket->YValues());
+    const int one = ValueColumn(outlet, outlet->YValues());
+    ASSERT_GT(x, 0);
+    ASSERT_EQ(y, x + 1);
+    ASSERT_GT(one, y);
+    // Cell texts keep 2 pixels on each side; headings start after the 18 pixels of the symbol.
+    for (const int col : {x, y, one})
+        EXPECT_GE(grid->ColWidths(col), widest(col) + 4) << col;
+    EXPECT_GE(grid->ColWidths(x), 18 + canvas->TextWidth(jacket->Title()) + 4);
+    EXPECT_GE(grid->ColWidths(one), 18 + canvas->TextWidth(outlet->Title()) + 4);
+    EXPECT_EQ(grid->ColWidths(y), grid->DefaultColWidth()) << "narrow values, no heading of its own";
+    QImage picture = grid->Impl()->Widget->grab().toImage();
+    if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+        picture.save(QString::fromStdString(std::string(folder) + "/ChartGridWidths.png"));
+
+    // A column the user widened keeps its width while points come in; a wider value widens it.
+    grid->SetColWidths(y, 150);
+    jacket->AddXY(46370, 5);
+    EXPECT_EQ(grid->ColWidths(y), 150);
+    outlet->Add(123456789.125);
+    EXPECT_GE(grid->ColWidths(one), widest(one) + 4);
 }
 
 TEST_F(ChartGridTest, EverySeriesOfALargeChartHasItsOwnXColumnFlag)

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 KELVANOR_CLASS_IMPL(TCountingChart)
@@ -584,6 +585,22 @@ TEST_F(ChartListBoxTest, DrawnRowsShowChecksColoursAndTheSelectedTitle)
     EXPECT_FALSE(colorsIn(1, lbsActive).count(h));
     // Active and inactive checks differ.
     EXPECT_NE(colorsIn(0, lbsActive), colorsIn(1, lbsActive));
+    // Each row starts with the icon of its series' class, as loaded.
+    for (const auto& [row, name] : {std::pair {0, "TLineSeries"}, std::pair {3, "TBarSeries"}}) {
+        TBitmap icon;
+        RirLoadBitmap(&icon, name, AnsiString());
+        ASSERT_EQ(icon.Width(), 16) << name;
+        icon.SetPixelFormat(pf24bit);
+        const TRect r = list->ItemRect(row);
+        int differing = 0;
+        for (int y = 0; y < 16 && r.Top + y < r.Bottom; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const std::uint8_t* p = icon.ScanLine(y) + 3 * x;
+                const QRgb shown = image.pixel(r.Left + list->SectionLeft(lbsIcon) + x, r.Top + y) & 0xFFFFFF;
+                differing += shown != (qRgb(p[2], p[1], p[0]) & 0xFFFFFF);
+            }
+        EXPECT_EQ(differing, 0) << name;
+    }
 
     // The rename box: prompt, edit and both buttons inside the window.
     ModalScript script;

@@ -1,0 +1,39 @@
+#include "platform/forms/DialogLanguage.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+namespace {
+QPointer<QTranslator>& GermanTexts()
+{
+    static QPointer<QTranslator>* translator = new QPointer<QTranslator>();
+    return *translator;
+}
+} // namespace
+
+void SetDialogLanguage(TDialogLanguage language)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QPointer<QTranslator>& german = GermanTexts();
+    if (language == TDialogLanguage::English) {
+        if (german)
+            QCoreApplication::removeTranslator(german);
+        return;
+    }
+    if (!german) {
+        auto* translator = new QTranslator(app);
+        // Without the installed translations the dialogs stay in English.
+        if (!translator->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete translator;
+            return;
+        }
+        german = translator;
+    }
+    // Installed once only: a second installation would stack the same texts.
+    QCoreApplication::removeTranslator(german);
+    QCoreApplication::installTranslator(german);
+}

@@ -1,0 +1,8 @@
+#include "platform/forms/Sound.h"
+
+#include <QApplication>
+
+void MessageBeep(unsigned)
+{
+    QApplication::beep();
+}

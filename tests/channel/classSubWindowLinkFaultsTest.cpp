@@ -1,0 +1,238 @@
+// A recording window with a real link to the device simulator, over a pseudo-terminal and over TCP,
+// while the device misbehaves in each of its ways: no value is taken from a faulty or late answer,
+// the ticks count as errors while the device is not heard, the link comes back by itself when the
+// device does, and each loss is told once in the event log, without a message box.
+
+#include "ChannelFixture.h"
+
+#include "comm/classIdentification.h"
+#include "comm/classIdentificationWindow.h"
+#include "comm/classdevicelink.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/Mask.h"
+#include "tests/support/DeviceSimulator.h"
+
+#include <unistd.h>
+
+namespace {
+
+enum class Fault { Silent, Garbage, WrongChecksum, Late, Gone, Reset };
+
+struct FaultCase {
+    const char* name;
+    bool tcp;
+    Fault fault;
+    bool loses; // the link counts as lost and is told so
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c)
+{
+    return out << c.name;
+}
+
+constexpr double Normal = 25.5;
+// What the device reports while it misbehaves: a faulty or late answer carries it.
+constexpr double Marker = 77.7;
+
+class LinkFaults : public ChannelFixture, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        config = std::make_unique<SimulatorConfigHome>();
+        savedTimings = LinkTimings;
+        LinkTimings.PassPause = 2;
+        LinkTimings.SerialReadTimeout = 100;
+        LinkTimings.AnswerWait = 40;
+        LinkTimings.StepPause = 1;
+        tcp = GetParam().tcp;
+        // The window takes a port of four digits: one that is free now.
+        DeviceKnobs knobs;
+        for (int i = 0; tcp && i < 200; ++i) {
+            knobs.TcpPort = static_cast<std::uint16_t>(8000 + (::getpid() + i * 37) % 1999);
+            simulator.SetKnobs(knobs);
+            if (simulator.Start(false, true))
+                break;
+        }
+        if (!tcp) {
+            ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+            ASSERT_FALSE(simulator.LinkAsPort(3).empty());
+        }
+        ASSERT_NE(tcp ? simulator.TcpPort() : 1, 0) << simulator.Error();
+        window = NewRecordWindow();
+        if (tcp) {
+            window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf("TCP/IP"));
+            window->cmbInterfaceChange(window->cmbInterface);
+            window->edIPAddress->SetText("127.000.000.001");
+            window->edPort->SetText(AnsiString(static_cast<int>(simulator.TcpPort())));
+        } else {
+            window->ScanComPorts();
+            const int port = window->cmbPort->Items()->IndexOf("COM3");
+            ASSERT_GE(port, 0);
+            window->cmbPort->SetItemIndex(port);
+        }
+        window->cmbActual->SetItemIndex(0);
+    }
+
+    void TearDown() override
+    {
+        for (TmdiSubWindow*& w : mdiSubWindow) {
+            TmdiSubWindow* doomed = w;
+            w = nullptr;
+            delete doomed;
+        }
+        simulator.Stop();
+        LinkTimings = savedTimings;
+        config.reset();
+        ChannelFixture::TearDown();
+    }
+
+    void StartRecording()
+    {
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch("faults"));
+        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+        auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
+        ASSERT_NE(link, nullptr);
+        CIdentification* identification = link->Identification;
+        ASSERT_NE(identification, nullptr);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 15000));
+        identification->Dialog->bitOK->Click();
+        ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
+        window->tmrDataUpdate->SetEnabled(false);
+    }
+
+    // One tick after some real time, so that the polling thread has worked in between.
+    void Tick()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            Application->ProcessMessages();
+            CheckSynchronize(5);
+        }
+        AdvanceSeconds(1);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+
+    // Ticks until the last tick satisfies done; false after the time given.
+    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 8000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Tick();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    TFastLineSeries* First() const { return window->ValueSeries[vsTIntern]; }
+    AnsiString LastLabel() const { return First()->Count() ? First()->GetXLabel(First()->Count() - 1) : "?"; }
+    double LastValue() const { return First()->Count() ? First()->YValues()->Last() : -1; }
+    int LogLines(const char* text) const
+    {
+        int n = 0;
+        for (const std::string& line : LinesOf(window->memSerialData->Lines()))
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    void SetDeviceValue(double value)
+    {
+        DeviceState state = simulator.State();
+        state.TIntern = value;
+        simulator.SetState(state);
+    }
+
+    void Begin(Fault fault)
+    {
+        DeviceKnobs knobs = simulator.Knobs();
+        switch (fault) {
+        case Fault::Silent: knobs.Silent = true; break;
+        case Fault::Garbage: knobs.Garbage = true; break;
+        case Fault::WrongChecksum: knobs.WrongChecksum = true; break;
+        case Fault::Late:
+            // Every answer comes after its request has timed out, in the middle of a later one.
+            knobs.DelayMs = tcp ? 150 : 250;
+            break;
+        case Fault::Reset: knobs.Reset = true; break;
+        case Fault::Gone: simulator.Stop(); return;
+        }
+        simulator.SetKnobs(knobs);
+    }
+
+    void End(Fault fault)
+    {
+        if (fault == Fault::Gone) {
+            // Back on a new pseudo-terminal under the same name, or on the same TCP port.
+            ASSERT_TRUE(simulator.Start(!tcp, tcp)) << simulator.Error();
+            if (!tcp) {
+                ASSERT_FALSE(simulator.LinkAsPort(3).empty());
+            }
+            return;
+        }
+        DeviceKnobs knobs = simulator.Knobs();
+        knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.Reset = false;
+        knobs.DelayMs = 0;
+        simulator.SetKnobs(knobs);
+    }
+
+    std::unique_ptr<SimulatorConfigHome> config;
+    TLinkTimings savedTimings;
+    DeviceSimulator simulator;
+    TmdiSubWindow* window = nullptr;
+    bool tcp = false;
+};
+
+TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
+{
+    const FaultCase& c = GetParam();
+    // No message box may come, whatever happens below.
+    ModalScript noBoxes;
+    StartRecording();
+    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Normal; }));
+
+    SetDeviceValue(Marker);
+    Begin(c.fault);
+    // Once the device has not been heard for a whole poll cycle, every tick is an error tick and
+    // the count of them runs on.
+    ASSERT_TRUE(TickUntil([&] { return window->CommErrorCount >= 3; })) << LastLabel().c_str();
+    const int counted = window->CommErrorCount;
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        EXPECT_EQ(LastLabel(), "Error!");
+    }
+    EXPECT_EQ(window->CommErrorCount, counted + 3);
+    if (c.loses) {
+        ASSERT_TRUE(TickUntil([&] { return LogLines("Connection to the device lost") > 0; }));
+    }
+
+    SetDeviceValue(Normal);
+    End(c.fault);
+    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Normal; }, 10000))
+        << "the link did not come back: " << LastLabel().c_str() << " " << LastValue() << "\n"
+        << window->memSerialData->Lines()->Text().c_str();
+    EXPECT_EQ(window->CommErrorCount, 0);
+
+    for (int i = 0; i < First()->Count(); ++i)
+        EXPECT_NE(First()->YValues()->GetValue(i), Marker)
+            << "point " << i << " " << First()->GetXLabel(i).c_str();
+    EXPECT_EQ(LogLines("Connection to the device lost"), c.loses ? 1 : 0);
+    EXPECT_EQ(LogLines("Connection to the device restored"), c.loses ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, LinkFaults,
+    ::testing::Values(FaultCase {"SerialSilent", false, Fault::Silent, true},
+        FaultCase {"SerialGarbage", false, Fault::Garbage, false},
+        FaultCase {"SerialWrongChecksum", false, Fault::WrongChecksum, false},
+        FaultCase {"SerialLate", false, Fault::Late, true},
+        FaultCase {"SerialGone", false, Fault::Gone, true},
+        FaultCase {"TcpSilent", true, Fault::Silent, true},
+        FaultCase {"TcpGarbage", true, Fault::Garbage, false},
+        FaultCase {"TcpWrongChecksum", true, Fault::WrongChecksum, false},
+        FaultCase {"TcpLate", true, Fault::Late, true}, FaultCase {"TcpGone", true, Fault::Gone, true},
+        FaultCase {"TcpReset", true, Fault::Reset, true}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+} // namespace

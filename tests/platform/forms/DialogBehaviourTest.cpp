@@ -1,0 +1,257 @@
+#include "platform/forms/DialogLanguage.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/support/ModalScript.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kPictureFilter
+    = "Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg;*.jpeg|GIF Image (*.gif)|*.gif|All files (*.*)|*.*";
+}
+
+TEST(SaveDialog, TypedNameWithoutExtensionTakesTheChosenFiltersExtension)
+{
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* defaultExt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/chart", 3, "jpg", "/tmp/chart.gif"},
+        {"/tmp/chart", 2, "bmp", "/tmp/chart.jpg"},
+        {"/tmp/chart", 1, "gif", "/tmp/chart.bmp"},
+        // A filter that names no extension leaves it to the default one.
+        {"/tmp/chart", 4, "jpg", "/tmp/chart.jpg"},
+        // Without a default extension nothing is added: the program adds its own.
+        {"/tmp/chart", 3, "", "/tmp/chart"},
+        {"/tmp/chart", 4, "", "/tmp/chart"},
+        // A typed extension stays, whatever the filter.
+        {"/tmp/chart.png", 3, "jpg", "/tmp/chart.png"},
+        {"/tmp/chart.GIF", 1, "jpg", "/tmp/chart.GIF"},
+        {"/tmp/chart.jpg", 3, "jpg", "/tmp/chart.jpg"},
+        // Dots in folder names and a leading dot are no extension; a final dot takes it.
+        {"/tmp/run.v2/chart", 3, "jpg", "/tmp/run.v2/chart.gif"},
+        {"/tmp/.chart", 3, "jpg", "/tmp/.chart.gif"},
+        {"/tmp/chart.", 3, "jpg", "/tmp/chart.gif"},
+        // An index past the filters falls back to the default extension.
+        {"/tmp/chart", 9, "jpg", "/tmp/chart.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveDialogFileName(c.typed, kPictureFilter, c.filterIndex, c.defaultExt), c.expected)
+            << c.typed << " with filter " << c.filterIndex;
+}
+
+TEST(SaveDialog, ExecuteGivesBackTheNameWithTheFiltersExtension)
+{
+    ModalScript script;
+    script.ExpectFile("TSaveDialog", "/tmp/chart").ExpectFile("TSaveDialog", "/tmp/chart.jpeg");
+    TSaveDialog dlg(nullptr);
+    dlg.Filter = kPictureFilter;
+    dlg.FilterIndex = 3;
+    dlg.DefaultExt = "jpg";
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.FileName, "/tmp/chart.gif");
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.FileName, "/tmp/chart.jpeg");
+
+    // An open dialog names an existing file: what was chosen stays as it is.
+    script.ExpectFile("TOpenDialog", "/tmp/chart");
+    TOpenDialog open(nullptr);
+    open.Filter = kPictureFilter;
+    open.FilterIndex = 3;
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/chart");
+}
+
+TEST(WindowCaption, IsTheCaptionAloneWithoutTheApplicationsName)
+{
+    // The window system appends the application's display name to every title when one is set.
+    const AnsiString before = Application->Title();
+    for (const char* title : {"Kelvanor", "Kelvanor 1.4"}) {
+        Application->SetTitle(title);
+        EXPECT_EQ(Application->Title(), title);
+        EXPECT_NE(QGuiApplication::applicationDisplayName().toStdString(), title);
+    }
+    Application->SetTitle(before);
+}
+
+namespace {
+// Presses a key on a control's native widget, as the keyboard would.
+void PressKey(TControl* control, int qtKey)
+{
+    QWidget* w = control->Impl()->Widget;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+} // namespace
+
+TEST(MessageDialog, ShowsTheIconOfItsKindBesideTheText)
+{
+    struct Case {
+        TMsgDlgType type;
+        bool icon;
+    };
+    for (const Case& c : {Case {mtWarning, true}, Case {mtError, true}, Case {mtInformation, true},
+             Case {mtConfirmation, true}, Case {mtCustom, false}}) {
+        std::unique_ptr<TForm> dlg(
+            CreateMessageDialog("Close data channel 1?", c.type, TMsgDlgButtons {mbYes, mbNo}));
+        auto* image = dynamic_cast<TImage*>(dlg->FindComponent("Image"));
+        auto* text = dynamic_cast<TLabel*>(dlg->FindComponent("Message"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(image != nullptr, c.icon) << c.type;
+        if (!image)
+            continue;
+        // A picture, not an empty square of the dialog's colour, and the text beside it.
+        TBitmap* bmp = image->Picture()->Bitmap();
+        ASSERT_EQ(bmp->Width(), 32);
+        int other = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                other += bmp->Canvas()->Pixel(x, y) != ColorToRGB(dlg->Color());
+        EXPECT_GT(other, 100) << c.type;
+        EXPECT_GE(text->Left(), image->Left() + image->Width());
+        EXPECT_LE(text->Left() + text->Width(), dlg->ClientWidth());
+    }
+}
+
+TEST(MessageDialog, ReturnAndEscapeAnswerWithTheDefaultAndTheCancelButton)
+{
+    struct Case {
+        TMsgDlgButtons buttons;
+        int key;
+        TModalResult expected;
+    };
+    const Case cases[] = {
+        {TMsgDlgButtons {mbYes, mbNo}, Qt::Key_Return, mrYes},
+        {TMsgDlgButtons {mbYes, mbNo}, Qt::Key_Escape, mrNo},
+        {mbYesNoCancel, Qt::Key_Escape, mrCancel},
+        {TMsgDlgButtons {mbOK}, Qt::Key_Return, mrOk},
+        {TMsgDlgButtons {mbOK}, Qt::Key_Escape, mrOk},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TForm> dlg(CreateMessageDialog("Really close data channel 1?", mtWarning, c.buttons));
+        dlg->SetModalResult(mrNone);
+        PressKey(dlg.get(), c.key);
+        EXPECT_EQ(dlg->ModalResult(), c.expected) << c.key;
+    }
+}
+
+TEST(Buttons, ReturnClicksTheFocusedButtonOnlyWhileItIsEnabled)
+{
+    TForm form(nullptr);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    ok->SetEnabled(false);
+    PressKey(ok, Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+    ok->SetEnabled(true);
+    PressKey(ok, Qt::Key_Return);
+    PressKey(ok, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(CheckBox, AnUncheckedEnabledBoxIsDrawnInTheWindowColourOnAnyFormColour)
+{
+    // On a dark form the box of an enabled, unchecked check box stays white; only a disabled one
+    // takes the grey of the face.
+    for (TColor formColor : {clBtnFace, clGray, clTeal}) {
+        TForm form(nullptr);
+        form.SetColor(formColor);
+        form.SetBounds(0, 0, 200, 80);
+        auto* box = new TCheckBox(&form);
+        box->SetParent(&form);
+        box->SetBounds(10, 10, 150, 17);
+        box->SetCaption("Error display");
+        form.Show();
+        Application->ProcessMessages();
+        auto* native = qobject_cast<QCheckBox*>(box->Impl()->Widget.data());
+        ASSERT_NE(native, nullptr);
+        QStyleOptionButton opt;
+        opt.initFrom(native);
+        const QPoint centre
+            = native->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, native).center();
+        const QColor enabled = native->grab().toImage().pixelColor(centre);
+        EXPECT_EQ(enabled, QColor(Qt::white)) << formColor;
+        box->SetEnabled(false);
+        const QColor disabled = native->grab().toImage().pixelColor(centre);
+        EXPECT_NE(disabled, enabled) << formColor;
+    }
+}
+
+TEST(FileDialog, SpeaksTheProgramsLanguage)
+{
+    struct Case {
+        TDialogLanguage language;
+        const char* source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {TDialogLanguage::German, "Look in:", "Suchen in:"},
+        {TDialogLanguage::German, "Files of type:", "Dateien des Typs:"},
+        {TDialogLanguage::English, "Look in:", "Look in:"},
+    };
+    for (const Case& c : cases) {
+        SetDialogLanguage(c.language);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        const QFileDialog::DialogLabel label
+            = QString(c.source) == "Look in:" ? QFileDialog::LookIn : QFileDialog::FileType;
+        EXPECT_EQ(dialog.labelText(label).toStdString(), c.shown) << c.source;
+    }
+    SetDialogLanguage(TDialogLanguage::English);
+}
+
+TEST(Memo, ItsScrollBarShowsArrowsAndThumbInAnyColours)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 360, 140);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(8, 8, 343, 97);
+    memo->SetScrollBars(ssVertical);
+    for (int i = 0; i < 30; ++i)
+        memo->Lines()->Add("Device answers at address " + AnsiString(i));
+    // The identification's success colours: white text on green.
+    memo->SetColor(clGreen);
+    memo->Font()->SetColor(clWhite);
+    form.Show();
+    Application->ProcessMessages();
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo->Impl()->Widget.data());
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage img = bar->grab().toImage();
+    // Arrows and thumb edges are dark strokes on the light face.
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += QColor(img.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(dark, 10);
+    EXPECT_NE(bar->palette().color(QPalette::Button), QColor(Qt::darkGreen));
+
+    // A line added at the end is scrolled into view, as an event log's newest line must be seen.
+    bar->setValue(0);
+    memo->Lines()->Add("Timeout !");
+    Application->ProcessMessages();
+    // (The last line may be shown by the last step or the one before it, as lines fall.)
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_GT(bar->value(), 0);
+}
