@@ -22,6 +22,7 @@
 #include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
 #include "shell/classMainWindow.h"
+#include "tests/channel/ScratchFixture.h"
 #include "tests/support/ModalScript.h"
 
 #include <QCoreApplication>
@@ -138,18 +139,14 @@ inline std::vector<std::string> LinesOf(const TStrings* strings)
     return lines;
 }
 
-class ChannelFixture : public ::testing::Test {
+class ChannelFixture : public ScratchFixture {
 protected:
     void SetUp() override
     {
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         setenv("LANG", "en_US.UTF-8", 1);
-        previousDir_ = std::filesystem::current_path();
-        scratch_ = std::filesystem::temp_directory_path()
-            / ("kelvanor-channel-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
-        std::filesystem::create_directories(scratch_);
-        std::filesystem::current_path(scratch_);
+        EnterScratch("channel");
 
         InitializeForms();
         StartProgramUnits();
@@ -177,22 +174,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyProgramWindows();
         EndProgramUnits();
-        std::filesystem::current_path(previousDir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
-    }
-
-    void SetClock(TDateTime now)
-    {
-        clock_ = now;
-        SetClockForTesting([this] { return clock_; });
-    }
-    void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
-    TDateTime ClockNow() const { return clock_; }
-
-    AnsiString Scratch(const std::string& name = std::string()) const
-    {
-        return AnsiString((name.empty() ? scratch_ : scratch_ / name).string());
+        LeaveScratch();
     }
 
     // File > New > Data recording: the record window of channel 1.
@@ -240,10 +222,4 @@ protected:
     TLinkLog linkLog;
     TFakeLink* link = nullptr;
     TfrmMainWindow* main = nullptr;
-
-private:
-    TDateTime clock_ = 0;
-    std::filesystem::path scratch_;
-    std::filesystem::path previousDir_;
-    static inline int counter_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
+#include "tests/channel/ScratchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +146,11 @@ private:
 
 // The program's units and the scripted host, with channel windows made and entered as the frame would
 // enter them, in English, a clock the test sets, and a scratch folder as the current directory.
-class HostedChannelFixture : public ::testing::Test {
+class HostedChannelFixture : public ScratchFixture {
 protected:
     void SetUp() override
     {
-        previousDir_ = std::filesystem::current_path();
-        scratch_ = std::filesystem::temp_directory_path()
-            / ("kelvanor-hosted-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
-        std::filesystem::create_directories(scratch_);
-        std::filesystem::current_path(scratch_);
+        EnterScratch("hosted");
         InitializeForms();
         StartProgramUnits();
         CLanguage::Instance()->SetLanguage(LanguageEnglish);
@@ -175,9 +172,7 @@ protected:
         delete host;
         CLanguage::FreeInstance();
         EndProgramUnits();
-        std::filesystem::current_path(previousDir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
+        LeaveScratch();
     }
 
     // A window of the given kind in the slot, counted among the frame's windows, with its texts.
@@ -196,25 +191,6 @@ protected:
         return window;
     }
 
-    void SetClock(TDateTime now)
-    {
-        clock_ = now;
-        SetClockForTesting([this] { return clock_; });
-    }
-    void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
-    TDateTime ClockNow() const { return clock_; }
-
-    AnsiString Scratch(const std::string& name = std::string()) const
-    {
-        return AnsiString((name.empty() ? scratch_ : scratch_ / name).string());
-    }
-
     TScriptedHost* host = nullptr;
     TfrmPanelLight* panel = nullptr;
-
-private:
-    TDateTime clock_ = 0;
-    std::filesystem::path scratch_;
-    std::filesystem::path previousDir_;
-    static inline int counter_ = 0;
 };
