@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Fault { Silent, Garbage, WrongChecksum, Late, Gone, Reset };
+enum class Fault { Silent, Garbage, WrongChecksum, NonHex, Late, Gone, Reset };
 
 struct FaultCase {
     const char* name;
@@ -152,6 +152,7 @@ protected:
         case Fault::Silent: knobs.Silent = true; break;
         case Fault::Garbage: knobs.Garbage = true; break;
         case Fault::WrongChecksum: knobs.WrongChecksum = true; break;
+        case Fault::NonHex: knobs.NonHex = true; break;
         case Fault::Late:
             // Every answer comes after its request has timed out, in the middle of a later one.
             knobs.DelayMs = tcp ? 150 : 250;
@@ -173,7 +174,7 @@ protected:
             return;
         }
         DeviceKnobs knobs = simulator.Knobs();
-        knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.Reset = false;
+        knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.NonHex = knobs.Reset = false;
         knobs.DelayMs = 0;
         simulator.SetKnobs(knobs);
     }
@@ -226,13 +227,14 @@ INSTANTIATE_TEST_SUITE_P(EachFault, LinkFaults,
     ::testing::Values(FaultCase {"SerialSilent", false, Fault::Silent, true},
         FaultCase {"SerialGarbage", false, Fault::Garbage, false},
         FaultCase {"SerialWrongChecksum", false, Fault::WrongChecksum, false},
+        FaultCase {"SerialNonHex", false, Fault::NonHex, false},
         FaultCase {"SerialLate", false, Fault::Late, true},
         FaultCase {"SerialGone", false, Fault::Gone, true},
         FaultCase {"TcpSilent", true, Fault::Silent, true},
         FaultCase {"TcpGarbage", true, Fault::Garbage, false},
         FaultCase {"TcpWrongChecksum", true, Fault::WrongChecksum, false},
-        FaultCase {"TcpLate", true, Fault::Late, true}, FaultCase {"TcpGone", true, Fault::Gone, true},
-        FaultCase {"TcpReset", true, Fault::Reset, true}),
+        FaultCase {"TcpNonHex", true, Fault::NonHex, false}, FaultCase {"TcpLate", true, Fault::Late, true},
+        FaultCase {"TcpGone", true, Fault::Gone, true}, FaultCase {"TcpReset", true, Fault::Reset, true}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace
