@@ -24,6 +24,7 @@ class TComboBox;
 class TEdit;
 class TFastLineSeries;
 class TGridBandTool;
+class TLegendScrollBar;
 class TLabel;
 class TMaskEdit;
 class TMemo;
@@ -122,6 +123,8 @@ public:
     TChart* graDataGraph = nullptr;
     // The 25 series of the data chart by index (TValueSeries).
     TFastLineSeries* ValueSeries[ValueSeriesCount] = {};
+    // Scrolls the legend of the value series; the grid bands of the left axis.
+    TLegendScrollBar* ChartTool1 = nullptr;
     TGridBandTool* ChartTool2 = nullptr;
 
     TMemo* memSerialData = nullptr;

@@ -974,6 +974,9 @@ int TfrmMainWindow::CreateViewWindow()
     std::copy(std::begin(window->SavedAxisLimits), std::end(window->SavedAxisLimits), window->FullViewLimits);
 
     TChartAxis* time = window->graDataGraph->BottomAxis();
+    // The minute set above stays until a file gives its own range: an automatic minimum would reach
+    // back to day 0 without points, and every whole-day label reads "00:00:00".
+    time->SetAutomatic(false);
     time->SetDateTimeFormat("hh:nn:ss");
     // In the program's language, as every text (text 133: "Zeit in hh:mm:ss" / "Time in hh:mm:ss").
     time->Title()->SetCaption(Language->GetText(LanguageIndex, 133));

@@ -30,6 +30,7 @@ constexpr int TextProgrammer = 9;
 constexpr int TextNotice = 200;
 constexpr int TextEnterSerialNumber = 201;
 constexpr int TextOverwrite = 333;
+constexpr int TextNoDeviceAnswered = 432;
 constexpr int ImageControlPanelFree = -1;
 constexpr int ComPortCount = 10;
 constexpr int SlaveCount = 30;
@@ -321,6 +322,9 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
     if (!ok || FClosing || !link) {
         memConnections->Clear();
         memInfo->Clear();
+        // The recognition dialog is gone by now: the connection page says why nothing records.
+        if (!ok && !FClosing)
+            memConnections->Lines()->Add(WindowText(TextNoDeviceAnswered));
         ConnectionIdle = true;
         FailedLinkPending = true;
         if (link)

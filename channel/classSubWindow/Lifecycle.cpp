@@ -9,6 +9,7 @@
 #include "channel/classSubWindow/ProgrammerEditor.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/series/RirFunci.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
 #include "comm/Zsocket.h"
@@ -242,6 +243,7 @@ void TmdiSubWindow::FindComponents()
     graDataGraph = FindChild<TChart>(this, "graDataGraph");
     for (int i = 0; i < ValueSeriesCount; ++i)
         ValueSeries[i] = FindChild<TFastLineSeries>(this, ValueSeriesInfo[i].Name);
+    ChartTool1 = FindChild<TLegendScrollBar>(this, "ChartTool1");
     ChartTool2 = FindChild<TGridBandTool>(this, "ChartTool2");
     ZTCPSocket = FindChild<TZSocket>(this, "ZTCPSocket");
 }

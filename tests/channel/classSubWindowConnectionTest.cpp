@@ -313,7 +313,9 @@ TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
     EXPECT_TRUE(window->ConnectionIdle);
     EXPECT_TRUE(window->FailedLinkPending);
     EXPECT_FALSE(window->Recording);
-    EXPECT_EQ(window->memConnections->Lines()->Count(), 0);
+    // The page the user is sent back to says why.
+    EXPECT_EQ(LinesOf(window->memConnections->Lines()),
+        std::vector<std::string>({"No device answered at the chosen address."}));
     EXPECT_EQ(window->memInfo->Lines()->Count(), 0);
     EXPECT_EQ(linkLog.CloseModes, std::vector<int>({1}));
     EXPECT_FALSE(linkLog.Deleted);
@@ -328,6 +330,30 @@ TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
     EXPECT_TRUE(linkLog.Deleted);
     EXPECT_FALSE(window->FailedLinkPending);
     EXPECT_EQ(ChannelLinks[1], nullptr);
+}
+
+TEST_F(Connection, IdentificationWithoutADeviceSaysSoInTheProgramsLanguage)
+{
+    struct Case {
+        int language;
+        const char* line; // UTF-8
+    };
+    const Case cases[] = {
+        {LanguageGerman, "An der gewählten Adresse hat kein Gerät geantwortet."},
+        {LanguageEnglish, "No device answered at the chosen address."},
+    };
+    AttachFakeLink(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (c.language == LanguageGerman)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+        window->ConnectionIdle = false;
+        window->OnConnectionResult(1, false);
+        EXPECT_EQ(LinesOf(window->memConnections->Lines()),
+            std::vector<std::string>({AnsiString::FromUtf8(c.line).str()}));
+    }
 }
 
 TEST_F(Connection, BusPortOfARecordingRs485ChannelStaysOfferedWithoutItsAddresses)

@@ -8,7 +8,9 @@
 #include "platform/forms/QtForms.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
@@ -495,6 +497,54 @@ TEST_F(WindowLanguage, PicturesOfBothLanguagesDiffer)
         EXPECT_EQ(german.size(), english.size());
         EXPECT_NE(german, english) << page->Name().c_str();
         EXPECT_NE(panelGerman, panelEnglish);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pixels a control's caption needs in the control's own font, without its accelerator mark.
+int CaptionPixels(TControl* control, const AnsiString& caption)
+{
+    QString text = QString::fromUtf8(caption.ToUtf8().c_str());
+    text.remove(QRegularExpression("&(?!&)"));
+    return control->Impl()->Widget->fontMetrics().horizontalAdvance(text);
+}
+
+// Every button, check box and tile caption of a record window and the control panel, in both
+// languages, within its control: a caption wider than its control is cut or runs over the edge.
+TEST_F(WindowLanguage, CaptionsFitTheirControlsInBothLanguages)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    TPanel* tile = panel->pnlChannelTiles[1];
+    // What a tile may read besides its free caption: the modes of its window.
+    const int tileTexts[] = {7, 8, 9, 139};
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        Switch(language);
+        SCOPED_TRACE(language == LanguageGerman ? "German" : "English");
+        for (int id : tileTexts) {
+            const AnsiString text = CLanguage::Instance()->GetText(language, id);
+            // Inside the bevel, with a blank's room on either side.
+            EXPECT_LE(CaptionPixels(tile, text) + 2 * (tile->BevelWidth() + 3), tile->Width())
+                << text.c_str();
+        }
+        for (TComponent* root : std::initializer_list<TComponent*> {window, panel}) {
+            for (int i = 0; i < root->ComponentCount(); ++i) {
+                auto* control = dynamic_cast<TControl*>(root->Components(i));
+                if (!control || control->Caption().IsEmpty())
+                    continue;
+                int room = 0;
+                if (dynamic_cast<TButton*>(control) || dynamic_cast<TSpeedButton*>(control))
+                    room = 8; // the frame and a little air
+                else if (dynamic_cast<TCheckBox*>(control) || dynamic_cast<TRadioButton*>(control))
+                    room = 18; // the box and its gap
+                else
+                    continue;
+                EXPECT_LE(CaptionPixels(control, control->Caption()) + room, control->Width())
+                    << control->Name().c_str() << " \"" << control->Caption().c_str() << "\"";
+            }
+        }
     }
 }
 

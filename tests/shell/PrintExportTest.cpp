@@ -350,7 +350,7 @@ TEST_F(PrintExportTest, ChartPrintsOnPaperAsTextAndLinesAndTheScreenLookReturns)
     // The chart's texts are text on the page, not pixels.
     const std::string text = PageText(pdf, 1);
     EXPECT_NE(text.find("Bath temperature"), std::string::npos);
-    EXPECT_NE(text.find("00:15:00"), std::string::npos);
+    EXPECT_NE(text.find("00:10:00"), std::string::npos);
     EXPECT_NE(text.find("TIntern"), std::string::npos);
     // The two series' lines are on the paper in their colours, on white paper.
     const Page page = RenderPage(pdf, 40);

@@ -1,0 +1,193 @@
+// The data chart as it is drawn: the legend scroll bar that reaches every legend entry without
+// breaking the value column, and time labels that keep apart and stay inside the chart.
+
+#include "ChannelFixture.h"
+
+#include "chart/series/RirLegendScrollBar.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// One bottom-axis label as drawn: its centre, its width and its text.
+struct DrawnLabel {
+    int X;
+    int Width;
+    std::string Text;
+};
+
+class ChartLayout : public ChannelFixture {
+protected:
+    // The chart into a bitmap, at the size of the form's page unless one was set; the time labels
+    // drawn on the way.
+    std::vector<DrawnLabel> Render(TChart* chart)
+    {
+        std::vector<DrawnLabel> labels;
+        TChartAxis* time = chart->BottomAxis();
+        const AnsiString title = time->Title()->Caption();
+        time->OnDrawLabel = [&](TChartAxis*, int& X, int&, int&, AnsiString& Text, bool&) {
+            if (Text != title)
+                labels.push_back({X, chart->Canvas->TextWidth(Text), Text.str()});
+        };
+        if (bitmap.Width() == 0) {
+            bitmap.SetPixelFormat(pf24bit);
+            bitmap.SetSize(834, 426);
+        }
+        chart->Draw(bitmap.Canvas(), TRect(0, 0, bitmap.Width(), bitmap.Height()));
+        time->OnDrawLabel = nullptr;
+        std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+        return labels;
+    }
+
+    // Labels a blank apart at least, none past the legend box or the bitmap's edge.
+    void ExpectApartAndWhole(TChart* chart, const std::vector<DrawnLabel>& labels)
+    {
+        const int blank = chart->Canvas->TextWidth(" ");
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            const DrawnLabel& a = labels[i - 1];
+            const DrawnLabel& b = labels[i];
+            EXPECT_GE((b.X - b.Width / 2) - (a.X + a.Width / 2), blank) << a.Text << " / " << b.Text;
+        }
+        if (labels.empty())
+            return;
+        const DrawnLabel& last = labels.back();
+        EXPECT_LE(last.X + (last.Width + 1) / 2, chart->Legend()->GetRectLegend().Left) << last.Text;
+        EXPECT_GE(labels.front().X - labels.front().Width / 2, 0) << labels.front().Text;
+    }
+
+    TBitmap bitmap;
+};
+
+TEST_F(ChartLayout, LegendScrollBarReachesEveryEntryAndKeepsTheValueColumnWhole)
+{
+    struct Case {
+        const char* what;
+        bool recording;
+        int entries; // legend entries of the value series
+        const char* last; // text of the last entry, UTF-8
+    };
+    const Case cases[] = {
+        // A device that answers every group: AIF_Out2 and AIF_Out3 never enter a recording's legend.
+        {"recording", true, DeviceSeriesCount - 2, "Pressure [mbar]: 250,00"},
+        // A data file of every value column lists all 22, the two above among them.
+        {"view window", false, DeviceSeriesCount, "Pressure [mbar]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TmdiSubWindow* window = nullptr;
+        if (c.recording) {
+            window = RecordingWindow({0, 1, 2}, 1, std::string("legend-") + c.what);
+            for (int i = 0; i < DeviceSeriesCount; ++i)
+                if (i != vsAIF_Out2 && i != vsAIF_Out3)
+                    window->ShowSeries(i, i < 3 ? 1 : 0, true);
+            link->DeviceValues.Druck = 250;
+        } else {
+            ASSERT_EQ(main->CreateViewWindow(), 1);
+            window = mdiSubWindow[1];
+            for (int i = 0; i < DeviceSeriesCount; ++i)
+                window->ValueSeries[i]->SetShowInLegend(true);
+        }
+        window->ValueSeries[vsDruck]->SetTitle("Pressure [mbar]");
+        TChart* chart = window->graDataGraph;
+        TLegendScrollBar* bar = window->ChartTool1;
+        ASSERT_NE(bar, nullptr);
+        TCustomChartLegend* legend = chart->Legend();
+        // The bar shows also while every entry fits.
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(834, 600);
+        Render(chart);
+        TRect placement;
+        EXPECT_TRUE(bar->ShouldDraw(placement));
+        // A window smaller than the form: not every entry fits.
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(700, 340);
+
+        std::set<int> seen;
+        int steps = 0;
+        for (;;) {
+            Render(chart);
+            for (int i = legend->FirstValue(); i <= legend->LastShownValue; ++i)
+                seen.insert(i);
+            if (legend->LastShownValue >= c.entries - 1 || ++steps > c.entries)
+                break;
+            // A click on the increase arrow, as the user makes it.
+            const TRect inc = bar->IncRectangle();
+            const int x = (inc.Left + inc.Right) / 2;
+            const int y = (inc.Top + inc.Bottom) / 2;
+            bar->ChartMouseEvent(cmeDown, mbLeft, TShiftState {}, x, y);
+            bar->ChartMouseEvent(cmeUp, mbLeft, TShiftState {}, x, y);
+        }
+        EXPECT_EQ(legend->ShownItemCount + legend->FirstValue(), c.entries);
+        EXPECT_EQ(static_cast<int>(seen.size()), c.entries);
+        EXPECT_GT(legend->FirstValue(), 0) << "the legend never needed the bar";
+
+        // The bar lies along the inside of the legend box's right edge, its thumb drawn in silver.
+        const TRect box = legend->GetRectLegend();
+        const TRect track = bar->MainRectangle();
+        EXPECT_EQ(track.Right, box.Right);
+        EXPECT_EQ(track.Right - track.Left, bar->Size() + 1);
+        const TRect thumb = bar->ThumbRectangle();
+        EXPECT_EQ(
+            bitmap.Canvas()->Pixel((thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2), clSilver);
+
+        // The last entry's text is whole, and no text pixel runs up to the bar.
+        const AnsiString expected = AnsiString::FromUtf8(c.last);
+        AnsiString text = window->ValueSeries[vsDruck]->Title();
+        window->graDataGraphGetLegendText(chart, lsSeries, vsDruck, text);
+        EXPECT_EQ(text.TrimRight(), expected);
+        const TColor back = bitmap.Canvas()->Pixel(track.Left - 1, box.Top + 2);
+        for (int y = box.Top + 2; y < box.Bottom - 2; ++y)
+            for (int x = track.Left - 3; x < track.Left; ++x)
+                ASSERT_EQ(bitmap.Canvas()->Pixel(x, y), back) << x << "," << y;
+
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        ChannelLinks[1] = nullptr;
+        main->LastActiveChannel = -1;
+    }
+}
+
+TEST_F(ChartLayout, RecordingTimeLabelsKeepApartAndTheLastStaysWhole)
+{
+    // Seconds recorded at one point per update, the update interval.
+    const std::pair<int, int> cases[] = {{40, 1}, {40, 5}, {180, 5}, {600, 5}, {3000, 5}, {90, 1}};
+    for (const auto& [seconds, interval] : cases) {
+        SCOPED_TRACE(std::to_string(seconds) + " s every " + std::to_string(interval) + " s");
+        TmdiSubWindow* window = RecordingWindow(
+            {0, 1, 2}, interval, "labels" + std::to_string(seconds) + std::to_string(interval));
+        for (int t = 0; t < seconds; t += interval) {
+            link->DeviceValues.TIntern = 20 + t * 0.01;
+            AdvanceSeconds(interval);
+            window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        }
+        const std::vector<DrawnLabel> labels = Render(window->graDataGraph);
+        EXPECT_GE(labels.size(), 2u);
+        ExpectApartAndWhole(window->graDataGraph, labels);
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        ChannelLinks[1] = nullptr;
+        main->LastActiveChannel = -1;
+    }
+}
+
+TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)
+{
+    ASSERT_EQ(main->CreateViewWindow(), 1);
+    TmdiSubWindow* window = mdiSubWindow[1];
+    const std::vector<DrawnLabel> labels = Render(window->graDataGraph);
+    ASSERT_GE(labels.size(), 2u);
+    std::set<std::string> texts;
+    for (const DrawnLabel& label : labels)
+        texts.insert(label.Text);
+    EXPECT_EQ(texts.size(), labels.size()) << "a time printed twice";
+    EXPECT_EQ(labels.front().Text, "00:00:00");
+    EXPECT_EQ(labels.back().Text, "00:01:00");
+    ExpectApartAndWhole(window->graDataGraph, labels);
+}
+
+} // namespace
