@@ -40,18 +40,46 @@ public:
     TPoint SubArrowOrigin() const;
     bool PointInSubArrow(int X, int Y) const;
 
+    // The chart drawn at twice its size with its axis labels and without its title, as the
+    // anti-aliased copy starts from (the caller frees it). Its margins grow as far as the 3-D view
+    // and the labels need to stay inside the picture.
+    TBitmap* CreateSmoothPicture();
+    // What the last drawing covered: the chart's 3-D box as projected, and its axis labels.
+    TRect DrawnBox() const;
+    const TRect& DrawnLabels() const { return FLabels; }
+
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
 
 private:
     friend class TChartGalleryPanel;
+    void ChartBeforeDraw(TObject* Sender);
     void ChartAfterDraw(TObject* Sender);
     void DrawSmoothCopy();
     void DrawSubArrow();
     void DrawHoverFrame(bool Raised);
     TChartGalleryPanel* GalleryPanel() const;
+    void AxisDrawLabel(TChartAxis* Sender, int& X, int& Y, int& Z, AnsiString& Text, bool& DrawLabel);
+    // How far the last drawing reached past a picture of the size on each side (0 when inside);
+    // above, Top is the first row free for it.
+    TRect Overflow(int AWidth, int AHeight, int Top) const;
+    void SetAllMargins(const int (&Margins)[4]);
+    // Margins (percent) added to a drawing's for the size they were found at.
+    struct TFit {
+        int Width = 0;
+        int Height = 0;
+        int Extra[4] = {0, 0, 0, 0};
+    };
+    // The chart at Scale times its size in a new bitmap, with the Base margins grown until it keeps
+    // inside (Top: the first row free for it).
+    TBitmap* DrawFitted(int Scale, const int (&Base)[4], int Top, TFit& Fit);
+    // A drawing that left the miniature is drawn again, fitted, over itself.
+    void FitPlainDrawing();
 
+    TFit FSmoothFit;
+    TFit FPlainFit;
+    TRect FLabels;
     bool FSmooth = false;
     bool FDrawingSmooth = false;
     bool FMouseInside = false;

@@ -45,6 +45,50 @@ void TBubbleSeries::PreparePointer(int ValueIndex)
     FPointer->ChangeHorizSize(FSquared ? vert : GetHorizAxis()->CalcSizeValue(radius));
 }
 
+void TBubbleSeries::CalcHorizMargins(int& Left, int& Right)
+{
+    const bool inflate = FPointer->InflateMargins();
+    FPointer->SetInflate(false);
+    TPointSeries::CalcHorizMargins(Left, Right);
+    FPointer->SetInflate(inflate);
+    TChartAxis* axis = GetHorizAxis();
+    if (!inflate || !FPointer->Visible() || !axis || !GetVertAxis())
+        return;
+    const int start = std::min(axis->StartPixel, axis->EndPixel);
+    const int size = std::abs(axis->EndPixel - axis->StartPixel);
+    if (size <= 0)
+        return;
+    // The margins narrow the axis, which brings the bubbles nearer its ends: a few rounds settle
+    // them. A bubble measured on the horizontal axis narrows with it.
+    int left = 0;
+    int right = 0;
+    for (int round = 0; round < 4; ++round) {
+        const double k = std::max(0.0, static_cast<double>(size - left - right) / size);
+        int needLeft = 0;
+        int needRight = 0;
+        for (int i = 0; i < Count(); ++i) {
+            const double radius = FRadiusValues->GetValue(i);
+            const double r
+                = FSquared ? GetVertAxis()->CalcSizeValue(radius) : axis->CalcSizeValue(radius) * k;
+            const double d = axis->CalcPosValue(XValues()->GetValue(i)) - start;
+            needLeft = std::max(needLeft, static_cast<int>(std::ceil(r - d * k)));
+            needRight = std::max(needRight, static_cast<int>(std::ceil(r - (size - d) * k)));
+        }
+        left = std::clamp(needLeft, 0, size / 3);
+        right = std::clamp(needRight, 0, size / 3);
+    }
+    Left = std::max(Left, left);
+    Right = std::max(Right, right);
+}
+
+void TBubbleSeries::CalcVerticalMargins(int& Top, int& Bottom)
+{
+    const bool inflate = FPointer->InflateMargins();
+    FPointer->SetInflate(false);
+    TPointSeries::CalcVerticalMargins(Top, Bottom);
+    FPointer->SetInflate(inflate);
+}
+
 void TBubbleSeries::DrawValue(int ValueIndex)
 {
     const TColor color = GetValueColor(ValueIndex);
@@ -137,6 +181,8 @@ void TBubbleSeries::PrepareForGallery(bool IsEnabled)
 {
     TPointSeries::PrepareForGallery(IsEnabled);
     FPointer->Gradient()->SetVisible(true);
+    // A miniature does not clip its points: its bubbles keep inside its axes.
+    FPointer->SetInflate(true);
 }
 
 bool TBubbleSeries::IsValidSourceOf(TChartSeries* Value)

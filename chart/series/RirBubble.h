@@ -29,6 +29,10 @@ public:
     void DrawLegendShape(int ValueIndex, const TRect& Rect) override;
     // The marker's sizes: the radius measured on each axis (on the vertical one both when Squared).
     void PreparePointer(int ValueIndex) override;
+    // With the pointer's InflateMargins on, the horizontal axis makes room for every bubble (the
+    // vertical extents already hold them).
+    void CalcHorizMargins(int& Left, int& Right) override;
+    void CalcVerticalMargins(int& Top, int& Bottom) override;
     // A hit inside the bubble's shape.
     bool ClickedPointer(int ValueIndex, int PX, int PY, int X, int Y) override;
     TRirGradient* GetGradient() override { return FPointer->Gradient(); }

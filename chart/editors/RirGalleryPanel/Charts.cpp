@@ -45,7 +45,15 @@ TGalleryChart::TGalleryChart(TComponent* AOwner)
         wall->SetSize(4);
         wall->Pen()->SetColor(GalleryGray);
     }
+    OnBeforeDrawChart = TNotifyEvent(this, &TGalleryChart::ChartBeforeDraw);
     OnAfterDraw = TNotifyEvent(this, &TGalleryChart::ChartAfterDraw);
+    // The 3-D view brings the far labels nearer one another: half a label's width of room between
+    // two on the bottom axis, a third of its height on the left one keep them apart and readable
+    // at the miniature's size.
+    BottomAxis()->SetLabelsSeparation(50);
+    LeftAxis()->SetLabelsSeparation(30);
+    LeftAxis()->OnDrawLabel = TAxisDrawLabelEvent(this, &TGalleryChart::AxisDrawLabel);
+    BottomAxis()->OnDrawLabel = TAxisDrawLabelEvent(this, &TGalleryChart::AxisDrawLabel);
 }
 
 TChartGalleryPanel* TGalleryChart::GalleryPanel() const
@@ -187,41 +195,186 @@ void TGalleryChart::DrawSubArrow()
     c->Pen()->SetStyle(psSolid);
 }
 
+void TGalleryChart::AxisDrawLabel(TChartAxis*, int& X, int& Y, int& Z, AnsiString& Text, bool& DrawLabel)
+{
+    if (!DrawLabel || !Canvas)
+        return;
+    // The axis writes the label's first line one line below the point it reports, at depth Z.
+    const int f = Canvas->GetFontHeight();
+    int lines = 1;
+    for (int i = 1; i < Text.Length(); ++i)
+        lines += Text[i] == '\r' || (Text[i] == '\n' && (i == 1 || Text[i - 1] != '\r'));
+    const TPoint p = Canvas->Calculate3DPosition(X, Y + f, Z);
+    const int w = Canvas->TextWidth(Text);
+    const int align = Canvas->GetTextAlign();
+    int left = p.X;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left -= w / 2;
+    else if (align & TA_RIGHT)
+        left -= w;
+    const int top = (align & TA_BOTTOM) ? p.Y - f : p.Y;
+    const TRect r(left, top, left + w, top + lines * f);
+    if (FLabels.IsEmpty())
+        FLabels = r;
+    else
+        FLabels = TRect(std::min(FLabels.Left, r.Left), std::min(FLabels.Top, r.Top),
+            std::max(FLabels.Right, r.Right), std::max(FLabels.Bottom, r.Bottom));
+}
+
+TRect TGalleryChart::DrawnBox() const
+{
+    if (!Canvas)
+        return TRect();
+    TRect box(ChartRect.Left, ChartRect.Top, ChartRect.Left, ChartRect.Top);
+    bool first = true;
+    for (const int z : {0, View3D() ? DepthOffsetX : 0})
+        for (const int x : {ChartRect.Left, ChartRect.Right})
+            for (const int y : {ChartRect.Top, ChartRect.Bottom}) {
+                const TPoint p = Canvas->Calculate3DPosition(x, y, z);
+                if (first)
+                    box = TRect(p.X, p.Y, p.X, p.Y);
+                first = false;
+                box.Left = std::min(box.Left, p.X);
+                box.Top = std::min(box.Top, p.Y);
+                box.Right = std::max(box.Right, p.X);
+                box.Bottom = std::max(box.Bottom, p.Y);
+            }
+    return box;
+}
+
+TRect TGalleryChart::Overflow(int AWidth, int AHeight, int Top) const
+{
+    TRect reach = DrawnBox();
+    if (!FLabels.IsEmpty())
+        reach = TRect(std::min(reach.Left, FLabels.Left), std::min(reach.Top, FLabels.Top),
+            std::max(reach.Right, FLabels.Right), std::max(reach.Bottom, FLabels.Bottom));
+    // One pixel of room keeps the last row and column of a label clear of the edge.
+    return TRect(std::max(0, 1 - reach.Left), std::max(0, Top - reach.Top),
+        std::max(0, reach.Right - (AWidth - 1)), std::max(0, reach.Bottom - (AHeight - 1)));
+}
+
+void TGalleryChart::SetAllMargins(const int (&Margins)[4])
+{
+    SetMarginLeft(Margins[0]);
+    SetMarginTop(Margins[1]);
+    SetMarginRight(Margins[2]);
+    SetMarginBottom(Margins[3]);
+}
+
+TBitmap* TGalleryChart::DrawFitted(int Scale, const int (&Base)[4], int Top, TFit& Fit)
+{
+    const int w = Scale * Width();
+    const int h = Scale * Height();
+    if (Fit.Width != w || Fit.Height != h)
+        Fit = TFit {w, h, {0, 0, 0, 0}};
+    const int old[4] = {MarginLeft(), MarginTop(), MarginRight(), MarginBottom()};
+    const bool wasDrawingSmooth = FDrawingSmooth;
+    FDrawingSmooth = true;
+    std::unique_ptr<TBitmap> picture;
+    try {
+        // The 3-D view turns the chart away from the rectangle the margins give it, and its labels
+        // go with it: where they leave the picture the margins grow by as much and it is drawn
+        // again, a few times at most; the margins found serve the next drawings of this size.
+        for (int pass = 0; pass < 4; ++pass) {
+            int margins[4];
+            for (int i = 0; i < 4; ++i)
+                margins[i] = std::min(Base[i] + Fit.Extra[i], 60);
+            SetAllMargins(margins);
+            picture.reset(RirCreateBitmap(Color(), TRect(0, 0, w, h), pf24bit));
+            const TRect over = Overflow(w, h, Top);
+            const int by[4] = {over.Left, over.Top, over.Right, over.Bottom};
+            bool fits = true;
+            for (int i = 0; i < 4; ++i)
+                if (by[i] > 0) {
+                    fits = false;
+                    const int size = i % 2 == 0 ? w : h;
+                    Fit.Extra[i] += (by[i] * 100 + size - 1) / size;
+                }
+            if (fits)
+                break;
+        }
+    } catch (...) {
+        SetAllMargins(old);
+        FDrawingSmooth = wasDrawingSmooth;
+        throw;
+    }
+    SetAllMargins(old);
+    FDrawingSmooth = wasDrawingSmooth;
+    return picture.release();
+}
+
+TBitmap* TGalleryChart::CreateSmoothPicture()
+{
+    LeftAxis()->SetLabels(true);
+    BottomAxis()->SetLabels(true);
+    const bool titleVisible = Title()->Visible();
+    // The title is drawn over the copy where the plain drawing put it: the chart starts below it.
+    const int top = titleVisible && !Title()->ShapeBounds.IsEmpty() ? 2 * Title()->ShapeBounds.Bottom + 2 : 1;
+    const int base[4] = {MarginLeft(), 30, MarginRight(), MarginBottom()};
+    Title()->SetVisible(false);
+    std::unique_ptr<TBitmap> big;
+    try {
+        big.reset(DrawFitted(2, base, top, FSmoothFit));
+    } catch (...) {
+        Title()->SetVisible(titleVisible);
+        throw;
+    }
+    Title()->SetVisible(titleVisible);
+    return big.release();
+}
+
 void TGalleryChart::DrawSmoothCopy()
 {
     if (Width() <= 0 || Height() <= 0)
         return;
-    FDrawingSmooth = true;
-    LeftAxis()->SetLabels(true);
-    BottomAxis()->SetLabels(true);
-    const bool titleVisible = Title()->Visible();
     const bool titleCustom = Title()->CustomPosition();
     const TRect titleBounds = Title()->ShapeBounds;
-    Title()->SetVisible(false);
-    const int oldTop = MarginTop();
-    SetMarginTop(30);
-    std::unique_ptr<TBitmap> big(RirCreateBitmap(Color(), TRect(0, 0, 2 * Width(), 2 * Height()), pf24bit));
+    std::unique_ptr<TBitmap> big(CreateSmoothPicture());
     TBitmap small;
     small.SetPixelFormat(pf24bit);
     small.SetSize(Width(), Height());
     SmoothStretch(big.get(), &small);
     Canvas->Canvas->Draw(0, 0, &small);
-    Title()->SetVisible(titleVisible);
+    // The title at the place the plain drawing gave it, at its own size.
+    FDrawingSmooth = true;
     Title()->SetCustomPosition(true);
     Title()->ShapeBounds = titleBounds;
     Title()->DrawTitle();
     Title()->SetCustomPosition(titleCustom);
     Title()->ShapeBounds = titleBounds;
-    SetMarginTop(oldTop);
     FDrawingSmooth = false;
+}
+
+void TGalleryChart::FitPlainDrawing()
+{
+    const int top
+        = Title()->Visible() && !Title()->ShapeBounds.IsEmpty() ? Title()->ShapeBounds.Bottom + 1 : 1;
+    const TRect over = Overflow(Width(), Height(), top);
+    const bool fitted = FPlainFit.Width == Width() && FPlainFit.Height == Height()
+        && (FPlainFit.Extra[0] || FPlainFit.Extra[1] || FPlainFit.Extra[2] || FPlainFit.Extra[3]);
+    if (!fitted && over.Left == 0 && over.Top == 0 && over.Right == 0 && over.Bottom == 0)
+        return;
+    // Drawn again with margins that keep it inside, over what was drawn.
+    const int base[4] = {MarginLeft(), MarginTop(), MarginRight(), MarginBottom()};
+    std::unique_ptr<TBitmap> picture(DrawFitted(1, base, top, FPlainFit));
+    Canvas->Canvas->Draw(0, 0, picture.get());
+}
+
+void TGalleryChart::ChartBeforeDraw(TObject*)
+{
+    FLabels = TRect();
 }
 
 void TGalleryChart::ChartAfterDraw(TObject*)
 {
-    if (FSmooth && !FDrawingSmooth)
-        DrawSmoothCopy();
     if (FDrawingSmooth)
         return;
+    if (Width() > 0 && Height() > 0) {
+        if (FSmooth)
+            DrawSmoothCopy();
+        else
+            FitPlainDrawing();
+    }
     TChartGalleryPanel* panel = GalleryPanel();
     if (IsFocused() && panel && panel->DisplaySub())
         DrawSubArrow();
