@@ -205,11 +205,13 @@ QStringList FilterToQt(const AnsiString& filter)
 {
     QStringList parts = ToQ(filter).split('|');
     QStringList result;
+    // The dialog reads the patterns from the parenthesis at the end and, hiding the filter
+    // details, shows the description before it: the description exactly as the program wrote it,
+    // whether it names its patterns ("Data files (*.csv,*.xlu)") or not ("All files").
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        const QString shown = " (" + patterns + ")";
-        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
+        result << parts[i] + " (" + patterns + ")";
     }
     return result;
 }
@@ -329,6 +331,7 @@ bool TOpenDialog::Execute()
     }
     QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);

@@ -7,15 +7,21 @@
 #include "tests/support/ModalScript.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 const char* const kPictureFilter
@@ -217,6 +223,44 @@ TEST(FileDialog, SpeaksTheProgramsLanguage)
         EXPECT_EQ(dialog.labelText(label).toStdString(), c.shown) << c.source;
     }
     SetDialogLanguage(TDialogLanguage::English);
+}
+
+// The file-type list of the real dialog, read while it shows and then cancelled.
+TEST(FileDialog, FileTypesReadAsTheProgramWroteThemAndStillFilter)
+{
+    struct Case {
+        const char* filter;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"Datendateien (*.csv,*.xlu)|*.csv;*.xlu", {"Datendateien (*.csv,*.xlu)"}},
+        {kPictureFilter, {"Bitmap (*.bmp)", "JPEG Image (*.jpg)", "GIF Image (*.gif)", "All files (*.*)"}},
+        {"Text|*.txt|All files|*", {"Text", "All files"}},
+    };
+    TModalHandler* saved = SetModalHandler(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        TOpenDialog dialog(nullptr);
+        dialog.Filter = c.filter;
+        std::vector<std::string> shown;
+        QStringList patterns;
+        QTimer::singleShot(50, [&] {
+            auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!open)
+                return;
+            if (auto* types = open->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i)
+                    shown.push_back(types->itemText(i).toStdString());
+            patterns = open->nameFilters();
+            open->reject();
+        });
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_EQ(shown, c.shown);
+        // The patterns still reach the dialog, which filters by them.
+        ASSERT_FALSE(patterns.isEmpty());
+        EXPECT_TRUE(patterns.first().endsWith(")")) << patterns.first().toStdString();
+    }
+    SetModalHandler(saved);
 }
 
 TEST(Memo, ItsScrollBarShowsArrowsAndThumbInAnyColours)
