@@ -568,7 +568,8 @@ void TForm::DetachFromFrame()
 
 void TForm::ApplyStyle()
 {
-    if (!FFormImpl || !FFormImpl->Body || FFormImpl->Sub || FFormStyle == fsMDIChild)
+    // A form placed inside another control is a child there: window flags would lift it out.
+    if (!FFormImpl || !FFormImpl->Body || FFormImpl->Sub || FFormStyle == fsMDIChild || Parent())
         return;
     QWidget* body = FFormImpl->Body;
     Qt::WindowFlags flags = Qt::Window;
@@ -605,6 +606,9 @@ void TForm::SetBorderStyle(TFormBorderStyle value)
 void TForm::SetParent(TWinControl* AParent)
 {
     TWinControl::SetParent(AParent);
+    // Taken out again, it is a window with its own frame.
+    if (!AParent)
+        ApplyStyle();
     ConstraintsChanged();
 }
 

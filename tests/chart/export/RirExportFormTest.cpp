@@ -6,14 +6,21 @@
 #include "chart/export/RirExportForm.h"
 #include "chart/export/RirStore.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/forms/QtForms.h"
 #include "platform/system/MailHandOff.h"
 #include "tests/support/ModalScript.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTabBar>
+#include <QWidget>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string>
 
 using namespace export_test;
 
@@ -372,3 +379,44 @@ TEST_F(ExportDialog, FailedMailsLeaveNothingBehind)
 }
 
 } // namespace
+
+TEST_F(ExportDialog, EveryPageAndFormatIsShownWhole)
+{
+    // At the size it opens with and larger: each tab row fits; with KELVANOR_SCREENSHOTS set to a
+    // folder the pages are written there to be looked at.
+    for (const int grow : {0, 300}) {
+        Run([&](TRirExportForm* d) {
+            d->SetBounds(d->Left(), d->Top(), d->Width() + grow, d->Height() + grow / 2);
+            d->Show();
+            auto look = [&](const std::string& name) {
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
+                QWidget* w = d->Impl()->Widget;
+                for (QTabBar* bar : w->findChildren<QTabBar*>())
+                    if (bar->isVisibleTo(w) && bar->count() > 0)
+                        EXPECT_LT(bar->tabRect(bar->count() - 1).right(), bar->width()) << name;
+                const QImage image = w->grab().toImage();
+                EXPECT_EQ(image.width(), d->Width());
+                if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
+                    image.save(QString::fromStdString(
+                        std::string(folder) + "/ExportDialog_" + name + "_" + std::to_string(grow) + ".png"));
+            };
+            for (TTabSheet* page : {d->TabPicture, d->TabNative, d->TabData}) {
+                d->PageControl1->SetActivePage(page);
+                if (page != d->TabPicture) {
+                    look(page->Name().c_str());
+                    continue;
+                }
+                // The first format is chosen already: choosing it again keeps its options on the page.
+                for (int f = 0; f < d->LBFormat->Items()->Count(); ++f) {
+                    d->LBFormat->SetItemIndex(f);
+                    d->LBFormatClick(d->LBFormat);
+                    if (TForm* options = d->SelectedFormat()->Options(false))
+                        EXPECT_FALSE(options->Impl()->Widget->isWindow()) << f;
+                    look("Picture" + std::to_string(f));
+                }
+            }
+            d->Hide();
+        });
+    }
+}

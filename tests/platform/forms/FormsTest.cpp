@@ -395,6 +395,29 @@ TEST(Painting, ALabelWritesInItsFontColour)
     EXPECT_EQ(other, 0);
 }
 
+TEST(Embedding, AFormPlacedInAControlStaysInsideWhenItsFrameIsSetAgain)
+{
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(&host);
+    panel->SetParent(&host);
+    panel->SetBounds(0, 0, 300, 200);
+    TForm inner(nullptr);
+    inner.SetBorderStyle(bsNone);
+    inner.SetParent(panel);
+    inner.Show();
+    // Placing it a second time sets its frame again, as the editors do when a page is chosen twice.
+    inner.SetBorderStyle(bsNone);
+    inner.SetBorderIcons(TBorderIcons {});
+    inner.Show();
+    EXPECT_FALSE(inner.Impl()->Widget->isWindow());
+    EXPECT_EQ(inner.Impl()->Widget->parentWidget(), panel->Impl()->ClientWidget());
+    // Taken out, it is a window of its own again.
+    inner.SetParent(nullptr);
+    inner.SetBorderStyle(bsSizeable);
+    EXPECT_TRUE(inner.Impl()->Widget->isWindow());
+}
+
 TEST(WindowState, MaximisedTopLevelFormFillsTheWorkArea)
 {
     // Without a window manager nothing acts on the maximised state: the form must place itself.
