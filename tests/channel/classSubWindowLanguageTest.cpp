@@ -534,6 +534,23 @@ TEST_F(WindowLanguage, CaptionsFitTheirControlsInBothLanguages)
                 auto* control = dynamic_cast<TControl*>(root->Components(i));
                 if (!control || control->Caption().IsEmpty())
                     continue;
+                if (auto* label = dynamic_cast<TLabel*>(control)) {
+                    // A one-line label ends before the control beside it on its row.
+                    if (label->WordWrap() || !label->Parent())
+                        continue;
+                    const int end = label->Left() + CaptionPixels(label, label->Caption());
+                    TWinControl* parent = label->Parent();
+                    for (int k = 0; k < parent->ControlCount(); ++k) {
+                        TControl* other = parent->Controls(k);
+                        const bool sameRow = other->Top() < label->Top() + label->Height()
+                            && label->Top() < other->Top() + other->Height();
+                        if (other != label && other->Visible() && sameRow && other->Left() > label->Left())
+                            EXPECT_LE(end + 2, other->Left())
+                                << label->Name().c_str() << " \"" << label->Caption().c_str()
+                                << "\" runs into " << other->Name().c_str();
+                    }
+                    continue;
+                }
                 int room = 0;
                 if (dynamic_cast<TButton*>(control) || dynamic_cast<TSpeedButton*>(control))
                     room = 8; // the frame and a little air

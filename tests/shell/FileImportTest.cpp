@@ -3,11 +3,15 @@
 
 #include "channel/classSubWindow.h"
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 #include "services/classlanguage.h"
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader.h"
 #include "tests/support/ModalScript.h"
+
+#include <QFontMetrics>
+#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -358,6 +362,25 @@ TEST_F(FileImportTest, EveryCutOfAnImportFileAndGarbageReadWithoutFault)
     ASSERT_TRUE(dialog->AnalyseXluFile(&file, "/lab/run.xlu", view));
     view.onMessages = [] { return false; };
     EXPECT_THROW(dialog->ReadData(file, view), EDataFileViewGone);
+}
+
+TEST_F(FileImportTest, CaptionsStayClearOfTheControlsBesideThemInBothLanguages)
+{
+    // The pixels a caption needs in its control's font.
+    auto pixels = [](TControl* control) {
+        return control->Impl()->Widget->fontMetrics().horizontalAdvance(
+            QString::fromUtf8(control->Caption().ToUtf8().c_str()));
+    };
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        SCOPED_TRACE(language);
+        dialog->ApplyLanguage(language);
+        // "Fortschritt" ends a few pixels before the progress bar.
+        EXPECT_LE(dialog->txtProgress->Left() + pixels(dialog->txtProgress) + 4, dialog->proProgress->Left())
+            << dialog->txtProgress->Caption().c_str();
+        // Each list's caption within the width of its list.
+        EXPECT_LE(pixels(dialog->txtLeftAxis), dialog->lstLeftAxis->Width());
+        EXPECT_LE(pixels(dialog->txtRightAxis), dialog->lstRightAxis->Width());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
