@@ -153,6 +153,14 @@ public:
 private:
     // Collects one field into field_; sets EndOfData at "$", 0xFF or the end of the file.
     void CollectField();
+    // The next field straight from the bytes when it is a plain decimal ("-21,35", "86400") and
+    // ends with ";" or CR, as ReadNumberField would read it; false (nothing read) for any other
+    // field, which ReadNumberField then takes.
+    bool ReadPlainNumber(double& value);
+    // Passes the next field when it is the label "0" (no label); false, nothing read, for any other.
+    bool SkipNoLabel();
+    // The start of the next field's bytes and where its terminator would have to be looked for.
+    const char* NextFieldStart() const;
     void ReadSection(
         TStrings* memo, std::string_view header, bool memoSection, std::vector<AnsiString>& lines);
     // The rows ended: the sections were read (or a "$" field came); nothing more is read as a field.

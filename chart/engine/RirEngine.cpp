@@ -163,6 +163,16 @@ void TChartValueList::InsertChartValue(int Index, double Value)
     StatsStale = true;
 }
 
+void TChartValueList::AppendValues(const double* Values, int Quantity)
+{
+    if (Quantity <= 0)
+        return;
+    Grow(Count_ + Quantity);
+    std::copy(Values, Values + Quantity, values_.begin() + Count_);
+    Count_ += Quantity;
+    StatsStale = true;
+}
+
 void TChartValueList::Delete(int Index)
 {
     // A point that is not there is not deleted: a count below zero would make the next add write

@@ -494,13 +494,39 @@ std::string ApplyPicture(const TPicture& p, const TDecimal& d, bool withSign, co
 
 } // namespace
 
+namespace {
+
+// The sections of the last picture and each one parsed, per thread: a chart formats every mark and
+// label of a redraw with the same picture.
+struct TParsedPicture {
+    std::string picture;
+    std::vector<std::string> sections;
+    std::vector<TPicture> parsed;
+};
+
+const TParsedPicture& ParsedPicture(const std::string& picture)
+{
+    thread_local TParsedPicture last;
+    if (last.parsed.empty() || last.picture != picture) {
+        last.parsed.clear();
+        last.picture = picture;
+        last.sections = PictureSections(picture);
+        for (const std::string& section : last.sections)
+            last.parsed.push_back(ParsePicture(section));
+    }
+    return last;
+}
+
+} // namespace
+
 AnsiString FormatFloat(const AnsiString& picture, double value, const TFormatSettings& fs)
 {
     if (const char* special = SpecialText(value))
         return special;
     if (picture.IsEmpty())
         return FloatToStr(value, fs);
-    const std::vector<std::string> sections = PictureSections(picture.str());
+    const TParsedPicture& pictures = ParsedPicture(picture.str());
+    const std::vector<std::string>& sections = pictures.sections;
     auto has = [&](std::size_t i) { return sections.size() > i && !sections[i].empty(); };
 
     std::size_t index = 0;
@@ -508,19 +534,19 @@ AnsiString FormatFloat(const AnsiString& picture, double value, const TFormatSet
         index = 1;
     else if (value == 0 && has(2))
         index = 2;
-    TPicture p = ParsePicture(sections[index]);
+    const TPicture* p = &pictures.parsed[index];
     // Beyond what fixed digits can hold, the general form.
-    if (!p.scientific && std::fabs(value) >= 1e18)
+    if (!p->scientific && std::fabs(value) >= 1e18)
         return FloatToStr(value, fs);
-    TDecimal d = PictureDigits(p, value);
+    TDecimal d = PictureDigits(*p, value);
     if (d.digits.empty() && value != 0 && has(2)) {
         // Shows as zero once rounded: the zero section speaks for it.
-        p = ParsePicture(sections[2]);
-        d = PictureDigits(p, 0.0);
+        p = &pictures.parsed[2];
+        d = PictureDigits(*p, 0.0);
         index = 2;
     }
     const bool sign = index == 0 && value < 0 && !d.digits.empty();
-    return ApplyPicture(p, d, sign, fs);
+    return ApplyPicture(*p, d, sign, fs);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -43,22 +43,49 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
         AnsiString Text;
     };
     std::vector<TLabelledRow> labelled;
+    // Where the labels go on later the points are gathered per series and added in one piece at
+    // each round of messages: the series then hold every point read so far, as when they were added
+    // one by one.
+    std::vector<double> xs;
+    std::array<std::vector<double>, DataFileSeriesCount> ys;
+    // Where the X values of each series' gathered points start in xs: a round inside a row leaves
+    // that row's X for the series still to come.
+    std::array<std::size_t, DataFileSeriesCount> firstX {};
+    const auto addGathered = [&] {
+        for (int i = 0; i < columns; ++i) {
+            std::vector<double>& y = ys[static_cast<std::size_t>(i)];
+            series[i]->AppendXY(
+                xs.data() + firstX[static_cast<std::size_t>(i)], y.data(), static_cast<int>(y.size()));
+            y.clear();
+        }
+        xs.clear();
+    };
     const AnsiString noLabel;
     int sinceMessages = 0;
     int rowIndex = 0;
     AnsiString label;
     while (!EndOfData) {
-        const double x = ReadNumberField();
-        if (EndOfData)
-            break;
-        label = ReadTextField();
-        if (EndOfData)
-            break;
-        if (label.Length() == 1 && label[1] >= '0' && label[1] <= '3')
-            label = codeTexts[label[1] - '0'];
-        const double interval = ReadNumberField();
-        if (EndOfData)
-            break;
+        double x = 0;
+        if (!ReadPlainNumber(x)) {
+            x = ReadNumberField();
+            if (EndOfData)
+                break;
+        }
+        if (SkipNoLabel()) {
+            label = noLabel;
+        } else {
+            label = ReadTextField();
+            if (EndOfData)
+                break;
+            if (label.Length() == 1 && label[1] >= '0' && label[1] <= '3')
+                label = codeTexts[label[1] - '0'];
+        }
+        double interval = 0;
+        if (!ReadPlainNumber(interval)) {
+            interval = ReadNumberField();
+            if (EndOfData)
+                break;
+        }
         // A row breaking off here keeps the interval of the row before.
         if (std::isfinite(interval) && std::fabs(interval) < 2147483648.0) {
             result.UpdateInterval = static_cast<int>(std::trunc(interval));
@@ -66,21 +93,36 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
         }
         if (labelsLater && !label.IsEmpty())
             labelled.push_back({rowIndex, label});
-        const AnsiString& pointLabel = labelsLater ? noLabel : label;
+        if (labelsLater)
+            xs.push_back(x);
         for (int i = 0; i < columns; ++i) {
-            const double y = ReadNumberField();
-            if (EndOfData)
-                break;
+            double y = 0;
+            if (!ReadPlainNumber(y)) {
+                y = ReadNumberField();
+                if (EndOfData)
+                    break;
+            }
             // The series' own colour: a point of the default colour is drawn in it and follows it.
-            series[i]->AddXY(x, y, pointLabel, clDefault);
+            if (labelsLater)
+                ys[static_cast<std::size_t>(i)].push_back(y);
+            else
+                series[i]->AddXY(x, y, label, clDefault);
             ++result.Points;
             if (++sinceMessages == PointsPerMessageRound) {
                 sinceMessages = 0;
+                addGathered();
+                // The rest of this row still goes with its X; the series that have it start with
+                // the next row.
+                if (labelsLater && i + 1 < columns)
+                    xs.push_back(x);
+                for (int k = 0; k < columns; ++k)
+                    firstX[static_cast<std::size_t>(k)] = k <= i && i + 1 < columns ? 1 : 0;
                 ProcessMessages();
             }
         }
         ++rowIndex;
     }
+    addGathered();
     // From the last label back, so that each list grows once.
     for (auto it = labelled.rbegin(); it != labelled.rend(); ++it)
         for (int i = 0; i < columns; ++i)

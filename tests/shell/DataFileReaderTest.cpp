@@ -490,6 +490,29 @@ TEST_F(DataFileReaderTest, NumbersReadAsTheRunTimeLibraryReadsThem)
     EXPECT_TRUE(std::isnan(nan));
 }
 
+TEST_F(DataFileReaderTest, RowFieldsReadAsTheGeneralConversionReadsThem)
+{
+    // Plain decimals are read straight from the bytes; everything else through DataFileNumber. Both
+    // must give the same double, bit for bit.
+    const char* const texts[]
+        = {"21,35", "-0", "-0,0", "0,1", "0,30000000000000004", "45356,3333333333", "1.25", "00,50",
+            "9007199254740992", "9007199254740993", "1234567890123456789", "12345678901234567890",
+            "0,0000000000000000000001", "123456789012345678,9", "1,5E3", "+3", ",5", "5,", "-INF"};
+    std::string rows;
+    for (const char* text : texts)
+        rows += std::string("1;0;1;") + text + ";\r\n";
+    TBareDataView view;
+    const TReadResult r = ReadInto(view, DataFile("Date|Time;Error;TimeStep;T1;", rows));
+    ASSERT_EQ(r.Columns, 1);
+    const std::vector<double> ys = Ys(view.series[0]);
+    ASSERT_EQ(ys.size(), std::size(texts));
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        double expected = 0;
+        ASSERT_TRUE(DataFileNumber(texts[i], expected)) << texts[i];
+        EXPECT_EQ(std::memcmp(&ys[i], &expected, sizeof expected), 0) << texts[i] << " " << ys[i];
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Round trip through the writer
 
@@ -819,6 +842,15 @@ TEST_F(DataFileReaderTest, MessagesRunEveryFiveThousandPointsAndTheLogCountsRows
     const TReadResult r = ReadInto(view, bytes);
     EXPECT_EQ(r.Rows.Points, 36000);
     EXPECT_EQ(view.messageRounds, 7);
+    // Rounds fall inside rows: every value keeps its row's X all the same.
+    for (int s = 0; s < 3; ++s) {
+        TChartSeries* series = view.series[s];
+        ASSERT_EQ(series->Count(), 12000) << s;
+        for (int j = 0; j < 12000; ++j) {
+            ASSERT_EQ(series->GetxValue(j), 45000 + j) << s << " " << j;
+            ASSERT_EQ(series->GetyValue(j), s == 0 ? j : s) << s << " " << j;
+        }
+    }
     EXPECT_EQ(r.Rows.UpdateInterval, 3);
 
     TmdiSubWindow* window = OpenViewWindow();

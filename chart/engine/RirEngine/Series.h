@@ -139,6 +139,10 @@ public:
     virtual int AddNullXY(double X, double Y, const AnsiString& ALabel = AnsiString());
     // Adds every value inside one update; returns how many.
     int AddArray(const std::vector<double>& Values);
+    // Adds Quantity points without label in the default colour, as that many AddXY calls would. A
+    // plain series whose X values keep no order takes them in one piece and tells the chart once
+    // (a file load adds a day of points this way); any other goes point by point through AddXY.
+    void AppendXY(const double* XValues, const double* YValues, int Quantity);
 
     // Removing points.
     virtual void Clear();
@@ -170,6 +174,9 @@ public:
     int UpdateCount() const { return FUpdateCount; }
     void RefreshSeries();
     virtual void NotifyNewValue(TChartSeries* Sender, int ValueIndex);
+    // The points First .. First + Quantity - 1 were added at the end: one repaint when nobody
+    // follows the points one by one (no OnAfterAdd, no dependants), else NotifyNewValue for each.
+    virtual void NotifyNewValues(int First, int Quantity);
     // Tells the dependent series (LinkedSeries) what happened, filtered by their RecalcOptions.
     virtual void NotifyValue(TValueEvent ValueEvent, int ValueIndex);
     TSeriesRecalcOptions RecalcOptions() const { return FRecalcOptions; }

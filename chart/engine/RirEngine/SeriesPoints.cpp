@@ -463,6 +463,29 @@ int TChartSeries::AddArray(const std::vector<double>& Values)
     return static_cast<int>(Values.size());
 }
 
+void TChartSeries::AppendXY(const double* XValues, const double* YValues, int Quantity)
+{
+    if (Quantity <= 0)
+        return;
+    // In one piece only where AddXY would append every point and touch nothing else: no refusal
+    // hook, no further value lists (a series type that adds some adds its own AddXY), no colour or
+    // label list to grow beside the values.
+    const bool whole = !OnBeforeAdd && FValuesList.Count() == 2 && FXValues->GetOrder() == loNone && !FColors
+        && FLabels.Count() == 0;
+    if (!whole) {
+        for (int i = 0; i < Quantity; ++i)
+            AddXY(XValues[i], YValues[i]);
+        return;
+    }
+    const int first = Count();
+    FXValues->AppendValues(XValues, Quantity);
+    FYValues->AppendValues(YValues, Quantity);
+    FXValues->PendingValue = XValues[Quantity - 1];
+    FYValues->PendingValue = YValues[Quantity - 1];
+    if (FUpdateCount == 0)
+        NotifyNewValues(first, Quantity);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Removing points
 
@@ -759,6 +782,17 @@ void TChartSeries::NotifyNewValue(TChartSeries* Sender, int ValueIndex)
     NotifyValue(veAdd, ValueIndex);
     if (FActive)
         Repaint();
+}
+
+void TChartSeries::NotifyNewValues(int First, int Quantity)
+{
+    if (!OnAfterAdd && (!FLinkedSeries || FLinkedSeries->Count() == 0)) {
+        if (FActive && Quantity > 0)
+            Repaint();
+        return;
+    }
+    for (int i = First; i < First + Quantity; ++i)
+        NotifyNewValue(this, i);
 }
 
 void TChartSeries::NotifyValue(TValueEvent ValueEvent, int ValueIndex)

@@ -98,6 +98,8 @@ public:
     int AddChartValue();
     // Removes Quantity values from Start on.
     void Delete(int Start, int Quantity);
+    // Puts Quantity values behind the last one, whatever the Order.
+    void AppendValues(const double* Values, int Quantity);
 
     // Indexes are not checked: callers keep them within 0..Count-1.
     double GetValue(int Index) const { return values_[static_cast<std::size_t>(Index)]; }

@@ -167,6 +167,16 @@ void TFastLineSeries::NotifyNewValue(TChartSeries* Sender, int ValueIndex)
     DrawValue(ValueIndex);
 }
 
+void TFastLineSeries::NotifyNewValues(int First, int Quantity)
+{
+    if (AutoRepaint) {
+        TCustomLineSeries::NotifyNewValues(First, Quantity);
+        return;
+    }
+    for (int i = First; i < First + Quantity; ++i)
+        NotifyNewValue(this, i);
+}
+
 int TFastLineSeries::Clicked(int X, int Y)
 {
     if (FirstVisibleIndex == -1 || LastVisibleIndex == -1)

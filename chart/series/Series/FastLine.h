@@ -51,6 +51,8 @@ public:
     void DrawMark(int ValueIndex, const AnsiString& St, TSeriesMarkPosition* APosition) override;
     // With AutoRepaint off: draws the new point's segment on the chart's canvas, and nothing else.
     void NotifyNewValue(TChartSeries* Sender, int ValueIndex) override;
+    // With AutoRepaint off each new point's segment, one by one.
+    void NotifyNewValues(int First, int Quantity) override;
     // The point on whose pixel, or the first point of the segment on which, (X, Y) lies; -1.
     int Clicked(int X, int Y) override;
     using TCustomLineSeries::Clicked;

@@ -4,6 +4,8 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 KELVANOR_CLASS_IMPL(TRecordingSeries)
 KELVANOR_CLASS_IMPL(TExtraListSeries)
@@ -505,6 +507,61 @@ TEST_F(SeriesPoints, UpdateBracketsReplacePointNotificationsByOneRefresh)
     EXPECT_EQ(series.notified, (std::vector<std::pair<TValueEvent, int>> {{veRefresh, 0}}));
 }
 
+TEST_F(SeriesPoints, AppendXYAddsAsManyAddXYCallsWould)
+{
+    const std::vector<double> xs = {5, 3, 5, 1};
+    const std::vector<double> ys = {10, 20, 30, 40};
+    struct Case {
+        const char* name;
+        std::function<void(TRecordingSeries&)> prepare;
+        bool pointHook;
+        std::vector<double> x; // after the first point (0, 0) and the four appended
+        int afterAdds;
+        int repaints;
+    };
+    const auto nothing = [](TRecordingSeries&) {};
+    const Case cases[] = {
+        // Appended in one piece: one repaint instead of one per point.
+        {"plain", nothing, false, {0, 5, 3, 5, 1}, 0, 1},
+        {"point hook", nothing, true, {0, 5, 3, 5, 1}, 4, 4},
+        {"ordered X", [](TRecordingSeries& s) { s.XValues()->SetOrder(loAscending); }, false, {0, 1, 3, 5, 5},
+            0, 4},
+        {"labelled points", [](TRecordingSeries& s) { s.SetXLabel(0, "first"); }, false, {0, 5, 3, 5, 1}, 0,
+            4},
+        {"coloured points", [](TRecordingSeries& s) { s.SetValueColor(0, clRed); }, false, {0, 5, 3, 5, 1}, 0,
+            4},
+        {"inside an update", [](TRecordingSeries& s) { s.BeginUpdate(); }, false, {0, 5, 3, 5, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingSeries series;
+        // X values in the order they come, as in a recording's chart.
+        series.XValues()->SetOrder(loNone);
+        series.AddXY(0, 0);
+        c.prepare(series);
+        int afterAdds = 0;
+        if (c.pointHook)
+            series.OnAfterAdd = [&](TChartSeries*, int) { ++afterAdds; };
+        series.repaints = 0;
+        series.AppendXY(xs.data(), ys.data(), 4);
+        EXPECT_EQ(ListValues(series.XValues()), c.x);
+        EXPECT_EQ(series.GetXLabel(4), "");
+        EXPECT_EQ(series.InternalColor(4), clDefault);
+        EXPECT_EQ(afterAdds, c.afterAdds);
+        EXPECT_EQ(series.repaints, c.repaints);
+    }
+
+    // A series type with a list of its own gives each point that list's pending value.
+    TExtraListSeries bubbles;
+    bubbles.XValues()->SetOrder(loNone);
+    bubbles.Radius->PendingValue = 7;
+    bubbles.AppendXY(xs.data(), ys.data(), 2);
+    EXPECT_EQ(ListValues(bubbles.Radius), (std::vector<double> {7, 7}));
+    EXPECT_EQ(ListValues(bubbles.YValues()), (std::vector<double> {10, 20}));
+    bubbles.AppendXY(xs.data(), ys.data(), 0);
+    EXPECT_EQ(bubbles.Count(), 2);
+}
+
 TEST_F(SeriesPoints, ACircleOfDependantsEndsAfterOneRound)
 {
     TRecordingSeries a;
@@ -744,6 +801,24 @@ TEST_F(SeriesInAChart, DependantsFollowTheirSourcePointByPoint)
 
     source->Clear();
     EXPECT_EQ(follower->Count(), 0);
+}
+
+TEST_F(SeriesInAChart, PointsAppendedInOnePieceReachDependantsAndRepaintOnce)
+{
+    TChartSeries* source = AddSeries({10});
+    source->XValues()->SetOrder(loNone);
+    TChartSeries* follower = AddSeries();
+    follower->XValues()->SetOrder(loNone);
+    const double xs[] = {1, 2, 3};
+    const double ys[] = {20, 30, 40};
+    chart->Invalidations = 0;
+    source->AppendXY(xs, ys, 3);
+    EXPECT_EQ(chart->Invalidations, 1);
+    EXPECT_EQ(ListValues(source->XValues()), (std::vector<double> {0, 1, 2, 3}));
+
+    follower->SetDataSource(source);
+    source->AppendXY(xs, ys, 2);
+    EXPECT_EQ(ListValues(follower->YValues()), (std::vector<double> {10, 20, 30, 40, 20, 30}));
 }
 
 TEST_F(SeriesInAChart, DependantsFollowOnlyTheChangesTheirOptionsAsk)
