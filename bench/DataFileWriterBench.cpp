@@ -269,9 +269,11 @@ void BM_ChartMemory(benchmark::State& state)
 
 } // namespace
 
+// The memory first, on a heap that no other benchmark has grown and freed yet: memory freed before
+// would be taken again without growing the resident size, and the figure would flatter.
+BENCHMARK(BM_ChartMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DataFileWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToCharsReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
