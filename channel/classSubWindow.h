@@ -259,6 +259,8 @@ public:
     void SetupRecordingGraph(int channel);
     void StartRecording(int channel);
     void StartRecordingSection(bool programmer);
+    // The time axis keeps the start it was given until the first point of a section arrives.
+    void HoldTimeAxisUntilFirstPoint();
 
     // --- Update tick ---
     void tmrDataUpdateTimer(TObject* Sender);

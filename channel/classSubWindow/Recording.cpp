@@ -156,6 +156,15 @@ void TmdiSubWindow::SetupRecordingGraph(int channel)
     }
 }
 
+void TmdiSubWindow::HoldTimeAxisUntilFirstPoint()
+{
+    // An automatic maximum over no points is 0, far below the start just set: the axis would run
+    // backwards over every day since 1899 and print its labels over each other. The update tick
+    // makes the maximum automatic again with the first point.
+    if (!ProgrammerMode && ValueSeries[vsTIntern]->Count() == 0)
+        graDataGraph->BottomAxis()->SetAutomaticMaximum(false);
+}
+
 void TmdiSubWindow::StartRecording(int /*channel*/)
 {
     SectionStart = Now();
@@ -192,6 +201,7 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
         TimeOrigin = 0;
         TimeAxisAbsolute = true;
     }
+    HoldTimeAxisUntilFirstPoint();
 
     if (ProgrammerMode) {
         ChannelHost->SetSaveCommandEnabled(true);
@@ -228,11 +238,13 @@ void TmdiSubWindow::StartRecordingSection(bool programmer)
     if (TimeAxisAbsolute) {
         TimeOrigin = Now();
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
+        HoldTimeAxisUntilFirstPoint();
         graDataGraph->Repaint();
         TimeOrigin = 0;
     } else {
         TimeOrigin = Date();
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
+        HoldTimeAxisUntilFirstPoint();
         graDataGraph->Repaint();
         TimeOrigin = SectionStart - Date();
     }

@@ -175,6 +175,35 @@ TEST_F(ChartLayout, RecordingTimeLabelsKeepApartAndTheLastStaysWhole)
     }
 }
 
+TEST_F(ChartLayout, BeforeTheFirstPointTheTimeAxisShowsItsStartOnce)
+{
+    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 5, "before");
+    for (bool section : {false, true}) {
+        SCOPED_TRACE(section ? "new section" : "new recording");
+        // The device has not answered since: no point yet.
+        if (section)
+            window->StartRecordingSection(false);
+        else
+            window->StartRecording(1);
+        ASSERT_EQ(window->ValueSeries[vsTIntern]->Count(), 0);
+        const std::vector<DrawnLabel> labels = Render(window->graDataGraph);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].Text, "00:00:00");
+        // The first point makes the axis follow the points again.
+        link->NoteAnswer(1);
+        link->NoteCycleEnd();
+        AdvanceSeconds(5);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        AdvanceSeconds(5);
+        link->NoteAnswer(1);
+        link->NoteCycleEnd();
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        ASSERT_GT(window->ValueSeries[vsTIntern]->Count(), 0);
+        EXPECT_TRUE(window->graDataGraph->BottomAxis()->AutomaticMaximum());
+        ExpectApartAndWhole(window->graDataGraph, Render(window->graDataGraph));
+    }
+}
+
 TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)
 {
     ASSERT_EQ(main->CreateViewWindow(), 1);
