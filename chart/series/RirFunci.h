@@ -136,6 +136,7 @@ public:
     AnsiString GetEditorClass() const override { return "TCustomFunctionEditor"; }
     // Clears the parent series and fills it with the formula's points.
     void AddPoints(TChartSeries* Source) override;
+    bool CanAddPoints() const override { return static_cast<bool>(OnCalculate); }
 
     // The x whose y the handler is asked for.
     double X() const { return FX; }

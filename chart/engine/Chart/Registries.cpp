@@ -312,7 +312,11 @@ void AssignSeries(TChartSeries*& OldSeries, TChartSeries* NewSeries)
 
     if (TCustomAxisPanel* newChart = NewSeries->ParentChart())
         newChart->BroadcastSeriesEvent(NewSeries, seChangeTitle);
-    NewSeries->CheckDataSource();
+    // A function that works its points out without a source but cannot now (a formula without
+    // its handler) would only empty the new series: it keeps the points it took over.
+    const TRirFunction* function = NewSeries->SeriesFunction();
+    if (!function || NewSeries->GetDataSource() || !function->WorksWithoutSource || function->CanAddPoints())
+        NewSeries->CheckDataSource();
     if (NewSeries->ManualData)
         NewSeries->RefreshSeries();
 }

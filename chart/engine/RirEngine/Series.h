@@ -611,6 +611,8 @@ public:
     virtual bool IsValidSource(TChartSeries* /*Value*/) { return true; }
     // Fills the parent series from Source (from all its sources when it has several).
     virtual void AddPoints(TChartSeries* Source);
+    // Whether AddPoints can work the points out now (a formula needs its handler).
+    virtual bool CanAddPoints() const { return true; }
 
     // A function is streamed as a child of its series.
     bool HasParent() override { return true; }

@@ -41,6 +41,8 @@ public:
     {
         WorksWithoutSource = true;
     }
+    // A formula without its handler.
+    bool CanAddPoints() const override { return false; }
 };
 
 class TRegToolA : public TRirCustomTool {
@@ -362,6 +364,7 @@ TEST_F(RegistriesTest, CopiesOfASeriesWithAFunctionButNoSourceKeepItsPoints)
         {"clone, function that needs a source", TRegAverage::StaticClass(), false},
         {"clone, function that needs none", TRegFormula::StaticClass(), false},
         {"new type, function that needs a source", TRegAverage::StaticClass(), true},
+        {"new type, function that needs none but cannot work them out", TRegFormula::StaticClass(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -3,6 +3,7 @@
 
 #include "FunctionsFixture.h"
 
+#include "chart/series/Series.h"
 #include "platform/rtl/Streaming.h"
 
 #include <cmath>
@@ -248,6 +249,29 @@ TEST_F(BasicFunctions, UserFormulaStartsReadyAndAddsNothingWithoutAHandler)
     function->ReCalculate();
     ASSERT_EQ(parent->Count(), 100);
     EXPECT_EQ(PointsOf(parent)[99], (FunctionPoint {99, 9801}));
+}
+
+TEST_F(BasicFunctions, ARetypedUserFormulaSeriesKeepsItsPointsUntilAHandlerWorksThemOut)
+{
+    for (const bool handler : {false, true}) {
+        SCOPED_TRACE(handler ? "with a handler" : "without a handler");
+        // A formula's series as a file gives it back: its points, and no handler to work them out.
+        TChartSeries* parent = NewSeries();
+        auto* function = new TCustomRirFunction(form.get());
+        function->NumPoints = 3;
+        parent->SetFunction(function);
+        parent->AddXY(0, 5);
+        parent->AddXY(1, 6);
+        if (handler)
+            function->OnCalculate = [](TCustomRirFunction*, const double x, double& y) { y = 10 * x; };
+        TChartSeries* retyped = parent;
+        ChangeSeriesType(retyped, TLineSeries::StaticClass());
+        ASSERT_NE(retyped, nullptr);
+        ASSERT_NE(retyped->SeriesFunction(), nullptr);
+        const FunctionPoints expected
+            = handler ? FunctionPoints {{0, 0}, {1, 10}, {2, 20}} : FunctionPoints {{0, 5}, {1, 6}};
+        EXPECT_EQ(PointsOf(retyped), expected);
+    }
 }
 
 TEST_F(BasicFunctions, EachClassNamesItsEditorForm)
