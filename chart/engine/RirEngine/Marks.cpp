@@ -157,7 +157,7 @@ KELVANOR_PUBLISHED(TSeriesMarks)
     p.Property("Symbol", &M::GetSymbol, &M::SetSymbol).Stored(&M::IsSymbolStored);
     p.Property("Transparency", &M::Transparency, &M::SetTransparency).Default(0);
     p.Property("Transparent", &M::Transparent, &M::SetTransparent).Stored(&M::IsTransparentStored);
-    p.Property("Visible", &M::Visible, &M::SetVisible).Default(false);
+    p.Property("Visible", &M::Visible, &M::SetVisible).Stored(&M::IsVisibleStored);
 }
 
 TSeriesMarks::TSeriesMarks(TChartSeries* AOwner)

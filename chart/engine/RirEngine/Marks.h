@@ -271,6 +271,10 @@ public:
     TMarksItems& Items() { return FItems; }
     // The depth at which the series draws its marks; set by the series.
     int MarksZ = 0;
+    // Whether the owning series shows its marks from the start (bars and pies do): hidden marks
+    // of such a series must be written, or they come back shown when the file is read.
+    bool DefaultVisible = false;
+    bool IsVisibleStored() const { return Visible() || Visible() != DefaultVisible; }
 
     int Angle() const { return FAngle; }
     void SetAngle(int Value);

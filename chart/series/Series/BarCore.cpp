@@ -89,6 +89,7 @@ TCustomBarSeries::TCustomBarSeries(TComponent* AOwner)
     callout->SetLength(20);
     callout->DefaultLength = 20;
     Marks()->SetVisible(true);
+    Marks()->DefaultVisible = true;
     FTickLines = new TChartHiddenPen(changed);
 }
 

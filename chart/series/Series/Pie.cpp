@@ -214,6 +214,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
     XValues()->SetName(AnsiString());
     YValues()->SetName(RirMsg_ValuesPie);
     Marks()->SetVisible(true);
+    Marks()->DefaultVisible = true;
     TMarksCallout* callout = Marks()->GetCallout();
     callout->SetLength(8);
     callout->DefaultLength = 8;

@@ -139,6 +139,30 @@ TEST_F(ChartFileTest, BothFormsReadBackIntoAChartThatDrawsTheSame)
     }
 }
 
+TEST_F(ChartFileTest, MarksComeBackAsShownOrHiddenWhateverTheSeriesStartsWith)
+{
+    // Bars and pies start with their marks shown, lines without: each turned the other way.
+    auto* bar = AddSeries<TBarSeries>(chart, "Bar1");
+    auto* pie = AddSeries<TPieSeries>(chart, "Pie1");
+    auto* line = AddSeries<TLineSeries>(chart, "Line1");
+    auto* shownBar = AddSeries<TBarSeries>(chart, "Bar2");
+    ASSERT_TRUE(bar->Marks()->Visible());
+    ASSERT_FALSE(line->Marks()->Visible());
+    bar->Marks()->SetVisible(false);
+    pie->Marks()->SetVisible(false);
+    line->Marks()->SetVisible(true);
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "binary form");
+        TCustomChart* other = Loaded(Saved(false, text));
+        ASSERT_EQ(other->SeriesCount(), 4);
+        EXPECT_FALSE(other->GetSeries(0)->Marks()->Visible());
+        EXPECT_FALSE(other->GetSeries(1)->Marks()->Visible());
+        EXPECT_TRUE(other->GetSeries(2)->Marks()->Visible());
+        EXPECT_TRUE(other->GetSeries(3)->Marks()->Visible());
+    }
+    EXPECT_TRUE(shownBar->Marks()->Visible());
+}
+
 TEST_F(ChartFileTest, WithoutDataTheSeriesComeBackEmpty)
 {
     BuildRichChart();
