@@ -244,9 +244,11 @@ void CSerialTransceiver::Transact()
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
         if (!Link)
             return;
-        // Whatever still arrives of the garbled answer must not start the next one.
+        // What came of the garbled answer goes now, and whatever comes later goes before the next
+        // request. No read waits for the rest: the pass runs on the user-interface thread, and a
+        // second read time-out there makes the recording miss its ticks.
         SerialPurge(port);
-        answer = SerialRead(port, SerialAnswerBuffer);
+        answer = AnsiString();
     }
     SerialClearError(port);
     if (answer.IsEmpty()) {

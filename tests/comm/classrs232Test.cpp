@@ -7,6 +7,7 @@
 #include "platform/system/SerialPort.h"
 #include "tests/support/ModalScript.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,8 +201,13 @@ TEST_F(RS232Test, GarbageGivesASynchronisationErrorAndThenATimeout)
     DeviceState state = sim.State();
     state.TIntern = 99.0;
     sim.SetState(state);
+    const auto start = std::chrono::steady_clock::now();
     Tick(link);
     ASSERT_TRUE(WaitForLogLines(link, 2));
+    // The short garbage costs the one read time-out of its request and no second one: the pass
+    // holds the user-interface thread, whose ticks would be missed meanwhile.
+    const auto held = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(held, std::chrono::milliseconds(LinkTimings.SerialReadTimeout * 3 / 2));
     EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {SyncErrorLine, TimeoutLine}));
     EXPECT_TRUE(link->CommError);
     EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5);
