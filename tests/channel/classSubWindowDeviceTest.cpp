@@ -1,49 +1,26 @@
 // The channel window with a real link and the device simulator behind a pseudo-terminal linked as
 // COM3: connect, identify, record, close.
 
-#include "ChannelFixture.h"
+#include "SimulatorFixture.h"
 
 #include "comm/classIdentification.h"
 #include "comm/classIdentificationWindow.h"
 #include "comm/classdevicelink.h"
 #include "platform/forms/Buttons.h"
-#include "tests/support/DeviceSimulator.h"
 
 namespace {
 
-class DeviceRecording : public ChannelFixture {
+class DeviceRecording : public SimulatorFixture {
 protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        config = std::make_unique<SimulatorConfigHome>();
-        savedTimings = LinkTimings;
-        LinkTimings.PassPause = 2;
-        LinkTimings.SerialReadTimeout = 300;
-        LinkTimings.AnswerWait = 100;
-        LinkTimings.StepPause = 1;
+        SetUpLink(300, 100);
         ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
         ASSERT_FALSE(simulator.LinkAsPort(3).empty());
         window = NewRecordWindow();
-        window->ScanComPorts();
-        const int port = window->cmbPort->Items()->IndexOf("COM3");
-        ASSERT_GE(port, 0);
-        window->cmbPort->SetItemIndex(port);
+        ChooseSerialPort();
         window->cmbActual->SetItemIndex(0);
-    }
-
-    void TearDown() override
-    {
-        // A link still open goes before the simulator does.
-        for (TmdiSubWindow*& w : mdiSubWindow) {
-            TmdiSubWindow* doomed = w;
-            w = nullptr;
-            delete doomed;
-        }
-        simulator.Stop();
-        LinkTimings = savedTimings;
-        config.reset();
-        ChannelFixture::TearDown();
     }
 
     // Clicks connect and confirms the identification's outcome when it asks for it.
@@ -58,11 +35,6 @@ protected:
             [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 60000));
         identification->Dialog->bitOK->Click();
     }
-
-    std::unique_ptr<SimulatorConfigHome> config;
-    TLinkTimings savedTimings;
-    DeviceSimulator simulator;
-    TmdiSubWindow* window = nullptr;
 };
 
 TEST_F(DeviceRecording, IdentifiedDeviceRecordsItsValuesUntilTheWindowCloses)

@@ -3,14 +3,13 @@
 // the ticks count as errors while the device is not heard, the link comes back by itself when the
 // device does, and each loss is told once in the event log, without a message box.
 
-#include "ChannelFixture.h"
+#include "SimulatorFixture.h"
 
 #include "comm/classIdentification.h"
 #include "comm/classIdentificationWindow.h"
 #include "comm/classdevicelink.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Mask.h"
-#include "tests/support/DeviceSimulator.h"
 
 #include <unistd.h>
 
@@ -34,17 +33,12 @@ constexpr double Normal = 25.5;
 // What the device reports while it misbehaves: a faulty or late answer carries it.
 constexpr double Marker = 77.7;
 
-class LinkFaults : public ChannelFixture, public ::testing::WithParamInterface<FaultCase> {
+class LinkFaults : public SimulatorFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        config = std::make_unique<SimulatorConfigHome>();
-        savedTimings = LinkTimings;
-        LinkTimings.PassPause = 2;
-        LinkTimings.SerialReadTimeout = 100;
-        LinkTimings.AnswerWait = 40;
-        LinkTimings.StepPause = 1;
+        SetUpLink(100, 40);
         tcp = GetParam().tcp;
         // The window takes a port of four digits: one that is free now.
         DeviceKnobs knobs;
@@ -66,25 +60,9 @@ protected:
             window->edIPAddress->SetText("127.000.000.001");
             window->edPort->SetText(AnsiString(static_cast<int>(simulator.TcpPort())));
         } else {
-            window->ScanComPorts();
-            const int port = window->cmbPort->Items()->IndexOf("COM3");
-            ASSERT_GE(port, 0);
-            window->cmbPort->SetItemIndex(port);
+            ChooseSerialPort();
         }
         window->cmbActual->SetItemIndex(0);
-    }
-
-    void TearDown() override
-    {
-        for (TmdiSubWindow*& w : mdiSubWindow) {
-            TmdiSubWindow* doomed = w;
-            w = nullptr;
-            delete doomed;
-        }
-        simulator.Stop();
-        LinkTimings = savedTimings;
-        config.reset();
-        ChannelFixture::TearDown();
     }
 
     void StartRecording()
@@ -179,10 +157,6 @@ protected:
         simulator.SetKnobs(knobs);
     }
 
-    std::unique_ptr<SimulatorConfigHome> config;
-    TLinkTimings savedTimings;
-    DeviceSimulator simulator;
-    TmdiSubWindow* window = nullptr;
     bool tcp = false;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+
+// A record window with a real link to the device simulator: the simulator's own configuration
+// folder, quick link timings for the test, and the window (and its link) gone before the simulator.
+
+#include "ChannelFixture.h"
+
+#include "tests/support/DeviceSimulator.h"
+
+#include <memory>
+
+class SimulatorFixture : public ChannelFixture {
+protected:
+    // Sets the link's timings for the test; the test's own are back after it.
+    void SetUpLink(int serialReadTimeout, int answerWait)
+    {
+        config = std::make_unique<SimulatorConfigHome>();
+        savedTimings = LinkTimings;
+        LinkTimings.PassPause = 2;
+        LinkTimings.SerialReadTimeout = serialReadTimeout;
+        LinkTimings.AnswerWait = answerWait;
+        LinkTimings.StepPause = 1;
+    }
+
+    // Chooses the simulator's pseudo-terminal, linked as COM3, on the window's connection page.
+    void ChooseSerialPort()
+    {
+        window->ScanComPorts();
+        const int port = window->cmbPort->Items()->IndexOf("COM3");
+        ASSERT_GE(port, 0);
+        window->cmbPort->SetItemIndex(port);
+    }
+
+    void TearDown() override
+    {
+        // A link still open goes before the simulator does.
+        for (TmdiSubWindow*& w : mdiSubWindow) {
+            TmdiSubWindow* doomed = w;
+            w = nullptr;
+            delete doomed;
+        }
+        simulator.Stop();
+        LinkTimings = savedTimings;
+        config.reset();
+        ChannelFixture::TearDown();
+    }
+
+    std::unique_ptr<SimulatorConfigHome> config;
+    TLinkTimings savedTimings;
+    DeviceSimulator simulator;
+    TmdiSubWindow* window = nullptr;
+};
