@@ -204,7 +204,11 @@ unsigned char UnicodeToCp1252(char32_t u)
     return '?';
 }
 
-AnsiString AnsiString::FromUtf8(std::string_view utf8)
+namespace {
+
+// Walks UTF-8 text: each code point goes to put, which appends its bytes; a malformed byte
+// becomes '?'.
+template <typename Put> std::string FromUtf8With(std::string_view utf8, Put put)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -216,25 +220,23 @@ AnsiString AnsiString::FromUtf8(std::string_view utf8)
             ++i;
             continue;
         }
-        out += static_cast<char>(UnicodeToCp1252(cp));
         i += static_cast<std::size_t>(length);
+        put(out, cp);
     }
-    return AnsiString(std::move(out));
+    return out;
+}
+
+} // namespace
+
+AnsiString AnsiString::FromUtf8(std::string_view utf8)
+{
+    return AnsiString(FromUtf8With(
+        utf8, [](std::string& out, char32_t cp) { out += static_cast<char>(UnicodeToCp1252(cp)); }));
 }
 
 AnsiString AnsiString::FromUtf8Name(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        int length = 0;
-        const char32_t cp = ReadUtf8(utf8, i, length);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(length);
+    return AnsiString(FromUtf8With(utf8, [](std::string& out, char32_t cp) {
         const unsigned char byte = UnicodeToCp1252(cp);
         if ((byte != '?' || cp == U'?') && byte != NameEscape) {
             out += static_cast<char>(byte);
@@ -244,8 +246,7 @@ AnsiString AnsiString::FromUtf8Name(std::string_view utf8)
         } else {
             AppendEscape(out, static_cast<char16_t>(cp));
         }
-    }
-    return AnsiString(std::move(out));
+    }));
 }
 
 std::string AnsiString::ToUtf8() const
