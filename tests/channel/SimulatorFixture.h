@@ -5,6 +5,10 @@
 
 #include "ChannelFixture.h"
 
+#include "comm/classIdentification.h"
+#include "comm/classIdentificationWindow.h"
+#include "comm/classdevicelink.h"
+#include "platform/forms/Buttons.h"
 #include "tests/support/DeviceSimulator.h"
 
 #include <memory>
@@ -29,6 +33,19 @@ protected:
         const int port = window->cmbPort->Items()->IndexOf("COM3");
         ASSERT_GE(port, 0);
         window->cmbPort->SetItemIndex(port);
+    }
+
+    // Clicks connect and confirms the identification's outcome once it asks for it.
+    void ConnectAndConfirm(int timeoutMs)
+    {
+        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+        auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
+        ASSERT_NE(link, nullptr);
+        CIdentification* identification = link->Identification;
+        ASSERT_NE(identification, nullptr);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, timeoutMs));
+        identification->Dialog->bitOK->Click();
     }
 
     void TearDown() override

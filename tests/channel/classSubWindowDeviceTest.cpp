@@ -22,26 +22,13 @@ protected:
         ChooseSerialPort();
         window->cmbActual->SetItemIndex(0);
     }
-
-    // Clicks connect and confirms the identification's outcome when it asks for it.
-    void ConnectAndConfirm()
-    {
-        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
-        auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
-        ASSERT_NE(link, nullptr);
-        CIdentification* identification = link->Identification;
-        ASSERT_NE(identification, nullptr);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 60000));
-        identification->Dialog->bitOK->Click();
-    }
 };
 
 TEST_F(DeviceRecording, IdentifiedDeviceRecordsItsValuesUntilTheWindowCloses)
 {
     ModalScript script;
     script.ExpectFile("TSaveDialog", Scratch("run"));
-    ConnectAndConfirm();
+    ConnectAndConfirm(60000);
     ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 20000));
     EXPECT_EQ(window->SerialNumber, 4711);
     EXPECT_EQ(window->DeviceName, "KV SIM 200");
@@ -81,7 +68,7 @@ TEST_F(DeviceRecording, SilentDeviceLeavesAFailedLinkThatTheNextClickReplaces)
     DeviceKnobs knobs;
     knobs.Silent = true;
     simulator.SetKnobs(knobs);
-    ConnectAndConfirm();
+    ConnectAndConfirm(60000);
     ASSERT_TRUE(PumpUntil([&] { return window->FailedLinkPending; }, 20000));
     EXPECT_TRUE(window->ConnectionIdle);
     EXPECT_FALSE(window->Recording);
@@ -90,7 +77,7 @@ TEST_F(DeviceRecording, SilentDeviceLeavesAFailedLinkThatTheNextClickReplaces)
     simulator.SetKnobs(DeviceKnobs());
     ModalScript script;
     script.ExpectFile("TSaveDialog", Scratch("second"));
-    ConnectAndConfirm();
+    ConnectAndConfirm(60000);
     ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 20000));
     EXPECT_FALSE(window->FailedLinkPending);
 }

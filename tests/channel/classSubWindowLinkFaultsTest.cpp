@@ -69,14 +69,9 @@ protected:
     {
         ModalScript script;
         script.ExpectFile("TSaveDialog", Scratch("faults"));
-        window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
-        auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
-        ASSERT_NE(link, nullptr);
-        CIdentification* identification = link->Identification;
-        ASSERT_NE(identification, nullptr);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return identification->Dialog && identification->Dialog->bitOK->Enabled(); }, 15000));
-        identification->Dialog->bitOK->Click();
+        ConnectAndConfirm(15000);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
         window->tmrDataUpdate->SetEnabled(false);
     }

@@ -354,37 +354,61 @@ TEST_F(DcTest, AlphaBlendGivesTheSamePixelsOnEveryTargetFormat)
     EXPECT_EQ(seen[0][0], RGB(40, 90, 250)); // left of the target rectangle
 }
 
+// The scene of the format-pair tests: a 9 x 6 source and a 12 x 8 target of the given formats,
+// distinct colours in every pixel (Pattern with salt 3 and 200), and a clip on the target made of
+// two rectangles.
+struct FormatPairScene {
+    static TColor Pattern(int x, int y, int salt)
+    {
+        return RGB((x * 53 + y * 29 + salt) % 256, (x * 17 + y * 91 + 2 * salt) % 256,
+            (x * 7 + y * 131 + salt) % 256);
+    }
+
+    FormatPairScene(TPixelFormat from, TPixelFormat to)
+        : src(WhiteBitmap(9, 6, from))
+        , target(WhiteBitmap(12, 8, to))
+        , s(src->Canvas()->Handle())
+        , t(target->Canvas()->Handle())
+    {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 9; ++x)
+                s->SetPixel(x, y, Pattern(x, y, 3));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 12; ++x)
+                t->SetPixel(x, y, Pattern(x, y, 200));
+    }
+
+    void SelectClip(const TRect& a, const TRect& b)
+    {
+        clip.reset(TGdiRegion::CreateRect(a.Left, a.Top, a.Right, a.Bottom));
+        std::unique_ptr<TGdiRegion> rest(TGdiRegion::CreateRect(b.Left, b.Top, b.Right, b.Bottom));
+        TGdiRegion::Combine(clip.get(), clip.get(), rest.get(), RGN_OR);
+        t->SelectClipRgn(clip.get());
+    }
+
+    std::unique_ptr<TBitmap> src, target;
+    HDC s, t;
+    std::unique_ptr<TGdiRegion> clip;
+};
+
 TEST_F(DcTest, UnscaledAlphaBlendRoundsEveryChannelOnEveryFormatPair)
 {
     // Source and target of distinct colours in every pixel; the blended rectangle runs past the
     // source's right edge and the target's, and a clip leaves out one column. Each mixed channel is
     // (s * a + t * (255 - a) + 127) / 255 of the pixels before; everything outside the blended and
     // clipped area stays as it was.
-    const auto colour = [](int x, int y, int salt) {
-        return RGB((x * 53 + y * 29 + salt) % 256, (x * 17 + y * 91 + 2 * salt) % 256,
-            (x * 7 + y * 131 + salt) % 256);
-    };
     const TPixelFormat formats[] = {pf24bit, pf32bit};
     for (const TPixelFormat from : formats) {
         for (const TPixelFormat to : formats) {
             SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
-            auto src = WhiteBitmap(9, 6, from);
-            auto target = WhiteBitmap(12, 8, to);
-            HDC s = src->Canvas()->Handle();
-            HDC t = target->Canvas()->Handle();
-            for (int y = 0; y < 6; ++y)
-                for (int x = 0; x < 9; ++x)
-                    s->SetPixel(x, y, colour(x, y, 3));
+            FormatPairScene scene(from, to);
+            HDC s = scene.s;
+            HDC t = scene.t;
             std::vector<TColor> before;
             for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 12; ++x) {
-                    t->SetPixel(x, y, colour(x, y, 200));
+                for (int x = 0; x < 12; ++x)
                     before.push_back(t->GetPixel(x, y));
-                }
-            std::unique_ptr<TGdiRegion> clip(TGdiRegion::CreateRect(0, 0, 5, 8));
-            std::unique_ptr<TGdiRegion> rest(TGdiRegion::CreateRect(6, 0, 12, 8));
-            TGdiRegion::Combine(clip.get(), clip.get(), rest.get(), RGN_OR);
-            t->SelectClipRgn(clip.get());
+            scene.SelectClip(TRect(0, 0, 5, 8), TRect(6, 0, 12, 8));
             TBlendFunction blend;
             blend.SourceConstantAlpha = 89;
             ASSERT_TRUE(t->AlphaBlend(4, 1, 10, 5, s, 2, 1, 10, 5, blend));
@@ -394,7 +418,7 @@ TEST_F(DcTest, UnscaledAlphaBlendRoundsEveryChannelOnEveryFormatPair)
                     const TColor old = before[static_cast<std::size_t>(y * 12 + x)];
                     TColor expected = old;
                     if (x >= 4 && x <= 10 && x != 5 && y >= 1 && y < 6) {
-                        const TColor over = colour(x - 2, y, 3);
+                        const TColor over = FormatPairScene::Pattern(x - 2, y, 3);
                         const auto mix = [](int a, int b) { return (a * 89 + b * 166 + 127) / 255; };
                         expected = RGB(mix(GetRValue(over), GetRValue(old)),
                             mix(GetGValue(over), GetGValue(old)), mix(GetBValue(over), GetBValue(old)));
@@ -409,28 +433,15 @@ TEST_F(DcTest, CopyBetweenImagesOfEveryFormatPairKeepsClipAndOffsets)
 {
     // Every pixel of the copied rectangle takes the source pixel at the same offset, inside the clip
     // only; the rest keeps its colour. Pairs of one format copy rows directly, the others convert.
-    const auto colour = [](int x, int y, int salt) {
-        return RGB((x * 53 + y * 29 + salt) % 256, (x * 17 + y * 91 + 2 * salt) % 256,
-            (x * 7 + y * 131 + salt) % 256);
-    };
+    const auto colour = FormatPairScene::Pattern;
     const TPixelFormat formats[] = {pf24bit, pf32bit};
     for (const TPixelFormat from : formats) {
         for (const TPixelFormat to : formats) {
             SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
-            auto src = WhiteBitmap(9, 6, from);
-            auto target = WhiteBitmap(12, 8, to);
-            HDC s = src->Canvas()->Handle();
-            HDC t = target->Canvas()->Handle();
-            for (int y = 0; y < 6; ++y)
-                for (int x = 0; x < 9; ++x)
-                    s->SetPixel(x, y, colour(x, y, 3));
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 12; ++x)
-                    t->SetPixel(x, y, colour(x, y, 200));
-            std::unique_ptr<TGdiRegion> clip(TGdiRegion::CreateRect(0, 0, 12, 3));
-            std::unique_ptr<TGdiRegion> rest(TGdiRegion::CreateRect(0, 4, 12, 8));
-            TGdiRegion::Combine(clip.get(), clip.get(), rest.get(), RGN_OR);
-            t->SelectClipRgn(clip.get());
+            FormatPairScene scene(from, to);
+            HDC s = scene.s;
+            HDC t = scene.t;
+            scene.SelectClip(TRect(0, 0, 12, 3), TRect(0, 4, 12, 8));
             ASSERT_TRUE(t->BitBlt(5, 1, 7, 5, s, 2, 0, SRCCOPY));
             t->SelectClipRgn(nullptr);
             for (int y = 0; y < 8; ++y)
