@@ -57,6 +57,17 @@ protected:
     }
 
     TBitmap bitmap;
+
+    // Takes the channel-1 window away without the closing questions, so the next case starts anew.
+    void DropWindow(TmdiSubWindow* window)
+    {
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        ChannelLinks[1] = nullptr;
+        main->LastActiveChannel = -1;
+    }
 };
 
 TEST_F(ChartLayout, LegendScrollBarReachesEveryEntryAndKeepsTheValueColumnWhole)
@@ -141,12 +152,7 @@ TEST_F(ChartLayout, LegendScrollBarReachesEveryEntryAndKeepsTheValueColumnWhole)
             for (int x = track.Left - 3; x < track.Left; ++x)
                 ASSERT_EQ(bitmap.Canvas()->Pixel(x, y), back) << x << "," << y;
 
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
-        ChannelLinks[1] = nullptr;
-        main->LastActiveChannel = -1;
+        DropWindow(window);
     }
 }
 
@@ -166,12 +172,7 @@ TEST_F(ChartLayout, RecordingTimeLabelsKeepApartAndTheLastStaysWhole)
         const std::vector<DrawnLabel> labels = Render(window->graDataGraph);
         EXPECT_GE(labels.size(), 2u);
         ExpectApartAndWhole(window->graDataGraph, labels);
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
-        ChannelLinks[1] = nullptr;
-        main->LastActiveChannel = -1;
+        DropWindow(window);
     }
 }
 
