@@ -408,6 +408,13 @@ public:
     void graDataGraphGetLegendText(
         TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index, AnsiString& LegendText);
     void graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect);
+    // Whether a point can get a mark at all, answered for the chart before it makes the text that
+    // the series' handler above would throw away (a formatted value, most of all); each series gets
+    // the one that agrees with its handler.
+    void BindMarkFilters();
+    bool EventMarkWanted(TChartSeries* Sender, int ValueIndex);
+    bool SegmentMarkWanted(TChartSeries* Sender, int ValueIndex);
+    bool NoMarkWanted(TChartSeries* Sender, int ValueIndex);
 
     // --- temperature programs (PA)
     // The program item of the started program; nullptr while none is started.

@@ -111,8 +111,10 @@ void TmdiSubWindow::DetachDisplayEvents()
     chart->OnMouseWheel = nullptr;
     chart->OnMouseWheelDown = nullptr;
     chart->OnMouseWheelUp = nullptr;
-    for (TFastLineSeries* series : ValueSeries)
+    for (TFastLineSeries* series : ValueSeries) {
         series->OnGetMarkText = nullptr;
+        series->OnMarkWanted = nullptr;
+    }
     for (TCheckBox* box : {chkAutomaticScale, chkTimeWindow, chkError, chkGradient}) {
         box->OnClick = nullptr;
         box->OnMouseDown = nullptr;

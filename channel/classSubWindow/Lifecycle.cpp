@@ -89,6 +89,7 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
     FindDisplayComponents(); // added for display
     FindProgrammerEditorComponents(); // added for programmer editor
     ApplyValueSeriesInfo();
+    BindMarkFilters();
 
     SectionStart = 0;
     RecordingName = AnsiString();

@@ -9,6 +9,8 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <cmath>
+
 namespace {
 
 // The event labels in both languages: a mark keeps the language it was written in.
@@ -34,6 +36,23 @@ void SegmentMarksOnly(AnsiString& text)
     double value = 0;
     if (TryStrToFloat(text, value) || IsEventLabel(text))
         text = AnsiString();
+}
+
+// With the form's mark style and the series' own value format, an unlabelled point's mark text is
+// its value formatted with at most three decimals and a thousands separator.
+bool UnlabelledMarkIsValue(TChartSeries* series, int index)
+{
+    return series->Marks()->Style() == smsLabel && series->ValueFormat() == RirMsg_DefValueFormat
+        && series->GetXLabel(index).IsEmpty();
+}
+
+// Whether the formatted value reads back as a number: it does unless a thousands separator is in
+// it, which a value may have from 999.9995 on (the program writes none); beyond 1e15 the text may
+// take another form.
+bool ValueTextReadsBack(double value)
+{
+    const double plainUpTo = FormatSettings.ThousandSeparator == '\0' ? 1e15 : 999;
+    return std::fabs(value) < plainUpTo;
 }
 
 // Where the value of a legend entry ends, and the blanks that follow every entry.
@@ -137,6 +156,39 @@ void TmdiSubWindow::AGetMarkText(TChartSeries*, int, AnsiString& MarkText)
 void TmdiSubWindow::BGetMarkText(TChartSeries*, int, AnsiString& MarkText)
 {
     EventMarksOnly(MarkText);
+}
+
+void TmdiSubWindow::BindMarkFilters()
+{
+    for (int i = 0; i < ValueSeriesCount; ++i) {
+        TFastLineSeries* series = ValueSeries[i];
+        if (!series->OnGetMarkText)
+            series->OnMarkWanted = nullptr;
+        else if (i == vsA)
+            series->OnMarkWanted = TSeriesOnMarkWanted(this, &TmdiSubWindow::NoMarkWanted);
+        else if (i == vsSollwert)
+            series->OnMarkWanted = TSeriesOnMarkWanted(this, &TmdiSubWindow::SegmentMarkWanted);
+        else
+            series->OnMarkWanted = TSeriesOnMarkWanted(this, &TmdiSubWindow::EventMarkWanted);
+    }
+}
+
+bool TmdiSubWindow::EventMarkWanted(TChartSeries* Sender, int ValueIndex)
+{
+    // A value is never an event label.
+    return !UnlabelledMarkIsValue(Sender, ValueIndex);
+}
+
+bool TmdiSubWindow::SegmentMarkWanted(TChartSeries* Sender, int ValueIndex)
+{
+    // A value that reads back as a number is no segment label.
+    return !UnlabelledMarkIsValue(Sender, ValueIndex)
+        || !ValueTextReadsBack(Sender->GetMarkValue(ValueIndex));
+}
+
+bool TmdiSubWindow::NoMarkWanted(TChartSeries*, int)
+{
+    return false;
 }
 
 void TmdiSubWindow::chkErrorClick(TObject*)

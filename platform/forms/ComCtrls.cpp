@@ -641,18 +641,30 @@ void TPageControl::UpdateTabs()
     if (!bar)
         return;
     FUpdating = true;
-    while (bar->count() > 0)
-        bar->removeTab(0);
+    // The row is made again from its first tab that differs on: a form's pages come one at a time,
+    // each giving its caption after it came, and every step asks for the row again.
     std::set<int> highlighted;
-    for (TTabSheet* p : FPages)
-        if (p->TabVisible()) {
-            if (p->Highlighted())
-                highlighted.insert(bar->count());
-            bar->addTab(ToQ(p->Caption()));
-        }
+    int tabs = 0;
+    for (TTabSheet* p : FPages) {
+        if (!p->TabVisible())
+            continue;
+        if (p->Highlighted())
+            highlighted.insert(tabs);
+        const QString text = ToQ(p->Caption());
+        if (tabs < bar->count() && bar->tabText(tabs) != text)
+            while (bar->count() > tabs)
+                bar->removeTab(bar->count() - 1);
+        if (tabs == bar->count())
+            bar->addTab(text);
+        ++tabs;
+    }
+    while (bar->count() > tabs)
+        bar->removeTab(bar->count() - 1);
     if (auto* marking = dynamic_cast<THighlightingTabBar*>(bar))
         marking->SetHighlighted(highlighted);
-    bar->setCurrentIndex(FActivePage ? FActivePage->TabIndex() : -1);
+    // Without an active page the first tab is the current one, as in a row made anew.
+    const int current = FActivePage ? FActivePage->TabIndex() : -1;
+    bar->setCurrentIndex(current < 0 && bar->count() > 0 ? 0 : current);
     bar->setGeometry(0, 0, std::max(0, Width()), bar->sizeHint().height());
     FUpdating = false;
     Realign();

@@ -3,6 +3,8 @@
 
 #include "ChannelFixture.h"
 
+#include <limits>
+
 namespace {
 
 class MarksTest : public ChannelFixture {
@@ -63,6 +65,102 @@ TEST_F(PointMarks, EveryValueSeriesButTheProgramCurveHasItsHandler)
     window = RecordingWindow();
     for (int i = 0; i < ValueSeriesCount; ++i)
         EXPECT_EQ(static_cast<bool>(window->ValueSeries[i]->OnGetMarkText), i != vsProgrammgeber1) << i;
+}
+
+// The chart asks each series' filter before it makes a mark text; a refused point must be one whose
+// mark text is empty, on every series, at the labels of each rule and at values around the first
+// one whose text may carry a thousands separator (such a text does not read back as a number), with
+// the program's number format and with a thousands separator.
+TEST_F(PointMarks, FiltersRefuseOnlyPointsWithoutAMark)
+{
+    const char* const labels[] = {"", "Error!", "Fehler!", "New data recording!", "Neue Datenaufzeichnung!",
+        "New segment", "23,5", "1.234,5", "x"};
+    const double values[] = {0, 23.5, -5.25, 998.9996, 999.9994, 999.9995, 1000, 1234.5, -1234.5, 1e9, 1e15,
+        -1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    window = RecordingWindow();
+    const char separator = FormatSettings.ThousandSeparator;
+    struct TRestore {
+        char separator;
+        ~TRestore() { FormatSettings.ThousandSeparator = separator; }
+    } restore {separator};
+    for (char thousands : {separator, '.'})
+        for (int i = 0; i < ValueSeriesCount; ++i) {
+            FormatSettings.ThousandSeparator = thousands;
+            TFastLineSeries* series = window->ValueSeries[i];
+            ASSERT_EQ(static_cast<bool>(series->OnMarkWanted), static_cast<bool>(series->OnGetMarkText)) << i;
+            if (!series->OnMarkWanted)
+                continue;
+            int refused = 0;
+            for (const char* label : labels)
+                for (double value : values) {
+                    const int index
+                        = series->AddXY(EncodeDate(2024, 3, 5) + series->Count() / 86400.0, value, label);
+                    if (!series->OnMarkWanted(series, index)) {
+                        ++refused;
+                        EXPECT_EQ(series->GetMarkText(index), "") << i << " '" << label << "' " << value;
+                    }
+                }
+            // Unlabelled points below 999 never have a mark.
+            EXPECT_GE(refused, 4) << i;
+        }
+    // The setpoint's value text with a thousands separator is its mark.
+    TFastLineSeries* setpoint = window->ValueSeries[vsSollwert];
+    const int index = setpoint->AddXY(EncodeDate(2024, 3, 6), 1234.5);
+    EXPECT_TRUE(setpoint->OnMarkWanted(setpoint, index));
+    EXPECT_EQ(setpoint->GetMarkText(index), "1.234,5");
+    FormatSettings.ThousandSeparator = separator;
+    EXPECT_FALSE(setpoint->OnMarkWanted(setpoint, index));
+    EXPECT_EQ(setpoint->GetMarkText(index), "");
+    // Another mark style or value format: the filters no longer know the text and refuse nothing.
+    TFastLineSeries* internal = window->ValueSeries[vsTIntern];
+    const int unlabelled = internal->AddXY(EncodeDate(2024, 3, 6), 12);
+    internal->Marks()->SetStyle(smsValue);
+    EXPECT_TRUE(internal->OnMarkWanted(internal, unlabelled));
+    internal->Marks()->SetStyle(smsLabel);
+    setpoint->SetValueFormat("0.0");
+    EXPECT_TRUE(setpoint->OnMarkWanted(setpoint, setpoint->AddXY(EncodeDate(2024, 3, 6), 12)));
+}
+
+// Drawn with the filters, the chart is the same picture to the byte as when every point's text is
+// made and the handlers throw most of them away.
+TEST_F(PointMarks, FilteredMarksDrawTheSamePicture)
+{
+    window = RecordingWindow({0, 1, 2});
+    window->SetBounds(0, 0, 850, 503);
+    window->tabDataControl->SetActivePage(window->tabDataGraph);
+    const double start = EncodeDate(2024, 3, 5);
+    for (int s : {vsTIntern, vsTExtern, vsSollwert}) {
+        TFastLineSeries* series = window->ValueSeries[s];
+        series->Clear();
+        for (int j = 0; j < 600; ++j) {
+            const double value = s == vsSollwert && j >= 400 && j < 410 ? 1500 : 20 + s + (j % 37) * 0.1;
+            const char* label = j == 0 ? "New data recording!" : j % 150 == 7 ? "Error!" : "";
+            if (s == vsSollwert && j % 200 == 100)
+                label = "New segment";
+            series->AddXY(start + j / 86400.0, value, label);
+        }
+    }
+    window->chkError->SetChecked(true);
+    window->RescaleValueAxes(1);
+    TChart* chart = window->graDataGraph;
+    const auto picture = [&] {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(chart->Width(), chart->Height());
+        chart->Draw(bitmap.Canvas(), TRect(0, 0, chart->Width(), chart->Height()));
+        std::string bytes;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            bytes.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)),
+                static_cast<std::size_t>(bitmap.Width()) * 3);
+        return bytes;
+    };
+    const std::string filtered = picture();
+    for (TFastLineSeries* series : window->ValueSeries)
+        series->OnMarkWanted = nullptr;
+    EXPECT_TRUE(filtered == picture());
+    // The picture has marks to lose.
+    window->ValueSeries[vsSollwert]->Marks()->SetVisible(false);
+    EXPECT_FALSE(filtered == picture());
 }
 
 TEST_F(PointMarks, ErrorDisplaySwitchesTheMarksOfAllSeriesButTheSetpoint)

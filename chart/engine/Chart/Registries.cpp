@@ -277,6 +277,8 @@ void AssignSeries(TChartSeries*& OldSeries, TChartSeries* NewSeries)
     NewSeries->OnClick = old->OnClick;
     NewSeries->OnDblClick = old->OnDblClick;
     NewSeries->OnGetMarkText = old->OnGetMarkText;
+    // The mark filter goes with the text handler it answers for.
+    NewSeries->OnMarkWanted = old->OnMarkWanted;
 
     const AnsiString name = old->Name();
 

@@ -45,6 +45,7 @@ inline constexpr int clRirGallery1 = 0;
 inline constexpr int clRirGallery2 = 3;
 
 using TSeriesOnGetMarkText = Event<void(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)>;
+using TSeriesOnMarkWanted = Event<bool(TChartSeries* Sender, int ValueIndex)>;
 using TChartSubGalleryProc = std::function<void(const AnsiString& Name)>;
 
 // ---- end of the types of the axis binding, data sources and texts
@@ -399,6 +400,11 @@ public:
     TCustomChartLegend* DrawingLegend = nullptr;
 
     TSeriesOnGetMarkText OnGetMarkText;
+    // Asked, when assigned, before a point's mark is drawn: false when the point gets no mark
+    // whatever its text, so that its text is not made. Whoever sets OnGetMarkText to throw most
+    // texts away may answer it (a day of points of which a handful carry marks); it is not
+    // streamed and must agree with OnGetMarkText.
+    TSeriesOnMarkWanted OnMarkWanted;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent AfterDrawValues;

@@ -95,7 +95,7 @@ void TChartSeries::DrawMarks()
     TSeriesMarkPosition position;
     const int last = std::min(LastVisibleIndex, Count() - 1);
     for (int i = FirstVisibleIndex; i <= last; ++i) {
-        if (i % marks->DrawEvery() != 0 || IsNull(i))
+        if (i % marks->DrawEvery() != 0 || IsNull(i) || (OnMarkWanted && !OnMarkWanted(this, i)))
             continue;
         const AnsiString text = GetMarkText(i);
         if (text.IsEmpty())

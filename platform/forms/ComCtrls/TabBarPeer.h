@@ -5,7 +5,6 @@
 
 #include "platform/forms/QtForms.h"
 
-#include <QRegularExpression>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -69,10 +68,16 @@ protected:
     }
 
 private:
+    // The label without the "&" that marks a mnemonic: every "&" not followed by another goes.
     QString TextOf(int index) const
     {
-        QString text = tabText(index);
-        return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QString text = tabText(index);
+        QString shown;
+        shown.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != u'&' || (i + 1 < text.size() && text[i + 1] == u'&'))
+                shown += text[i];
+        return shown;
     }
     void DrawTab(QStylePainter& painter, int index)
     {

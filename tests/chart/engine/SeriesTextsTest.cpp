@@ -1,9 +1,11 @@
 #include "SeriesExtentsFixture.h"
 
+#include "chart/engine/Chart.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -232,6 +234,37 @@ TEST_F(SeriesTexts, MarksOnEveryNthPointCountedFromTheFirstPoint)
     };
     series->DrawMarks();
     EXPECT_EQ(series->marks, (std::vector<int> {4}));
+}
+
+TEST_F(SeriesTexts, PointsRefusedBeforehandAreNeverAskedForTheirText)
+{
+    auto* series = static_cast<TMarkRecordingSeries*>(NewSeries({1, 2, 3, 4, 5, 6}));
+    ScaleAxis(chart->BottomAxis(), 0, 10);
+    ScaleAxis(chart->LeftAxis(), 0, 10);
+    series->Marks()->SetVisible(true);
+    series->FirstVisibleIndex = 0;
+    series->LastVisibleIndex = 5;
+    std::vector<int> asked;
+    series->OnGetMarkText = [&](TChartSeries*, int index, AnsiString& text) {
+        asked.push_back(index);
+        if (index == 4)
+            text = AnsiString();
+    };
+    series->OnMarkWanted = [](TChartSeries*, int index) { return index % 2 == 0; };
+    series->DrawMarks();
+    EXPECT_EQ(asked, (std::vector<int> {0, 2, 4}));
+    EXPECT_EQ(series->marks, (std::vector<int> {0, 2}));
+    EXPECT_EQ(series->texts, (std::vector<AnsiString> {"1", "3"}));
+    // Asked directly, a refused point still has the text its handler gives.
+    EXPECT_EQ(series->GetMarkText(1), "2");
+
+    // A series put in its place takes the filter with the text handler.
+    auto line = std::make_unique<TChartSeries>(nullptr);
+    TChartSeries* old = series;
+    AssignSeries(old, line.get());
+    ASSERT_TRUE(line->OnMarkWanted);
+    EXPECT_FALSE(line->OnMarkWanted(line.get(), 1));
+    EXPECT_TRUE(line->OnMarkWanted(line.get(), 2));
 }
 
 TEST_F(SeriesTexts, WidestMarkOfTheVisibleItems)
