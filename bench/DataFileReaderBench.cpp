@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -247,17 +248,31 @@ void BM_OpenDayFile(benchmark::State& state)
     }
     const AnsiString name(day.Path.string());
     TBitmap picture;
+    // Where the time goes: the window made, the file loaded, the first paint (milliseconds each).
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double windowTime = 0;
+    double loadTime = 0;
+    double paintTime = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         const int channel = frmMainWindow->CreateViewWindow();
         TmdiSubWindow* window = channel >= 1 && channel < ChannelSlots ? mdiSubWindow[channel] : nullptr;
+        windowTime += since(start);
+        start = Clock::now();
         if (!window || !LoadDataFile(window, name)) {
             state.SkipWithError("the day file did not open");
             break;
         }
+        loadTime += since(start);
+        start = Clock::now();
         TChart* chart = window->graDataGraph;
         picture.SetSize(chart->Width(), chart->Height());
         chart->Draw(picture.Canvas(), TRect(0, 0, chart->Width(), chart->Height()));
         benchmark::DoNotOptimize(picture.ScanLine(0));
+        paintTime += since(start);
         if (window->ValueSeries[Columns - 1]->Count() != Rows)
             state.SkipWithError("the day file did not open whole");
         state.PauseTiming();
@@ -268,6 +283,9 @@ void BM_OpenDayFile(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
+    state.counters["window_ms"] = benchmark::Counter(windowTime, benchmark::Counter::kAvgIterations);
+    state.counters["load_ms"] = benchmark::Counter(loadTime, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

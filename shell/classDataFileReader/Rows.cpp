@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "services/classlanguage.h"
+#include "shell/classDataFileReader/PlainDecimal.h"
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,8 @@
 
 #include "shell/classDataFileReader.h"
 
+#include "shell/classDataFileReader/PlainDecimal.h"
+
 #include "platform/rtl/StdioFile.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -130,58 +132,6 @@ bool DataFileNumber(std::string_view text, double& value)
 
 // ---------------------------------------------------------------------------------------------------
 // Fields of the rows
-
-const char* TDataFileReader::NextFieldStart() const
-{
-    // Separators before a field are passed over, as CollectField does with an empty field.
-    const std::string& bytes = file_.Bytes();
-    const char* p = bytes.data() + file_.Position();
-    const char* const end = bytes.data() + bytes.size();
-    while (p < end && (*p == ';' || *p == '\r' || *p == '\n'))
-        ++p;
-    return p;
-}
-
-bool TDataFileReader::ReadPlainNumber(double& value)
-{
-    // A plain decimal as the writer writes it: "-", digits, then "," or "." and digits, ended by ";"
-    // or CR. Up to 2^53 as a whole number of units of 10^-k (k <= 22) both parts are exact doubles,
-    // so one division gives the correctly rounded value: the double the general conversion gives.
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (rowsEnded_)
-        return false;
-    const std::string& bytes = file_.Bytes();
-    const char* const end = bytes.data() + bytes.size();
-    const char* p = NextFieldStart();
-    const bool negative = p < end && *p == '-';
-    if (negative)
-        ++p;
-    std::uint64_t units = 0;
-    int digits = 0;
-    int point = -1; // digits before the decimal separator
-    for (; p < end; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digit <= 9) {
-            units = units * 10 + digit;
-            ++digits;
-        } else if ((*p == ',' || *p == '.') && point < 0 && digits > 0) {
-            point = digits;
-        } else {
-            break;
-        }
-    }
-    // 19 digits always fit in 64 bits; more, or a separator without digits behind it, take the
-    // general way.
-    if (p == end || (*p != ';' && *p != '\r') || digits == 0 || digits > 19 || point == digits
-        || units > (std::uint64_t(1) << 53))
-        return false;
-    const double magnitude = static_cast<double>(units) / PowersOfTen[point < 0 ? 0 : digits - point];
-    value = negative ? -magnitude : magnitude;
-    file_.Seek(static_cast<std::size_t>(p + 1 - bytes.data()));
-    EndOfData = false;
-    return true;
-}
 
 bool TDataFileReader::SkipNoLabel()
 {

@@ -494,18 +494,30 @@ TEST_F(DataFileReaderTest, RowFieldsReadAsTheGeneralConversionReadsThem)
 {
     // Plain decimals are read straight from the bytes; everything else through DataFileNumber. Both
     // must give the same double, bit for bit.
-    const char* const texts[]
+    std::vector<std::string> texts
         = {"21,35", "-0", "-0,0", "0,1", "0,30000000000000004", "45356,3333333333", "1.25", "00,50",
             "9007199254740992", "9007199254740993", "1234567890123456789", "12345678901234567890",
             "0,0000000000000000000001", "123456789012345678,9", "1,5E3", "+3", ",5", "5,", "-INF"};
+    // And decimals of every length up to one digit more than is read straight, the separator anywhere.
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 20);
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        if (point > 0 && point < digits)
+            text.insert(text.size() - static_cast<std::size_t>(digits - point), 1, random() % 2 ? ',' : '.');
+        texts.push_back(text);
+    }
     std::string rows;
-    for (const char* text : texts)
-        rows += std::string("1;0;1;") + text + ";\r\n";
+    for (const std::string& text : texts)
+        rows += "1;0;1;" + text + ";\r\n";
     TBareDataView view;
     const TReadResult r = ReadInto(view, DataFile("Date|Time;Error;TimeStep;T1;", rows));
     ASSERT_EQ(r.Columns, 1);
     const std::vector<double> ys = Ys(view.series[0]);
-    ASSERT_EQ(ys.size(), std::size(texts));
+    ASSERT_EQ(ys.size(), texts.size());
     for (std::size_t i = 0; i < ys.size(); ++i) {
         double expected = 0;
         ASSERT_TRUE(DataFileNumber(texts[i], expected)) << texts[i];
