@@ -42,8 +42,9 @@ void SegmentMarksOnly(AnsiString& text)
 // its value formatted with at most three decimals and a thousands separator.
 bool UnlabelledMarkIsValue(TChartSeries* series, int index)
 {
+    const TLabelsList& labels = series->PointLabels();
     return series->Marks()->Style() == smsLabel && series->ValueFormat() == RirMsg_DefValueFormat
-        && series->GetXLabel(index).IsEmpty();
+        && (index >= labels.Count() || labels.GetLabel(index).IsEmpty());
 }
 
 // Whether the formatted value reads back as a number: it does unless a thousands separator is in

@@ -14,6 +14,7 @@ namespace data_file_detail {
 // at most 2^53 as a whole number of its last digit's units), ended by ";" or CR. Its value is then
 // the correctly rounded double (the one division of two exact doubles), as the general conversion
 // gives it, and the terminator's position is returned; nullptr (value untouched) for anything else.
+// The byte at end must read as NUL (a std::string's bytes do), which ends the digits there.
 inline const char* ParsePlainDecimal(const char* p, const char* end, double& value)
 {
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
@@ -21,25 +22,25 @@ inline const char* ParsePlainDecimal(const char* p, const char* end, double& val
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
-    std::uint64_t units = 0;
-    int digits = 0;
-    int point = -1; // digits before the decimal separator
-    for (; p < end; ++p) {
+    const char* const first = p;
+    const char* separator = nullptr;
+    std::uint64_t units = 0; // wraps beyond 19 digits, which are refused below
+    for (;; ++p) {
         const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digit <= 9) {
+        if (digit <= 9)
             units = units * 10 + digit;
-            ++digits;
-        } else if ((*p == ',' || *p == '.') && point < 0 && digits > 0) {
-            point = digits;
-        } else {
+        else if ((*p == ',' || *p == '.') && !separator && p > first)
+            separator = p;
+        else
             break;
-        }
     }
+    const long digits = (p - first) - (separator ? 1 : 0);
     // A separator without digits behind it, or more than 19 digits, take the general way.
-    if (p == end || (*p != ';' && *p != '\r') || digits == 0 || digits > 19 || point == digits
+    if (p == end || (*p != ';' && *p != '\r') || digits == 0 || digits > 19 || separator == p - 1
         || units > (std::uint64_t(1) << 53))
         return nullptr;
-    const double magnitude = static_cast<double>(units) / PowersOfTen[point < 0 ? 0 : digits - point];
+    const long decimals = separator ? p - separator - 1 : 0;
+    const double magnitude = static_cast<double>(units) / PowersOfTen[decimals];
     value = negative ? -magnitude : magnitude;
     return p;
 }
