@@ -150,6 +150,16 @@ TBitmap* SizedBackBuffer(TControl* c)
     return impl->BackBuffer.get();
 }
 
+// The back buffer's pixels as they stand, without a copy: a 32-bit row of blue-green-red-unused bytes
+// is what a QImage of Format_RGB32 holds. Reading a scan line ends the drawing on the buffer first.
+const QImage& BackBufferPixels(TBitmap* bmp)
+{
+    bmp->ScanLine(0);
+    TBitmapImage& img = bmp->Image();
+    img.SyncSurface();
+    return img.surface;
+}
+
 // The canvas of a custom-drawn control. It draws on the back buffer (sized to the control when a
 // drawing begins), which keeps its pixels between paints; drawing outside Paint asks for an update,
 // so what a program draws between two paints is shown and never lost.
@@ -220,7 +230,7 @@ struct TPaintBridge {
     }
 };
 
-void PaintCustomControl(TControlImpl* impl, QWidget* w)
+void PaintCustomControl(TControlImpl* impl, QWidget* w, const QRect& area)
 {
     TControl* c = impl->Owner;
     TCanvas* canvas = TPaintBridge::Canvas(c);
@@ -236,16 +246,9 @@ void PaintCustomControl(TControlImpl* impl, QWidget* w)
         return;
     impl->Painting = false;
     TBitmap* bmp = SizedBackBuffer(c);
-    int width = bmp->Width(), height = bmp->Height();
-    QImage img(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = bmp->ScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
-    }
     QPainter p(w);
-    p.drawImage(0, 0, img);
+    // Only the part the window system asks for goes to the screen, straight from the buffer's pixels.
+    p.drawImage(area, BackBufferPixels(bmp), area);
 }
 
 namespace {
@@ -1391,6 +1394,15 @@ bool TWinControl::DoKeyUp(unsigned short& key, TShiftState shift)
 KELVANOR_CLASS_IMPL(TGraphicControl)
 KELVANOR_CLASS_IMPL(TCustomControl)
 
+namespace {
+// A custom-drawn control covers all of its area with its buffer, so nothing behind it is painted
+// first when it is updated.
+void MarkOpaque(QWidget* w)
+{
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+} // namespace
+
 TGraphicControl::TGraphicControl(TComponent* AOwner)
     : TControl(AOwner)
 {
@@ -1403,6 +1415,7 @@ void TGraphicControl::CreatePeer()
     impl->Widget = new TPeer<QWidget>(impl.get());
     impl->SynthesizeClick = true;
     impl->CustomPaint = true;
+    MarkOpaque(impl->Widget);
     SetImpl(std::move(impl));
 }
 
@@ -1425,6 +1438,7 @@ void TCustomControl::CreatePeer()
     impl->Widget = new TPeer<QWidget>(impl.get());
     impl->SynthesizeClick = true;
     impl->CustomPaint = true;
+    MarkOpaque(impl->Widget);
     SetImpl(std::move(impl));
 }
 

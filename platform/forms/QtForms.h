@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -92,13 +93,14 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-// Paints a custom-painted control: Paint() into the back buffer, then the buffer onto the widget.
-void PaintCustomControl(TControlImpl* impl, QWidget* w);
+// Paints a custom-painted control: Paint() into the back buffer, then the area of the buffer onto the
+// widget.
+void PaintCustomControl(TControlImpl* impl, QWidget* w, const QRect& area);
 
 template <class W> void TPeer<W>::paintEvent(QPaintEvent* e)
 {
     if (FImpl && FImpl->Owner && FImpl->CustomPaint)
-        PaintCustomControl(FImpl, this);
+        PaintCustomControl(FImpl, this, e->rect());
     else
         W::paintEvent(e);
 }

@@ -179,6 +179,60 @@ TEST_F(CustomControl, RoundRegionShapesTheWindow)
     EXPECT_TRUE(Widget()->mask().isEmpty());
 }
 
+// Fills its area with small blocks of different colours, so that a pixel out of place shows.
+class TPatternControl : public TCustomControl {
+public:
+    explicit TPatternControl(TComponent* owner)
+        : TCustomControl(owner)
+    {
+    }
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        for (int y = 0; y < Height(); y += 4)
+            for (int x = 0; x < Width(); x += 4) {
+                Canvas()->Brush()->SetColor(RGB(x * 5 % 256, y * 7 % 256, (x + y) * 3 % 256));
+                Canvas()->FillRect(TRect(x, y, x + 4, y + 4));
+            }
+    }
+};
+
+TEST_F(CustomControl, APartialPaintShowsTheBufferPixelForPixelAndNothingElse)
+{
+    auto* pattern = new TPatternControl(Form.get());
+    pattern->SetBounds(120, 10, 90, 70);
+    pattern->SetParent(Form.get());
+    Application->ProcessMessages();
+    // Only a part of the control painted again, onto a picture of another colour.
+    const QRect part(25, 15, 40, 30);
+    QImage shown(90, 70, QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    // The picture takes the part at the same place as in the control.
+    pattern->Impl()->Widget->render(&shown, part.topLeft(), QRegion(part), QWidget::DrawWindowBackground);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x) {
+            const TColor expected = part.contains(x, y) ? pattern->Canvas()->Pixel(x, y) : RGB(255, 0, 255);
+            ASSERT_EQ(FromQColor(shown.pixelColor(x, y)), expected) << "at " << x << "," << y;
+        }
+}
+
+TEST_F(CustomControl, AnUpdateOfAControlPaintsNothingBehindIt)
+{
+    auto* inner = new TPatternControl(Form.get());
+    inner->SetBounds(20, 20, 40, 30);
+    inner->SetParent(Control);
+    Application->ProcessMessages();
+    const int outerPaints = Control->Paints, innerPaints = inner->Paints;
+    inner->Invalidate();
+    Application->ProcessMessages();
+    EXPECT_EQ(inner->Paints, innerPaints + 1);
+    // The control covers its area itself: the parent is not painted under it first.
+    EXPECT_EQ(Control->Paints, outerPaints);
+}
+
 // --- Printer -----------------------------------------------------------------------------------
 
 TEST(PrinterPage, PaperResolutionAndOrientationGiveThePageSize)
