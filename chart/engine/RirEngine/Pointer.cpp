@@ -39,7 +39,7 @@ KELVANOR_PUBLISHED(TSeriesPointer)
     p.Property("Style", &P::Style, &P::SetStyle, &SeriesPointerStyleNames).Default(psRectangle);
     p.Property("Transparency", &P::Transparency, &P::SetTransparency).Default(0);
     p.Property("VertSize", &P::VertSize, &P::SetVertSize).Default(4);
-    p.Property("Visible", &P::Visible, &P::SetVisible).Default(true);
+    p.Property("Visible", &P::Visible, &P::SetVisible).Stored(&P::IsVisibleStored);
 }
 
 TSeriesPointer::TSeriesPointer(TChartSeries* AOwner)

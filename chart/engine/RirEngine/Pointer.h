@@ -54,6 +54,12 @@ public:
     TColor GetColor() const;
     void SetColor(TColor Value);
 
+    // Whether the owning series shows its markers from the start (lines and areas hide them):
+    // shown markers of such a series must be written, or they come back hidden when the file is
+    // read. Hidden markers are always written, as files have them.
+    bool DefaultVisible = true;
+    bool IsVisibleStored() const { return !Visible() || Visible() != DefaultVisible; }
+
     // The pointer editor offers the sizes (off for bubbles).
     bool SizeEditable = true;
     // Off: the gradient's end colour becomes the point's colour before each drawing.

@@ -50,6 +50,7 @@ TLineSeries::TLineSeries(TComponent* AOwner)
     // A function computed into a line gives a level line across the source's range.
     FunctionResultAsPoint = false;
     FPointer->SetVisible(false);
+    FPointer->DefaultVisible = false;
 }
 
 void TLineSeries::Assign(TPersistent* Source)
@@ -282,6 +283,7 @@ TAreaSeries::TAreaSeries(TComponent* AOwner)
     FDrawArea = true;
     FunctionResultAsPoint = false;
     FPointer->SetVisible(false);
+    FPointer->DefaultVisible = false;
 }
 
 void TAreaSeries::Assign(TPersistent* Source)

@@ -163,6 +163,29 @@ TEST_F(ChartFileTest, MarksComeBackAsShownOrHiddenWhateverTheSeriesStartsWith)
     EXPECT_TRUE(shownBar->Marks()->Visible());
 }
 
+TEST_F(ChartFileTest, PointersComeBackAsShownOrHiddenWhateverTheSeriesStartsWith)
+{
+    // Lines and areas start with their markers hidden, point series with them shown.
+    auto* line = AddSeries<TLineSeries>(chart, "Line1");
+    auto* area = AddSeries<TAreaSeries>(chart, "Area1");
+    auto* points = AddSeries<TPointSeries>(chart, "Point1");
+    AddSeries<TLineSeries>(chart, "Line2");
+    ASSERT_FALSE(line->Pointer()->Visible());
+    ASSERT_TRUE(points->Pointer()->Visible());
+    line->Pointer()->SetVisible(true);
+    area->Pointer()->SetVisible(true);
+    points->Pointer()->SetVisible(false);
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "binary form");
+        TCustomChart* other = Loaded(Saved(false, text));
+        ASSERT_EQ(other->SeriesCount(), 4);
+        const bool expected[] = {true, true, false, false};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dynamic_cast<TCustomSeries*>(other->GetSeries(i))->Pointer()->Visible(), expected[i])
+                << other->GetSeries(i)->Name().c_str();
+    }
+}
+
 TEST_F(ChartFileTest, WithoutDataTheSeriesComeBackEmpty)
 {
     BuildRichChart();
