@@ -544,10 +544,11 @@ TEST_F(WindowLanguage, CaptionsFitTheirControlsInBothLanguages)
                         TControl* other = parent->Controls(k);
                         const bool sameRow = other->Top() < label->Top() + label->Height()
                             && label->Top() < other->Top() + other->Height();
-                        if (other != label && other->Visible() && sameRow && other->Left() > label->Left())
+                        if (other != label && other->Visible() && sameRow && other->Left() > label->Left()) {
                             EXPECT_LE(end + 2, other->Left())
                                 << label->Name().c_str() << " \"" << label->Caption().c_str()
                                 << "\" runs into " << other->Name().c_str();
+                        }
                     }
                     continue;
                 }
