@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 KELVANOR_PUBLISHED(TRirShadow)
 {
@@ -252,19 +253,34 @@ TRirBlend::TRirBlend(TRirCanvas* canvas, const TRect& r)
 
 TRirBlend::~TRirBlend() = default;
 
+namespace {
+// The part of r that a blend saves: oriented, at least a pixel wide and high, within the canvas.
+TRect BlendArea(const TRirCanvas* canvas, const TRect& r)
+{
+    TRect area = OrientRectangle(r);
+    area.Left = std::max(area.Left, 0);
+    area.Top = std::max(area.Top, 0);
+    area.Right = std::max(area.Right, 0);
+    area.Bottom = std::max(area.Bottom, 0);
+    if (area.Right - area.Left < 1)
+        area.Right = area.Left + 1;
+    if (area.Bottom - area.Top < 1)
+        area.Bottom = area.Top + 1;
+    area.Right = std::min(area.Right, canvas->Bounds.Right);
+    area.Bottom = std::min(area.Bottom, canvas->Bounds.Bottom);
+    return area;
+}
+
+// The constant alpha with which the saved pixels go back over the drawing: percent is their share.
+int SavedPixelsAlpha(double percent)
+{
+    return 255 - RirRoundPixel(percent * 2.55);
+}
+} // namespace
+
 void TRirBlend::SetRectangle(const TRect& r)
 {
-    FArea = OrientRectangle(r);
-    FArea.Left = std::max(FArea.Left, 0);
-    FArea.Top = std::max(FArea.Top, 0);
-    FArea.Right = std::max(FArea.Right, 0);
-    FArea.Bottom = std::max(FArea.Bottom, 0);
-    if (FArea.Right - FArea.Left < 1)
-        FArea.Right = FArea.Left + 1;
-    if (FArea.Bottom - FArea.Top < 1)
-        FArea.Bottom = FArea.Top + 1;
-    FArea.Right = std::min(FArea.Right, FCanvas->Bounds.Right);
-    FArea.Bottom = std::min(FArea.Bottom, FCanvas->Bounds.Bottom);
+    FArea = BlendArea(FCanvas, r);
     FValid = FArea.Right - FArea.Left > 0 && FArea.Bottom - FArea.Top > 0;
     if (!FValid)
         return;
@@ -307,6 +323,28 @@ void TRirBlend::DoBlend(TRirTransparency t)
         FCanvas->Draw(FArea.Left, FArea.Top, temporary.get());
 }
 
+bool TRirBlend::BlendedRectangle(const TRect& area, const TRect& rect, TRirTransparency t)
+{
+    // Only the plain buffered canvas draws its rectangles straight on the buffer; a canvas built on
+    // it may draw them its own way.
+    if (FCanvas->DrawingToMetafile || !AlphaBlendAvailable || typeid(*FCanvas) != typeid(TRirCanvas3D))
+        return false;
+    TBitmap* buffer = BufferOf(FCanvas);
+    if (!buffer || FCanvas->Brush->Bitmap())
+        return false;
+    // Other formats are made 24-bit by the blend, which the one pass would not do.
+    const TPixelFormat format = buffer->PixelFormat();
+    if (format != pf24bit && format != pf32bit && format != pfDevice)
+        return false;
+    const TRect saved = BlendArea(FCanvas, area);
+    if (saved.Right - saved.Left < 1 || saved.Bottom - saved.Top < 1)
+        return false;
+    if (!buffer->Canvas()->FillAndBlendBack(rect, saved, SavedPixelsAlpha(100 - t)))
+        return false;
+    buffer->SetModified(true);
+    return true;
+}
+
 namespace {
 // Bytes per pixel of a bitmap the mixing loop can read directly; others are made 24-bit first.
 // A 32-bit off-screen buffer keeps its format, so that its device context stays bound while it
@@ -340,7 +378,7 @@ void RirBlendBitmaps(double percent, TBitmap* bitmap, TBitmap* bitmapTo, TPoint 
         TBlendFunction blend;
         blend.BlendOp = AC_SRC_OVER;
         blend.BlendFlags = 0;
-        blend.SourceConstantAlpha = 255 - RirRoundPixel(percent * 2.55);
+        blend.SourceConstantAlpha = SavedPixelsAlpha(percent);
         blend.AlphaFormat = 0;
         bitmapTo->Canvas()->Handle()->AlphaBlend(
             pos.X, pos.Y, w, h, bitmap->Canvas()->Handle(), 0, 0, w, h, blend);

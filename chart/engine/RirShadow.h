@@ -64,6 +64,10 @@ public:
 
     void SetRectangle(const TRect& r);
     void DoBlend(TRirTransparency t);
+    // What SetRectangle(area), the canvas' Rectangle(rect) with its clear pen and solid brush and
+    // DoBlend(t) give, in one pass over the pixels of the canvas' buffer; false, with nothing drawn,
+    // where those three steps are needed.
+    bool BlendedRectangle(const TRect& area, const TRect& rect, TRirTransparency t);
 
     TBitmap* Bitmap() const { return FBitmap.get(); }
     const TRect& Area() const { return FArea; }

@@ -447,6 +447,12 @@ public:
     bool StretchBlt(int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, int rop);
     bool AlphaBlend(int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
         const TBlendFunction& blend);
+    // What Rectangle(fill) with a null pen and the selected solid brush, followed by AlphaBlend of a
+    // copy of the pixels that `area` held before (constant alpha, no per-pixel alpha) back over the
+    // same place, gives: in one pass over the pixels, without the copy. False, with nothing drawn,
+    // where only those two steps give the picture (another brush, pen or mix mode, a mapping, a
+    // recording, a path, a surface that is not an image of 24 or 32 bits).
+    bool FillAndBlendBack(const TRect& fill, const TRect& area, int constantAlpha);
 
     // Completes pending line drawing; the pixels of the surface are final afterwards.
     void Flush();

@@ -353,6 +353,9 @@ public:
     void LineTo(int x, int y);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    // The context's FillAndBlendBack with the canvas' pen and brush: false, with nothing drawn, where
+    // it needs Rectangle and a blend of a saved copy instead.
+    bool FillAndBlendBack(const TRect& fill, const TRect& area, int constantAlpha);
     void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
     void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }

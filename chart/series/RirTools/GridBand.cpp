@@ -120,17 +120,24 @@ void TGridBandTool::DrawGrids(TChartAxis* Sender)
             const TRect& c = chart->ChartRect;
             TRect r = horizontal ? TRect(a, c.Top + 1, b, c.Bottom) : TRect(c.Left + 1, a, c.Right, b + 1);
             const TRirTransparency transparency = band->Transparency();
-            if (transparency > 0)
-                blend->SetRectangle(view3D ? canvas->CalcRect3D(r, depth) : r);
             canvas->Pen->SetStyle(psClear);
             if (view3D) {
+                if (transparency > 0)
+                    blend->SetRectangle(canvas->CalcRect3D(r, depth));
                 canvas->RectangleWithZ(r, depth);
+                if (transparency > 0)
+                    blend->DoBlend(transparency);
             } else {
+                const TRect area = r;
                 ++r.Right;
-                canvas->Rectangle(r);
+                if (transparency <= 0) {
+                    canvas->Rectangle(r);
+                } else if (!blend->BlendedRectangle(area, r, transparency)) {
+                    blend->SetRectangle(area);
+                    canvas->Rectangle(r);
+                    blend->DoBlend(transparency);
+                }
             }
-            if (transparency > 0)
-                blend->DoBlend(transparency);
         }
         band = band == FBand1 ? FBand2 : FBand1;
     };

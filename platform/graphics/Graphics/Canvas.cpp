@@ -170,6 +170,16 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     KV_CANVAS_DRAW(Rectangle(x1, y1, x2, y2));
 }
+bool TCanvas::FillAndBlendBack(const TRect& fill, const TRect& area, int constantAlpha)
+{
+    HDC dc = Handle();
+    if (!dc)
+        return false;
+    Changing();
+    const bool done = dc->FillAndBlendBack(fill, area, constantAlpha);
+    Changed();
+    return done;
+}
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
 {
     KV_CANVAS_DRAW(RoundRect(x1, y1, x2, y2, x3, y3));

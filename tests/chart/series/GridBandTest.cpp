@@ -274,4 +274,34 @@ TEST_F(GridBandTest, BandsLieUnderTheGridBetweenTheTicksOfADrawnChart)
     EXPECT_EQ(mixed, Pixel(x, (ticks[1] + ticks[2]) / 2));
 }
 
+// See-through bands are drawn in one pass over the chart's buffer; a canvas built on the chart's own
+// (here the recording one) takes the steps of any see-through shape: the pixels saved, the band
+// filled, the saved pixels blended back. Both give the same bytes, on either axis, over series
+// lines and a coloured wall, at every transparency.
+TEST_F(GridBandTest, SeeThroughBandsInOnePassGiveThePixelsOfTheirSteps)
+{
+    AddLine({0, 3, 5, 10}, {0, 100, 20, 70}, clGreen);
+    chart->BackWall()->SetColor(RGB(250, 240, 200));
+    for (const bool horizontal : {false, true}) {
+        for (const int transparency : {1, 35, 50, 99, 100}) {
+            SCOPED_TRACE(testing::Message()
+                << (horizontal ? "bottom" : "left") << " axis, transparency " << transparency);
+            TGridBandTool* tool = AddTool(horizontal ? chart->BottomAxis() : chart->LeftAxis());
+            tool->Band1()->SetColor(clSilver);
+            tool->Band1()->SetBackColor(clGray);
+            tool->Band2()->SetColor(RGB(30, 140, 220));
+            tool->Band1()->SetTransparency(transparency);
+            tool->Band2()->SetTransparency(transparency == 100 ? 0 : 100 - transparency);
+            chart->SetInternalCanvas(new TRirCanvas3D);
+            Render();
+            const std::vector<std::uint8_t> onePass = Pixels();
+            TRecordingCanvas* canvas = Record();
+            Render();
+            EXPECT_FALSE(canvas->Of("rect").empty());
+            EXPECT_EQ(Pixels(), onePass);
+            delete tool;
+        }
+    }
+}
+
 } // namespace
