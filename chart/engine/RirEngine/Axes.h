@@ -7,6 +7,7 @@
 #include "chart/engine/RirCanvas.h"
 #include "platform/rtl/Classes.h"
 
+#include <cstdint>
 #include <vector>
 
 class TChartAxis;
@@ -25,6 +26,65 @@ constexpr int RirAxisClickGap = 3;
 // that far-away points still give coordinates the graphics layer accepts. Set by the unit's
 // start-up.
 extern int RirAxisPixelLimit;
+
+// The value-to-pixel conversion of a linear axis with the axis' figures copied out: the pixels of
+// XPosValue and YPosValue (Checked: of their clamped forms), inline, for loops over many values.
+struct TLinearAxisMap {
+    bool Zero = true; // no range: every value on Center
+    int Center = 0;
+    double Minimum = 0;
+    double PerValue = 0;
+    bool Inverted = false;
+    bool Checked = false;
+    int Start = 0;
+    int End = 0;
+
+    // Start + Offset without overflowing: the unclamped conversions may meet values far outside the
+    // axis, and a wrapped pixel would land on the wrong side of the chart.
+    static int AddPixels(int Start, std::int64_t Offset)
+    {
+        const std::int64_t sum = Start + Offset;
+        if (sum > INT32_MAX)
+            return INT32_MAX;
+        if (sum < INT32_MIN)
+            return INT32_MIN;
+        return static_cast<int>(sum);
+    }
+    static int Clamped(double Pixel)
+    {
+        const double limit = RirAxisPixelLimit;
+        if (Pixel > limit)
+            return RirAxisPixelLimit;
+        if (Pixel < -limit)
+            return -RirAxisPixelLimit;
+        return RirRoundPixel(Pixel);
+    }
+
+    // On a horizontal axis: from the start pixel rightwards (inverted: from the end leftwards).
+    int X(double Value) const
+    {
+        if (Zero)
+            return Center;
+        if (Checked) {
+            const double t = (Value - Minimum) * PerValue;
+            return Clamped(Inverted ? End - t : Start + t);
+        }
+        const int d = RirRoundPixel((Value - Minimum) * PerValue);
+        return Inverted ? AddPixels(End, -std::int64_t(d)) : AddPixels(Start, d);
+    }
+    // On a vertical axis: from the end pixel upwards (inverted: from the start downwards).
+    int Y(double Value) const
+    {
+        if (Zero)
+            return Center;
+        if (Checked) {
+            const double t = (Value - Minimum) * PerValue;
+            return Clamped(Inverted ? Start + t : End - t);
+        }
+        const int d = RirRoundPixel((Value - Minimum) * PerValue);
+        return Inverted ? AddPixels(Start, d) : AddPixels(End, -std::int64_t(d));
+    }
+};
 
 // Raised by the axis setters for settings they refuse; the setting keeps its old value.
 KELVANOR_EXCEPTION(AxisException, Exception);
@@ -280,6 +340,14 @@ public:
     double CalcPosPoint(int Value) const;
     // Pixel length of a value span (0 for spans <= 0).
     int CalcSizeValue(double Value) const;
+
+    // The linear conversion as it stands (Checked: the clamped forms), to be used while the scale
+    // does not change.
+    TLinearAxisMap LinearMap(bool Checked) const
+    {
+        return TLinearAxisMap {ScaleRangeIsZero, CenterPixel, ScaleMinimum, PixelsPerValue, FInverted, Checked,
+            StartPixel, EndPixel};
+    }
 
     // The conversion variants.
     int XPosValue(double Value) const;

@@ -10,29 +10,10 @@
 int RirAxisPixelLimit = 67108863;
 
 namespace {
-
-// Start + Offset without overflowing: the unclamped conversions may meet values far outside the
-// axis, and a wrapped pixel would land on the wrong side of the chart.
-int AddPixels(int Start, int Offset)
+int AddPixels(int Start, std::int64_t Offset)
 {
-    const std::int64_t sum = static_cast<std::int64_t>(Start) + Offset;
-    if (sum > INT32_MAX)
-        return INT32_MAX;
-    if (sum < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int>(sum);
+    return TLinearAxisMap::AddPixels(Start, Offset);
 }
-
-int Clamped(double Pixel)
-{
-    const double limit = RirAxisPixelLimit;
-    if (Pixel > limit)
-        return RirAxisPixelLimit;
-    if (Pixel < -limit)
-        return -RirAxisPixelLimit;
-    return RirRoundPixel(Pixel);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -145,34 +126,22 @@ void TChartAxis::SetCalcPosValue()
 
 int TChartAxis::XPosValue(double Value) const
 {
-    if (ScaleRangeIsZero)
-        return CenterPixel;
-    const int d = RirRoundPixel((Value - ScaleMinimum) * PixelsPerValue);
-    return FInverted ? AddPixels(EndPixel, -d) : AddPixels(StartPixel, d);
+    return LinearMap(false).X(Value);
 }
 
 int TChartAxis::YPosValue(double Value) const
 {
-    if (ScaleRangeIsZero)
-        return CenterPixel;
-    const int d = RirRoundPixel((Value - ScaleMinimum) * PixelsPerValue);
-    return FInverted ? AddPixels(StartPixel, d) : AddPixels(EndPixel, -d);
+    return LinearMap(false).Y(Value);
 }
 
 int TChartAxis::XPosValueCheck(double Value) const
 {
-    if (ScaleRangeIsZero)
-        return CenterPixel;
-    const double t = (Value - ScaleMinimum) * PixelsPerValue;
-    return Clamped(FInverted ? EndPixel - t : StartPixel + t);
+    return LinearMap(true).X(Value);
 }
 
 int TChartAxis::YPosValueCheck(double Value) const
 {
-    if (ScaleRangeIsZero)
-        return CenterPixel;
-    const double t = (Value - ScaleMinimum) * PixelsPerValue;
-    return Clamped(FInverted ? StartPixel + t : EndPixel - t);
+    return LinearMap(true).Y(Value);
 }
 
 int TChartAxis::LogXPosValue(double Value) const
@@ -192,7 +161,7 @@ int TChartAxis::LogYPosValue(double Value) const
     if (Value <= 0)
         return FInverted ? StartPixel : EndPixel;
     const double t = FInverted ? LogMaximum - std::log(Value) : std::log(Value) - LogMinimum;
-    return AddPixels(EndPixel, -RirRoundPixel(t * PixelsPerLogValue));
+    return AddPixels(EndPixel, -std::int64_t(RirRoundPixel(t * PixelsPerLogValue)));
 }
 
 int TChartAxis::DepthPosValue(double Value) const

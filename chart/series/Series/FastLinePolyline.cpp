@@ -33,6 +33,8 @@ public:
         , drawAll_(DrawAllPoints)
         , surface_(Surface)
         , out_(Out)
+        , x_(Data.HorizAxis->LinearMap(Data.HorizAxis->CalcHorizPos == &TChartAxis::XPosValueCheck))
+        , y_(Data.VertAxis->LinearMap(Data.VertAxis->CalcVertPos == &TChartAxis::YPosValueCheck))
     {
     }
 
@@ -52,8 +54,9 @@ public:
     }
 
 private:
-    int PX(int i) const { return d_.HorizAxis->CalcXPosValue(d_.X->GetValue(i)); }
-    int PY(int i) const { return d_.VertAxis->CalcYPosValue(d_.Y->GetValue(i)); }
+    // The axes' own conversions, inline: a column of few points takes several per point.
+    int PX(int i) const { return x_.X(d_.X->GetValue(i)); }
+    int PY(int i) const { return y_.Y(d_.Y->GetValue(i)); }
     bool InsideY(int y) const { return y >= 0 && y < surface_.cy; }
 
     // About where the column after the one at pixel X starts: the first point from C0 on whose X value
@@ -218,14 +221,14 @@ private:
         // Lowest and highest pixel of the points from the second one up to the last run. Those of
         // all the points after the first do unless a point at the first or the last height (which
         // may lie outside that range) reaches them.
-        int pLow = d_.VertAxis->CalcYPosValue(low);
-        int pHigh = d_.VertAxis->CalcYPosValue(high);
+        int pLow = y_.Y(low);
+        int pHigh = y_.Y(high);
         int innerMin = std::min(pLow, pHigh);
         int innerMax = std::max(pLow, pHigh);
         if ((innerMin == v0 && v0 != vk) || innerMax == v0 || innerMax == vk) {
             Extremes(r1, rk, low, high);
-            pLow = d_.VertAxis->CalcYPosValue(low);
-            pHigh = d_.VertAxis->CalcYPosValue(high);
+            pLow = y_.Y(low);
+            pHigh = y_.Y(high);
             innerMin = std::min(pLow, pHigh);
             innerMax = std::max(pLow, pHigh);
         }
@@ -269,6 +272,8 @@ private:
     bool drawAll_;
     TSize surface_;
     std::vector<TPoint>& out_;
+    const TLinearAxisMap x_;
+    const TLinearAxisMap y_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -77,6 +78,27 @@ template <int FromBytes, int ToBytes> void ConvertRow(const uchar* s, uchar* d, 
         d[2] = s[2];
         if constexpr (ToBytes == 4)
             d[3] = 0xFF;
+    }
+}
+
+// 32-bit pixels to 24-bit ones four at a time: three words of four bytes each, put together from
+// the four pixels' colour bytes (blue, green, red in memory; the words little-endian).
+template <> void ConvertRow<4, 3>(const uchar* s, uchar* d, int count)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+            std::uint32_t p[4];
+            std::memcpy(p, s, sizeof p);
+            const std::uint32_t words[3] = {(p[0] & 0xFFFFFF) | (p[1] << 24), ((p[1] >> 8) & 0xFFFF) | (p[2] << 16),
+                ((p[2] >> 16) & 0xFF) | (p[3] << 8)};
+            std::memcpy(d, words, sizeof words);
+        }
+    }
+    for (; i < count; ++i, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
     }
 }
 
