@@ -50,14 +50,15 @@ struct TLinearAxisMap {
             return INT32_MIN;
         return static_cast<int>(sum);
     }
+    // The nearest pixel within the limit (NaN: 0), as RirRoundPixel rounds; without branches, so that
+    // loops over many values do not wait on them.
     static int Clamped(double Pixel)
     {
         const double limit = RirAxisPixelLimit;
-        if (Pixel > limit)
-            return RirAxisPixelLimit;
-        if (Pixel < -limit)
-            return -RirAxisPixelLimit;
-        return RirRoundPixel(Pixel);
+        double p = Pixel > limit ? limit : Pixel;
+        p = p < -limit ? -limit : p;
+        p = p == p ? p : 0.0;
+        return static_cast<int>(NearbyIntSmall(p));
     }
 
     // On a horizontal axis: from the start pixel rightwards (inverted: from the end leftwards).
@@ -345,8 +346,8 @@ public:
     // does not change.
     TLinearAxisMap LinearMap(bool Checked) const
     {
-        return TLinearAxisMap {ScaleRangeIsZero, CenterPixel, ScaleMinimum, PixelsPerValue, FInverted, Checked,
-            StartPixel, EndPixel};
+        return TLinearAxisMap {ScaleRangeIsZero, CenterPixel, ScaleMinimum, PixelsPerValue, FInverted,
+            Checked, StartPixel, EndPixel};
     }
 
     // The conversion variants.

@@ -35,6 +35,7 @@ public:
         , out_(Out)
         , x_(Data.HorizAxis->LinearMap(Data.HorizAxis->CalcHorizPos == &TChartAxis::XPosValueCheck))
         , y_(Data.VertAxis->LinearMap(Data.VertAxis->CalcVertPos == &TChartAxis::YPosValueCheck))
+        , valuesPerPixel_(1 / Data.HorizAxis->PixelsPerValue)
     {
     }
 
@@ -69,7 +70,8 @@ private:
         if (axis.ScaleRangeIsZero || !(perPixel > 0) || !std::isfinite(perPixel))
             return C0 + 1;
         const double pixels = axis.Inverted() ? axis.EndPixel - X + 0.5 : X - axis.StartPixel + 0.5;
-        const double next = axis.ScaleMinimum + pixels / perPixel;
+        // Only a guess: a product instead of the quotient, which would hold up every column.
+        const double next = axis.ScaleMinimum + pixels * valuesPerPixel_;
         // The values ascend: a step of eight (one cache line) at a time, then one by one.
         const TChartValueList& x = *d_.X;
         int j = C0 + 1;
@@ -161,11 +163,13 @@ private:
         return true;
     }
 
+    // Coordinate by coordinate: a point put together first would be stored in halves and read back
+    // whole, which the processor cannot forward.
     void Push(int X, int Y)
     {
-        const TPoint p(X, Y);
-        if (out_.empty() || out_.back() != p)
-            out_.push_back(p);
+        if (!out_.empty() && out_.back().X == X && out_.back().Y == Y)
+            return;
+        out_.emplace_back(X, Y);
     }
 
     // The points From..To of the column at X as they are, each left out when it is on the pixel drawn
@@ -274,6 +278,7 @@ private:
     std::vector<TPoint>& out_;
     const TLinearAxisMap x_;
     const TLinearAxisMap y_;
+    const double valuesPerPixel_;
 };
 
 } // namespace

@@ -90,9 +90,13 @@ template <> void ConvertRow<4, 3>(const uchar* s, uchar* d, int count)
         for (; i + 4 <= count; i += 4, s += 16, d += 12) {
             std::uint32_t p[4];
             std::memcpy(p, s, sizeof p);
-            const std::uint32_t words[3] = {(p[0] & 0xFFFFFF) | (p[1] << 24), ((p[1] >> 8) & 0xFFFF) | (p[2] << 16),
-                ((p[2] >> 16) & 0xFF) | (p[3] << 8)};
-            std::memcpy(d, words, sizeof words);
+            // Three stores of a word each: one store of the three from a buffer would wait for them.
+            const std::uint32_t w0 = (p[0] & 0xFFFFFF) | (p[1] << 24);
+            const std::uint32_t w1 = ((p[1] >> 8) & 0xFFFF) | (p[2] << 16);
+            const std::uint32_t w2 = ((p[2] >> 16) & 0xFF) | (p[3] << 8);
+            std::memcpy(d, &w0, 4);
+            std::memcpy(d + 4, &w1, 4);
+            std::memcpy(d + 8, &w2, 4);
         }
     }
     for (; i < count; ++i, s += 4, d += 3) {
