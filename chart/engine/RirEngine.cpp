@@ -128,6 +128,7 @@ int TChartValueList::AddChartValue(double Value)
 
 int TChartValueList::AddChartValue()
 {
+    const bool statsCurrent = !StatsStale;
     StatsStale = true;
     // Room first: a count set beyond the storage must not be read past its end.
     Grow(Count_ + 1);
@@ -136,7 +137,13 @@ int TChartValueList::AddChartValue()
         || (FOrder == loDescending && PendingValue <= values_[static_cast<std::size_t>(Count_ - 1)]);
     if (append) {
         values_[static_cast<std::size_t>(Count_)] = PendingValue;
-        return Count_++;
+        const int index = Count_++;
+        // A recording adds one value per tick and asks for the extremes after each: figures that
+        // were current take in the new last value alone, in the order a full pass would, instead
+        // of passing over the whole day again.
+        if (statsCurrent)
+            RecalcStats(index);
+        return index;
     }
     // Search from the end: live data mostly arrives in order, and a new value goes after every
     // value equal to it, so equal values keep the order in which they came.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -102,6 +104,49 @@ TEST_F(ChartValueList, StatisticsAreRecomputedAfterChanges)
     list->Delete(0);
     EXPECT_EQ(list->GetMinValue(), 10);
     EXPECT_EQ(list->GetTotal(), 10);
+}
+
+TEST_F(ChartValueList, StatisticsReadAfterEveryAddEqualThoseOfOnePass)
+{
+    // A recording asks for the extremes after each new value; what it gets must be what one pass
+    // over the same values gives, to the bit, whether the values land at the end or inside.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        TChartListOrder order;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"rising", loAscending, {1, 2, 2, 5, 9}},
+        {"swinging", loNone, {20.1, -3.7, 0.1, 1e9, -1e-9, 0.2, 0.3}},
+        {"one out of order", loAscending, {1, 4, 2, 8}},
+        {"falling", loDescending, {9, 4, 4, -1}},
+        {"gap first", loNone, {nan, 1, -2}},
+        {"gap later", loNone, {1, nan, -2, 5}},
+    };
+    auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TListSeries stepwise;
+        TListSeries once;
+        stepwise.YValues->SetOrder(c.order);
+        once.YValues->SetOrder(c.order);
+        for (double v : c.values) {
+            stepwise.YValues->GetMaxValue();
+            stepwise.YValues->AddChartValue(v);
+            once.YValues->AddChartValue(v);
+            TChartValueList& a = *stepwise.YValues;
+            TListSeries fresh;
+            fresh.YValues->SetOrder(c.order);
+            for (int i = 0; i < once.YValues->Count(); ++i)
+                fresh.YValues->AddChartValue((*once.YValues)[i]);
+            TChartValueList& b = *fresh.YValues;
+            EXPECT_TRUE(same(a.GetMinValue(), b.GetMinValue())) << a.GetMinValue() << " " << b.GetMinValue();
+            EXPECT_TRUE(same(a.GetMaxValue(), b.GetMaxValue())) << a.GetMaxValue() << " " << b.GetMaxValue();
+            EXPECT_TRUE(same(a.GetTotal(), b.GetTotal())) << a.GetTotal() << " " << b.GetTotal();
+            EXPECT_TRUE(same(a.GetTotalABS(), b.GetTotalABS()));
+        }
+    }
 }
 
 TEST_F(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
