@@ -11,6 +11,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/StringList.h"
+#include "platform/system/GrowingBlock.h"
 #include "services/classDataFileWriter.h"
 #include "shell/KelvanorStart.h"
 
@@ -26,10 +27,12 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
-// Live heap bytes of the whole program: every allocation carries its size in front of it.
+// Live heap bytes of the whole program: every allocation carries its size in front of it. Long
+// arrays are mapped beside the heap; HeldBytes adds the bytes they hold.
 
 namespace {
 std::atomic<long long> LiveBytes {0};
@@ -99,6 +102,11 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 }
 
 namespace {
+
+long long HeldBytes()
+{
+    return LiveBytes + static_cast<long long>(MappedBlockBytes());
+}
 
 constexpr int SeriesCount = 22;
 constexpr int PointCount = 86400;
@@ -244,20 +252,24 @@ long long ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The charts BM_ChartMemory built, freed at the end only: a repetition that could take the memory of
+// the chart before it would grow the resident size by less than its own chart holds.
+std::vector<std::unique_ptr<TRecordingScene>> MemoryScenes;
+
 void BM_ChartMemory(benchmark::State& state)
 {
     long long held = 0;
     long long resident = 0;
     for (auto _ : state) {
-        const long long before = LiveBytes;
+        const long long before = HeldBytes();
         const long long residentBefore = ResidentBytes();
         auto scene = std::make_unique<TRecordingScene>();
-        held = LiveBytes - before;
+        held = HeldBytes() - before;
         resident = ResidentBytes() - residentBefore;
         if (resident <= 0)
             state.SkipWithError("/proc/self/statm gives no resident size");
         state.PauseTiming();
-        scene.reset();
+        MemoryScenes.push_back(std::move(scene));
         state.ResumeTiming();
     }
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;
@@ -283,6 +295,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     TheScene.reset();
+    MemoryScenes.clear();
     EndProgramUnits();
     return 0;
 }

@@ -80,7 +80,6 @@ TChartValueList::~TChartValueList()
 {
     // Not the virtual ClearValues: a derived list is already gone here.
     Count_ = 0;
-    values_ = {};
     if (FOwner)
         FOwner->ValueListDestroyed(this);
 }
@@ -113,11 +112,13 @@ void TChartValueList::Assign(TPersistent* Source)
 
 void TChartValueList::Grow(int Needed)
 {
-    int capacity = Capacity();
-    while (capacity < Needed)
-        capacity += RirDefaultCapacity;
-    if (capacity != Capacity())
-        values_.resize(static_cast<std::size_t>(capacity));
+    if (Needed <= capacity_)
+        return;
+    const int capacity = (Needed + RirDefaultCapacity - 1) / RirDefaultCapacity * RirDefaultCapacity;
+    // The block keeps the values and reads as zero beyond them, as a resized array would.
+    storage_.Resize(static_cast<std::size_t>(capacity) * sizeof(double));
+    values_ = static_cast<double*>(storage_.Data());
+    capacity_ = capacity;
 }
 
 int TChartValueList::AddChartValue(double Value)
@@ -133,10 +134,10 @@ int TChartValueList::AddChartValue()
     // Room first: a count set beyond the storage must not be read past its end.
     Grow(Count_ + 1);
     const bool append = FOrder == loNone || Count_ == 0
-        || (FOrder == loAscending && PendingValue >= values_[static_cast<std::size_t>(Count_ - 1)])
-        || (FOrder == loDescending && PendingValue <= values_[static_cast<std::size_t>(Count_ - 1)]);
+        || (FOrder == loAscending && PendingValue >= values_[Count_ - 1])
+        || (FOrder == loDescending && PendingValue <= values_[Count_ - 1]);
     if (append) {
-        values_[static_cast<std::size_t>(Count_)] = PendingValue;
+        values_[Count_] = PendingValue;
         const int index = Count_++;
         // A recording adds one value per tick and asks for the extremes after each: figures that
         // were current take in the new last value alone, in the order a full pass would, instead
@@ -149,14 +150,14 @@ int TChartValueList::AddChartValue()
     // value equal to it, so equal values keep the order in which they came.
     int t = Count_ - 1;
     if (FOrder == loAscending)
-        while (t >= 0 && values_[static_cast<std::size_t>(t)] > PendingValue)
+        while (t >= 0 && values_[t] > PendingValue)
             --t;
     else
-        while (t >= 0 && values_[static_cast<std::size_t>(t)] < PendingValue)
+        while (t >= 0 && values_[t] < PendingValue)
             --t;
     const int index = t + 1;
-    std::copy_backward(values_.begin() + index, values_.begin() + Count_, values_.begin() + Count_ + 1);
-    values_[static_cast<std::size_t>(index)] = PendingValue;
+    std::copy_backward(values_ + index, values_ + Count_, values_ + Count_ + 1);
+    values_[index] = PendingValue;
     ++Count_;
     return index;
 }
@@ -164,8 +165,8 @@ int TChartValueList::AddChartValue()
 void TChartValueList::InsertChartValue(int Index, double Value)
 {
     Grow(Count_ + 1);
-    std::copy_backward(values_.begin() + Index, values_.begin() + Count_, values_.begin() + Count_ + 1);
-    values_[static_cast<std::size_t>(Index)] = Value;
+    std::copy_backward(values_ + Index, values_ + Count_, values_ + Count_ + 1);
+    values_[Index] = Value;
     ++Count_;
     StatsStale = true;
 }
@@ -175,7 +176,7 @@ void TChartValueList::AppendValues(const double* Values, int Quantity)
     if (Quantity <= 0)
         return;
     Grow(Count_ + Quantity);
-    std::copy(Values, Values + Quantity, values_.begin() + Count_);
+    std::copy(Values, Values + Quantity, values_ + Count_);
     Count_ += Quantity;
     StatsStale = true;
 }
@@ -188,7 +189,7 @@ void TChartValueList::Delete(int Index)
         return;
     --Count_;
     if (Index < Count_)
-        std::copy(values_.begin() + Index + 1, values_.begin() + Count_ + 1, values_.begin() + Index);
+        std::copy(values_ + Index + 1, values_ + Count_ + 1, values_ + Index);
     StatsStale = true;
 }
 
@@ -198,21 +199,22 @@ void TChartValueList::Delete(int Start, int Quantity)
         ValueListAssert("Quantity of data to delete must be less than Count.");
     Count_ -= Quantity;
     if (Start < Count_)
-        std::copy(
-            values_.begin() + Start + Quantity, values_.begin() + Count_ + Quantity, values_.begin() + Start);
+        std::copy(values_ + Start + Quantity, values_ + Count_ + Quantity, values_ + Start);
     StatsStale = true;
 }
 
 void TChartValueList::ClearValues()
 {
     Count_ = 0;
-    values_ = {};
+    storage_.Clear();
+    values_ = nullptr;
+    capacity_ = 0;
     StatsStale = true;
 }
 
 void TChartValueList::SetValue(int Index, double Value)
 {
-    values_[static_cast<std::size_t>(Index)] = Value;
+    values_[Index] = Value;
     StatsStale = true;
     if (FOwner)
         FOwner->NotifyValue(veModify, Index);
@@ -241,7 +243,7 @@ int TChartValueList::Locate(double Value) const
 int TChartValueList::Locate(double Value, int FirstIndex, int LastIndex) const
 {
     for (int i = std::max(FirstIndex, 0); i <= LastIndex && i < Count_; ++i)
-        if (values_[static_cast<std::size_t>(i)] == Value)
+        if (values_[i] == Value)
             return i;
     return -1;
 }
@@ -275,7 +277,7 @@ void TChartValueList::RecalcStats(int Start)
             from = 1;
         }
         for (int i = from; i < Count_; ++i) {
-            const double v = values_[static_cast<std::size_t>(i)];
+            const double v = values_[i];
             if (v < FMinValue)
                 FMinValue = v;
             else if (v > FMaxValue)
@@ -324,7 +326,7 @@ double TChartValueList::Range()
 
 void TChartValueList::Exchange(int A, int B)
 {
-    std::swap(values_[static_cast<std::size_t>(A)], values_[static_cast<std::size_t>(B)]);
+    std::swap(values_[A], values_[B]);
     StatsStale = true;
     if (FOwner)
         FOwner->NotifyValue(veModify, A);
@@ -333,7 +335,7 @@ void TChartValueList::Exchange(int A, int B)
 void TChartValueList::FillSequence()
 {
     for (int i = 0; i < Count_; ++i)
-        values_[static_cast<std::size_t>(i)] = i;
+        values_[i] = i;
     StatsStale = true;
     if (FOwner)
         FOwner->NotifyValue(veModify, 0);
@@ -342,7 +344,7 @@ void TChartValueList::FillSequence()
 void TChartValueList::Scroll()
 {
     if (Count_ >= 1)
-        std::rotate(values_.begin(), values_.begin() + 1, values_.begin() + Count_);
+        std::rotate(values_, values_ + 1, values_ + Count_);
 }
 
 void TChartValueList::Sort()
@@ -357,8 +359,8 @@ void TChartValueList::Sort()
 
 int TChartValueList::CompareValueIndex(int A, int B) const
 {
-    const double a = values_[static_cast<std::size_t>(A)];
-    const double b = values_[static_cast<std::size_t>(B)];
+    const double a = values_[A];
+    const double b = values_[B];
     const int result = a < b ? -1 : (a > b ? 1 : 0);
     return FOrder == loDescending ? -result : result;
 }

@@ -6,6 +6,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Classes.h"
+#include "platform/system/GrowingBlock.h"
 
 #include <vector>
 
@@ -102,12 +103,12 @@ public:
     void AppendValues(const double* Values, int Quantity);
 
     // Indexes are not checked: callers keep them within 0..Count-1.
-    double GetValue(int Index) const { return values_[static_cast<std::size_t>(Index)]; }
+    double GetValue(int Index) const { return values_[Index]; }
     void SetValue(int Index, double Value);
     // SetValue without telling the owner series.
     void StoreValue(int Index, double Value)
     {
-        values_[static_cast<std::size_t>(Index)] = Value;
+        values_[Index] = Value;
         StatsStale = true;
     }
     double operator[](int Index) const { return GetValue(Index); }
@@ -118,7 +119,7 @@ public:
     void SetCount(int Value);
     int Count() const { return GetCount(); }
     // Length of the storage, of which the first Count entries are in use.
-    int Capacity() const { return static_cast<int>(values_.size()); }
+    int Capacity() const { return capacity_; }
 
     // First index in First..Last holding exactly Value; -1 when none.
     int Locate(double Value) const;
@@ -179,7 +180,11 @@ private:
     AnsiString FValueSource;
     bool FDefaultDateTime = false;
     int Count_ = 0;
-    std::vector<double> values_;
+    // The storage: Capacity values, those past Count zero unless a count set back left them.
+    // values_ points into storage_, or is null while nothing is stored.
+    int capacity_ = 0;
+    double* values_ = nullptr;
+    TGrowingBlock storage_;
 };
 
 // The labels of the points of a series by point index. The list may be shorter than the series:

@@ -75,6 +75,16 @@ TEST_F(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
     EXPECT_EQ(list->Capacity(), 2000);
     EXPECT_EQ(list->Count(), 1001);
     EXPECT_EQ(list->Last(), 1000);
+    // A day of points, far past the first steps: nothing is lost on the way, and a count set beyond
+    // the points reads zeros up to the capacity.
+    for (int i = 1001; i < 86400; ++i)
+        list->AddChartValue(i);
+    EXPECT_EQ(list->Capacity(), 87000);
+    for (int i : {0, 999, 1000, 8191, 8192, 65535, 86399})
+        EXPECT_EQ(list->GetValue(i), i);
+    list->SetCount(87000);
+    EXPECT_EQ(list->GetValue(86400), 0);
+    EXPECT_EQ(list->GetValue(86999), 0);
     list->ClearValues();
     EXPECT_EQ(list->Capacity(), 0);
     EXPECT_EQ(list->Count(), 0);

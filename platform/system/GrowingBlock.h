@@ -1,0 +1,38 @@
+#pragma once
+
+// A block of bytes for an array that grows by appending, such as a column of a day of readings.
+//
+// A small block lives on the heap. A large one is mapped straight from the system: growing it
+// moves its pages instead of copying them, and address space reserved ahead takes no memory until
+// it is written. A heap block that grows by copying leaves every smaller copy behind in the middle
+// of the heap, where it stays resident. A large block given up is kept for the next one, up to a
+// limit, as the heap keeps what is freed.
+
+#include <cstddef>
+
+class TGrowingBlock {
+public:
+    TGrowingBlock() = default;
+    ~TGrowingBlock() { Clear(); }
+    TGrowingBlock(const TGrowingBlock&) = delete;
+    TGrowingBlock& operator=(const TGrowingBlock&) = delete;
+
+    void* Data() const { return data_; }
+    // The bytes in use: the length last given to Resize.
+    std::size_t Size() const { return size_; }
+    // Makes the block Bytes long, keeping its first bytes; bytes that were not in use before read
+    // as zero. Raises std::bad_alloc when the system has no room.
+    void Resize(std::size_t Bytes);
+    // Gives the memory back; Size is 0 afterwards.
+    void Clear();
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+    // Bytes allocated or mapped (at least size_); mapped_ says which.
+    std::size_t reserved_ = 0;
+    bool mapped_ = false;
+};
+
+// Bytes in use in the mapped blocks of the whole program, for memory accounting.
+std::size_t MappedBlockBytes();

@@ -1,0 +1,91 @@
+#include "platform/system/GrowingBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Whether the bytes From..To-1 of the block all equal Value.
+bool AllEqual(const TGrowingBlock& block, std::size_t From, std::size_t To, unsigned char Value)
+{
+    const auto* bytes = static_cast<const unsigned char*>(block.Data());
+    for (std::size_t i = From; i < To; ++i)
+        if (bytes[i] != Value)
+            return false;
+    return true;
+}
+
+// A block grown in steps, from the heap into a mapping and on, keeps what was written and reads as
+// zero beyond it, also where a longer use of the same bytes left something behind.
+TEST(GrowingBlockTest, KeepsContentsAndReadsZeroBeyond)
+{
+    TGrowingBlock block;
+    EXPECT_EQ(block.Size(), 0U);
+    EXPECT_EQ(block.Data(), nullptr);
+    std::size_t written = 0;
+    unsigned char mark = 1;
+    // Steps across the heap, the change to a mapping, moves of the mapping and growth inside it.
+    for (const std::size_t size : {100U, 8000U, 60000U, 70000U, 140000U, 150000U, 700000U, 3000000U}) {
+        block.Resize(size);
+        ASSERT_EQ(block.Size(), size);
+        EXPECT_TRUE(AllEqual(block, written, size, 0)) << size;
+        // Each step's bytes carry their own mark, so that a lost or shifted copy shows.
+        std::memset(static_cast<char*>(block.Data()) + written, mark, size - written);
+        std::size_t from = 0;
+        unsigned char expected = 1;
+        for (const std::size_t end : {100U, 8000U, 60000U, 70000U, 140000U, 150000U, 700000U, 3000000U}) {
+            if (end > size)
+                break;
+            EXPECT_TRUE(AllEqual(block, from, end, expected)) << "after " << size << ": bytes up to " << end;
+            from = end;
+            ++expected;
+        }
+        written = size;
+        ++mark;
+    }
+    // Shorter, then longer again: the bytes given up come back as zero.
+    for (const std::size_t shorter : {200000U, 1000U}) {
+        block.Resize(shorter);
+        block.Resize(written);
+        EXPECT_TRUE(AllEqual(block, shorter, written, 0)) << shorter;
+        std::memset(block.Data(), 7, written);
+    }
+    block.Clear();
+    EXPECT_EQ(block.Size(), 0U);
+    EXPECT_EQ(block.Data(), nullptr);
+}
+
+// A mapping given up and taken by the next block brings none of its old bytes along, and the count
+// of mapped bytes follows the blocks in use.
+TEST(GrowingBlockTest, MappingsGivenUpComeBackEmpty)
+{
+    const std::size_t before = MappedBlockBytes();
+    std::vector<TGrowingBlock> blocks(4);
+    for (TGrowingBlock& block : blocks) {
+        block.Resize(1000);
+        block.Resize(500000);
+        std::memset(block.Data(), 0xA5, block.Size());
+    }
+    EXPECT_EQ(MappedBlockBytes(), before + 4 * 500000);
+    for (TGrowingBlock& block : blocks)
+        block.Clear();
+    EXPECT_EQ(MappedBlockBytes(), before);
+    for (TGrowingBlock& block : blocks) {
+        block.Resize(1000);
+        block.Resize(300000);
+        EXPECT_TRUE(AllEqual(block, 0, block.Size(), 0));
+        block.Resize(500000);
+        EXPECT_TRUE(AllEqual(block, 0, block.Size(), 0));
+    }
+    EXPECT_EQ(MappedBlockBytes(), before + 4 * 500000);
+    blocks.clear();
+    EXPECT_EQ(MappedBlockBytes(), before);
+    // A heap block counts for nothing.
+    TGrowingBlock small;
+    small.Resize(1000);
+    EXPECT_EQ(MappedBlockBytes(), before);
+}
+
+} // namespace
