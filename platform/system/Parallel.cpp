@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -97,4 +98,11 @@ void ParallelFor(int Count, const std::function<void(int)>& Body)
 void SetParallelHelpers(int Count)
 {
     MaxHelpers.store(Count);
+}
+
+int ParallelHelpersAtMost()
+{
+    const int pool = std::max(0, QThreadPool::globalInstance()->maxThreadCount());
+    const int most = MaxHelpers.load();
+    return most < 0 ? pool : std::min(most, pool);
 }

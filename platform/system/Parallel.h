@@ -13,3 +13,7 @@ void ParallelFor(int Count, const std::function<void(int)>& Body);
 // At most Count helper threads per call from now on (0: the caller works alone); a negative Count
 // lets every free pool thread help, which is the default.
 void SetParallelHelpers(int Count);
+
+// The most helper threads a call may have at the moment: the pool's size, or less after
+// SetParallelHelpers. Work that is cut into pieces for the threads can cut no more than it needs.
+int ParallelHelpersAtMost();

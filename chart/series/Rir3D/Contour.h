@@ -84,9 +84,10 @@ private:
     void Insert(const EndEntry& E);
     // Calls Visit for every current end entered in the cells within 0.001 of the point.
     template <class Visit> void ForEachEndNear(const Around& Cells, Visit&& V) const;
-    // Merges into line S, whose end (Last: its last point) just grew, the first other line whose
-    // end among Near (the entries in the cells around the new end) meets it.
-    void JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near);
+    // Merges into line S, whose end (Last: its last point) just grew and is not entered yet, the
+    // first other line whose end among Near (the entries in the cells around the new end) meets
+    // it, and enters both ends of S. False, with nothing entered, when no line meets it.
+    bool JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near);
 
     std::vector<Node> FNodes;
     std::vector<Line> FLines;

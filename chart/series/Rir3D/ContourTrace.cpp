@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <thread>
 
 // ---------------------------------------------------------------------------------------------------
 // Joining segments into polylines
@@ -276,11 +275,11 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
         line.First = node;
         line.FirstKey = key;
     }
-    Enter(best, last);
-    JoinAfterGrowth(best, last, growsB ? FNearB : FNearA);
+    if (!JoinAfterGrowth(best, last, growsB ? FNearB : FNearA))
+        Enter(best, last);
 }
 
-void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near)
+bool TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near)
 {
     const Line& grown = FLines[static_cast<std::size_t>(S)];
     const TLevelPoint p = At(Last ? grown.Last : grown.First);
@@ -301,11 +300,10 @@ void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<End
         }
     }
     if (other == -1)
-        return;
+        return false;
     Leave(other, false);
     Leave(other, true);
-    Leave(S, false);
-    Leave(S, true);
+    Leave(S, !Last);
     Line& s = FLines[static_cast<std::size_t>(S)];
     Line& t = FLines[static_cast<std::size_t>(other)];
     // T loses the point that meets S; the point next to it joins S's grown end, and T's far end
@@ -329,6 +327,7 @@ void TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<End
     t.Alive = false;
     Enter(S, false);
     Enter(S, true);
+    return true;
 }
 
 TLevelSegments TContourLevelLines::Take()
@@ -460,105 +459,98 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
     if (numX < 2 || numZ < 2)
         return result;
     const TCustom3DGridSeries* grid = Series;
-    // The point indexes and values of the corners of cell (x, z); false when a corner has no point.
-    struct Corners {
-        int C[4];
-        double Y[4];
+
+    // The levels that are numbers, in order of value (equal ones in the order given); a level that
+    // is not a number meets no cell.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isnan(Levels[i]))
+            order.push_back(i);
+    if (order.empty())
+        return result;
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Levels[a] < Levels[b]; });
+    std::vector<double> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order)
+        sorted.push_back(Levels[i]);
+
+    // Which of the sorted levels each cell spans, found once for all: from the first level not
+    // below its lowest corner to the last not above its highest. A cell with a corner without a
+    // point, or without a usable value, spans none: the lines break there.
+    struct Span {
+        std::uint32_t First = 0;
+        std::uint32_t End = 0;
     };
-    const auto read = [&](int x, int z, Corners& c) {
-        c.C[0] = grid->GridIndex(x, z);
-        c.C[1] = grid->GridIndex(x + 1, z);
-        c.C[2] = grid->GridIndex(x + 1, z + 1);
-        c.C[3] = grid->GridIndex(x, z + 1);
-        if (c.C[0] == -1 || c.C[1] == -1 || c.C[2] == -1 || c.C[3] == -1)
+    const auto corners = [&](int x, int z, int(&c)[4], double(&y)[4]) {
+        c[0] = grid->GridIndex(x, z);
+        c[1] = grid->GridIndex(x + 1, z);
+        c[2] = grid->GridIndex(x + 1, z + 1);
+        c[3] = grid->GridIndex(x, z + 1);
+        if (c[0] == -1 || c[1] == -1 || c[2] == -1 || c[3] == -1)
             return false;
         for (int i = 0; i < 4; ++i)
-            c.Y[i] = ys->GetValue(c.C[i]);
-        return true;
+            y[i] = ys->GetValue(c[i]);
+        return std::isfinite(y[0]) && std::isfinite(y[1]) && std::isfinite(y[2]) && std::isfinite(y[3]);
     };
-
-    // The levels that are numbers, in order of value; a level that is not a number meets no cell.
-    std::vector<double> sorted;
-    for (double l : Levels)
-        if (!std::isnan(l))
-            sorted.push_back(l);
-    std::sort(sorted.begin(), sorted.end());
-    // For every cell, in the order the cells are traced, the places in that order of the levels it
-    // spans: from the first level not below its lowest corner to the last not above its highest.
-    // Each level then passes over the cells it misses on this small table alone. The threads that
-    // trace the levels fill it first, a row of cells at a time, each taking the next row nobody
-    // took.
-    constexpr std::size_t MostRanked = std::numeric_limits<std::uint16_t>::max();
-    const bool ranked = sorted.size() < MostRanked;
-    const int rows = numZ - 1;
-    const std::size_t perRow = static_cast<std::size_t>(numX - 1);
-    std::vector<std::array<std::uint16_t, 2>> spans(ranked ? perRow * static_cast<std::size_t>(rows) : 0);
-    std::atomic<int> nextRow {0};
-    std::atomic<int> rowsDone {0};
-    const auto fillSpans = [&] {
-        for (int row = nextRow.fetch_add(1); row < rows; row = nextRow.fetch_add(1)) {
-            const int z = row + 1;
-            std::array<std::uint16_t, 2>* span = spans.data() + static_cast<std::size_t>(row) * perRow;
-            for (int x = 1; x <= numX - 1; ++x, ++span) {
-                Corners c;
-                if (!read(x, z, c)) {
-                    *span = {0, 0};
+    std::vector<Span> spans(static_cast<std::size_t>(numX - 1) * static_cast<std::size_t>(numZ - 1));
+    {
+        std::size_t cell = 0;
+        for (int z = 1; z <= numZ - 1; ++z)
+            for (int x = 1; x <= numX - 1; ++x, ++cell) {
+                int c[4];
+                double y[4];
+                if (!corners(x, z, c, y))
                     continue;
-                }
-                const double lo = std::min(std::min(c.Y[0], c.Y[1]), std::min(c.Y[2], c.Y[3]));
-                const double hi = std::max(std::max(c.Y[0], c.Y[1]), std::max(c.Y[2], c.Y[3]));
-                *span = {static_cast<std::uint16_t>(
-                             std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
-                    static_cast<std::uint16_t>(
+                const double lo = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+                const double hi = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+                spans[cell] = Span {static_cast<std::uint32_t>(
+                                        std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
+                    static_cast<std::uint32_t>(
                         std::upper_bound(sorted.begin(), sorted.end(), hi) - sorted.begin())};
             }
-            rowsDone.fetch_add(1, std::memory_order_release);
-        }
-        // The rows others are still filling take a moment only.
-        while (rowsDone.load(std::memory_order_acquire) < rows)
-            std::this_thread::yield();
-    };
-    // Each level has lines of its own, so the levels are traced apart, side by side.
-    ParallelFor(static_cast<int>(count), [&](int Index) {
-        const double l = Levels[static_cast<std::size_t>(Index)];
-        if (ranked)
-            fillSpans();
-        if (std::isnan(l))
-            return;
-        // Any place of the level's value among the sorted levels: equal levels span the same cells.
-        const std::size_t place
-            = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), l) - sorted.begin());
-        TContourLevelLines lines;
+    }
+
+    // Each level has lines of its own, and each level meets the cells in the same order whatever
+    // the others do. So the levels are traced in groups side by side, as many groups as there may be
+    // threads, and each group passes over the cells once: a cell is read once for all the levels of
+    // the group that it spans, and a level passes over no cell it misses.
+    const std::size_t groups
+        = std::min(sorted.size(), static_cast<std::size_t>(1 + std::max(0, ParallelHelpersAtMost())));
+    ParallelFor(static_cast<int>(groups), [&](int Group) {
+        const auto group = static_cast<std::size_t>(Group);
+        // Places group, group + groups, ... of the sorted levels; place p has lines[p / groups].
+        std::vector<TContourLevelLines> lines((sorted.size() - group + groups - 1) / groups);
         std::array<Vertex, 5> v;
         std::size_t cell = 0;
         for (int z = 1; z <= numZ - 1; ++z)
             for (int x = 1; x <= numX - 1; ++x, ++cell) {
-                if (ranked && !(spans[cell][0] <= place && place < spans[cell][1]))
+                const Span span = spans[cell];
+                // The group's first place in the span.
+                std::size_t place = span.First + (group + groups - span.First % groups) % groups;
+                if (place >= span.End)
                     continue;
-                Corners c;
-                if (!read(x, z, c))
-                    continue;
-                const double lo = std::min(std::min(c.Y[0], c.Y[1]), std::min(c.Y[2], c.Y[3]));
-                const double hi = std::max(std::max(c.Y[0], c.Y[1]), std::max(c.Y[2], c.Y[3]));
-                if (!(lo <= l && l <= hi))
-                    continue;
-                // A corner without a usable value breaks the lines there, as a missing corner does.
-                if (!std::isfinite(c.Y[0]) || !std::isfinite(c.Y[1]) || !std::isfinite(c.Y[2])
-                    || !std::isfinite(c.Y[3]))
-                    continue;
-                const double x0 = xs->GetValue(c.C[0]);
-                const double x1 = xs->GetValue(c.C[1]);
-                const double z0 = zs->GetValue(c.C[0]);
-                const double z3 = zs->GetValue(c.C[3]);
-                v[0] = Vertex {
-                    TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2}, (c.Y[0] + c.Y[1] + c.Y[2] + c.Y[3]) / 4 - l};
-                v[1] = Vertex {TLevelPoint {x0, z0}, c.Y[0] - l};
-                v[2] = Vertex {TLevelPoint {x1, z0}, c.Y[1] - l};
-                v[3] = Vertex {TLevelPoint {x1, z3}, c.Y[2] - l};
-                v[4] = Vertex {TLevelPoint {x0, z3}, c.Y[3] - l};
-                ContourCell(v, lines);
+                int c[4];
+                double y[4];
+                corners(x, z, c, y);
+                const double x0 = xs->GetValue(c[0]);
+                const double x1 = xs->GetValue(c[1]);
+                const double z0 = zs->GetValue(c[0]);
+                const double z3 = zs->GetValue(c[3]);
+                const TLevelPoint centre {(x0 + x1) / 2, (z0 + z3) / 2};
+                const double mean = (y[0] + y[1] + y[2] + y[3]) / 4;
+                for (; place < span.End; place += groups) {
+                    const double l = sorted[place];
+                    v[0] = Vertex {centre, mean - l};
+                    v[1] = Vertex {TLevelPoint {x0, z0}, y[0] - l};
+                    v[2] = Vertex {TLevelPoint {x1, z0}, y[1] - l};
+                    v[3] = Vertex {TLevelPoint {x1, z3}, y[2] - l};
+                    v[4] = Vertex {TLevelPoint {x0, z3}, y[3] - l};
+                    ContourCell(v, lines[place / groups]);
+                }
             }
-        result[static_cast<std::size_t>(Index)] = lines.Take();
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            result[order[group + k * groups]] = lines[k].Take();
     });
     return result;
 }
