@@ -59,7 +59,7 @@ void TChartAxis::AdjustMaxMinRect(const TRect& R)
     const int s0 = StartPixel;
     const int e0 = EndPixel;
     StartPixel = AddPixels(StartPixel, a);
-    EndPixel = AddPixels(EndPixel, -b);
+    EndPixel = AddPixels(EndPixel, -std::int64_t(b));
     AxisSize = EndPixel - StartPixel;
     // The old ends under the narrowed mapping: the old limits now lie a and b pixels inside.
     const double atStart = CalcPosPoint(s0);
