@@ -120,6 +120,14 @@ void BM_ContourTraceOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ContourTraceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ContourTraceOnlyOneThread(benchmark::State& state)
+{
+    SetParallelHelpers(0);
+    BM_ContourTraceOnly(state);
+    SetParallelHelpers(-1);
+}
+BENCHMARK(BM_ContourTraceOnlyOneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The lines of the polylines the series traced, in the pixels of its last drawing, each level in its
 // colour.
 void BM_QPainterContourLines(benchmark::State& state)

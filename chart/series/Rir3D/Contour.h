@@ -49,21 +49,24 @@ private:
         TLevelPoint P;
         int Next[2] = {-1, -1};
     };
-    // A line runs from node First to node Last; its ends' hash keys are kept with it.
+    // A line runs from node First to node Last; copies of its end points and their hash keys are
+    // kept with it, so that a search reads the line alone.
     struct Line {
-        int First = -1;
-        int Last = -1;
+        TLevelPoint FirstP;
+        TLevelPoint LastP;
         std::uint64_t FirstKey = 0;
         std::uint64_t LastKey = 0;
+        int First = -1;
+        int Last = -1;
+        // Its points.
+        int Count = 0;
         bool Alive = true;
     };
-    // The current end of a line, in a slot of an open-addressing table; Line -1 marks an empty
-    // slot.
+    // The current end of a line in a slot of an open-addressing table: End is 2 * line + 1 for
+    // its last point, 2 * line for its first; -1 marks an empty slot.
     struct EndEntry {
         std::uint64_t Key = 0;
-        int Line = -1;
-        bool Last = false;
-        TLevelPoint At;
+        int End = -1;
     };
     // The cells of the hash around a point, and the point's own cell's key.
     struct Around {
@@ -74,7 +77,6 @@ private:
     static std::uint64_t Key(std::int64_t CX, std::int64_t CZ);
     static Around AroundOf(const TLevelPoint& P);
     Around CachedAroundOf(const TLevelPoint& P);
-    const TLevelPoint& At(int NodeIndex) const { return FNodes[static_cast<std::size_t>(NodeIndex)].P; }
     int NewNode(const TLevelPoint& P);
     void Link(int A, int B);
     void Unlink(int A, int B);
@@ -82,19 +84,21 @@ private:
     void Enter(int LineIndex, bool Last);
     void Leave(int LineIndex, bool Last);
     void Insert(const EndEntry& E);
-    // Calls Visit for every current end entered in the cells within 0.001 of the point.
+    void Grow();
+    // Calls Visit with every current end (2 * line + last) entered in the cells within 0.001 of
+    // the point.
     template <class Visit> void ForEachEndNear(const Around& Cells, Visit&& V) const;
     // Merges into line S, whose end (Last: its last point) just grew and is not entered yet, the
-    // first other line whose end among Near (the entries in the cells around the new end) meets
-    // it, and enters both ends of S. False, with nothing entered, when no line meets it.
-    bool JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near);
+    // first other line whose end among Near (the ends in the cells around the new end) meets it,
+    // and enters both ends of S. False, with nothing entered, when no line meets it.
+    bool JoinAfterGrowth(int S, bool Last, const std::vector<int>& Near);
 
     std::vector<Node> FNodes;
     std::vector<Line> FLines;
     std::vector<EndEntry> FEnds;
-    // The entries found around the two points of the segment being added.
-    std::vector<EndEntry> FNearA;
-    std::vector<EndEntry> FNearB;
+    // The ends found around the two points of the segment being added.
+    std::vector<int> FNearA;
+    std::vector<int> FNearB;
     std::size_t FEndCount = 0;
     // Slot = key >> FShift: the table's top bits address it.
     int FShift = 64;

@@ -113,50 +113,52 @@ void TContourLevelLines::Insert(const EndEntry& E)
 {
     const std::size_t mask = FEnds.size() - 1;
     std::size_t slot = static_cast<std::size_t>(E.Key >> FShift);
-    while (FEnds[slot].Line != -1)
+    while (FEnds[slot].End != -1)
         slot = (slot + 1) & mask;
     FEnds[slot] = E;
     ++FEndCount;
+}
+
+void TContourLevelLines::Grow()
+{
+    std::vector<EndEntry> old(std::max<std::size_t>(256, 2 * FEnds.size()));
+    old.swap(FEnds);
+    int bits = 0;
+    while ((std::size_t {1} << bits) < FEnds.size())
+        ++bits;
+    FShift = 64 - bits;
+    FEndCount = 0;
+    for (const EndEntry& e : old)
+        if (e.End != -1)
+            Insert(e);
 }
 
 void TContourLevelLines::Enter(int LineIndex, bool Last)
 {
     // The table holds the current ends only and stays at most a quarter full, so that searches
     // for empty cells end soon.
-    if (4 * (FEndCount + 1) > FEnds.size()) {
-        std::vector<EndEntry> old(std::max<std::size_t>(256, 2 * FEnds.size()));
-        old.swap(FEnds);
-        int bits = 0;
-        while ((std::size_t {1} << bits) < FEnds.size())
-            ++bits;
-        FShift = 64 - bits;
-        FEndCount = 0;
-        for (const EndEntry& e : old)
-            if (e.Line != -1)
-                Insert(e);
-    }
+    if (4 * (FEndCount + 1) > FEnds.size())
+        Grow();
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    Insert(Last ? EndEntry {line.LastKey, LineIndex, true, At(line.Last)}
-                : EndEntry {line.FirstKey, LineIndex, false, At(line.First)});
+    Insert(EndEntry {Last ? line.LastKey : line.FirstKey, 2 * LineIndex + (Last ? 1 : 0)});
 }
 
 void TContourLevelLines::Leave(int LineIndex, bool Last)
 {
     const Line& line = FLines[static_cast<std::size_t>(LineIndex)];
-    const std::uint64_t key = Last ? line.LastKey : line.FirstKey;
+    const int end = 2 * LineIndex + (Last ? 1 : 0);
     const std::size_t mask = FEnds.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(key >> FShift);
-    while (FEnds[slot].Line != -1
-        && !(FEnds[slot].Line == LineIndex && FEnds[slot].Last == Last && FEnds[slot].Key == key))
+    std::size_t slot = static_cast<std::size_t>((Last ? line.LastKey : line.FirstKey) >> FShift);
+    while (FEnds[slot].End != -1 && FEnds[slot].End != end)
         slot = (slot + 1) & mask;
-    if (FEnds[slot].Line == -1)
+    if (FEnds[slot].End == -1)
         return;
     // Entries after the hole that could live in it move back, so that no search stops early.
     std::size_t hole = slot;
     std::size_t next = slot;
     while (true) {
         next = (next + 1) & mask;
-        if (FEnds[next].Line == -1)
+        if (FEnds[next].End == -1)
             break;
         const std::size_t home = static_cast<std::size_t>(FEnds[next].Key >> FShift);
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
@@ -174,13 +176,14 @@ template <class Visit> void TContourLevelLines::ForEachEndNear(const Around& Cel
     if (FEnds.empty())
         return;
     const std::size_t mask = FEnds.size() - 1;
+    const EndEntry* ends = FEnds.data();
     for (std::int64_t cx = Cells.X0; cx <= Cells.X1; ++cx)
         for (std::int64_t cz = Cells.Z0; cz <= Cells.Z1; ++cz) {
             const std::uint64_t key = Key(cx, cz);
-            for (std::size_t slot = static_cast<std::size_t>(key >> FShift); FEnds[slot].Line != -1;
+            for (std::size_t slot = static_cast<std::size_t>(key >> FShift); ends[slot].End != -1;
                  slot = (slot + 1) & mask)
-                if (FEnds[slot].Key == key)
-                    V(FEnds[slot]);
+                if (ends[slot].Key == key)
+                    V(ends[slot].End);
         }
 }
 
@@ -196,22 +199,19 @@ bool Meets(const TLevelPoint& A, const TLevelPoint& B)
         && std::fabs(A.Z - B.Z) <= TContourLevelLines::Tolerance;
 }
 
-// Which of the four end distances counts for a line: the last of the smallest ones, when it is
-// within the tolerance; -1 when none does.
-int CountingDistance(const std::array<double, 4>& D)
+// Which of the distances A-F, B-F, A-L, B-L between a segment's points and a line's ends counts
+// for the line: the last of the smallest ones, when it is within the tolerance (distances that are
+// no number count for nothing); -1 when none does.
+int CountingDistance(const TLevelPoint& A, const TLevelPoint& B, const TLevelPoint& F, const TLevelPoint& L)
 {
+    const double d[4] = {Manhattan(A, F), Manhattan(B, F), Manhattan(A, L), Manhattan(B, L)};
     int result = -1;
-    for (int i = 0; i < 4; ++i) {
-        const double d = D[static_cast<std::size_t>(i)];
-        if (!(d <= TContourLevelLines::Tolerance))
-            continue;
-        bool smallest = true;
-        for (int k = 0; k < 4; ++k)
-            if (k != i && d > D[static_cast<std::size_t>(k)])
-                smallest = false;
-        if (smallest)
+    double smallest = TContourLevelLines::Tolerance;
+    for (int i = 0; i < 4; ++i)
+        if (d[i] <= smallest) {
+            smallest = d[i];
             result = i;
-    }
+        }
     return result;
 }
 } // namespace
@@ -222,37 +222,37 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
     // would find first.
     int best = -1;
     int bestCase = -1;
-    auto consider = [&](const EndEntry& e) {
-        if (best != -1 && e.Line >= best)
+    auto consider = [&](int End) {
+        const int index = End >> 1;
+        // Unsigned: no line comes after none.
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(best))
             return;
-        const Line& line = FLines[static_cast<std::size_t>(e.Line)];
-        const TLevelPoint& f = At(line.First);
-        const TLevelPoint& l = At(line.Last);
-        const int c = CountingDistance({Manhattan(A, f), Manhattan(B, f), Manhattan(A, l), Manhattan(B, l)});
+        const Line& line = FLines[static_cast<std::size_t>(index)];
+        const int c = CountingDistance(A, B, line.FirstP, line.LastP);
         if (c >= 0) {
-            best = e.Line;
+            best = index;
             bestCase = c;
         }
     };
     const Around aroundA = CachedAroundOf(A);
     const Around aroundB = CachedAroundOf(B);
     // The ends near the new end are kept for the merge that follows: only the growing line's own
-    // entries change in between, and the merge passes over those.
+    // ends change in between, and the merge passes over those.
     FNearA.clear();
     FNearB.clear();
-    ForEachEndNear(aroundA, [&](const EndEntry& e) {
-        FNearA.push_back(e);
-        consider(e);
+    ForEachEndNear(aroundA, [&](int End) {
+        FNearA.push_back(End);
+        consider(End);
     });
-    ForEachEndNear(aroundB, [&](const EndEntry& e) {
-        FNearB.push_back(e);
-        consider(e);
+    ForEachEndNear(aroundB, [&](int End) {
+        FNearB.push_back(End);
+        consider(End);
     });
     if (best == -1) {
         const int a = NewNode(A);
         const int b = NewNode(B);
         Link(a, b);
-        FLines.push_back(Line {a, b, aroundA.Key, aroundB.Key, true});
+        FLines.push_back(Line {A, B, aroundA.Key, aroundB.Key, a, b, 2, true});
         const int index = static_cast<int>(FLines.size()) - 1;
         Enter(index, false);
         Enter(index, true);
@@ -263,39 +263,46 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
     // Cases 0 and 2 meet A, so B is the new end; 1 and 3 meet B.
     const bool growsB = bestCase == 0 || bestCase == 2;
     Leave(best, last);
-    const int node = NewNode(growsB ? B : A);
+    const TLevelPoint& p = growsB ? B : A;
+    const int node = NewNode(p);
     Line& line = FLines[static_cast<std::size_t>(best)];
     const std::uint64_t key = growsB ? aroundB.Key : aroundA.Key;
+    ++line.Count;
     if (last) {
         Link(line.Last, node);
         line.Last = node;
+        line.LastP = p;
         line.LastKey = key;
     } else {
         Link(line.First, node);
         line.First = node;
+        line.FirstP = p;
         line.FirstKey = key;
     }
     if (!JoinAfterGrowth(best, last, growsB ? FNearB : FNearA))
         Enter(best, last);
 }
 
-bool TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<EndEntry>& Near)
+bool TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<int>& Near)
 {
     const Line& grown = FLines[static_cast<std::size_t>(S)];
-    const TLevelPoint p = At(Last ? grown.Last : grown.First);
+    const TLevelPoint p = Last ? grown.LastP : grown.FirstP;
     // The first other line (in creation order) whose first point, or failing that whose last
     // point, P meets.
     int other = -1;
     bool atFirst = false;
-    for (const EndEntry& e : Near) {
-        if (e.Line == S || (other != -1 && e.Line > other))
+    for (const int end : Near) {
+        const int index = end >> 1;
+        const bool isLast = (end & 1) != 0;
+        if (index == S || (other != -1 && index > other))
             continue;
-        if (!Meets(p, e.At))
+        const Line& line = FLines[static_cast<std::size_t>(index)];
+        if (!Meets(p, isLast ? line.LastP : line.FirstP))
             continue;
-        if (e.Line < other || other == -1) {
-            other = e.Line;
-            atFirst = !e.Last;
-        } else if (!e.Last) {
+        if (index < other || other == -1) {
+            other = index;
+            atFirst = !isLast;
+        } else if (!isLast) {
             atFirst = true;
         }
     }
@@ -303,40 +310,43 @@ bool TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<End
         return false;
     Leave(other, false);
     Leave(other, true);
-    Leave(S, !Last);
     Line& s = FLines[static_cast<std::size_t>(S)];
     Line& t = FLines[static_cast<std::size_t>(other)];
     // T loses the point that meets S; the point next to it joins S's grown end, and T's far end
     // becomes that end of S. Grown at the end: S, then T running away from the meeting point.
-    // Grown at the start: T running towards the meeting point, then S.
+    // Grown at the start: T running towards the meeting point, then S. S's other end stays as it
+    // is, and so does its entry.
     const int dropped = atFirst ? t.First : t.Last;
     const int* beside = FNodes[static_cast<std::size_t>(dropped)].Next;
     const int joined = beside[0] != -1 ? beside[0] : beside[1];
     Unlink(dropped, joined);
     const int farEnd = atFirst ? t.Last : t.First;
+    const TLevelPoint farP = atFirst ? t.LastP : t.FirstP;
     const std::uint64_t farKey = atFirst ? t.LastKey : t.FirstKey;
+    s.Count += t.Count - 1;
     if (Last) {
         Link(s.Last, joined);
         s.Last = farEnd;
+        s.LastP = farP;
         s.LastKey = farKey;
     } else {
         Link(joined, s.First);
         s.First = farEnd;
+        s.FirstP = farP;
         s.FirstKey = farKey;
     }
     t.Alive = false;
-    Enter(S, false);
-    Enter(S, true);
+    Enter(S, Last);
     return true;
 }
 
 TLevelSegments TContourLevelLines::Take()
 {
     TLevelSegments result;
-    std::vector<TLevelPoint> points;
     for (const Line& line : FLines)
         if (line.Alive) {
-            points.clear();
+            std::vector<TLevelPoint>& points = result.emplace_back().Points;
+            points.reserve(static_cast<std::size_t>(line.Count));
             int previous = -1;
             for (int node = line.First; node != -1;) {
                 const Node& n = FNodes[static_cast<std::size_t>(node)];
@@ -345,7 +355,6 @@ TLevelSegments TContourLevelLines::Take()
                 previous = node;
                 node = next;
             }
-            result.push_back(TLevelSegment {points});
         }
     FNodes.clear();
     FLines.clear();
@@ -531,7 +540,7 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
                 if (place >= span.End)
                     continue;
                 int c[4];
-                double y[4];
+                double y[4] = {};
                 corners(x, z, c, y);
                 const double x0 = xs->GetValue(c[0]);
                 const double x1 = xs->GetValue(c[1]);
