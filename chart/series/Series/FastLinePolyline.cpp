@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KV_FASTLINE_AVX2 1
+#endif
 
 // How the painter draws a polyline with a one-pixel solid pen, which is what a fast line's segments
 // become: every segment is drawn from the previous point over its rows (or columns) in its main
@@ -24,6 +28,63 @@
 namespace fastline {
 
 namespace {
+
+#if defined(KV_FASTLINE_AVX2)
+// TReducer::Extremes with four values to a register, where the processor has the instructions: a
+// column of a day's recording holds a hundred values or more, and comparing them is most of the
+// reduction. The same comparisons as one value at a time, so the same extremes.
+__attribute__((target("avx2"))) bool ExtremesWide(
+    const TChartValueList& Y, int From, int To, double& Low, double& High)
+{
+    const double first = Y.GetValue(From);
+    __m256d loA = _mm256_set1_pd(first);
+    __m256d hiA = loA;
+    __m256d loB = loA;
+    __m256d hiB = loA;
+    __m256d nan = _mm256_cmp_pd(loA, loA, _CMP_UNORD_Q);
+    int i = From + 1;
+    for (; i + 8 <= To; i += 8) {
+        const __m256d a
+            = _mm256_set_pd(Y.GetValue(i + 3), Y.GetValue(i + 2), Y.GetValue(i + 1), Y.GetValue(i));
+        const __m256d b
+            = _mm256_set_pd(Y.GetValue(i + 7), Y.GetValue(i + 6), Y.GetValue(i + 5), Y.GetValue(i + 4));
+        loA = _mm256_min_pd(a, loA);
+        hiA = _mm256_max_pd(a, hiA);
+        loB = _mm256_min_pd(b, loB);
+        hiB = _mm256_max_pd(b, hiB);
+        // Unordered when either lane holds an undefined value.
+        nan = _mm256_or_pd(nan, _mm256_cmp_pd(a, b, _CMP_UNORD_Q));
+    }
+    double l[4];
+    double h[4];
+    _mm256_storeu_pd(l, _mm256_min_pd(loA, loB));
+    _mm256_storeu_pd(h, _mm256_max_pd(hiA, hiB));
+    bool undefined = _mm256_movemask_pd(nan) != 0;
+    double lo = l[0];
+    double hi = h[0];
+    for (int k = 1; k < 4; ++k) {
+        lo = l[k] < lo ? l[k] : lo;
+        hi = h[k] > hi ? h[k] : hi;
+    }
+    for (; i < To; ++i) {
+        const double v = Y.GetValue(i);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        undefined = undefined || v != v;
+    }
+    if (undefined)
+        return false;
+    Low = lo;
+    High = hi;
+    return true;
+}
+
+bool HasWideExtremes()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
 
 class TReducer {
 public:
@@ -45,10 +106,16 @@ public:
         if (d_.X->GetOrder() != loAscending)
             return false;
         int c0 = First;
+        bool sparse = true;
         while (c0 <= last_) {
+            if (sparse) {
+                c0 = SparseColumns(c0, sparse);
+                continue;
+            }
             const int x = PX(c0);
             const int c1 = ColumnEnd(c0, x, ScanToNextColumn(c0, x) - c0);
             Column(c0, c1, x);
+            sparse = c1 - c0 < SparseColumn;
             c0 = c1 + 1;
         }
         return true;
@@ -59,6 +126,96 @@ private:
     int PX(int i) const { return x_.X(d_.X->GetValue(i)); }
     int PY(int i) const { return y_.Y(d_.Y->GetValue(i)); }
     bool InsideY(int y) const { return y >= 0 && y < surface_.cy; }
+
+    // The pixels of the values From..From+Count-1 of a list, as the axis' conversion gives them: the
+    // clamped conversion (the usual one) two values at a time, with the same operations in the same
+    // order and the axis' figures read once.
+    static void Convert(
+        const TChartValueList& List, const TLinearAxisMap& Map, bool Vertical, int From, int Count, int* Out)
+    {
+        if (Map.Zero || !Map.Checked) {
+            for (int k = 0; k < Count; ++k)
+                Out[k] = Vertical ? Map.Y(List.GetValue(From + k)) : Map.X(List.GetValue(From + k));
+            return;
+        }
+        // Start + t or End - t: the base plus t or minus t, which rounds alike.
+        const bool up = Vertical ? Map.Inverted : !Map.Inverted;
+        const double base = (Vertical ? !Map.Inverted : Map.Inverted) ? Map.End : Map.Start;
+        const double sign = up ? 1.0 : -1.0;
+        const double minimum = Map.Minimum;
+        const double perValue = Map.PerValue;
+        const double limit = RirAxisPixelLimit;
+        int k = 0;
+#if defined(__SSE2__)
+        // Two at a time. The comparisons keep an undefined pixel until it becomes 0, as the
+        // conditional expressions below do.
+        const __m128d minimumV = _mm_set1_pd(minimum);
+        const __m128d perValueV = _mm_set1_pd(perValue);
+        const __m128d baseV = _mm_set1_pd(base);
+        const __m128d signV = _mm_set1_pd(sign);
+        const __m128d limitV = _mm_set1_pd(limit);
+        const __m128d negativeLimitV = _mm_set1_pd(-limit);
+        const __m128d shiftV = _mm_set1_pd(6755399441055744.0); // as NearbyIntSmall rounds
+        for (; k + 2 <= Count; k += 2) {
+            const __m128d v = _mm_set_pd(List.GetValue(From + k + 1), List.GetValue(From + k));
+            const __m128d t = _mm_mul_pd(_mm_sub_pd(v, minimumV), perValueV);
+            __m128d p = _mm_add_pd(baseV, _mm_mul_pd(signV, t));
+            p = _mm_min_pd(limitV, p); // limit < p ? limit : p
+            p = _mm_max_pd(negativeLimitV, p); // -limit > p ? -limit : p
+            p = _mm_and_pd(p, _mm_cmpord_pd(p, p));
+            p = _mm_sub_pd(_mm_add_pd(p, shiftV), shiftV);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + k), _mm_cvttpd_epi32(p));
+        }
+#endif
+        for (; k < Count; ++k) {
+            const double t = (List.GetValue(From + k) - minimum) * perValue;
+            double p = base + sign * t;
+            p = p > limit ? limit : p;
+            p = p < -limit ? -limit : p;
+            p = p == p ? p : 0.0;
+            Out[k] = static_cast<int>(NearbyIntSmall(p));
+        }
+    }
+
+    // Columns of a few points each (a recording that has not yet filled the chart's width, or a
+    // zoomed-in view): the points of a block are converted together, each once, and a
+    // column of one or two points is its points as they are, which is what Column gives such a
+    // column. Returns the first point not reduced yet; Sparse is set false when a column of many
+    // points begins there, which the column search then takes over.
+    int SparseColumns(int C0, bool& Sparse)
+    {
+        const int n = std::min(SparseBlock, last_ - C0 + 1);
+        Convert(*d_.X, x_, false, C0, n, px_);
+        Convert(*d_.Y, y_, true, C0, n, py_);
+        int i = 0;
+        while (i < n) {
+            const int x = px_[i];
+            int j = i;
+            while (j + 1 < n && px_[j + 1] == x)
+                ++j;
+            if (j + 1 == n && C0 + n <= last_) {
+                // The column may go on past the block: from its start again, in a new block or,
+                // when it fills a block, by search.
+                if (i == 0)
+                    Sparse = false;
+                return C0 + i;
+            }
+            if (j - i >= DenseColumn) {
+                Column(C0 + i, C0 + j, x);
+                Sparse = false;
+                return C0 + j + 1;
+            }
+            if (j - i > 1 && drawAll_) {
+                Column(C0 + i, C0 + j, x);
+            } else {
+                Push(x, py_[i]);
+                if (j > i && drawAll_)
+                    Push(x, py_[j]);
+            }
+            i = j + 1;
+        }
+        return C0 + n;
+    }
 
     // About where the column after the one at pixel X starts: the first point from C0 on whose X value
     // lies beyond the value at which the axis passes to the next pixel. Reading the values in order
@@ -122,6 +279,10 @@ private:
     bool Extremes(int From, int To, double& Low, double& High) const
     {
         const TChartValueList& y = *d_.Y;
+#if defined(KV_FASTLINE_AVX2)
+        if (wide_)
+            return ExtremesWide(y, From, To, Low, High);
+#endif
         double lo = y.GetValue(From);
         double hi = lo;
         bool undefined = lo != lo;
@@ -193,49 +354,59 @@ private:
             Verbatim(C0 + 1, C1, X);
             return;
         }
-        // The extremes of all the column's points after the first, read in order (which also brings
-        // the values close for what follows).
-        double low = 0;
-        double high = 0;
-        if (!Extremes(C0 + 1, C1 + 1, low, high)) {
-            Verbatim(C0 + 1, C1, X);
-            return;
-        }
+        // An undefined value after the first point keeps all the column's points too.
+        const TChartValueList& y = *d_.Y;
+        bool undefined = false;
 
         // The second point: the first at another height (points at the height drawn last are left
         // out of the drawing).
         int r1 = C0 + 1;
         int v1 = 0;
-        while (r1 <= C1 && (v1 = PY(r1)) == v0)
-            ++r1;
-        if (r1 > C1)
+        for (; r1 <= C1; ++r1) {
+            const double v = y.GetValue(r1);
+            if ((v1 = y_.Y(v)) != v0)
+                break;
+            undefined = undefined || v != v;
+        }
+        if (r1 > C1) {
+            if (undefined)
+                Verbatim(C0 + 1, C1, X);
             return;
+        }
 
         // The last point and, before its run of equal heights, its predecessor.
         const int vk = PY(C1);
+        undefined = undefined || y.GetValue(C1) != y.GetValue(C1);
         int rk = C1;
         int vk1 = vk;
-        while (rk > r1 && (vk1 = PY(rk - 1)) == vk)
+        while (rk > r1) {
+            const double v = y.GetValue(rk - 1);
+            if ((vk1 = y_.Y(v)) != vk)
+                break;
+            undefined = undefined || v != v;
             --rk;
+        }
+        if (undefined) {
+            Verbatim(C0 + 1, C1, X);
+            return;
+        }
         if (rk == r1) {
             Push(X, v1); // the column holds two heights: v0 then v1 (= vk)
             return;
         }
 
-        // Lowest and highest pixel of the points from the second one up to the last run. Those of
-        // all the points after the first do unless a point at the first or the last height (which
-        // may lie outside that range) reaches them.
-        int pLow = y_.Y(low);
-        int pHigh = y_.Y(high);
-        int innerMin = std::min(pLow, pHigh);
-        int innerMax = std::max(pLow, pHigh);
-        if ((innerMin == v0 && v0 != vk) || innerMax == v0 || innerMax == vk) {
-            Extremes(r1, rk, low, high);
-            pLow = y_.Y(low);
-            pHigh = y_.Y(high);
-            innerMin = std::min(pLow, pHigh);
-            innerMax = std::max(pLow, pHigh);
+        // Lowest and highest pixel of the points from the second one up to the last run, read in
+        // order; the points before and after that stretch are at the first and the last height.
+        double low = 0;
+        double high = 0;
+        if (!Extremes(r1, rk, low, high)) {
+            Verbatim(C0 + 1, C1, X);
+            return;
         }
+        const int pLow = y_.Y(low);
+        const int pHigh = y_.Y(high);
+        const int innerMin = std::min(pLow, pHigh);
+        const int innerMax = std::max(pLow, pHigh);
         const int lo = std::min(innerMin, vk);
         const int hi = std::max(innerMax, vk);
         if (!InsideY(lo) || !InsideY(hi)) {
@@ -279,6 +450,16 @@ private:
     const TLinearAxisMap x_;
     const TLinearAxisMap y_;
     const double valuesPerPixel_;
+#if defined(KV_FASTLINE_AVX2)
+    const bool wide_ = HasWideExtremes();
+#endif
+    // Columns of fewer than SparseColumn points are taken point by point, in blocks of SparseBlock
+    // points, until one of more than DenseColumn points comes.
+    static constexpr int SparseColumn = 8;
+    static constexpr int DenseColumn = 24;
+    static constexpr int SparseBlock = 128;
+    int px_[SparseBlock];
+    int py_[SparseBlock];
 };
 
 } // namespace

@@ -438,9 +438,10 @@ TEST_F(FastLineTest, FastDrawingGivesThePictureOfEverySegment)
     }
 }
 
-// Random walks in small pixel steps, many points to a pixel column: columns that turn back by one
-// pixel, end on a height reached before or on a new one, and enter from a neighbouring column at
-// the same height. The fast drawing must set exactly the pixels of every segment drawn in turn.
+// Random walks in small pixel steps, one to many points to a pixel column: columns that turn back
+// by one pixel, end on a height reached before or on a new one, enter from a neighbouring column at
+// the same height, or hold an undefined value. The fast drawing must set exactly the pixels of
+// every segment drawn in turn.
 TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
 {
     TRecordingCanvas* canvas = Record();
@@ -461,7 +462,9 @@ TEST_F(FastLineTest, ReducedColumnsGiveThePictureOfEverySegment)
             // About one value unit to a pixel on both axes.
             xs.push_back(static_cast<double>(i) / perColumn);
             y = std::clamp(y + std::uniform_int_distribution<int>(-step, step)(random), 0.0, 200.0);
-            ys.push_back(y);
+            // Now and then an undefined value, which keeps its column's points as they are.
+            const bool undefined = seed % 8 == 0 && std::uniform_int_distribution<int>(0, 150)(random) == 0;
+            ys.push_back(undefined ? std::nan("") : y);
         }
         std::vector<std::uint8_t> pictures[2];
         std::size_t longest = 0;
