@@ -76,7 +76,6 @@ private:
     static std::int64_t CellOf(double Value);
     static std::uint64_t Key(std::int64_t CX, std::int64_t CZ);
     static Around AroundOf(const TLevelPoint& P);
-    Around CachedAroundOf(const TLevelPoint& P);
     int NewNode(const TLevelPoint& P);
     void Link(int A, int B);
     void Unlink(int A, int B);
@@ -102,13 +101,6 @@ private:
     std::size_t FEndCount = 0;
     // Slot = key >> FShift: the table's top bits address it.
     int FShift = 64;
-    // The cells of the last two points looked up.
-    struct CachedAround {
-        TLevelPoint P {std::numeric_limits<double>::quiet_NaN(), 0};
-        Around Cells {};
-    };
-    CachedAround FAroundCache[2];
-    int FNextCached = 0;
 };
 
 // Traces the lines of each level value (in the order given) through the grid of Series: every

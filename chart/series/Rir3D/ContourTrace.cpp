@@ -74,19 +74,6 @@ TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
         Key(CellOf(P.X), CellOf(P.Z))};
 }
 
-TContourLevelLines::Around TContourLevelLines::CachedAroundOf(const TLevelPoint& P)
-{
-    // The triangles of a cell are traced in turn, and neighbours share the points on their
-    // common side.
-    for (const CachedAround& c : FAroundCache)
-        if (c.P == P)
-            return c.Cells;
-    const Around cells = AroundOf(P);
-    FAroundCache[FNextCached] = CachedAround {P, cells};
-    FNextCached ^= 1;
-    return cells;
-}
-
 int TContourLevelLines::NewNode(const TLevelPoint& P)
 {
     FNodes.push_back(Node {P, {-1, -1}});
@@ -234,8 +221,8 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
             bestCase = c;
         }
     };
-    const Around aroundA = CachedAroundOf(A);
-    const Around aroundB = CachedAroundOf(B);
+    const Around aroundA = AroundOf(A);
+    const Around aroundB = AroundOf(B);
     // The ends near the new end are kept for the merge that follows: only the growing line's own
     // ends change in between, and the merge passes over those.
     FNearA.clear();
@@ -486,38 +473,52 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
 
     // Which of the sorted levels each cell spans, found once for all: from the first level not
     // below its lowest corner to the last not above its highest. A cell with a corner without a
-    // point, or without a usable value, spans none: the lines break there.
+    // point, or without a usable value, spans none: the lines break there. The first level not
+    // below the lowest corner is the lowest of the corners' own first levels, and the last not
+    // above the highest the highest of their last ones, so each node is looked up once.
     struct Span {
         std::uint32_t First = 0;
         std::uint32_t End = 0;
     };
-    const auto corners = [&](int x, int z, int(&c)[4], double(&y)[4]) {
-        c[0] = grid->GridIndex(x, z);
-        c[1] = grid->GridIndex(x + 1, z);
-        c[2] = grid->GridIndex(x + 1, z + 1);
-        c[3] = grid->GridIndex(x, z + 1);
-        if (c[0] == -1 || c[1] == -1 || c[2] == -1 || c[3] == -1)
-            return false;
-        for (int i = 0; i < 4; ++i)
-            y[i] = ys->GetValue(c[i]);
-        return std::isfinite(y[0]) && std::isfinite(y[1]) && std::isfinite(y[2]) && std::isfinite(y[3]);
+    constexpr std::uint32_t NoValue = std::numeric_limits<std::uint32_t>::max();
+    const auto nodeSpans = [&](int z, std::vector<Span>& row) {
+        for (int x = 1; x <= numX; ++x) {
+            Span span {NoValue, 0};
+            const int i = grid->GridIndex(x, z);
+            if (i != -1) {
+                const double y = ys->GetValue(i);
+                if (std::isfinite(y)) {
+                    auto first = static_cast<std::size_t>(
+                        std::lower_bound(sorted.begin(), sorted.end(), y) - sorted.begin());
+                    std::size_t end = first;
+                    while (end < sorted.size() && !(y < sorted[end]))
+                        ++end;
+                    span = Span {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
+                }
+            }
+            row[static_cast<std::size_t>(x - 1)] = span;
+        }
     };
     std::vector<Span> spans(static_cast<std::size_t>(numX - 1) * static_cast<std::size_t>(numZ - 1));
     {
+        std::vector<Span> below(static_cast<std::size_t>(numX));
+        std::vector<Span> above(static_cast<std::size_t>(numX));
+        nodeSpans(1, below);
         std::size_t cell = 0;
-        for (int z = 1; z <= numZ - 1; ++z)
-            for (int x = 1; x <= numX - 1; ++x, ++cell) {
-                int c[4];
-                double y[4];
-                if (!corners(x, z, c, y))
+        for (int z = 1; z <= numZ - 1; ++z) {
+            nodeSpans(z + 1, above);
+            for (std::size_t x = 0; x + 1 < static_cast<std::size_t>(numX); ++x, ++cell) {
+                const Span& a = below[x];
+                const Span& b = below[x + 1];
+                const Span& c = above[x + 1];
+                const Span& d = above[x];
+                if (a.First == NoValue || b.First == NoValue || c.First == NoValue || d.First == NoValue)
                     continue;
-                const double lo = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
-                const double hi = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
-                spans[cell] = Span {static_cast<std::uint32_t>(
-                                        std::lower_bound(sorted.begin(), sorted.end(), lo) - sorted.begin()),
-                    static_cast<std::uint32_t>(
-                        std::upper_bound(sorted.begin(), sorted.end(), hi) - sorted.begin())};
+                spans[cell] = Span {std::min(std::min(a.First, b.First), std::min(c.First, d.First)),
+                    std::max(std::max(a.End, b.End), std::max(c.End, d.End))};
             }
+            below.swap(above);
+        }
     }
 
     // Each level has lines of its own, and each level meets the cells in the same order whatever
@@ -535,26 +536,36 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
         for (int z = 1; z <= numZ - 1; ++z)
             for (int x = 1; x <= numX - 1; ++x, ++cell) {
                 const Span span = spans[cell];
+                if (span.First >= span.End)
+                    continue;
                 // The group's first place in the span.
-                std::size_t place = span.First + (group + groups - span.First % groups) % groups;
+                std::size_t place = span.First;
+                if (groups > 1)
+                    place += (group + groups - span.First % groups) % groups;
                 if (place >= span.End)
                     continue;
-                int c[4];
-                double y[4] = {};
-                corners(x, z, c, y);
-                const double x0 = xs->GetValue(c[0]);
-                const double x1 = xs->GetValue(c[1]);
-                const double z0 = zs->GetValue(c[0]);
-                const double z3 = zs->GetValue(c[3]);
+                // Every corner has a point with a usable value, or the cell would span nothing.
+                const int c0 = grid->GridIndex(x, z);
+                const int c1 = grid->GridIndex(x + 1, z);
+                const int c2 = grid->GridIndex(x + 1, z + 1);
+                const int c3 = grid->GridIndex(x, z + 1);
+                const double y0 = ys->GetValue(c0);
+                const double y1 = ys->GetValue(c1);
+                const double y2 = ys->GetValue(c2);
+                const double y3 = ys->GetValue(c3);
+                const double x0 = xs->GetValue(c0);
+                const double x1 = xs->GetValue(c1);
+                const double z0 = zs->GetValue(c0);
+                const double z3 = zs->GetValue(c3);
                 const TLevelPoint centre {(x0 + x1) / 2, (z0 + z3) / 2};
-                const double mean = (y[0] + y[1] + y[2] + y[3]) / 4;
+                const double mean = (y0 + y1 + y2 + y3) / 4;
                 for (; place < span.End; place += groups) {
                     const double l = sorted[place];
                     v[0] = Vertex {centre, mean - l};
-                    v[1] = Vertex {TLevelPoint {x0, z0}, y[0] - l};
-                    v[2] = Vertex {TLevelPoint {x1, z0}, y[1] - l};
-                    v[3] = Vertex {TLevelPoint {x1, z3}, y[2] - l};
-                    v[4] = Vertex {TLevelPoint {x0, z3}, y[3] - l};
+                    v[1] = Vertex {TLevelPoint {x0, z0}, y0 - l};
+                    v[2] = Vertex {TLevelPoint {x1, z0}, y1 - l};
+                    v[3] = Vertex {TLevelPoint {x1, z3}, y2 - l};
+                    v[4] = Vertex {TLevelPoint {x0, z3}, y3 - l};
                     ContourCell(v, lines[place / groups]);
                 }
             }
