@@ -8,6 +8,53 @@
 
 #include <utility>
 
+namespace {
+// An axis's conversion of values to pixels: worked out here for a linear axis, with the axis's own
+// arithmetic, instead of through a call per point; through the axis for the others.
+class TAxisPixels {
+public:
+    TAxisPixels(const TChartAxis* Axis, bool Horizontal)
+        : axis_(Axis)
+        , convert_(Horizontal ? Axis->CalcHorizPos : Axis->CalcVertPos)
+    {
+        if (convert_ == &TChartAxis::XPosValue || convert_ == &TChartAxis::XPosValueCheck) {
+            kind_ = Kind::X;
+            map_ = Axis->LinearMap(convert_ == &TChartAxis::XPosValueCheck);
+        } else if (convert_ == &TChartAxis::YPosValue || convert_ == &TChartAxis::YPosValueCheck) {
+            kind_ = Kind::Y;
+            map_ = Axis->LinearMap(convert_ == &TChartAxis::YPosValueCheck);
+        }
+    }
+    int operator()(double Value) const
+    {
+        switch (kind_) {
+        case Kind::X: return map_.X(Value);
+        case Kind::Y: return map_.Y(Value);
+        default: return (axis_->*convert_)(Value);
+        }
+    }
+
+private:
+    enum class Kind { X, Y, Other };
+    const TChartAxis* axis_;
+    TChartAxis::TCalcPosValue convert_;
+    Kind kind_ = Kind::Other;
+    TLinearAxisMap map_;
+};
+
+// The conversions of GetSegmentPoints: X on the horizontal axis, Z on the Z axis as its own
+// CalcPosValue converts.
+TAxisPixels HorizPixels(const TChartAxis* Axis)
+{
+    return TAxisPixels(Axis, true);
+}
+
+TAxisPixels ZPixels(const TChartAxis* Axis)
+{
+    return TAxisPixels(Axis, Axis->Horizontal());
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // TContourLevel
 
@@ -121,9 +168,11 @@ void TContourLevel::GetSegmentPoints(int Index, TPointArray& Points) const
     if (!horiz || !zAxis)
         return;
     const std::vector<TLevelPoint>& line = FSegments[static_cast<std::size_t>(Index)].Points;
+    const TAxisPixels x = HorizPixels(horiz);
+    const TAxisPixels z = ZPixels(zAxis);
     Points.reserve(line.size());
     for (const TLevelPoint& p : line)
-        Points.emplace_back(horiz->CalcXPosValue(p.X), zAxis->CalcPosValue(p.Z));
+        Points.emplace_back(x(p.X), z(p.Z));
 }
 
 bool TContourLevel::ClickedSegment(int X, int Y, int& PointIndex, int Segment) const
@@ -380,11 +429,13 @@ void TContourSeries::DrawAllValues()
             break;
         TContourLevel* level = FLevels->Get(i);
         if (is3D) {
+            const TAxisPixels toX = HorizPixels(horiz);
+            const TAxisPixels toZ = ZPixels(zAxis);
             for (const TLevelSegment& line : level->Segments()) {
                 bool first = true;
                 for (const TLevelPoint& p : line.Points) {
-                    const int x = horiz->CalcXPosValue(p.X);
-                    const int z = zAxis->CalcPosValue(p.Z);
+                    const int x = toX(p.X);
+                    const int z = toZ(p.Z);
                     if (first)
                         canvas->MoveTo3D(x, y, z);
                     else

@@ -494,6 +494,70 @@ TEST_F(ContourSeriesTest, PictureFlatIn2D)
     sheet.Save("contour 2D sheet");
 }
 
+// The screen points of the traced lines are the pixels the axes themselves give for the points'
+// values, on axes of every kind: plain, inverted, logarithmic, converted without clamping, and the
+// depth axis of a 3-D chart.
+TEST_F(ContourSeriesTest, LinePointsAreTheAxesPixels)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"plain", [] {}},
+        {"inverted",
+            [this] {
+                chart->BottomAxis()->SetInverted(true);
+                chart->LeftAxis()->SetInverted(true);
+            }},
+        {"logarithmic",
+            [this] {
+                chart->BottomAxis()->SetLogarithmic(true);
+                chart->LeftAxis()->SetLogarithmic(true);
+            }},
+        // Values beyond the axes, converted without clamping.
+        {"fast conversion",
+            [this] {
+                chart->Axes()->SetFastCalc(true);
+                chart->BottomAxis()->SetMinMax(3, 5);
+                chart->LeftAxis()->SetMinMax(-1e12, 4);
+            }},
+        {"3-D", [this] { View3D(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->FreeAllSeries();
+        NewPicture();
+        auto* s
+            = Grid<TContourSeries>(12, 9, [](int x, int z) { return std::sin(x / 2.0) * std::cos(z / 3.0); });
+        c.set();
+        Render();
+        TChartAxis* horiz = s->GetHorizAxis();
+        TChartAxis* zAxis = s->GetZAxis();
+        std::size_t checked = 0;
+        TPointArray points;
+        for (int i = 0; i < s->Levels()->Count(); ++i) {
+            const TContourLevel* level = s->Levels()->Get(i);
+            for (int k = 0; k < level->SegmentCount(); ++k) {
+                level->GetSegmentPoints(k, points);
+                const std::vector<TLevelPoint>& line = level->Segments()[static_cast<std::size_t>(k)].Points;
+                ASSERT_EQ(points.size(), line.size());
+                for (std::size_t p = 0; p < line.size(); ++p, ++checked)
+                    ASSERT_EQ(
+                        points[p], TPoint(horiz->CalcXPosValue(line[p].X), zAxis->CalcPosValue(line[p].Z)));
+            }
+        }
+        EXPECT_GT(checked, 50u);
+        chart->Axes()->SetFastCalc(false);
+        for (TChartAxis* axis : {chart->BottomAxis(), chart->LeftAxis()}) {
+            axis->SetInverted(false);
+            axis->SetLogarithmic(false);
+            axis->SetAutomatic(true);
+        }
+        chart->SetView3D(false);
+    }
+}
+
 TEST_F(ContourSeriesTest, PictureIn3DAtOneHeightOrAtEachLevel)
 {
     TPictureSheet sheet(2);
