@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 
@@ -1265,10 +1267,53 @@ TGroupBox::TGroupBox(TComponent* AOwner)
     SetBounds(0, 0, 185, 105);
 }
 
+namespace {
+
+// The part of a framed edit that its own panel covers with the opaque base colour: inside the
+// frame and clear of its rounded corners. Empty for an edit that lets what is behind it show.
+QRect OpaqueFace(const QLineEdit* edit)
+{
+    if (!edit->isVisible() || !edit->hasFrame())
+        return QRect();
+    const QPalette& palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        if (!palette.brush(group, QPalette::Base).isOpaque())
+            return QRect();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    constexpr int Corner = 3;
+    return contents.intersected(edit->rect().adjusted(Corner, Corner, -Corner, -Corner))
+        .translated(edit->pos());
+}
+
+// A group box draws its frame, title and shading over its whole area. What the blinking cursor of
+// an edit in it asks to be painted again lies inside the edit's face, which the edit paints over
+// completely right after: the box then has nothing to draw that stays visible.
+class TGroupBoxPeer final : public TPeer<QGroupBox> {
+public:
+    using TPeer<QGroupBox>::TPeer;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QRegion shown = e->region();
+        for (QObject* child : children())
+            if (auto* edit = qobject_cast<QLineEdit*>(child))
+                shown -= OpaqueFace(edit);
+        if (!shown.isEmpty())
+            TPeer<QGroupBox>::paintEvent(e);
+    }
+};
+
+} // namespace
+
 void TGroupBox::CreatePeer()
 {
     auto impl = std::make_unique<TControlImpl>(this);
-    auto* box = new TPeer<QGroupBox>(impl.get());
+    auto* box = new TGroupBoxPeer(impl.get());
     impl->Widget = box;
     TControlAccess::SetImpl(this, std::move(impl));
 }
