@@ -498,14 +498,21 @@ void TRirCanvas3D::GradientFill(
         const int n = count - 1;
         if (n <= 0)
             break;
-        for (int i = 0; i < count; ++i) {
+        // Neighbouring steps of the same colour (two close colours give a few hundred steps but
+        // only a few dozen colours) are filled as one band: the same pixels in far fewer fills.
+        for (int i = 0; i < count;) {
+            const TColor color = colorAt(i, n);
+            int next = i + 1;
+            while (next < count && colorAt(next, n) == color)
+                ++next;
             const int from = static_cast<int>(static_cast<std::int64_t>(length) * i / count);
-            const int to = static_cast<int>(static_cast<std::int64_t>(length) * (i + 1) / count);
-            setColor(colorAt(i, n));
+            const int to = static_cast<int>(static_cast<std::int64_t>(length) * next / count);
+            setColor(color);
             if (vertical)
                 band(r.Left, r.Bottom - to, w, to - from);
             else
                 band(r.Right - to, r.Top, to - from, h);
+            i = next;
         }
         break;
     }

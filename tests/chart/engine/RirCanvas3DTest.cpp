@@ -279,6 +279,45 @@ TEST_F(RirGradientFill, VerticalBandsAndDirections)
     EXPECT_EQ(Pixel(1, 0), clWhite);
 }
 
+TEST_F(RirGradientFill, EveryStepOfALinearRampHasItsOwnBand)
+{
+    // The ramp in steps: at most 256 bands of equal share, step i of n in the colour
+    // start + (end - start) * i / n, the first band at the start edge. Close colours repeat a
+    // colour over several steps; the picture must not depend on how the bands are filled.
+    struct Case {
+        TGradientDirection direction;
+        TColor start, end;
+        int width, height;
+    } cases[] = {
+        {gdTopBottom, clWhite, RGB(192, 192, 192), 6, 503}, // the data chart's background
+        {gdTopBottom, RGB(0, 0, 0), RGB(255, 40, 7), 3, 300},
+        {gdBottomTop, clWhite, RGB(250, 251, 240), 3, 37},
+        {gdLeftRight, RGB(10, 20, 30), RGB(12, 200, 31), 700, 2},
+        {gdRightLeft, clRed, clRed, 90, 2},
+    };
+    for (const Case& k : cases) {
+        RecordingCanvas& c = Open(k.width, k.height);
+        c.GradientFill(TRect(0, 0, k.width, k.height), k.start, k.end, k.direction, 50);
+        const bool vertical = k.direction == gdTopBottom || k.direction == gdBottomTop;
+        // The bottom-top and right-left ramps run from the end colour.
+        const bool swapped = k.direction == gdBottomTop || k.direction == gdRightLeft;
+        const TColor first = swapped ? k.end : k.start, last = swapped ? k.start : k.end;
+        const int length = vertical ? k.height : k.width;
+        const int count = std::min(length, 256), n = count - 1;
+        for (int i = 0; i < count; ++i) {
+            const auto channel = [&](int a, int b) { return a + (b - a) * i / n; };
+            const TColor expected = RGB(channel(GetRValue(first), GetRValue(last)),
+                channel(GetGValue(first), GetGValue(last)), channel(GetBValue(first), GetBValue(last)));
+            // Band i, counted from the bottom (vertical) or right edge.
+            for (int at = length * i / count; at < length * (i + 1) / count; ++at) {
+                const TColor shown
+                    = vertical ? Pixel(k.width / 2, k.height - 1 - at) : Pixel(k.width - 1 - at, 1);
+                ASSERT_EQ(shown, expected) << "step " << i << " at " << at << " of a ramp of " << length;
+            }
+        }
+    }
+}
+
 TEST_F(RirGradientFill, BalanceWeightsTheRamp)
 {
     RecordingCanvas& c = Open(4, 101);
