@@ -178,43 +178,72 @@ private:
     }
 
     // Columns of a few points each (a recording that has not yet filled the chart's width, or a
-    // zoomed-in view): the points of a block are converted together, each once, and a
-    // column of one or two points is its points as they are, which is what Column gives such a
-    // column. Returns the first point not reduced yet; Sparse is set false when a column of many
-    // points begins there, which the column search then takes over.
+    // zoomed-in view): the points of a block are converted together, each once, and a column of one
+    // or two points is its points as they are, which is what Column gives such a column. Returns the
+    // first point not reduced yet; Sparse is set false when a column of many points begins there,
+    // which the column search then takes over.
     int SparseColumns(int C0, bool& Sparse)
     {
         const int n = std::min(SparseBlock, last_ - C0 + 1);
         Convert(*d_.X, x_, false, C0, n, px_);
         Convert(*d_.Y, y_, true, C0, n, py_);
+        if (!drawAll_)
+            return FirstPointColumns(C0, n, Sparse);
+        // Whether the last points of the block may have more of their column after it.
+        const bool open = C0 + n <= last_;
+        int k = 0;
+        while (k < n) {
+            if (k + 2 >= n) {
+                // Point k's column ends within the block only if it began a point earlier (which
+                // was then found to end by point k).
+                if (open && (k == 0 || px_[k - 1] != px_[k]))
+                    return C0 + k;
+            } else if (px_[k + 2] == px_[k]) {
+                // Point k begins a column of three points or more (had it begun earlier, that
+                // point would have found it).
+                int j = k + 2;
+                while (j + 1 < n && px_[j + 1] == px_[k])
+                    ++j;
+                if (j + 1 == n && open) {
+                    // It may go on past the block: from its start again, in a new block or, when
+                    // it fills a block, by search.
+                    if (k == 0)
+                        Sparse = false;
+                    return C0 + k;
+                }
+                Column(C0 + k, C0 + j, px_[k]);
+                if (j - k >= DenseColumn) {
+                    Sparse = false;
+                    return C0 + j + 1;
+                }
+                k = j + 1;
+                continue;
+            }
+            // In a column of one or two points.
+            Push(px_[k], py_[k]);
+            ++k;
+        }
+        return C0 + n;
+    }
+
+    // The same with only the first point of each column drawn.
+    int FirstPointColumns(int C0, int N, bool& Sparse)
+    {
+        const bool open = C0 + N <= last_;
         int i = 0;
-        while (i < n) {
-            const int x = px_[i];
+        while (i < N) {
             int j = i;
-            while (j + 1 < n && px_[j + 1] == x)
+            while (j + 1 < N && px_[j + 1] == px_[i])
                 ++j;
-            if (j + 1 == n && C0 + n <= last_) {
-                // The column may go on past the block: from its start again, in a new block or,
-                // when it fills a block, by search.
+            if (j + 1 == N && open) {
                 if (i == 0)
                     Sparse = false;
                 return C0 + i;
             }
-            if (j - i >= DenseColumn) {
-                Column(C0 + i, C0 + j, x);
-                Sparse = false;
-                return C0 + j + 1;
-            }
-            if (j - i > 1 && drawAll_) {
-                Column(C0 + i, C0 + j, x);
-            } else {
-                Push(x, py_[i]);
-                if (j > i && drawAll_)
-                    Push(x, py_[j]);
-            }
+            Push(px_[i], py_[i]);
             i = j + 1;
         }
-        return C0 + n;
+        return C0 + N;
     }
 
     // About where the column after the one at pixel X starts: the first point from C0 on whose X value
