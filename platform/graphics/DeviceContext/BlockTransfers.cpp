@@ -4,6 +4,10 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KV_SHUFFLE_ROWS 1
+#endif
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -81,11 +85,40 @@ template <int FromBytes, int ToBytes> void ConvertRow(const uchar* s, uchar* d, 
     }
 }
 
+#if defined(KV_SHUFFLE_ROWS)
+// Four 32-bit pixels to twelve bytes with one byte shuffle, where the processor has it: a picture
+// shown on a 24-bit bitmap passes every pixel through here. Each step stores sixteen bytes, the
+// last four of which the next step overwrites, so it stops while six pixels are left.
+__attribute__((target("ssse3"))) int ShuffleRowTo24(const uchar* s, uchar* d, int count)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 6 <= count; i += 4, s += 16, d += 12) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(four, order));
+    }
+    return i;
+}
+
+bool CanShuffleRows()
+{
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
 // 32-bit pixels to 24-bit ones four at a time: three words of four bytes each, put together from
 // the four pixels' colour bytes (blue, green, red in memory; the words little-endian).
 template <> void ConvertRow<4, 3>(const uchar* s, uchar* d, int count)
 {
     int i = 0;
+#if defined(KV_SHUFFLE_ROWS)
+    if (CanShuffleRows()) {
+        i = ShuffleRowTo24(s, d, count);
+        s += 4 * i;
+        d += 3 * i;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 4 <= count; i += 4, s += 16, d += 12) {
             std::uint32_t p[4];

@@ -454,6 +454,33 @@ TEST_F(DcTest, CopyBetweenImagesOfEveryFormatPairKeepsClipAndOffsets)
     }
 }
 
+TEST_F(DcTest, CopyFrom32To24BitsOfEveryRowWidthKeepsTheNeighbouringPixels)
+{
+    // Rows are converted several pixels at a time with a rest one by one: every width up to a few
+    // steps, each pixel of the row taking its source pixel, the pixels right of it and the next row
+    // keeping theirs.
+    const auto colour = FormatPairScene::Pattern;
+    std::unique_ptr<TBitmap> src(WhiteBitmap(40, 1, pf32bit));
+    std::unique_ptr<TBitmap> target(WhiteBitmap(48, 2, pf24bit));
+    HDC s = src->Canvas()->Handle();
+    HDC t = target->Canvas()->Handle();
+    for (int x = 0; x < 40; ++x)
+        s->SetPixel(x, 0, colour(x, 0, 3));
+    for (int width = 1; width <= 39; ++width) {
+        SCOPED_TRACE(width);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 48; ++x)
+                t->SetPixel(x, y, colour(x, y, 200));
+        ASSERT_TRUE(t->BitBlt(3, 0, width, 1, s, 1, 0, SRCCOPY));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const bool copied = y == 0 && x >= 3 && x < 3 + width;
+                ASSERT_EQ(t->GetPixel(x, y), copied ? colour(x - 2, 0, 3) : colour(x, y, 200))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST_F(DcTest, ContextColoursOfTheStockPenAndBrush)
 {
     dc->SelectBrush(TGdiBrush::Stock(DC_BRUSH));
