@@ -68,10 +68,16 @@ void TDeviceContext::Polyline(const TPoint* points, int count)
             state_->path.lineTo(m.PF(points[i].X, points[i].Y));
         return;
     }
-    QPolygon poly;
-    poly.reserve(count);
-    for (int i = 0; i < count; ++i)
-        poly << m.P(points[i].X, points[i].Y);
+    // Written in place: a chart line hands over thousands of points per call.
+    QPolygon poly(count);
+    QPoint* out = poly.data();
+    if (m.identity) {
+        for (int i = 0; i < count; ++i)
+            out[i] = QPoint(points[i].X, points[i].Y);
+    } else {
+        for (int i = 0; i < count; ++i)
+            out[i] = m.P(points[i].X, points[i].Y);
+    }
     if (StrokeThinPolyline(*this, poly))
         return;
     if (QPainter* p = Ready(*this, true, false))
