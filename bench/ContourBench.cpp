@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -129,27 +130,28 @@ void BM_ContourTraceOnlyOneThread(benchmark::State& state)
 BENCHMARK(BM_ContourTraceOnlyOneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The lines of the polylines the series traced, in the pixels of its last drawing, each level in its
-// colour.
-void BM_QPainterContourLines(benchmark::State& state)
-{
-    ContourChart data;
-    TContourSeries* s = data.contour;
-    std::vector<std::vector<QLine>> lines(static_cast<std::size_t>(s->Levels()->Count()));
-    std::vector<QColor> colors;
-    TPointArray points;
-    for (int i = 0; i < s->Levels()->Count(); ++i) {
-        const TColor c = data.chart->GetDefaultColor(i);
-        colors.emplace_back(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        TContourLevel* level = s->Levels()->Get(i);
-        for (int k = 0; k < level->SegmentCount(); ++k) {
-            level->GetSegmentPoints(k, points);
-            for (std::size_t p = 1; p < points.size(); ++p)
-                lines[static_cast<std::size_t>(i)].emplace_back(
-                    points[p - 1].X, points[p - 1].Y, points[p].X, points[p].Y);
+// colour, drawn as raw lines into an image of the chart's size.
+struct RawLines {
+    explicit RawLines(const ContourChart& Data)
+        : image(Width, Height, QImage::Format_RGB32)
+    {
+        TContourSeries* s = Data.contour;
+        lines.resize(static_cast<std::size_t>(s->Levels()->Count()));
+        TPointArray points;
+        for (int i = 0; i < s->Levels()->Count(); ++i) {
+            const TColor c = Data.chart->GetDefaultColor(i);
+            colors.emplace_back(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            TContourLevel* level = s->Levels()->Get(i);
+            for (int k = 0; k < level->SegmentCount(); ++k) {
+                level->GetSegmentPoints(k, points);
+                for (std::size_t p = 1; p < points.size(); ++p)
+                    lines[static_cast<std::size_t>(i)].emplace_back(
+                        points[p - 1].X, points[p - 1].Y, points[p].X, points[p].Y);
+            }
         }
     }
-    QImage image(Width, Height, QImage::Format_RGB32);
-    for (auto _ : state) {
+    void Draw()
+    {
         QPainter painter(&image);
         painter.fillRect(0, 0, Width, Height, Qt::white);
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -157,12 +159,63 @@ void BM_QPainterContourLines(benchmark::State& state)
             painter.drawLines(lines[i].data(), static_cast<int>(lines[i].size()));
         }
         painter.end();
-        benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["segments"] = SegmentCount(s);
+
+    std::vector<std::vector<QLine>> lines;
+    std::vector<QColor> colors;
+    QImage image;
+};
+
+void BM_QPainterContourLines(benchmark::State& state)
+{
+    ContourChart data;
+    RawLines raw(data);
+    for (auto _ : state) {
+        raw.Draw();
+        benchmark::DoNotOptimize(raw.image.constBits());
+    }
+    state.counters["segments"] = SegmentCount(data.contour);
 }
 BENCHMARK(BM_QPainterContourLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QPainterContourLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+double ProcessSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The redraw with the levels traced on the drawing thread and the raw lines, one after the other in
+// every iteration, each timed in the CPU time of the whole process. This machine's speed changes
+// by a third from one second to the next as its neighbours come and go; runs of the two at
+// different times then give ratios far apart, while two pieces of work a few milliseconds apart
+// see the same machine. Counters: both times per drawing and their ratio.
+void BM_ContourRedrawBesideLines(benchmark::State& state)
+{
+    SetParallelHelpers(0);
+    ContourChart data;
+    RawLines raw(data);
+    double redraw = 0;
+    double lines = 0;
+    for (auto _ : state) {
+        const double start = ProcessSeconds();
+        data.Draw();
+        benchmark::DoNotOptimize(data.bitmap.ScanLine(0));
+        const double between = ProcessSeconds();
+        raw.Draw();
+        benchmark::DoNotOptimize(raw.image.constBits());
+        const double end = ProcessSeconds();
+        redraw += between - start;
+        lines += end - between;
+    }
+    SetParallelHelpers(-1);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["redraw_ms"] = redraw / n * 1e3;
+    state.counters["lines_ms"] = lines / n * 1e3;
+    state.counters["ratio"] = lines > 0 ? redraw / lines : 0;
+}
+BENCHMARK(BM_ContourRedrawBesideLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -471,80 +471,81 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
     for (std::size_t i : order)
         sorted.push_back(Levels[i]);
 
-    // Which of the sorted levels each cell spans, found once for all: from the first level not
-    // below its lowest corner to the last not above its highest. A cell with a corner without a
-    // point, or without a usable value, spans none: the lines break there. The first level not
-    // below the lowest corner is the lowest of the corners' own first levels, and the last not
-    // above the highest the highest of their last ones, so each node is looked up once.
+    // Which of the sorted levels each cell spans: from the first level not below its lowest corner
+    // to the last not above its highest. A cell with a corner without a point, or without a usable
+    // value, spans none: the lines break there. The first level not below the lowest corner is the
+    // lowest of the corners' own first levels, and the last not above the highest the highest of
+    // their last ones, so each node is looked up once, in the order the index holds the nodes.
     struct Span {
         std::uint32_t First = 0;
         std::uint32_t End = 0;
     };
     constexpr std::uint32_t NoValue = std::numeric_limits<std::uint32_t>::max();
-    const auto nodeSpans = [&](int z, std::vector<Span>& row) {
-        for (int x = 1; x <= numX; ++x) {
+    const auto nodes = static_cast<std::size_t>(numZ);
+    std::vector<Span> nodeSpans(static_cast<std::size_t>(numX) * nodes);
+    for (int x = 1; x <= numX; ++x)
+        for (int z = 1; z <= numZ; ++z) {
             Span span {NoValue, 0};
             const int i = grid->GridIndex(x, z);
             if (i != -1) {
                 const double y = ys->GetValue(i);
                 if (std::isfinite(y)) {
-                    auto first = static_cast<std::size_t>(
-                        std::lower_bound(sorted.begin(), sorted.end(), y) - sorted.begin());
+                    // The first level not below y, found without branches on the levels' values.
+                    const double* base = sorted.data();
+                    for (std::size_t n = sorted.size(); n > 1;) {
+                        const std::size_t half = n / 2;
+                        base = base[half - 1] < y ? base + half : base;
+                        n -= half;
+                    }
+                    std::size_t first = static_cast<std::size_t>(base - sorted.data()) + (*base < y ? 1 : 0);
                     std::size_t end = first;
                     while (end < sorted.size() && !(y < sorted[end]))
                         ++end;
                     span = Span {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
                 }
             }
-            row[static_cast<std::size_t>(x - 1)] = span;
+            nodeSpans[static_cast<std::size_t>(x - 1) * nodes + static_cast<std::size_t>(z - 1)] = span;
         }
-    };
-    std::vector<Span> spans(static_cast<std::size_t>(numX - 1) * static_cast<std::size_t>(numZ - 1));
-    {
-        std::vector<Span> below(static_cast<std::size_t>(numX));
-        std::vector<Span> above(static_cast<std::size_t>(numX));
-        nodeSpans(1, below);
-        std::size_t cell = 0;
-        for (int z = 1; z <= numZ - 1; ++z) {
-            nodeSpans(z + 1, above);
-            for (std::size_t x = 0; x + 1 < static_cast<std::size_t>(numX); ++x, ++cell) {
-                const Span& a = below[x];
-                const Span& b = below[x + 1];
-                const Span& c = above[x + 1];
-                const Span& d = above[x];
-                if (a.First == NoValue || b.First == NoValue || c.First == NoValue || d.First == NoValue)
-                    continue;
-                spans[cell] = Span {std::min(std::min(a.First, b.First), std::min(c.First, d.First)),
-                    std::max(std::max(a.End, b.End), std::max(c.End, d.End))};
-            }
-            below.swap(above);
-        }
-    }
 
-    // Each level has lines of its own, and each level meets the cells in the same order whatever
-    // the others do. So the levels are traced in groups side by side, as many groups as there may be
-    // threads, and each group passes over the cells once: a cell is read once for all the levels of
-    // the group that it spans, and a level passes over no cell it misses.
+    // The cells each level meets, each level's in the order the cells are passed: row by row, each
+    // from left to right.
+    struct CellAt {
+        std::uint32_t X;
+        std::uint32_t Z;
+    };
+    std::vector<std::vector<CellAt>> cellsOf(sorted.size());
+    for (std::size_t z = 0; z + 1 < nodes; ++z)
+        for (std::size_t x = 0; x + 1 < static_cast<std::size_t>(numX); ++x) {
+            const Span* left = &nodeSpans[x * nodes + z];
+            const Span* right = left + nodes;
+            const Span& a = left[0];
+            const Span& b = right[0];
+            const Span& c = right[1];
+            const Span& d = left[1];
+            if (a.First == NoValue || b.First == NoValue || c.First == NoValue || d.First == NoValue)
+                continue;
+            const std::uint32_t first = std::min(std::min(a.First, b.First), std::min(c.First, d.First));
+            const std::uint32_t end = std::max(std::max(a.End, b.End), std::max(c.End, d.End));
+            for (std::uint32_t p = first; p < end; ++p)
+                cellsOf[p].push_back(
+                    CellAt {static_cast<std::uint32_t>(x + 1), static_cast<std::uint32_t>(z + 1)});
+        }
+
+    // Each level has lines of its own, and meets its cells in the same order whatever the others
+    // do. So the levels are traced side by side on as many threads as there may be, each thread
+    // taking every so many of them and tracing one level at a time: the lines in the making of
+    // that one level stay close at hand.
     const std::size_t groups
         = std::min(sorted.size(), static_cast<std::size_t>(1 + std::max(0, ParallelHelpersAtMost())));
     ParallelFor(static_cast<int>(groups), [&](int Group) {
-        const auto group = static_cast<std::size_t>(Group);
-        // Places group, group + groups, ... of the sorted levels; place p has lines[p / groups].
-        std::vector<TContourLevelLines> lines((sorted.size() - group + groups - 1) / groups);
+        TContourLevelLines lines;
         std::array<Vertex, 5> v;
-        std::size_t cell = 0;
-        for (int z = 1; z <= numZ - 1; ++z)
-            for (int x = 1; x <= numX - 1; ++x, ++cell) {
-                const Span span = spans[cell];
-                if (span.First >= span.End)
-                    continue;
-                // The group's first place in the span.
-                std::size_t place = span.First;
-                if (groups > 1)
-                    place += (group + groups - span.First % groups) % groups;
-                if (place >= span.End)
-                    continue;
-                // Every corner has a point with a usable value, or the cell would span nothing.
+        for (auto place = static_cast<std::size_t>(Group); place < sorted.size(); place += groups) {
+            const double l = sorted[place];
+            for (const CellAt& cell : cellsOf[place]) {
+                const int x = static_cast<int>(cell.X);
+                const int z = static_cast<int>(cell.Z);
+                // Every corner has a point with a usable value, or the cell would meet no level.
                 const int c0 = grid->GridIndex(x, z);
                 const int c1 = grid->GridIndex(x + 1, z);
                 const int c2 = grid->GridIndex(x + 1, z + 1);
@@ -557,20 +558,15 @@ std::vector<TLevelSegments> TraceContourLines(TCustom3DGridSeries* Series, const
                 const double x1 = xs->GetValue(c1);
                 const double z0 = zs->GetValue(c0);
                 const double z3 = zs->GetValue(c3);
-                const TLevelPoint centre {(x0 + x1) / 2, (z0 + z3) / 2};
-                const double mean = (y0 + y1 + y2 + y3) / 4;
-                for (; place < span.End; place += groups) {
-                    const double l = sorted[place];
-                    v[0] = Vertex {centre, mean - l};
-                    v[1] = Vertex {TLevelPoint {x0, z0}, y0 - l};
-                    v[2] = Vertex {TLevelPoint {x1, z0}, y1 - l};
-                    v[3] = Vertex {TLevelPoint {x1, z3}, y2 - l};
-                    v[4] = Vertex {TLevelPoint {x0, z3}, y3 - l};
-                    ContourCell(v, lines[place / groups]);
-                }
+                v[0] = Vertex {TLevelPoint {(x0 + x1) / 2, (z0 + z3) / 2}, (y0 + y1 + y2 + y3) / 4 - l};
+                v[1] = Vertex {TLevelPoint {x0, z0}, y0 - l};
+                v[2] = Vertex {TLevelPoint {x1, z0}, y1 - l};
+                v[3] = Vertex {TLevelPoint {x1, z3}, y2 - l};
+                v[4] = Vertex {TLevelPoint {x0, z3}, y3 - l};
+                ContourCell(v, lines);
             }
-        for (std::size_t k = 0; k < lines.size(); ++k)
-            result[order[group + k * groups]] = lines[k].Take();
+            result[order[place]] = lines.Take();
+        }
     });
     return result;
 }
