@@ -54,8 +54,8 @@ private:
     struct Line {
         TLevelPoint FirstP;
         TLevelPoint LastP;
-        std::uint64_t FirstKey = 0;
-        std::uint64_t LastKey = 0;
+        std::uint32_t FirstKey = 0;
+        std::uint32_t LastKey = 0;
         int First = -1;
         int Last = -1;
         // Its points.
@@ -65,17 +65,18 @@ private:
     // The current end of a line in a slot of an open-addressing table: End is 2 * line + 1 for
     // its last point, 2 * line for its first; -1 marks an empty slot.
     struct EndEntry {
-        std::uint64_t Key = 0;
+        std::uint32_t Key = 0;
         int End = -1;
     };
     // The cells of the hash around a point, and the point's own cell's key.
     struct Around {
         std::int64_t X0, X1, Z0, Z1;
-        std::uint64_t Key;
+        std::uint32_t Key;
     };
     static std::int64_t CellOf(double Value);
-    static std::uint64_t Key(std::int64_t CX, std::int64_t CZ);
+    static std::uint32_t Key(std::int64_t CX, std::int64_t CZ);
     static Around AroundOf(const TLevelPoint& P);
+    static Around FarAroundOf(const TLevelPoint& P);
     int NewNode(const TLevelPoint& P);
     void Link(int A, int B);
     void Unlink(int A, int B);
@@ -99,8 +100,8 @@ private:
     std::vector<int> FNearA;
     std::vector<int> FNearB;
     std::size_t FEndCount = 0;
-    // Slot = key >> FShift: the table's top bits address it.
-    int FShift = 64;
+    // Slot = key >> FShift: the key's top bits address it.
+    int FShift = 32;
 };
 
 // Traces the lines of each level value (in the order given) through the grid of Series: every

@@ -41,21 +41,24 @@ std::int64_t TContourLevelLines::CellOf(double Value)
     return static_cast<double>(truncated) > cell ? truncated - 1 : truncated;
 }
 
-std::uint64_t TContourLevelLines::Key(std::int64_t CX, std::int64_t CZ)
+std::uint32_t TContourLevelLines::Key(std::int64_t CX, std::int64_t CZ)
 {
-    // Both cell numbers mixed into the top bits, which address the table.
-    return (static_cast<std::uint64_t>(CX) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(CZ))
-        * 0xBF58476D1CE4E5B9ULL;
+    // Both cell numbers mixed into the top bits, which become the key. Two cells may share a key:
+    // the ends found are only candidates, whose distances are tested exactly.
+    return static_cast<std::uint32_t>(
+        ((static_cast<std::uint64_t>(CX) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(CZ))
+            * 0xBF58476D1CE4E5B9ULL)
+        >> 32);
 }
 
-TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
+inline TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
 {
     const double cx = P.X * (1 / CellSize) + CellShift;
     const double cz = P.Z * (1 / CellSize) + CellShift;
     // Cell numbers this small carry rounding errors far below the margin of the reach over the
     // tolerance: the neighbourhood then follows from the scaled value itself.
     constexpr double Small = 1099511627776.0; // 2^40
-    if (std::fabs(cx) < Small && std::fabs(cz) < Small) {
+    if (std::fabs(cx) < Small && std::fabs(cz) < Small) [[likely]] {
         constexpr double reach = Reach / CellSize;
         const auto down = [](double V) {
             const std::int64_t truncated = static_cast<std::int64_t>(V);
@@ -70,6 +73,11 @@ TContourLevelLines::Around TContourLevelLines::AroundOf(const TLevelPoint& P)
         return Around {rx < reach ? fx - 1 : fx, rx + reach >= 1 ? fx + 1 : fx, rz < reach ? fz - 1 : fz,
             rz + reach >= 1 ? fz + 1 : fz, Key(fx, fz)};
     }
+    return FarAroundOf(P);
+}
+
+TContourLevelLines::Around TContourLevelLines::FarAroundOf(const TLevelPoint& P)
+{
     return Around {CellOf(P.X - Reach), CellOf(P.X + Reach), CellOf(P.Z - Reach), CellOf(P.Z + Reach),
         Key(CellOf(P.X), CellOf(P.Z))};
 }
@@ -113,7 +121,7 @@ void TContourLevelLines::Grow()
     int bits = 0;
     while ((std::size_t {1} << bits) < FEnds.size())
         ++bits;
-    FShift = 64 - bits;
+    FShift = 32 - bits;
     FEndCount = 0;
     for (const EndEntry& e : old)
         if (e.End != -1)
@@ -166,7 +174,7 @@ template <class Visit> void TContourLevelLines::ForEachEndNear(const Around& Cel
     const EndEntry* ends = FEnds.data();
     for (std::int64_t cx = Cells.X0; cx <= Cells.X1; ++cx)
         for (std::int64_t cz = Cells.Z0; cz <= Cells.Z1; ++cz) {
-            const std::uint64_t key = Key(cx, cz);
+            const std::uint32_t key = Key(cx, cz);
             for (std::size_t slot = static_cast<std::size_t>(key >> FShift); ends[slot].End != -1;
                  slot = (slot + 1) & mask)
                 if (ends[slot].Key == key)
@@ -253,7 +261,7 @@ void TContourLevelLines::AddSegment(const TLevelPoint& A, const TLevelPoint& B)
     const TLevelPoint& p = growsB ? B : A;
     const int node = NewNode(p);
     Line& line = FLines[static_cast<std::size_t>(best)];
-    const std::uint64_t key = growsB ? aroundB.Key : aroundA.Key;
+    const std::uint32_t key = growsB ? aroundB.Key : aroundA.Key;
     ++line.Count;
     if (last) {
         Link(line.Last, node);
@@ -309,7 +317,7 @@ bool TContourLevelLines::JoinAfterGrowth(int S, bool Last, const std::vector<int
     Unlink(dropped, joined);
     const int farEnd = atFirst ? t.Last : t.First;
     const TLevelPoint farP = atFirst ? t.LastP : t.FirstP;
-    const std::uint64_t farKey = atFirst ? t.LastKey : t.FirstKey;
+    const std::uint32_t farKey = atFirst ? t.LastKey : t.FirstKey;
     s.Count += t.Count - 1;
     if (Last) {
         Link(s.Last, joined);
@@ -347,7 +355,7 @@ TLevelSegments TContourLevelLines::Take()
     FLines.clear();
     FEnds.clear();
     FEndCount = 0;
-    FShift = 64;
+    FShift = 32;
     return result;
 }
 
