@@ -371,9 +371,10 @@ constexpr int CaseTable[3][3][3] = {
     {{9, 6, 7}, {5, 2, 0}, {8, 0, 0}},
 };
 
+// Without a branch: the signs of the heights in a cell follow no pattern a processor could guess.
 int Sign(double H)
 {
-    return H > 0 ? 1 : (H < 0 ? -1 : 0);
+    return static_cast<int>(H > 0) - static_cast<int>(H < 0);
 }
 
 struct Vertex {
