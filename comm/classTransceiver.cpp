@@ -4,6 +4,7 @@
 #include "comm/classchannel.h"
 #include "comm/classseriallink.h"
 #include "platform/forms/Forms.h"
+#include "platform/system/PacedHandOff.h"
 #include "platform/system/SerialPort.h"
 
 #include <algorithm>
@@ -159,9 +160,9 @@ void CTransceiver::LoadNextRequest()
     ++CurrentRow;
 }
 
-void CTransceiver::RunSteps()
+void CTransceiver::RunSteps(bool pauseAfter)
 {
-    Synchronize([this] {
+    const auto steps = [this] {
         // A link that is going away, or tables already freed by a close: nothing to poll.
         if (!Link || !FProtocol)
             return;
@@ -176,12 +177,16 @@ void CTransceiver::RunSteps()
             LoadNextRequest();
             Transact();
         }
-    });
+    };
+    if (pauseAfter)
+        SynchronizeThenPause(*this, steps, static_cast<unsigned>(LinkTimings.PassPause));
+    else
+        Synchronize(steps);
 }
 
 void CTransceiver::Pass()
 {
-    RunSteps();
+    RunSteps(true);
 }
 
 void CTransceiver::Execute()
@@ -191,7 +196,8 @@ void CTransceiver::Execute()
         while (!Terminated()) {
             if (Active)
                 Pass();
-            Sleep(static_cast<unsigned>(LinkTimings.PassPause));
+            else
+                Sleep(static_cast<unsigned>(LinkTimings.PassPause));
         }
     } catch (...) {
         // The channel is no longer polled; the window sees no new errors and its values stay.

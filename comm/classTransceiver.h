@@ -64,10 +64,12 @@ public:
 
 protected:
     void Execute() override;
-    // One active pass; the RS485 thread wraps it in the bus turn-taking.
+    // One active pass and the pause after it; the RS485 thread wraps the steps in the bus
+    // turn-taking and pauses once it has handed the bus on.
     virtual void Pass();
-    // The pass's steps, handed to the user-interface thread in one go.
-    void RunSteps();
+    // The pass's steps, handed to the user-interface thread in one go; with pauseAfter the pause
+    // follows at once, counted from the steps' end, and the thread wakes only when it is over.
+    void RunSteps(bool pauseAfter);
 
 private:
     CBrenkProtocol* FProtocol = nullptr;

@@ -20,15 +20,17 @@ void CTransceiverRS485::Pass()
 {
     TEvent& bus = RS485BusEvent();
     const bool signalled = bus.WaitFor(static_cast<unsigned>(LinkTimings.BusWait)) == wrSignaled;
-    if (signalled && RS485BusBusy)
-        return;
-    RS485BusBusy = true;
-    bus.SetEvent();
-    // The event must fall again even when a step fails, or every other RS485 thread would skip
-    // its passes for good.
-    struct TRelease {
-        TEvent& event;
-        ~TRelease() { event.ResetEvent(); }
-    } release {bus};
-    RunSteps();
+    if (!signalled || !RS485BusBusy) {
+        RS485BusBusy = true;
+        bus.SetEvent();
+        // The event must fall again even when a step fails, or every other RS485 thread would
+        // skip its passes for good.
+        struct TRelease {
+            TEvent& event;
+            ~TRelease() { event.ResetEvent(); }
+        } release {bus};
+        RunSteps(false);
+    }
+    // The pause comes after the bus is free again.
+    Sleep(static_cast<unsigned>(LinkTimings.PassPause));
 }

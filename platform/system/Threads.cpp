@@ -1,8 +1,14 @@
 #include "platform/system/Threads.h"
 
+#include "platform/system/PacedHandOff.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -16,7 +22,21 @@ struct SyncRequest {
     std::exception_ptr error;
     bool waited = false;
     bool done = false;
+    // A worker that pauses after the step: its timer, started when the step has run.
+    int pauseTimer = -1;
+    unsigned pauseMs = 0;
 };
+
+// Starts a pause timer: it runs out after ms milliseconds, or at once for no pause at all.
+void StartPause(int timer, unsigned ms)
+{
+    itimerspec spec {};
+    spec.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+    spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    if (ms == 0)
+        spec.it_value.tv_nsec = 1; // all zeros would stop the timer instead
+    timerfd_settime(timer, 0, &spec, nullptr);
+}
 
 // One lock and one condition for the hand-off queue and for the end of every thread: the
 // user-interface thread waiting in WaitFor must wake both when a step arrives and when the thread
@@ -361,12 +381,67 @@ bool CheckSynchronize(int timeoutMs)
             request->error = error;
             request->done = true;
         }
+        // A pausing worker waits for its timer alone: a failed step ends the pause at once, so
+        // that the worker learns of the failure without delay.
+        if (request->pauseTimer >= 0)
+            StartPause(request->pauseTimer, error ? 0 : request->pauseMs);
         s.changed.notify_all();
         // A step nobody waits for has nobody to take its exception but the event loop.
         if (error && !request->waited)
             std::rethrow_exception(error);
     }
     return ran;
+}
+
+// --- A worker's paced hand-off ---------------------------------------------------------------------
+
+namespace {
+
+// The pause timer of a worker thread, made at its first paced hand-off and closed when it ends.
+struct TPauseTimer {
+    int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    TPauseTimer() = default;
+    TPauseTimer(const TPauseTimer&) = delete;
+    TPauseTimer& operator=(const TPauseTimer&) = delete;
+    ~TPauseTimer()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+} // namespace
+
+void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
+{
+    thread_local TPauseTimer timer;
+    if (IsMainThread() || timer.fd < 0) {
+        thread.Synchronize(step);
+        Sleep(pauseMs);
+        return;
+    }
+    thread.CheckSuspended();
+    auto request = std::make_shared<SyncRequest>();
+    request->method = step;
+    request->waited = true;
+    request->pauseTimer = timer.fd;
+    request->pauseMs = pauseMs;
+    Enqueue(request);
+    std::uint64_t expirations = 0;
+    ssize_t got;
+    while ((got = read(timer.fd, &expirations, sizeof expirations)) < 0 && errno == EINTR) { }
+    SyncState& s = State();
+    std::exception_ptr error;
+    {
+        // The timer starts only once the step has run; the wait guards against a timer that failed.
+        std::unique_lock lock(s.mutex);
+        s.changed.wait(lock, [&] { return request->done; });
+        error = request->error;
+    }
+    if (error)
+        std::rethrow_exception(error);
+    if (got < 0)
+        Sleep(pauseMs);
 }
 
 void SetWakeMainThread(std::function<void()> wake)

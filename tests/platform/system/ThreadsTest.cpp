@@ -1,5 +1,7 @@
 #include "platform/system/Threads.h"
 
+#include "platform/system/PacedHandOff.h"
+
 #include "tests/platform/system/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -286,6 +292,80 @@ TEST_F(ThreadsTest, CheckSynchronizeOffTheUserInterfaceThreadDoesNothing)
     std::thread other([&] { result = CheckSynchronize(0); });
     other.join();
     EXPECT_FALSE(result);
+}
+
+// --- Paced hand-off ---------------------------------------------------------------------------
+
+namespace {
+
+// How often the calling thread has given up the processor of its own accord (to wait or sleep).
+long VoluntarySwitches()
+{
+    std::ifstream status("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ThreadsTest, APacedHandOffRunsTheStepThenPausesFromItsEndWakingTheWorkerOnce)
+{
+    // Five passes of a polling thread: a step that takes a while on the user-interface thread,
+    // then the pause. Handing over and pausing apart, the worker would wake twice a pass.
+    constexpr int Passes = 5;
+    constexpr long long StepMs = 30, PauseMs = 60;
+    const std::thread::id ui = std::this_thread::get_id();
+    std::vector<std::chrono::steady_clock::time_point> stepEnds, returns;
+    bool allOnUi = true;
+    long switches = 0;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        const long before = VoluntarySwitches();
+        for (int i = 0; i < Passes; ++i) {
+            SynchronizeThenPause(
+                self,
+                [&] {
+                    allOnUi = allOnUi && std::this_thread::get_id() == ui;
+                    Sleep(StepMs);
+                    stepEnds.push_back(std::chrono::steady_clock::now());
+                },
+                PauseMs);
+            returns.push_back(std::chrono::steady_clock::now());
+        }
+        switches = VoluntarySwitches() - before;
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 10000));
+    ASSERT_EQ(returns.size(), static_cast<std::size_t>(Passes));
+    EXPECT_TRUE(allOnUi);
+    for (int i = 0; i < Passes; ++i)
+        EXPECT_GE(
+            std::chrono::duration_cast<std::chrono::milliseconds>(returns[i] - stepEnds[i]).count(), PauseMs)
+            << "pass " << i;
+    // One wake a pass; a lock found taken now and then may add one.
+    EXPECT_LE(switches, Passes + 2);
+}
+
+TEST_F(ThreadsTest, AFailedStepOfAPacedHandOffIsRaisedInTheWorkerWithoutThePause)
+{
+    AnsiString caught;
+    long long waited = -1;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            SynchronizeThenPause(
+                self, [] { throw EConvertError("'x' is not a valid integer value"); }, 20000);
+        } catch (const EConvertError& e) {
+            caught = e.Message;
+        }
+        waited = ElapsedMs(start);
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 15000));
+    EXPECT_EQ(caught, "'x' is not a valid integer value");
+    EXPECT_LT(waited, 10000);
 }
 
 // --- Events -----------------------------------------------------------------------------------

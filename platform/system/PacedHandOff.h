@@ -1,0 +1,12 @@
+#pragma once
+
+// A worker that paces its work with a pause after every step it hands to the user-interface thread.
+
+#include "platform/system/Threads.h"
+
+// Runs step on the user-interface thread and blocks until it has run there, as
+// TThread::Synchronize does (an exception of the step is re-raised here), and then until pauseMs
+// milliseconds after the step's end have passed. The worker wakes once, when the pause is over: the
+// user-interface thread starts the pause when it has run the step, so the worker need not wake
+// in between. Called by the worker thread itself.
+void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs);
