@@ -79,10 +79,38 @@ __attribute__((target("avx2"))) bool ExtremesWide(
     return true;
 }
 
-bool HasWideExtremes()
+bool HasWideRegisters()
 {
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide;
+}
+
+// The clamped conversion of TReducer::Convert four values at a time (without fused operations,
+// which would round differently): pixels of Values From..From+Count-1, as many as fill whole
+// steps; returns how many.
+__attribute__((target("avx2"))) int ConvertWide(const TChartValueList& List, int From, int Count,
+    double Minimum, double PerValue, double Base, double Sign, double Limit, int* Out)
+{
+    const __m256d minimum = _mm256_set1_pd(Minimum);
+    const __m256d perValue = _mm256_set1_pd(PerValue);
+    const __m256d base = _mm256_set1_pd(Base);
+    const __m256d sign = _mm256_set1_pd(Sign);
+    const __m256d limit = _mm256_set1_pd(Limit);
+    const __m256d negativeLimit = _mm256_set1_pd(-Limit);
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    int k = 0;
+    for (; k + 4 <= Count; k += 4) {
+        const __m256d v = _mm256_set_pd(List.GetValue(From + k + 3), List.GetValue(From + k + 2),
+            List.GetValue(From + k + 1), List.GetValue(From + k));
+        const __m256d t = _mm256_mul_pd(_mm256_sub_pd(v, minimum), perValue);
+        __m256d p = _mm256_add_pd(base, _mm256_mul_pd(sign, t));
+        p = _mm256_min_pd(limit, p);
+        p = _mm256_max_pd(negativeLimit, p);
+        p = _mm256_and_pd(p, _mm256_cmp_pd(p, p, _CMP_ORD_Q));
+        p = _mm256_sub_pd(_mm256_add_pd(p, shift), shift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k), _mm256_cvttpd_epi32(p));
+    }
+    return k;
 }
 #endif
 
@@ -146,6 +174,10 @@ private:
         const double perValue = Map.PerValue;
         const double limit = RirAxisPixelLimit;
         int k = 0;
+#if defined(KV_FASTLINE_AVX2)
+        if (HasWideRegisters())
+            k = ConvertWide(List, From, Count, minimum, perValue, base, sign, limit, Out);
+#endif
 #if defined(__SSE2__)
         // Two at a time. The comparisons keep an undefined pixel until it becomes 0, as the
         // conditional expressions below do.
@@ -480,7 +512,7 @@ private:
     const TLinearAxisMap y_;
     const double valuesPerPixel_;
 #if defined(KV_FASTLINE_AVX2)
-    const bool wide_ = HasWideExtremes();
+    const bool wide_ = HasWideRegisters();
 #endif
     // Columns of fewer than SparseColumn points are taken point by point, in blocks of SparseBlock
     // points, until one of more than DenseColumn points comes.
