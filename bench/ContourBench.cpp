@@ -4,7 +4,8 @@
 // series' own share shows, with the levels traced on the drawing thread only, and the tracing alone.
 // Goal: the redraw with the levels traced on one thread at most 3x the raw lines, both in the CPU time
 // of the whole process (which a busy machine does not stretch as it does wall time); the wall times
-// are kept beside them.
+// are kept beside them. The two are also timed in turn within each iteration, which keeps their
+// ratio steady while the machine's speed moves.
 
 #include "bench/BenchChartUnits.h"
 #include "chart/engine/RirCanvas3D.h"
