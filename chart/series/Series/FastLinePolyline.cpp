@@ -29,6 +29,24 @@ namespace fastline {
 
 namespace {
 
+// The end of TReducer::Extremes after its wide steps: the values I..To-1 one at a time into the
+// extremes so far; false when one of all the values was undefined.
+bool ExtremesFinish(
+    const TChartValueList& Y, int I, int To, double Lo, double Hi, bool Undefined, double& Low, double& High)
+{
+    for (; I < To; ++I) {
+        const double v = Y.GetValue(I);
+        Lo = v < Lo ? v : Lo;
+        Hi = v > Hi ? v : Hi;
+        Undefined = Undefined || v != v;
+    }
+    if (Undefined)
+        return false;
+    Low = Lo;
+    High = Hi;
+    return true;
+}
+
 #if defined(KV_FASTLINE_AVX2)
 // TReducer::Extremes with four values to a register, where the processor has the instructions: a
 // column of a day's recording holds a hundred values or more, and comparing them is most of the
@@ -66,17 +84,7 @@ __attribute__((target("avx2"))) bool ExtremesWide(
         lo = l[k] < lo ? l[k] : lo;
         hi = h[k] > hi ? h[k] : hi;
     }
-    for (; i < To; ++i) {
-        const double v = Y.GetValue(i);
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-        undefined = undefined || v != v;
-    }
-    if (undefined)
-        return false;
-    Low = lo;
-    High = hi;
-    return true;
+    return ExtremesFinish(Y, i, To, lo, hi, undefined, Low, High);
 }
 
 bool HasWideRegisters()
@@ -372,17 +380,7 @@ private:
         hi = std::max(h[0], h[1]);
         undefined = undefined || _mm_movemask_pd(nan) != 0;
 #endif
-        for (; i < To; ++i) {
-            const double v = y.GetValue(i);
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-            undefined = undefined || v != v;
-        }
-        if (undefined)
-            return false;
-        Low = lo;
-        High = hi;
-        return true;
+        return ExtremesFinish(y, i, To, lo, hi, undefined, Low, High);
     }
 
     // Coordinate by coordinate: a point put together first would be stored in halves and read back
