@@ -44,6 +44,9 @@ extern bool dcColorsAvailable;
 extern bool alphaBlendAvailable;
 // Whether a single polygon takes the one-call way (tests compare it with the general way).
 extern bool singlePolygonFastPath;
+// Whether text on a raster surface is drawn from its kept glyph runs (tests compare it with the
+// painter's own text drawing).
+extern bool shapedTextKept;
 
 inline QRgb ToRgbValue(TColor c)
 {

@@ -2,12 +2,21 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QTextLayout>
+#include <QThread>
 
 #include <optional>
 #include <unordered_map>
 
 using namespace dc_detail;
+
+namespace dc_detail {
+bool shapedTextKept = true;
+}
 
 static QFont& DeviceFont(TDeviceContext& dc)
 {
@@ -45,6 +54,69 @@ static int TextAdvance(TDeviceContext& dc, const QString& text)
     const int width = t.metrics->horizontalAdvance(text);
     widths.emplace(std::move(key), width);
     return width;
+}
+
+// The glyph runs of texts by font and text. They hold the toolkit's font engines, which do not
+// outlive the application object: the runs are forgotten when it goes (tests make a new one for
+// every case). Only the application's thread keeps them.
+using ShapedTexts = std::unordered_map<QString, QList<QGlyphRun>>;
+static ShapedTexts* shapedTexts = nullptr;
+
+static void ForgetShapedTexts()
+{
+    delete shapedTexts;
+    shapedTexts = nullptr;
+}
+
+// Whether the kept glyph runs of the text give the pixels QPainter::drawText gives: on a raster
+// surface, for a single line of text without letter spacing or lines through or under it. Anything
+// else (pictures, printers, control characters, other threads) is drawn by the painter itself.
+static bool KeepsShapedText(const TDCState& s, QPainter* p, const QString& text)
+{
+    const TLogFont& lf = s.font.LogFont;
+    if (!shapedTextKept || s.charExtra != 0 || lf.Underline || lf.StrikeOut || p->paintEngine() == nullptr
+        || p->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph;
+    });
+}
+
+// The glyphs of text in the context's font, placed with the baseline at y = 0. A chart draws the
+// same labels in the same few fonts at every redraw, and shaping them costs more than drawing them:
+// the glyph runs are kept by font and text, a bounded number of them for ever-new time labels.
+static const QList<QGlyphRun>& ShapedText(TDeviceContext& dc, const QString& text)
+{
+    TDCTarget& t = dc.Target();
+    if (shapedTexts == nullptr) {
+        shapedTexts = new ShapedTexts;
+        qAddPostRoutine(ForgetShapedTexts);
+    }
+    QString key = t.fontKey;
+    key += QChar(0);
+    key += text;
+    if (const auto found = shapedTexts->find(key); found != shapedTexts->end())
+        return found->second;
+    if (shapedTexts->size() >= 4096)
+        shapedTexts->clear();
+    QTextLayout layout(text, *t.font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        // Without a width the line has no ascent yet; the text is never wrapped.
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, -line.ascent()));
+    }
+    layout.endLayout();
+    return shapedTexts->emplace(std::move(key), layout.glyphRuns()).first->second;
 }
 
 static const QFontMetrics& DeviceMetrics(TDeviceContext& dc)
@@ -106,7 +178,12 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     p->setFont(font);
     p->setPen(ToQColor(s.textColor));
     p->setBackgroundMode(Qt::TransparentMode);
-    p->drawText(QPointF(x0, base), qs);
+    if (KeepsShapedText(s, p, qs)) {
+        for (const QGlyphRun& run : ShapedText(dc, qs))
+            p->drawGlyphRun(QPointF(x0, base), run);
+    } else {
+        p->drawText(QPointF(x0, base), qs);
+    }
     p->restore();
 }
 
