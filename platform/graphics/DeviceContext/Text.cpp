@@ -10,12 +10,68 @@
 #include <QThread>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 using namespace dc_detail;
 
 namespace dc_detail {
 bool shapedTextKept = true;
+}
+
+// A font built for a context: the toolkit's font, its metrics and its whole description.
+struct BuiltFont {
+    QFont font;
+    QFontMetrics metrics;
+    QString key;
+};
+
+// The glyph runs of texts by font and text, and the fonts by description. Both hold the toolkit's
+// font engines, which do not outlive the application object: they are forgotten when it goes
+// (tests make a new one for every case). Only the application's thread keeps them.
+using ShapedTexts = std::unordered_map<QString, QList<QGlyphRun>>;
+using BuiltFonts = std::unordered_map<std::string, BuiltFont>;
+static ShapedTexts* shapedTexts = nullptr;
+static BuiltFonts* builtFonts = nullptr;
+static bool forgetting = false;
+
+static void ForgetShapedTexts()
+{
+    delete shapedTexts;
+    shapedTexts = nullptr;
+    delete builtFonts;
+    builtFonts = nullptr;
+    forgetting = false;
+}
+
+static void ForgetWhenTheApplicationGoes()
+{
+    if (!forgetting)
+        qAddPostRoutine(ForgetShapedTexts);
+    forgetting = true;
+}
+
+static bool OnApplicationThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Everything the built font depends on.
+static std::string FontDescription(const TLogFont& lf, double height, double letterSpacing)
+{
+    std::string d = lf.FaceName.str();
+    d += '\0';
+    for (int v : {lf.Width, lf.Escapement, lf.Orientation, lf.Weight, int(lf.Italic), int(lf.Underline),
+             int(lf.StrikeOut), lf.CharSet, lf.OutPrecision, lf.ClipPrecision, lf.Quality,
+             lf.PitchAndFamily}) {
+        d += std::to_string(v);
+        d += ',';
+    }
+    // Exact doubles: a rounded figure could share a font between two different scales.
+    d.append(reinterpret_cast<const char*>(&height), sizeof height);
+    d.append(reinterpret_cast<const char*>(&letterSpacing), sizeof letterSpacing);
+    return d;
 }
 
 static QFont& DeviceFont(TDeviceContext& dc)
@@ -26,12 +82,34 @@ static QFont& DeviceFont(TDeviceContext& dc)
         Mapper m(s);
         const TLogFont& lf = s.font.LogFont;
         double height = lf.Height * std::abs(m.sy);
+        double letterSpacing = s.charExtra * std::abs(m.sx);
+        // A chart switches between a few fonts many times in a redraw; building one again
+        // (its metrics, its description) costs more than looking it up.
+        std::string description;
+        if (OnApplicationThread()) {
+            description = FontDescription(lf, height, letterSpacing);
+            if (builtFonts == nullptr) {
+                builtFonts = new BuiltFonts;
+                ForgetWhenTheApplicationGoes();
+            }
+            if (const auto found = builtFonts->find(description); found != builtFonts->end()) {
+                t.font = found->second.font;
+                t.metrics.emplace(found->second.metrics);
+                t.fontKey = found->second.key;
+                return *t.font;
+            }
+        }
         QFont f = MakeQFont(lf, height);
         if (s.charExtra != 0)
-            f.setLetterSpacing(QFont::AbsoluteSpacing, s.charExtra * std::abs(m.sx));
+            f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
         t.font = f;
         t.metrics.emplace(f);
         t.fontKey = f.toString();
+        if (!description.empty()) {
+            if (builtFonts->size() >= 256)
+                builtFonts->clear();
+            builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey});
+        }
     }
     return *t.font;
 }
@@ -56,18 +134,6 @@ static int TextAdvance(TDeviceContext& dc, const QString& text)
     return width;
 }
 
-// The glyph runs of texts by font and text. They hold the toolkit's font engines, which do not
-// outlive the application object: the runs are forgotten when it goes (tests make a new one for
-// every case). Only the application's thread keeps them.
-using ShapedTexts = std::unordered_map<QString, QList<QGlyphRun>>;
-static ShapedTexts* shapedTexts = nullptr;
-
-static void ForgetShapedTexts()
-{
-    delete shapedTexts;
-    shapedTexts = nullptr;
-}
-
 // Whether the kept glyph runs of the text give the pixels QPainter::drawText gives: on a raster
 // surface, for a single line of text without letter spacing or lines through or under it. Anything
 // else (pictures, printers, control characters, other threads) is drawn by the painter itself.
@@ -77,8 +143,7 @@ static bool KeepsShapedText(const TDCState& s, QPainter* p, const QString& text)
     if (!shapedTextKept || s.charExtra != 0 || lf.Underline || lf.StrikeOut || p->paintEngine() == nullptr
         || p->paintEngine()->type() != QPaintEngine::Raster)
         return false;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
+    if (!OnApplicationThread())
         return false;
     return std::none_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x20 || c.category() == QChar::Separator_Line
@@ -94,7 +159,7 @@ static const QList<QGlyphRun>& ShapedText(TDeviceContext& dc, const QString& tex
     TDCTarget& t = dc.Target();
     if (shapedTexts == nullptr) {
         shapedTexts = new ShapedTexts;
-        qAddPostRoutine(ForgetShapedTexts);
+        ForgetWhenTheApplicationGoes();
     }
     QString key = t.fontKey;
     key += QChar(0);
