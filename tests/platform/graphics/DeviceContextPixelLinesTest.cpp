@@ -3,6 +3,7 @@
 // mix mode, clip and mapping.
 
 #include "platform/graphics/QtBridge.h"
+#include "tests/platform/graphics/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -89,25 +90,6 @@ std::pair<QImage, QImage> BothWays(QImage::Format format, const Setting& s, cons
         dc->Flush();
     }
     return {direct, painted};
-}
-
-// The first differing pixel, for the failure message.
-std::string FirstDifference(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return "none";
-}
-
-bool SameBytes(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.bytesPerLine()))
-            != 0)
-            return false;
-    return true;
 }
 
 // Lines in every direction and length, crossing the clip's edges and the surface's.

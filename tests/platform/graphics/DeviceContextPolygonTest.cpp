@@ -2,6 +2,7 @@
 // call; it must leave the bytes the general way (fill, then the outline as a closed polyline) leaves.
 
 #include "platform/graphics/DeviceContext/Internals.h"
+#include "tests/platform/graphics/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -73,24 +74,6 @@ QImage Draw(QImage::Format format, const Setting& s, const std::vector<TPoint>& 
     delete pen;
     delete brush;
     return image;
-}
-
-bool SameBytes(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.bytesPerLine()))
-            != 0)
-            return false;
-    return true;
-}
-
-std::string FirstDifference(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return "none";
 }
 
 struct Shape {

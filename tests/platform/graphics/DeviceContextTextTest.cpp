@@ -2,6 +2,7 @@
 // the painter's own text drawing leaves, for every font, angle, clip and background a chart uses.
 
 #include "platform/graphics/DeviceContext/Internals.h"
+#include "tests/platform/graphics/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -90,25 +91,6 @@ QImage Draw(QImage::Format format, const Setting& s, const std::vector<AnsiStrin
     if (painter.isActive())
         painter.end();
     return image;
-}
-
-// The pixel bytes only: the padding at the end of a 24-bit row is not drawn on.
-bool SameBytes(const QImage& a, const QImage& b)
-{
-    const auto rowBytes = static_cast<std::size_t>(a.width() * a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    return true;
-}
-
-std::string FirstDifference(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return "none";
 }
 
 const std::vector<AnsiString>& Texts()
