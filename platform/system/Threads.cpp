@@ -30,12 +30,12 @@ struct SyncRequest {
 // Starts a pause timer: it runs out after ms milliseconds, or at once for no pause at all.
 void StartPause(int timer, unsigned ms)
 {
-    itimerspec spec {};
-    spec.it_value.tv_sec = static_cast<time_t>(ms / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    itimerspec due {};
+    due.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+    due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
     if (ms == 0)
-        spec.it_value.tv_nsec = 1; // all zeros would stop the timer instead
-    timerfd_settime(timer, 0, &spec, nullptr);
+        due.it_value.tv_nsec = 1; // all zeros would stop the timer instead
+    timerfd_settime(timer, 0, &due, nullptr);
 }
 
 // One lock and one condition for the hand-off queue and for the end of every thread: the

@@ -39,15 +39,7 @@ struct Setting {
 // The bytes of the polygon drawn the one-call way or the general way.
 QImage Draw(QImage::Format format, const Setting& s, const std::vector<TPoint>& polygon, bool fast)
 {
-    QImage image = Background(format);
-    QPainter painter;
-    std::unique_ptr<TDeviceContext> dc;
-    if (s.painterContext) {
-        painter.begin(&image);
-        dc.reset(CreatePainterDC(&painter, Width, Height));
-    } else {
-        dc.reset(CreateImageDC(&image));
-    }
+    TDrawnImage dc(Background(format), s.painterContext);
     HPEN pen = TGdiPen::Create(PS_SOLID, s.penWidth, RGB(20, 40, 220));
     HBRUSH brush = TGdiBrush::CreateSolid(RGB(240, 200, 10));
     dc->SelectPen(pen);
@@ -67,10 +59,7 @@ QImage Draw(QImage::Format format, const Setting& s, const std::vector<TPoint>& 
     dc_detail::singlePolygonFastPath = fast;
     dc->Polygon(polygon.data(), static_cast<int>(polygon.size()));
     dc_detail::singlePolygonFastPath = true;
-    dc->Flush();
-    dc.reset();
-    if (painter.isActive())
-        painter.end();
+    QImage image = dc.Finish();
     delete pen;
     delete brush;
     return image;

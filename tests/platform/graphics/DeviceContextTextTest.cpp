@@ -46,15 +46,7 @@ struct Setting {
 // The bytes of the texts drawn one under the other, from kept glyph runs or by the painter.
 QImage Draw(QImage::Format format, const Setting& s, const std::vector<AnsiString>& texts, bool kept)
 {
-    QImage image = Background(format);
-    QPainter painter;
-    std::unique_ptr<TDeviceContext> dc;
-    if (s.painterContext) {
-        painter.begin(&image);
-        dc.reset(CreatePainterDC(&painter, Width, Height));
-    } else {
-        dc.reset(CreateImageDC(&image));
-    }
+    TDrawnImage dc(Background(format), s.painterContext);
     TLogFont lf;
     lf.FaceName = s.face;
     lf.Height = s.height;
@@ -86,11 +78,7 @@ QImage Draw(QImage::Format format, const Setting& s, const std::vector<AnsiStrin
         y += 9;
     }
     dc_detail::shapedTextKept = true;
-    dc->Flush();
-    dc.reset();
-    if (painter.isActive())
-        painter.end();
-    return image;
+    return dc.Finish();
 }
 
 const std::vector<AnsiString>& Texts()

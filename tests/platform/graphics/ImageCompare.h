@@ -1,12 +1,48 @@
 #pragma once
 
-// Byte-for-byte comparison of two images drawn two ways.
+// Images drawn two ways, and their byte-for-byte comparison.
+
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/QtBridge.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+
+// A device context drawing on an image: the image's own, or (painterContext) one over a painter
+// begun on it. Take the picture with Finish, before the drawing objects selected into it go.
+class TDrawnImage {
+public:
+    TDrawnImage(QImage Image, bool PainterContext)
+        : image_(std::move(Image))
+    {
+        if (PainterContext) {
+            painter_.begin(&image_);
+            dc_.reset(CreatePainterDC(&painter_, image_.width(), image_.height()));
+        } else {
+            dc_.reset(CreateImageDC(&image_));
+        }
+    }
+    TDeviceContext* operator->() const { return dc_.get(); }
+    // Everything drawn, the context and the painter ended: the image.
+    QImage Finish()
+    {
+        dc_->Flush();
+        dc_.reset();
+        if (painter_.isActive())
+            painter_.end();
+        return image_;
+    }
+
+private:
+    QImage image_;
+    QPainter painter_;
+    std::unique_ptr<TDeviceContext> dc_;
+};
 
 // Whether the pixel bytes of a and b are the same. Only the pixels count: the padding at the end of
 // a 24-bit row is never drawn on and holds whatever the allocation held.
