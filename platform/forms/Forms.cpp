@@ -2,6 +2,7 @@
 
 #include "platform/forms/ActnList.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/CaretRest.h"
 #include "platform/forms/CheckLst.h"
 #include "platform/forms/ColorBox.h"
 #include "platform/forms/ComCtrls.h"
@@ -1430,6 +1431,7 @@ void InitializeForms()
             QMetaObject::invokeMethod(
                 app, [] { RunHandedOverSteps(); }, Qt::QueuedConnection);
     });
+    StartCaretRest();
     if (!Screen)
         Screen = new TScreen(nullptr);
     if (!Application)
@@ -1454,6 +1456,7 @@ void InitializeForms()
 void FinalizeForms()
 {
     SetWakeMainThread(nullptr);
+    StopCaretRest();
     delete Application;
     Application = nullptr;
     // Forms owned by no one go with the toolkit.
