@@ -169,7 +169,9 @@ bool TSerialPort::Open(const AnsiString& name)
     taken_ = 0;
     reported_ = 0;
     closing_ = false;
-    if (GetLineCounters(fd, c)) {
+    // A port without line counters (a pseudo-terminal, some adapters) is not asked again.
+    lineCounters_ = GetLineCounters(fd, c);
+    if (lineCounters_) {
         counters_[0] = c.frame;
         counters_[1] = c.overrun;
         counters_[2] = c.parity;
@@ -471,15 +473,18 @@ int TSerialPort::Read(void* buffer, int count)
         for (;;) {
             ssize_t n;
             int error;
+            bool waited = false;
             {
                 std::lock_guard lock(mutex_);
                 n = read(fd, p + got, static_cast<std::size_t>(count - got));
                 error = errno;
                 if (n > 0)
                     taken_ += static_cast<std::uint64_t>(n);
+                waited = waiters_ > 0;
             }
             if (n > 0) {
-                Signal(maskEvent_);
+                if (waited)
+                    Signal(maskEvent_);
                 got += static_cast<int>(n);
                 return true;
             }
@@ -544,14 +549,17 @@ bool TSerialPort::ClearError(TSerialStatus* status)
     if (fd < 0)
         return false;
     TSerialStatus s;
-    int in = 0;
-    int out = 0;
-    if (ioctl(fd, FIONREAD, &in) == 0 && in > 0)
-        s.InQueue = static_cast<unsigned>(in);
-    if (ioctl(fd, TIOCOUTQ, &out) == 0 && out > 0)
-        s.OutQueue = static_cast<unsigned>(out);
+    // The queues are looked at only for a caller who wants to know them.
+    if (status) {
+        int in = 0;
+        int out = 0;
+        if (ioctl(fd, FIONREAD, &in) == 0 && in > 0)
+            s.InQueue = static_cast<unsigned>(in);
+        if (ioctl(fd, TIOCOUTQ, &out) == 0 && out > 0)
+            s.OutQueue = static_cast<unsigned>(out);
+    }
     SerialLineCounters c;
-    if (GetLineCounters(fd, c)) {
+    if (lineCounters_ && GetLineCounters(fd, c)) {
         std::lock_guard lock(mutex_);
         const long now[5] = {c.frame, c.overrun, c.parity, c.brk, c.bufferOverrun};
         static const unsigned flags[5]
@@ -618,6 +626,10 @@ bool TSerialPort::WaitEvent(unsigned& events, unsigned timeoutMs)
     int fd = Enter();
     if (fd < 0)
         return false;
+    {
+        std::lock_guard lock(mutex_);
+        ++waiters_;
+    }
     Drain(maskEvent_);
     const bool limited = timeoutMs != SerialTimeoutMax;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
@@ -670,6 +682,10 @@ bool TSerialPort::WaitEvent(unsigned& events, unsigned timeoutMs)
             result = false;
             break;
         }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        --waiters_;
     }
     Leave();
     return result;

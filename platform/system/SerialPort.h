@@ -139,7 +139,8 @@ private:
 
     int fd_ = -1;
     int closeEvent_ = -1; // signalled, and left so, when the port closes
-    int maskEvent_ = -1; // signalled when the event mask changes or received bytes are taken
+    int maskEvent_
+        = -1; // signalled when the event mask changes, or received bytes are taken while someone waits
     AnsiString path_;
     TSerialTimeouts timeouts_;
     unsigned eventMask_ = 0;
@@ -147,7 +148,9 @@ private:
     std::uint64_t reported_ = 0; // received bytes (taken or waiting) WaitEvent has reported
     bool closing_ = false;
     int users_ = 0;
+    int waiters_ = 0; // calls inside WaitEvent
     long counters_[5] = {};
+    bool lineCounters_ = false; // the port keeps counts of line errors
     std::atomic<int> lastError_ {0};
     mutable std::mutex mutex_;
     std::condition_variable idle_;
