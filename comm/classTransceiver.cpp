@@ -160,7 +160,7 @@ void CTransceiver::LoadNextRequest()
     ++CurrentRow;
 }
 
-void CTransceiver::RunSteps(bool pauseAfter)
+void CTransceiver::RunSteps(bool repeat)
 {
     const auto steps = [this] {
         // A link that is going away, or tables already freed by a close: nothing to poll.
@@ -178,8 +178,9 @@ void CTransceiver::RunSteps(bool pauseAfter)
             Transact();
         }
     };
-    if (pauseAfter)
-        SynchronizeThenPause(*this, steps, static_cast<unsigned>(LinkTimings.PassPause));
+    if (repeat)
+        SynchronizeRepeatedly(
+            *this, steps, static_cast<unsigned>(LinkTimings.PassPause), [this] { return Active.load(); });
     else
         Synchronize(steps);
 }

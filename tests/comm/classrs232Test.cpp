@@ -162,6 +162,27 @@ TEST_F(RS232Test, PollCyclesDecodeEveryGroupIntoTheValues)
     EXPECT_EQ(link->OwnTransceiver(1)->LastAnswer.SubString(1, 5), "[S01P");
 }
 
+TEST_F(RS232Test, PassesPauseAfterEachOtherAndWaitWhileTheThreadIsInactive)
+{
+    CRS232* link = Polling();
+    CTransceiver* t = link->OwnTransceiver(1);
+    // Inactive, the thread sends nothing, however long a tick's cycle waits.
+    t->Active = false;
+    PumpUntil([] { return false; }, 50);
+    sim.ClearRequests();
+    Tick(link);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(sim.Requests().empty());
+    // Active again, with a longer pause: the waiting cycle runs, one request a pass and the pause
+    // after each, up to the pass that ends the cycle.
+    LinkTimings.PassPause = 100;
+    const auto start = std::chrono::steady_clock::now();
+    t->Active = true;
+    ASSERT_TRUE(WaitForCycle(link));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6 * 100));
+    EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2", "S3", "C", "P"}));
+}
+
 TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
 {
     CRS232* link = Polling();

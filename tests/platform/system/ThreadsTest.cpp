@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -366,6 +367,224 @@ TEST_F(ThreadsTest, AFailedStepOfAPacedHandOffIsRaisedInTheWorkerWithoutThePause
     ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 15000));
     EXPECT_EQ(caught, "'x' is not a valid integer value");
     EXPECT_LT(waited, 10000);
+}
+
+// --- Paced repetition ------------------------------------------------------------------------
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+// Runs the toolkit's event loop alone until done() or timeoutMs; true when done() held. The
+// hand-offs run only when the wake-ups they ask for come.
+bool LoopUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// The wake-up hook of one test: the one in place, counted, or none at all; put back afterwards.
+class TWakeAfterHook {
+public:
+    explicit TWakeAfterHook(bool paced)
+        : previous_(SetWakeMainThreadAfter(nullptr))
+    {
+        if (paced)
+            Install();
+    }
+    ~TWakeAfterHook() { SetWakeMainThreadAfter(previous_); }
+    void Install()
+    {
+        SetWakeMainThreadAfter([this](unsigned ms) {
+            ++Asked;
+            previous_(ms);
+        });
+    }
+
+    int Asked = 0;
+
+private:
+    std::function<void(unsigned)> previous_;
+};
+
+} // namespace
+
+TEST_F(ThreadsTest, ARepetitionRunsTheStepAgainAPauseAfterTheEndOfEachRun)
+{
+    // A polling thread's passes: a step that takes a while, then the pause. Timed by the event
+    // loop, the worker sleeps through all of them; without the hook, or once it is gone, every run
+    // is a hand-off of its own, paced the same.
+    enum class Hook { Paced, None, ClearedAfterTwoRuns };
+    constexpr std::size_t Runs = 8;
+    constexpr long long StepMs = 20, PauseMs = 50;
+    const std::thread::id ui = std::this_thread::get_id();
+    for (const Hook kind : {Hook::Paced, Hook::None, Hook::ClearedAfterTwoRuns}) {
+        TWakeAfterHook hook(kind != Hook::None);
+        std::vector<Clock::time_point> starts, ends;
+        bool allOnUi = true;
+        bool done = false;
+        long switches = -1;
+        LambdaThread t(true, [&](LambdaThread& self) {
+            const long before = VoluntarySwitches();
+            while (!done)
+                SynchronizeRepeatedly(
+                    self,
+                    [&] {
+                        allOnUi = allOnUi && std::this_thread::get_id() == ui;
+                        starts.push_back(Clock::now());
+                        if (kind == Hook::ClearedAfterTwoRuns && starts.size() == 2)
+                            SetWakeMainThreadAfter(nullptr);
+                        Sleep(StepMs);
+                        ends.push_back(Clock::now());
+                    },
+                    PauseMs,
+                    [&] {
+                        allOnUi = allOnUi && std::this_thread::get_id() == ui;
+                        done = starts.size() == Runs;
+                        return !done;
+                    });
+            switches = VoluntarySwitches() - before;
+        });
+        t.Resume();
+        ASSERT_TRUE(LoopUntil([&] { return t.Finished(); })) << static_cast<int>(kind);
+        ASSERT_EQ(starts.size(), Runs) << static_cast<int>(kind);
+        EXPECT_TRUE(allOnUi);
+        for (std::size_t i = 1; i < Runs; ++i)
+            EXPECT_GE(MsBetween(ends[i - 1], starts[i]), PauseMs) << static_cast<int>(kind) << " run " << i;
+        if (kind == Hook::Paced) {
+            // The worker wakes when the repetition ends; a lock found taken now and then may add one.
+            EXPECT_LE(switches, 3);
+            // One timer a run, however often the event loop serves the hand-offs.
+            EXPECT_LE(hook.Asked, static_cast<int>(Runs) + 1);
+        } else {
+            EXPECT_GE(switches, static_cast<long>(Runs) - 1) << static_cast<int>(kind);
+        }
+    }
+}
+
+TEST_F(ThreadsTest, ARepetitionEndsPromptlyAndNoRunStartsAfterTheWorkerHasLeft)
+{
+    // The passes end when the thread turns inactive (at the next run's due time, before it runs),
+    // is suspended or terminated (at once), or is terminated by a run itself (as a window closing
+    // its link from a step does: the worker stays until that run has returned).
+    enum class End { Inactive, Suspend, Terminate, TerminateInsideARun };
+    constexpr unsigned PauseMs = 300;
+    constexpr long long InsideMs = 50;
+    for (const End end : {End::Inactive, End::Suspend, End::Terminate, End::TerminateInsideARun}) {
+        const int c = static_cast<int>(end);
+        std::atomic<bool> active {true};
+        std::atomic<int> runs {0};
+        std::atomic<bool> inRun {false};
+        std::atomic<bool> left {false};
+        bool leftDuringRun = true;
+        Clock::time_point endAsked, leftAt;
+        LambdaThread t(true, [&](LambdaThread& self) {
+            SynchronizeRepeatedly(
+                self,
+                [&] {
+                    inRun = true;
+                    if (++runs == 2 && end == End::TerminateInsideARun) {
+                        endAsked = Clock::now();
+                        self.Terminate();
+                        Sleep(InsideMs);
+                    }
+                    inRun = false;
+                },
+                PauseMs, [&] { return active.load(); });
+            leftDuringRun = inRun;
+            leftAt = Clock::now();
+            left = true;
+        });
+        t.Resume();
+        ASSERT_TRUE(LoopUntil([&] { return runs >= 2; })) << c;
+        if (end != End::TerminateInsideARun) {
+            endAsked = Clock::now();
+            if (end == End::Inactive)
+                active = false;
+            else if (end == End::Suspend)
+                t.Suspend();
+            else
+                t.Terminate();
+        }
+        ASSERT_TRUE(LoopUntil([&] { return left.load(); })) << c;
+        EXPECT_FALSE(leftDuringRun) << c;
+        const long long took = MsBetween(endAsked, leftAt);
+        if (end == End::Inactive)
+            EXPECT_LT(took, 2 * PauseMs) << c;
+        else if (end == End::TerminateInsideARun)
+            EXPECT_GE(took, InsideMs) << c;
+        else
+            EXPECT_LT(took, PauseMs / 2) << c;
+        // A run still due from before the end never comes.
+        LoopUntil([] { return false; }, PauseMs * 3 / 2);
+        EXPECT_EQ(runs.load(), 2) << c;
+        if (end == End::Suspend)
+            t.Resume();
+    }
+}
+
+TEST_F(ThreadsTest, AFailedRunEndsTheRepetitionAndIsRaisedInTheWorkerAtOnce)
+{
+    constexpr unsigned PauseMs = 300;
+    std::atomic<int> runs {0};
+    AnsiString caught;
+    Clock::time_point thrown, raised;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        try {
+            SynchronizeRepeatedly(
+                self,
+                [&] {
+                    if (++runs == 2) {
+                        thrown = Clock::now();
+                        throw EConvertError("'x' is not a valid integer value");
+                    }
+                },
+                PauseMs, [] { return true; });
+        } catch (const EConvertError& e) {
+            raised = Clock::now();
+            caught = e.Message;
+        }
+    });
+    t.Resume();
+    ASSERT_TRUE(LoopUntil([&] { return t.Finished(); }));
+    EXPECT_EQ(caught, "'x' is not a valid integer value");
+    EXPECT_LT(MsBetween(thrown, raised), PauseMs / 2);
+    LoopUntil([] { return false; }, 2 * PauseMs);
+    EXPECT_EQ(runs.load(), 2);
+}
+
+TEST_F(ThreadsTest, DeletingAThreadWhoseNextRunIsDueEndsItWithoutThatRun)
+{
+    // A channel window closing between two passes of its polling thread, which loops as long as it
+    // is not terminated; the steps use the object.
+    constexpr unsigned PauseMs = 300;
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto* t = new LambdaThread(true, [runs](LambdaThread& self) {
+        while (!self.Terminated())
+            SynchronizeRepeatedly(
+                self, [runs, &self] { *runs += self.Terminated() ? 100 : 1; }, PauseMs, [] { return true; });
+    });
+    t->Resume();
+    ASSERT_TRUE(LoopUntil([&] { return runs->load() >= 1; }));
+    const auto start = Clock::now();
+    delete t;
+    EXPECT_LT(MsBetween(start, Clock::now()), static_cast<long long>(PauseMs) / 2);
+    LoopUntil([] { return false; }, 2 * PauseMs);
+    EXPECT_EQ(runs->load(), 1);
 }
 
 // --- Events -----------------------------------------------------------------------------------
