@@ -195,8 +195,9 @@ bool RepetitionDue(Clock::time_point now)
 }
 
 // Asks the event loop to wake when the next run is due, unless a wake-up comes by then anyway.
-// A wake-up that has come, even a little early, is asked again for what is left, so a run is
-// never started before its due time and never left waiting. User-interface thread only.
+// One due within a millisecond counts as come: a timer that fires a little early is asked again
+// for what is left, so a run never starts before its due time and is never left waiting.
+// User-interface thread only.
 void ArmPacingWake()
 {
     SyncState& s = State();
@@ -209,7 +210,7 @@ void ArmPacingWake()
         if (!next)
             return;
         const Clock::time_point now = Clock::now();
-        if (p.armedFor && *p.armedFor > now && *p.armedFor <= *next)
+        if (p.armedFor && *p.armedFor > now + std::chrono::milliseconds(1) && *p.armedFor <= *next)
             return;
         // Rounded up: the timer counts whole milliseconds from a moment a little later than now.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
