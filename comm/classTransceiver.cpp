@@ -160,7 +160,7 @@ void CTransceiver::LoadNextRequest()
     ++CurrentRow;
 }
 
-void CTransceiver::RunSteps(bool repeat)
+void CTransceiver::RunSteps(bool pauseAfter)
 {
     const auto steps = [this] {
         // A link that is going away, or tables already freed by a close: nothing to poll.
@@ -178,9 +178,8 @@ void CTransceiver::RunSteps(bool repeat)
             Transact();
         }
     };
-    if (repeat)
-        SynchronizeRepeatedly(
-            *this, steps, static_cast<unsigned>(LinkTimings.PassPause), [this] { return Active.load(); });
+    if (pauseAfter)
+        SynchronizeThenPause(*this, steps, static_cast<unsigned>(LinkTimings.PassPause));
     else
         Synchronize(steps);
 }

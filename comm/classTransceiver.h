@@ -13,9 +13,9 @@ class CBrenkProtocol;
 class CChannel;
 class TSerialPort;
 
-// A polling thread. The thread itself only paces: its passes' steps run on the user-interface
-// thread, where the port, the tables, the link and the window are touched, so that they need no
-// lock. A pass sends at most one request.
+// A polling thread. The thread itself only paces: every pass hands its steps to the
+// user-interface thread, where the port, the tables, the link and the window are touched, so
+// that they need no lock. A pass sends at most one request.
 class CTransceiver : public TThread {
 public:
     explicit CTransceiver(bool CreateSuspended);
@@ -49,7 +49,7 @@ public:
     AnsiString Row0Frame;
     AnsiString CFrame;
     bool CommandSent = false;
-    // Read before every pass; false ends the passes before the next one.
+    // Read by the thread between its steps.
     std::atomic<bool> Active {false};
     bool CommandPending = false;
     AnsiString RequestFrame;
@@ -64,14 +64,12 @@ public:
 
 protected:
     void Execute() override;
-    // Active passes, each with the pause after it, until the thread is no longer active (or is
-    // terminated or suspended); the RS485 thread makes one pass, wrapping the steps in the bus
-    // turn-taking, and pauses once it has handed the bus on.
+    // One active pass and the pause after it; the RS485 thread wraps the steps in the bus
+    // turn-taking and pauses once it has handed the bus on.
     virtual void Pass();
-    // The pass's steps, handed to the user-interface thread in one go. With repeat, that thread runs
-    // them pass after pass, each pause counted from the steps' end, while the thread stays active;
-    // this thread sleeps meanwhile and wakes only when the passes end. Without, one pass.
-    void RunSteps(bool repeat);
+    // The pass's steps, handed to the user-interface thread in one go; with pauseAfter the pause
+    // follows at once, counted from the steps' end, and the thread wakes only when it is over.
+    void RunSteps(bool pauseAfter);
 
 private:
     CBrenkProtocol* FProtocol = nullptr;

@@ -30,7 +30,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -52,8 +51,6 @@ std::set<TForm*>& AliveForms()
 }
 
 bool gOwnQApplication = false;
-// Wakes the event loop when a polling thread's next pass is due on this thread.
-QPointer<QTimer> gPaceTimer;
 
 } // namespace
 
@@ -1434,18 +1431,6 @@ void InitializeForms()
             QMetaObject::invokeMethod(
                 app, [] { RunHandedOverSteps(); }, Qt::QueuedConnection);
     });
-    SetWakeMainThreadAfter([](unsigned ms) {
-        if (!gPaceTimer) {
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app)
-                return;
-            gPaceTimer = new QTimer(app);
-            gPaceTimer->setSingleShot(true);
-            gPaceTimer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(gPaceTimer.data(), &QTimer::timeout, [] { RunHandedOverSteps(); });
-        }
-        gPaceTimer->start(static_cast<int>(ms));
-    });
     StartCaretRest();
     if (!Screen)
         Screen = new TScreen(nullptr);
@@ -1471,8 +1456,6 @@ void InitializeForms()
 void FinalizeForms()
 {
     SetWakeMainThread(nullptr);
-    SetWakeMainThreadAfter(nullptr);
-    delete gPaceTimer.data();
     StopCaretRest();
     delete Application;
     Application = nullptr;

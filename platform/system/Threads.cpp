@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -14,23 +12,16 @@
 #include <chrono>
 #include <deque>
 #include <map>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct SyncRequest {
     TThreadMethod method;
-    // When set, asked first: false skips the step and the pause after it.
-    std::function<bool()> keepGoing;
     std::exception_ptr error;
     bool waited = false;
     bool done = false;
-    bool skipped = false;
     // A worker that pauses after the step: its timer, started when the step has run.
     int pauseTimer = -1;
     unsigned pauseMs = 0;
@@ -106,168 +97,6 @@ void Enqueue(const std::shared_ptr<SyncRequest>& request)
     }
     s.changed.notify_all();
     WakeMain();
-}
-
-} // namespace
-
-// A worker's steps that the user-interface thread runs again and again, the event loop timing the
-// pauses; shared by the worker, which waits on wake alone, and the user-interface thread. Guarded
-// by the unit's synchronisation lock.
-struct TPacedRepetition {
-    TThreadMethod step;
-    std::function<bool()> keepGoing;
-    Clock::duration pause {};
-    Clock::time_point due;
-    bool running = false;
-    // Asked to end: it ends as soon as no run is in progress.
-    bool stop = false;
-    // Ended because the event loop can no longer time the pauses: the worker keeps the pause after
-    // the last run itself before it goes on with one hand-off a run.
-    bool unpaced = false;
-    bool ended = false;
-    std::exception_ptr error;
-    std::condition_variable wake;
-};
-
-namespace {
-
-void DefaultWakeAfter(unsigned ms)
-{
-    // Only on the user-interface thread; the timer goes with the application object.
-    static QPointer<QTimer> timer;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (!timer) {
-        timer = new QTimer(app);
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer.data(), &QTimer::timeout, [] { CheckSynchronize(0); });
-    }
-    timer->start(static_cast<int>(ms));
-}
-
-// Repetitions under way and the event loop's wake-up for the next run due.
-struct PacingState {
-    std::vector<std::shared_ptr<TPacedRepetition>> repetitions;
-    std::function<void(unsigned)> wakeAfter = DefaultWakeAfter;
-    // When the wake-up asked last comes; none asked yet, or dropped with the hook.
-    std::optional<Clock::time_point> armedFor;
-};
-
-// Guarded by the synchronisation lock, like the rest of SyncState.
-PacingState& Pacing()
-{
-    static PacingState* pacing = new PacingState;
-    return *pacing;
-}
-
-// Whether the event loop can time a repetition's pauses (lock held).
-bool PacingAvailable()
-{
-    // Every wake-up is a timer of the application object.
-    return Pacing().wakeAfter && QCoreApplication::instance() != nullptr;
-}
-
-// The worker leaves when ended is set, so nothing may touch the repetition's thread after this
-// (lock held).
-void EndRepetition(const std::shared_ptr<TPacedRepetition>& repetition)
-{
-    repetition->ended = true;
-    std::erase(Pacing().repetitions, repetition);
-    repetition->wake.notify_all();
-}
-
-// The next run's due time of the repetitions not running now (lock held).
-std::optional<Clock::time_point> NextDue()
-{
-    std::optional<Clock::time_point> next;
-    for (const auto& r : Pacing().repetitions)
-        if (!r->running && (!next || r->due < *next))
-            next = r->due;
-    return next;
-}
-
-bool RepetitionDue(Clock::time_point now)
-{
-    const std::optional<Clock::time_point> next = NextDue();
-    return next && *next <= now;
-}
-
-// Asks the event loop to wake when the next run is due, unless a wake-up comes by then anyway.
-// One due within a millisecond counts as come: a timer that fires a little early is asked again
-// for what is left, so a run never starts before its due time and is never left waiting.
-// User-interface thread only.
-void ArmPacingWake()
-{
-    SyncState& s = State();
-    std::function<void(unsigned)> hook;
-    unsigned ms;
-    {
-        std::lock_guard lock(s.mutex);
-        PacingState& p = Pacing();
-        const std::optional<Clock::time_point> next = NextDue();
-        if (!next)
-            return;
-        const Clock::time_point now = Clock::now();
-        if (p.armedFor && *p.armedFor > now + std::chrono::milliseconds(1) && *p.armedFor <= *next)
-            return;
-        // Rounded up: the timer counts whole milliseconds from a moment a little later than now.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
-        ms = static_cast<unsigned>(std::max<long long>(left, 0));
-        p.armedFor = now + std::chrono::milliseconds(ms);
-        hook = p.wakeAfter;
-    }
-    if (hook)
-        hook(ms);
-}
-
-// Runs the runs due at now (the start of this serving: a run rescheduled here waits for a later
-// call); true when at least one was served. User-interface thread only.
-bool ServeRepetitions(Clock::time_point now)
-{
-    SyncState& s = State();
-    bool served = false;
-    for (;;) {
-        std::shared_ptr<TPacedRepetition> r;
-        {
-            std::lock_guard lock(s.mutex);
-            for (const auto& candidate : Pacing().repetitions)
-                if (!candidate->running && candidate->due <= now) {
-                    r = candidate;
-                    break;
-                }
-            if (!r)
-                break;
-            served = true;
-            if (r->stop) {
-                EndRepetition(r);
-                continue;
-            }
-            // From here the worker stays until the run has returned.
-            r->running = true;
-        }
-        bool go = false;
-        std::exception_ptr error;
-        try {
-            go = r->keepGoing();
-            if (go)
-                r->step();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard lock(s.mutex);
-        r->running = false;
-        // The pause counts from the end of the run.
-        r->due = Clock::now() + (go ? r->pause : Clock::duration::zero());
-        if (!PacingAvailable())
-            r->unpaced = true;
-        if (error || !go || r->stop || r->unpaced) {
-            r->error = error;
-            EndRepetition(r);
-        }
-    }
-    return served;
 }
 
 } // namespace
@@ -358,7 +187,6 @@ void TThread::Suspend()
         std::lock_guard lock(s.mutex);
         ++suspendCount_;
         self = started_ && thread_.get_id() == std::this_thread::get_id();
-        StopRepetition();
     }
     if (self)
         CheckSuspended();
@@ -380,20 +208,7 @@ void TThread::CheckSuspended()
 void TThread::Terminate()
 {
     terminated_ = true;
-    SyncState& s = State();
-    {
-        std::lock_guard lock(s.mutex);
-        StopRepetition();
-    }
-    s.changed.notify_all();
-}
-
-void TThread::StopRepetition()
-{
-    if (repetition_) {
-        repetition_->stop = true;
-        repetition_->wake.notify_all();
-    }
+    State().changed.notify_all();
 }
 
 bool TThread::Finished() const
@@ -454,7 +269,7 @@ int TThread::WaitFor()
         }
         const bool onMain = s.mainKnown && s.mainThread == std::this_thread::get_id();
         while (!finished_) {
-            if (onMain && (!s.queue.empty() || RepetitionDue(Clock::now()))) {
+            if (onMain && !s.queue.empty()) {
                 lock.unlock();
                 try {
                     CheckSynchronize(0);
@@ -464,11 +279,7 @@ int TThread::WaitFor()
                 lock.lock();
                 continue;
             }
-            // Other workers' repetitions go on meanwhile.
-            if (const std::optional<Clock::time_point> next = onMain ? NextDue() : std::nullopt)
-                s.changed.wait_until(lock, *next);
-            else
-                s.changed.wait(lock);
+            s.changed.wait(lock);
         }
     }
     {
@@ -543,20 +354,13 @@ bool CheckSynchronize(int timeoutMs)
         RegisterMainIfUnknown(s);
         if (s.mainThread != std::this_thread::get_id())
             return false;
-        if (s.queue.empty() && timeoutMs > 0) {
-            // A repetition's run falling due ends the wait as a step arriving does.
-            Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-            if (const std::optional<Clock::time_point> next = NextDue(); next && *next < until)
-                until = *next;
-            s.changed.wait_until(
-                lock, until, [&] { return !s.queue.empty() || RepetitionDue(Clock::now()); });
-        }
+        if (s.queue.empty() && timeoutMs > 0)
+            s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.queue.empty(); });
         // Only the steps present now: a busy worker must not keep this call from returning.
         count = s.queue.size();
     }
     bool ran = false;
-    std::exception_ptr unclaimed;
-    for (std::size_t i = 0; i < count && !unclaimed; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<SyncRequest> request;
         {
             std::lock_guard lock(s.mutex);
@@ -567,35 +371,25 @@ bool CheckSynchronize(int timeoutMs)
         }
         ran = true;
         std::exception_ptr error;
-        bool skipped = false;
         try {
-            skipped = request->keepGoing && !request->keepGoing();
-            if (!skipped)
-                request->method();
+            request->method();
         } catch (...) {
             error = std::current_exception();
         }
         {
             std::lock_guard lock(s.mutex);
             request->error = error;
-            request->skipped = skipped;
             request->done = true;
         }
-        // A pausing worker waits for its timer alone: a failed or skipped step ends the pause at
-        // once, so that the worker learns of it without delay.
+        // A pausing worker waits for its timer alone: a failed step ends the pause at once, so
+        // that the worker learns of the failure without delay.
         if (request->pauseTimer >= 0)
-            StartPause(request->pauseTimer, error || skipped ? 0 : request->pauseMs);
+            StartPause(request->pauseTimer, error ? 0 : request->pauseMs);
         s.changed.notify_all();
-        // A step nobody waits for has nobody to take its exception but the event loop; the steps
-        // after it wait for the next call.
+        // A step nobody waits for has nobody to take its exception but the event loop.
         if (error && !request->waited)
-            unclaimed = error;
+            std::rethrow_exception(error);
     }
-    if (ServeRepetitions(Clock::now()))
-        ran = true;
-    ArmPacingWake();
-    if (unclaimed)
-        std::rethrow_exception(unclaimed);
     return ran;
 }
 
@@ -618,30 +412,17 @@ struct TPauseTimer {
 
 } // namespace
 
-namespace {
-
-// SynchronizeThenPause, with keepGoing (when given) asked on the user-interface thread first;
-// false when it said no, and then neither the step nor the pause came.
-bool HandOffThenPause(
-    TThread& thread, const TThreadMethod& step, unsigned pauseMs, const std::function<bool()>* keepGoing)
+void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
 {
     thread_local TPauseTimer timer;
     if (IsMainThread() || timer.fd < 0) {
-        bool go = true;
-        thread.Synchronize([&] {
-            go = !keepGoing || (*keepGoing)();
-            if (go)
-                step();
-        });
-        if (go)
-            Sleep(pauseMs);
-        return go;
+        thread.Synchronize(step);
+        Sleep(pauseMs);
+        return;
     }
     thread.CheckSuspended();
     auto request = std::make_shared<SyncRequest>();
     request->method = step;
-    if (keepGoing)
-        request->keepGoing = *keepGoing;
     request->waited = true;
     request->pauseTimer = timer.fd;
     request->pauseMs = pauseMs;
@@ -659,69 +440,8 @@ bool HandOffThenPause(
     }
     if (error)
         std::rethrow_exception(error);
-    if (request->skipped)
-        return false;
     if (got < 0)
         Sleep(pauseMs);
-    return true;
-}
-
-} // namespace
-
-void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
-{
-    HandOffThenPause(thread, step, pauseMs, nullptr);
-}
-
-void SynchronizeRepeatedly(
-    TThread& thread, const TThreadMethod& step, unsigned pauseMs, const std::function<bool()>& keepGoing)
-{
-    SyncState& s = State();
-    thread.CheckSuspended();
-    auto repetition = std::make_shared<TPacedRepetition>();
-    repetition->step = step;
-    repetition->keepGoing = keepGoing;
-    repetition->pause = std::chrono::milliseconds(pauseMs);
-    bool paced;
-    {
-        std::lock_guard lock(s.mutex);
-        const bool onMain = s.mainKnown && s.mainThread == std::this_thread::get_id();
-        paced = !onMain && PacingAvailable();
-        if (paced) {
-            // Asked to end before it began: the caller's loop sees why.
-            if (thread.Terminated() || thread.suspendCount_ > 0)
-                return;
-            repetition->due = Clock::now();
-            Pacing().repetitions.push_back(repetition);
-            thread.repetition_ = repetition;
-        }
-    }
-    if (!paced) {
-        // One hand-off per run, until the event loop can time the pauses.
-        while (HandOffThenPause(thread, step, pauseMs, &keepGoing) && !thread.Terminated()) {
-            std::lock_guard lock(s.mutex);
-            if (PacingAvailable())
-                break;
-        }
-        return;
-    }
-    s.changed.notify_all();
-    WakeMain();
-    std::exception_ptr error;
-    {
-        std::unique_lock lock(s.mutex);
-        repetition->wake.wait(
-            lock, [&] { return repetition->ended || (repetition->stop && !repetition->running); });
-        if (!repetition->ended)
-            EndRepetition(repetition);
-        if (repetition->unpaced && !repetition->error)
-            repetition->wake.wait_until(
-                lock, repetition->due, [&] { return thread.Terminated() || thread.suspendCount_ > 0; });
-        thread.repetition_.reset();
-        error = repetition->error;
-    }
-    if (error)
-        std::rethrow_exception(error);
 }
 
 void SetWakeMainThread(std::function<void()> wake)
@@ -730,28 +450,6 @@ void SetWakeMainThread(std::function<void()> wake)
     std::lock_guard lock(s.mutex);
     s.wake = std::move(wake);
     s.wakeSet = true;
-}
-
-std::function<void(unsigned ms)> SetWakeMainThreadAfter(std::function<void(unsigned ms)> wake)
-{
-    SyncState& s = State();
-    std::function<void(unsigned)> previous;
-    {
-        std::lock_guard lock(s.mutex);
-        PacingState& p = Pacing();
-        previous = std::exchange(p.wakeAfter, std::move(wake));
-        p.armedFor.reset();
-        // Without a hook nothing would time the next runs: their workers go back to one hand-off a run.
-        if (!p.wakeAfter)
-            for (const auto& r : p.repetitions) {
-                r->stop = true;
-                r->unpaced = true;
-                r->wake.notify_all();
-            }
-    }
-    if (IsMainThread())
-        ArmPacingWake();
-    return previous;
 }
 
 void Sleep(unsigned milliseconds)

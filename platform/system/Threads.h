@@ -16,11 +16,6 @@ KELVANOR_EXCEPTION(EThread, Exception);
 // One step handed to the user-interface thread.
 using TThreadMethod = std::function<void()>;
 
-class TThread;
-struct TPacedRepetition;
-void SynchronizeRepeatedly(
-    TThread& thread, const TThreadMethod& step, unsigned pauseMs, const std::function<bool()>& keepGoing);
-
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 // A worker thread. Derived classes override Execute(); everything that touches windows, links or
@@ -45,8 +40,7 @@ public:
     void Suspend();
     bool Suspended() const;
 
-    // Sets the terminate flag; Execute() is expected to test Terminated() and return. A worker
-    // inside SynchronizeRepeatedly is woken at once.
+    // Sets the terminate flag; Execute() is expected to test Terminated() and return.
     void Terminate();
     bool Terminated() const { return terminated_.load(); }
 
@@ -85,13 +79,8 @@ protected:
     virtual void Execute() = 0;
 
 private:
-    friend void SynchronizeRepeatedly(
-        TThread& thread, const TThreadMethod& step, unsigned pauseMs, const std::function<bool()>& keepGoing);
-
     void Run();
     void Launch();
-    // Ends the worker's repetition, if any, as soon as no run of it is in progress (state lock held).
-    void StopRepetition();
 
     std::thread thread_;
     std::mutex joinMutex_;
@@ -103,7 +92,6 @@ private:
     bool cancelled_ = false; // deleted before it ever started
     int suspendCount_ = 0;
     std::shared_ptr<TThread*> startToken_; // lets a deferred start find out that the object is gone
-    std::shared_ptr<TPacedRepetition> repetition_; // while the worker is inside SynchronizeRepeatedly
 };
 
 // Registers the calling thread as the user-interface thread (the program's start-up does this
@@ -120,12 +108,6 @@ bool CheckSynchronize(int timeoutMs = 0);
 // Called (from any thread) whenever a step is queued, so that an idle event loop wakes up and runs
 // CheckSynchronize. By default it posts to the toolkit's application object when there is one.
 void SetWakeMainThread(std::function<void()> wake);
-// Called on the user-interface thread to have CheckSynchronize run after ms milliseconds, for a
-// repetition whose next run is due then; a call replaces the wake-up asked before. By default a
-// single-shot timer of the toolkit's application object. Without an application object, or with
-// no hook (nullptr), repetitions fall back to one hand-off per run, and clearing the hook ends
-// the repetitions under way. Returns the hook it replaces.
-std::function<void(unsigned ms)> SetWakeMainThreadAfter(std::function<void(unsigned ms)> wake);
 
 void Sleep(unsigned milliseconds);
 // Milliseconds of a monotonic clock; wraps like a 32-bit counter, so compare by difference.
