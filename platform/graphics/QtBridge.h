@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The drawing state a device context keeps (saved and restored as a whole).
@@ -71,6 +73,9 @@ struct TDCTarget {
     std::optional<QFont> font;
     std::optional<QFontMetrics> metrics;
     QString fontKey; // the whole description of font, for the measured widths
+    // The widths of texts measured in font, by the texts' own bytes: shared by every context that
+    // uses the same font, so that a label measured once is not converted and looked up again.
+    std::shared_ptr<std::unordered_map<std::string, int>> widths;
 
     QPolygon pending; // batched LineTo chain in device units
     bool hasPending = false;

@@ -24,6 +24,7 @@ struct BuiltFont {
     QFont font;
     QFontMetrics metrics;
     QString key;
+    std::shared_ptr<std::unordered_map<std::string, int>> widths;
 };
 
 // The glyph runs of texts by font and text, and the fonts by description. Both hold the toolkit's
@@ -96,6 +97,7 @@ static QFont& DeviceFont(TDeviceContext& dc)
                 t.font = found->second.font;
                 t.metrics.emplace(found->second.metrics);
                 t.fontKey = found->second.key;
+                t.widths = found->second.widths;
                 return *t.font;
             }
         }
@@ -105,10 +107,11 @@ static QFont& DeviceFont(TDeviceContext& dc)
         t.font = f;
         t.metrics.emplace(f);
         t.fontKey = f.toString();
+        t.widths = std::make_shared<std::unordered_map<std::string, int>>();
         if (!description.empty()) {
             if (builtFonts->size() >= 256)
                 builtFonts->clear();
-            builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey});
+            builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey, t.widths});
         }
     }
     return *t.font;
@@ -275,7 +278,17 @@ TSize TDeviceContext::TextExtent(const AnsiString& text)
 {
     const QFontMetrics& fm = DeviceMetrics(*this);
     Mapper m(*state_);
-    int w = TextAdvance(*this, ToQString(text));
+    // The font's widths by the text's bytes first: a chart measures the same labels at every redraw.
+    std::unordered_map<std::string, int>& widths = *target_->widths;
+    int w;
+    if (const auto found = widths.find(text.str()); found != widths.end()) {
+        w = found->second;
+    } else {
+        w = TextAdvance(*this, ToQString(text));
+        if (widths.size() >= 4096)
+            widths.clear();
+        widths.emplace(text.str(), w);
+    }
     int h = fm.ascent() + fm.descent();
     return TSize(RoundHalfUp(w / std::abs(m.sx)), RoundHalfUp(h / std::abs(m.sy)));
 }
