@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStyleHints>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -17,7 +18,7 @@ public:
         Rest.setSingleShot(true);
         Rest.setInterval(blinkAfterInputMs);
         QObject::connect(&Rest, &QTimer::timeout, this, [] { QApplication::setCursorFlashTime(0); });
-        Rest.start();
+        Restart();
         qApp->installEventFilter(this);
     }
     ~TCaretRest() override
@@ -36,17 +37,26 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::InputMethod:
-        case QEvent::FocusIn:
-            if (QApplication::cursorFlashTime() != FlashTime)
-                QApplication::setCursorFlashTime(FlashTime);
-            Rest.start();
-            break;
+        case QEvent::FocusIn: Restart(); break;
         default: break;
         }
         return QObject::eventFilter(object, e);
     }
 
 private:
+    // The user works: the caret blinks, and rests after a while. Only a text field that takes input
+    // has a caret; while none has the focus, no clock runs.
+    void Restart()
+    {
+        if (QApplication::cursorFlashTime() != FlashTime)
+            QApplication::setCursorFlashTime(FlashTime);
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->testAttribute(Qt::WA_InputMethodEnabled))
+            Rest.start();
+        else
+            Rest.stop();
+    }
+
     int FlashTime = 1000;
     QTimer Rest;
 };

@@ -118,6 +118,26 @@ TEST_F(CaretRest, TheCaretBlinksAfterInputAndRestsWithoutIt)
     }
 }
 
+TEST_F(CaretRest, WithoutATextFieldInFocusNoClockRuns)
+{
+    // A button has no caret: the blink period stays as it is, and no rest comes to change it.
+    const int flashTime = QApplication::cursorFlashTime();
+    auto* button = new TButton(Form.get());
+    button->SetBounds(220, 10, 60, 25);
+    button->SetCaption("OK");
+    button->SetParent(Form.get());
+    Wait(20);
+    button->SetFocus();
+    Wait(20);
+    ASSERT_EQ(QApplication::focusWidget(), button->Impl()->Widget.data());
+    Wait(RestMs + 200);
+    EXPECT_EQ(QApplication::cursorFlashTime(), flashTime);
+    // Into the edit, and the caret rests after the time.
+    Edit->SetFocus();
+    Wait(RestMs + 200);
+    EXPECT_EQ(QApplication::cursorFlashTime(), 0);
+}
+
 TEST_F(CaretRest, StoppingTheWatchLetsTheCaretBlinkAgain)
 {
     const int flashTime = QApplication::cursorFlashTime();
