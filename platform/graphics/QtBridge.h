@@ -73,8 +73,9 @@ struct TDCTarget {
     std::optional<QFont> font;
     std::optional<QFontMetrics> metrics;
     QString fontKey; // the whole description of font, for the measured widths
-    // The widths of texts measured in font, by the texts' own bytes: shared by every context that
-    // uses the same font, so that a label measured once is not converted and looked up again.
+    // The widths of texts measured in font, by the texts' own bytes: shared by every context of the
+    // application thread that uses the same font, so that a label measured once is not converted and
+    // looked up again. None for fonts built on other threads.
     std::shared_ptr<std::unordered_map<std::string, int>> widths;
 
     QPolygon pending; // batched LineTo chain in device units

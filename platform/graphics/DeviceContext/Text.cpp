@@ -107,8 +107,9 @@ static QFont& DeviceFont(TDeviceContext& dc)
         t.font = f;
         t.metrics.emplace(f);
         t.fontKey = f.toString();
-        t.widths = std::make_shared<std::unordered_map<std::string, int>>();
+        t.widths.reset();
         if (!description.empty()) {
+            t.widths = std::make_shared<std::unordered_map<std::string, int>>();
             if (builtFonts->size() >= 256)
                 builtFonts->clear();
             builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey, t.widths});
@@ -279,15 +280,20 @@ TSize TDeviceContext::TextExtent(const AnsiString& text)
     const QFontMetrics& fm = DeviceMetrics(*this);
     Mapper m(*state_);
     // The font's widths by the text's bytes first: a chart measures the same labels at every redraw.
-    std::unordered_map<std::string, int>& widths = *target_->widths;
+    // They are shared by the application thread's contexts, so only that thread uses them.
     int w;
-    if (const auto found = widths.find(text.str()); found != widths.end()) {
-        w = found->second;
+    if (target_->widths && OnApplicationThread()) {
+        std::unordered_map<std::string, int>& widths = *target_->widths;
+        if (const auto found = widths.find(text.str()); found != widths.end()) {
+            w = found->second;
+        } else {
+            w = TextAdvance(*this, ToQString(text));
+            if (widths.size() >= 4096)
+                widths.clear();
+            widths.emplace(text.str(), w);
+        }
     } else {
         w = TextAdvance(*this, ToQString(text));
-        if (widths.size() >= 4096)
-            widths.clear();
-        widths.emplace(text.str(), w);
     }
     int h = fm.ascent() + fm.descent();
     return TSize(RoundHalfUp(w / std::abs(m.sx)), RoundHalfUp(h / std::abs(m.sy)));
