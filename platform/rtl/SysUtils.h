@@ -306,12 +306,13 @@ long long Round(double value);
 long long Trunc(double value);
 // The nearest whole number, halves to even, as std::nearbyint gives it, without a call into the
 // maths library, for loops that round every point. Only for values below 2^51 in size.
+// Added to a value below 2^51 in size, 1.5 * 2^52 leaves a sum whose last place is 1: the addition
+// itself rounds to a whole number, ties to even, and the subtraction is exact. Vector loops that
+// round several values at once use it the same way.
+constexpr double NearbyIntShift = 6755399441055744.0;
 inline double NearbyIntSmall(double value)
 {
-    // Added to a value below 2^51 in size, 1.5 * 2^52 leaves a sum whose last place is 1: the
-    // addition itself rounds to a whole number, ties to even, and the subtraction is exact.
-    constexpr double shift = 6755399441055744.0;
-    return (value + shift) - shift;
+    return (value + NearbyIntShift) - NearbyIntShift;
 }
 // Fraction part with the value's sign (Frac(-1.25) = -0.25).
 double Frac(double value);

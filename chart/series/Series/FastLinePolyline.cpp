@@ -1,5 +1,7 @@
 #include "chart/series/Series/FastLinePolyline.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,7 +107,7 @@ __attribute__((target("avx2"))) int ConvertWide(const TChartValueList& List, int
     const __m256d sign = _mm256_set1_pd(Sign);
     const __m256d limit = _mm256_set1_pd(Limit);
     const __m256d negativeLimit = _mm256_set1_pd(-Limit);
-    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d shift = _mm256_set1_pd(NearbyIntShift);
     int k = 0;
     for (; k + 4 <= Count; k += 4) {
         const __m256d v = _mm256_set_pd(List.GetValue(From + k + 3), List.GetValue(From + k + 2),
@@ -195,7 +197,7 @@ private:
         const __m128d signV = _mm_set1_pd(sign);
         const __m128d limitV = _mm_set1_pd(limit);
         const __m128d negativeLimitV = _mm_set1_pd(-limit);
-        const __m128d shiftV = _mm_set1_pd(6755399441055744.0); // as NearbyIntSmall rounds
+        const __m128d shiftV = _mm_set1_pd(NearbyIntShift);
         for (; k + 2 <= Count; k += 2) {
             const __m128d v = _mm_set_pd(List.GetValue(From + k + 1), List.GetValue(From + k));
             const __m128d t = _mm_mul_pd(_mm_sub_pd(v, minimumV), perValueV);

@@ -21,11 +21,7 @@ constexpr int Height = 110;
 
 QImage Background(QImage::Format format)
 {
-    QImage image(Width, Height, format);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            image.setPixel(x, y, qRgb((x * 29 + y * 7) & 0xFF, (x * 3 + y * 41) & 0xFF, (x * y + 60) & 0xFF));
-    return image;
+    return PatternedImage(Width, Height, format);
 }
 
 struct Setting {

@@ -13,6 +13,17 @@
 #include <memory>
 #include <string>
 
+// An image of width x height with a different colour at almost every pixel, so that a pixel drawn
+// over or left alone shows.
+inline QImage PatternedImage(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 29 + y * 7) & 0xFF, (x * 3 + y * 41) & 0xFF, (x * y + 60) & 0xFF));
+    return image;
+}
+
 // A device context drawing on an image: the image's own, or (painterContext) one over a painter
 // begun on it. Take the picture with Finish, before the drawing objects selected into it go.
 class TDrawnImage {
