@@ -100,6 +100,7 @@ CTransceiver::CTransceiver(bool CreateSuspended)
 CTransceiver::~CTransceiver()
 {
     Link = nullptr;
+    StopWaiting();
     Terminate();
     WaitFor();
     FreeProtocol();
@@ -107,6 +108,7 @@ CTransceiver::~CTransceiver()
 
 void CTransceiver::CreateProtocol(int channel)
 {
+    StopWaiting();
     delete FProtocol;
     FProtocol = new CBrenkProtocol(channel);
     FProtocol->FillProbeTable();
@@ -114,12 +116,14 @@ void CTransceiver::CreateProtocol(int channel)
 
 void CTransceiver::FreeProtocol()
 {
+    StopWaiting();
     delete FProtocol;
     FProtocol = nullptr;
 }
 
 void CTransceiver::AddPollRow(const AnsiString& frame, int answerLength, int /*channel*/)
 {
+    StopWaiting();
     if (FProtocol)
         FProtocol->AppendPollRow(frame, answerLength);
 }
@@ -177,6 +181,13 @@ void CTransceiver::RunSteps(bool pauseAfter)
             LoadNextRequest();
             Transact();
         }
+        // Once a cycle has ended and nothing is asked, the following passes would only find
+        // that again: row 0 is next and the tables only grow. The thread watches the request
+        // itself until then.
+        if (Link && FProtocol && CurrentRow == 0 && RowCount > 0 && !Link->PollRequest)
+            FWaitingOn = &Link->PollRequest;
+        else
+            FWaitingOn = nullptr;
     };
     if (pauseAfter)
         SynchronizeThenPause(*this, steps, static_cast<unsigned>(LinkTimings.PassPause));
@@ -186,6 +197,12 @@ void CTransceiver::RunSteps(bool pauseAfter)
 
 void CTransceiver::Pass()
 {
+    // Waiting between cycles, the thread keeps the pace of its passes without waking the
+    // user-interface thread; the link outlives the thread's passes (it waits for the thread).
+    if (const std::atomic<bool>* request = FWaitingOn.load(); request && !request->load()) {
+        Sleep(static_cast<unsigned>(LinkTimings.PassPause));
+        return;
+    }
     RunSteps(true);
 }
 

@@ -41,6 +41,9 @@ public:
     // True while a step of this thread runs on the user-interface thread: waiting for the thread
     // then would never end, because the thread waits for that very step.
     bool InStep() const { return FInStep; }
+    // Between two cycles the passes wait for the window's next request without handing steps over;
+    // a change of the link or of the tables ends that waiting, so the next pass runs its steps.
+    void StopWaiting() { FWaitingOn = nullptr; }
 
     // The link this thread polls for; cleared when the link goes, after which steps do nothing.
     CChannel* Link = nullptr;
@@ -74,6 +77,9 @@ protected:
 private:
     CBrenkProtocol* FProtocol = nullptr;
     bool FInStep = false;
+    // After the step that ended a cycle: the poll request flag of the link, which the thread reads
+    // itself until the window sets it again. Null while the steps have something to do.
+    std::atomic<const std::atomic<bool>*> FWaitingOn {nullptr};
 };
 
 // The polling thread of the serial links: the transaction over a serial port.

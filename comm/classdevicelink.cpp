@@ -38,6 +38,7 @@ void CDeviceLink::EndTransceiver()
         ChannelTransceivers[OpenChannel] = nullptr;
     // Its steps stop touching this link at once; a thread never resumed just goes.
     t->Link = nullptr;
+    t->StopWaiting();
     t->Active = false;
     t->Terminate();
     if (t->InStep()) {
@@ -75,6 +76,7 @@ void CDeviceLink::InstallTransceiver(CTransceiver* thread, int channel)
     if (ValidChannel(channel))
         ChannelTransceivers[channel] = thread;
     thread->Link = this;
+    thread->StopWaiting();
     thread->Channel = channel;
     thread->CreateProtocol(channel);
     thread->Active = false;

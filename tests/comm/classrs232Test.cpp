@@ -183,6 +183,25 @@ TEST_F(RS232Test, PassesPauseAfterEachOtherAndWaitWhileTheThreadIsInactive)
     EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2", "S3", "C", "P"}));
 }
 
+TEST_F(RS232Test, BetweenCyclesThePassesHandNothingOverUntilTheNextTick)
+{
+    CRS232* link = Polling();
+    Tick(link);
+    ASSERT_TRUE(WaitForCycle(link));
+    // The cycle is over and nothing is asked: for many passes, no step reaches this thread.
+    int handed = 0;
+    const auto until
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(40 * LinkTimings.PassPause + 100);
+    while (std::chrono::steady_clock::now() < until)
+        handed += CheckSynchronize(5) ? 1 : 0;
+    EXPECT_EQ(handed, 0);
+    // The next tick is taken up by the following pass, and the whole cycle goes out again.
+    sim.ClearRequests();
+    Tick(link);
+    ASSERT_TRUE(WaitForCycle(link));
+    EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2", "S3", "C", "P"}));
+}
+
 TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
 {
     CRS232* link = Polling();
