@@ -22,6 +22,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -381,11 +382,14 @@ void TCustomEdit::ApplyMaxLength()
         e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
 }
 
+// A memo's widget, with the lines that wait for it put in first (see TMemoStrings).
+static QPlainTextEdit* SettledMemo(const TCustomEdit* edit);
+
 int TCustomEdit::SelStart() const
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         return e->textCursor().selectionStart();
     return 0;
 }
@@ -394,7 +398,7 @@ void TCustomEdit::SetSelStart(int value)
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->setCursorPosition(value);
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data())) {
+    if (auto* e = SettledMemo(this)) {
         QTextCursor c = e->textCursor();
         c.setPosition(value);
         e->setTextCursor(c);
@@ -405,7 +409,7 @@ int TCustomEdit::SelLength() const
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         return static_cast<int>(e->selectedText().size());
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         return e->textCursor().selectionEnd() - e->textCursor().selectionStart();
     return 0;
 }
@@ -415,7 +419,7 @@ void TCustomEdit::SetSelLength(int value)
     int start = SelStart();
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->setSelection(start, value);
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data())) {
+    if (auto* e = SettledMemo(this)) {
         QTextCursor c = e->textCursor();
         c.setPosition(start);
         c.setPosition(start + value, QTextCursor::KeepAnchor);
@@ -427,7 +431,7 @@ AnsiString TCustomEdit::SelText() const
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         return FromQ(e->selectedText());
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         return FromQ(e->textCursor().selectedText());
     return AnsiString();
 }
@@ -436,7 +440,7 @@ void TCustomEdit::SelectAll()
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->selectAll();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         e->selectAll();
 }
 
@@ -444,7 +448,7 @@ void TCustomEdit::CutToClipboard()
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->cut();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         e->cut();
 }
 
@@ -452,7 +456,7 @@ void TCustomEdit::CopyToClipboard()
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->copy();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         e->copy();
 }
 
@@ -460,7 +464,7 @@ void TCustomEdit::PasteFromClipboard()
 {
     if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
         e->paste();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
+    if (auto* e = SettledMemo(this))
         e->paste();
 }
 
@@ -532,9 +536,14 @@ public:
     {
     }
     TMemo* FMemo = nullptr;
-    // The empty document holds one empty line (written by the list, not by the user).
-    bool FOneEmptyLine = false;
-    bool FWriting = false;
+    // The empty document holds one empty line (written by the list, not by the user). Reading the
+    // lines puts waiting ones into the document, so these change on reads too.
+    mutable bool FOneEmptyLine = false;
+    mutable bool FWriting = false;
+    // Lines added at the end while the memo cannot be seen. Laying out the document for every
+    // line of a hidden event log costs more than the rest of a recording's tick, so they go into
+    // the document together: when the memo is shown, or before anything else reads or changes it.
+    mutable QStringList FPending;
 
     // Marks the list's own writes (and ends the mark should a change handler throw).
     struct TWriting {
@@ -555,8 +564,34 @@ public:
     }
 
     QPlainTextEdit* Edit() const { return qobject_cast<QPlainTextEdit*>(FMemo->Impl()->Widget.data()); }
+
+    // Puts the waiting lines into the document, as adding them one by one would have: the caret
+    // follows them to the end, and the last one is scrolled into view.
+    void Settle() const
+    {
+        if (FPending.isEmpty())
+            return;
+        QPlainTextEdit* e = Edit();
+        if (!e) {
+            FPending.clear();
+            return;
+        }
+        const int count = DocumentCount();
+        const QStringList lines = std::exchange(FPending, QStringList());
+        QTextCursor c(e->document());
+        c.movePosition(QTextCursor::End);
+        {
+            TWriting writing(FWriting);
+            c.insertText((count > 0 ? QString("\n") : QString()) + lines.join('\n'));
+            e->setTextCursor(c);
+            e->ensureCursorVisible();
+        }
+        FOneEmptyLine = count == 0 && lines.size() == 1 && lines.first().isEmpty();
+    }
+
     QStringList All() const
     {
+        Settle();
         QPlainTextEdit* e = Edit();
         if (!e)
             return {};
@@ -566,6 +601,7 @@ public:
     }
     void SetAll(const QStringList& lines)
     {
+        FPending.clear();
         QPlainTextEdit* e = Edit();
         if (!e)
             return;
@@ -577,7 +613,7 @@ public:
     }
     // Each line is a block of the document; reading one line must not copy the whole text, as
     // event logs are read line by line.
-    int Count() const override
+    int DocumentCount() const
     {
         QPlainTextEdit* e = Edit();
         if (!e)
@@ -587,10 +623,12 @@ public:
             return FOneEmptyLine ? 1 : 0;
         return doc->blockCount();
     }
+    int Count() const override { return DocumentCount() + static_cast<int>(FPending.size()); }
     AnsiString Get(int index) const override
     {
         if (index < 0 || index >= Count())
             Error("List index out of bounds (%d)", index);
+        Settle();
         return FromQ(Edit()->document()->findBlockByNumber(index).text());
     }
     void Put(int index, const AnsiString& s) override
@@ -608,17 +646,12 @@ public:
         if (index < 0 || index > count)
             Error("List index out of bounds (%d)", index);
         if (index == count && e) {
-            // Appending is the common case (event logs): no rebuild of the whole text.
-            QTextCursor c(e->document());
-            c.movePosition(QTextCursor::End);
-            {
-                TWriting writing(FWriting);
-                c.insertText((count > 0 ? QString("\n") : QString()) + ToQ(s));
-                // The caret follows the new line into view, as an appended log line should be seen.
-                e->setTextCursor(c);
-                e->ensureCursorVisible();
-            }
-            FOneEmptyLine = count == 0 && s.IsEmpty();
+            // Appending is the common case (event logs): no rebuild of the whole text. A memo that
+            // cannot be seen takes a single line later, unless a change handler wants to see each
+            // one; text with line breaks is several lines, counted only once in the document.
+            FPending.append(ToQ(s));
+            if (e->isVisible() || FMemo->OnChange || s.str().find_first_of("\r\n") != std::string::npos)
+                Settle();
             return;
         }
         QStringList lines = All();
@@ -635,6 +668,7 @@ public:
     }
     void Clear() override
     {
+        FPending.clear();
         if (QPlainTextEdit* e = Edit()) {
             TWriting writing(FWriting);
             e->clear();
@@ -644,6 +678,37 @@ public:
 };
 
 KELVANOR_CLASS_IMPL(TMemoStrings)
+
+static QPlainTextEdit* SettledMemo(const TCustomEdit* edit)
+{
+    auto* e = qobject_cast<QPlainTextEdit*>(edit->Impl()->Widget.data());
+    if (auto* memo = dynamic_cast<const TMemo*>(edit); memo && e)
+        static_cast<TMemoStrings*>(memo->Lines())->Settle();
+    return e;
+}
+
+namespace {
+// Puts a memo's waiting lines into its document as it is shown, before it is painted.
+class TShownMemo : public QObject {
+public:
+    TShownMemo(QObject* parent, TMemoStrings* lines)
+        : QObject(parent)
+        , FLines(lines)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            FLines->Settle();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMemoStrings* FLines;
+};
+} // namespace
 
 KELVANOR_PUBLISHED(TMemo)
 {
@@ -672,6 +737,7 @@ void TMemo::CreatePeer()
         static_cast<TMemoStrings*>(FLines.get())->NativeChanged();
         NativeTextChanged();
     });
+    edit->installEventFilter(new TShownMemo(edit, static_cast<TMemoStrings*>(FLines.get())));
     impl->Widget = edit;
     TControlAccess::SetImpl(this, std::move(impl));
     ApplyReadOnly();

@@ -1,6 +1,10 @@
 #include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +41,8 @@ TEST(MemoLines, EditsKeepEveryLineIncludingEmptyOnes)
         {"empty line after text", [](TStrings* l) { l->Add("a"), l->Add(""); }, {"a", ""}, "a\r\n\r\n"},
         {"empty line between texts", [](TStrings* l) { l->Add("a"), l->Add(""), l->Add("b"); },
             {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+        {"two lines added in one text", [](TStrings* l) { l->Add("a"), l->Add("b\nc"), l->Add("d"); },
+            {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
         {"insert empty line at the top", [](TStrings* l) { l->Add("a"), l->Insert(0, ""); }, {"", "a"},
             "\r\na\r\n"},
         {"insert empty line in the middle", [](TStrings* l) { l->Add("a"), l->Add("b"), l->Insert(1, ""); },
@@ -88,4 +94,54 @@ TEST(MemoLines, AddThenDeleteLastLeavesTheLog)
         memo->Lines()->Delete(memo->Lines()->Count() - 1);
         EXPECT_EQ(LinesOf(memo->Lines()), log);
     }
+}
+
+// An event log that cannot be seen is written to often (a line a second while a device is away);
+// its document takes the lines when it is shown or read, as if they had come one by one.
+TEST(MemoLines, AHiddenLogGetsItsLinesWhenShownOrRead)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(0, 0, 200, 100);
+    memo->SetScrollBars(ssVertical);
+    auto* edit = qobject_cast<QPlainTextEdit*>(memo->Impl()->Widget.data());
+    ASSERT_NE(edit, nullptr);
+    int documentChanges = 0;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [&] { ++documentChanges; });
+
+    std::vector<std::string> log {"", "started"};
+    for (int i = 0; i < 60; ++i)
+        log.push_back("line " + std::to_string(i));
+    for (const std::string& s : log)
+        memo->Lines()->Add(s.c_str());
+    EXPECT_EQ(documentChanges, 0) << "the hidden memo's document was laid out for every line";
+    EXPECT_EQ(memo->Lines()->Count(), static_cast<int>(log.size()));
+
+    // What reads the widget itself sees every line, and the caret after the last one.
+    memo->SelectAll();
+    EXPECT_EQ(memo->SelLength(), static_cast<int>(edit->document()->characterCount()) - 1);
+    EXPECT_EQ(documentChanges, 1);
+    memo->Lines()->Add("after the read");
+    log.push_back("after the read");
+
+    // Shown, it holds the whole log, with the caret at its end and the last line in view.
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(LinesOf(memo->Lines()), log);
+    EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1);
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+
+    // Seen, or with a change handler, a memo takes each line at once.
+    const int before = documentChanges;
+    memo->Lines()->Add("seen");
+    EXPECT_EQ(documentChanges, before + 1);
+    form.Hide();
+    int changes = 0;
+    memo->OnChange = [&](TObject*) { ++changes; };
+    memo->Lines()->Add("watched");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(memo->Lines()->Strings(memo->Lines()->Count() - 1), "watched");
 }
