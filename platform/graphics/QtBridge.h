@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct TFontTexts;
+
 // The drawing state a device context keeps (saved and restored as a whole).
 struct TDCState {
     TGdiPen pen;
@@ -72,11 +74,12 @@ struct TDCTarget {
     QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
     std::optional<QFont> font;
     std::optional<QFontMetrics> metrics;
-    QString fontKey; // the whole description of font, for the measured widths
-    // The widths of texts measured in font, by the texts' own bytes: shared by every context of the
-    // application thread that uses the same font, so that a label measured once is not converted and
-    // looked up again. None for fonts built on other threads.
-    std::shared_ptr<std::unordered_map<std::string, int>> widths;
+    QString fontKey; // the whole description of font, for the widths measured on other threads
+    // What the texts measured or drawn in font need again (width, glyphs), by the texts' own bytes:
+    // shared by every context of the application thread that uses the same font, so that a label
+    // measured or drawn once is not converted, looked up by a combined key or shaped again. None for
+    // fonts built on other threads.
+    std::shared_ptr<TFontTexts> texts;
 
     QPolygon pending; // batched LineTo chain in device units
     bool hasPending = false;

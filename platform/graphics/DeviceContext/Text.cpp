@@ -19,36 +19,51 @@ namespace dc_detail {
 bool shapedTextKept = true;
 }
 
+// What a text needs to be drawn again in one built font: its advance, measured the first time it
+// is needed, and its glyph runs, shaped the first time it is drawn from them.
+struct KeptText {
+    bool measured = false;
+    int advance = 0;
+    bool shaped = false;
+    QList<QGlyphRun> runs;
+};
+
+// Only the application's thread uses these. They hold the toolkit's font engines, which do not
+// outlive the application object: a map made for an earlier one is no longer used (tests make a new
+// application for every case).
+struct TFontTexts {
+    unsigned generation = 0;
+    std::unordered_map<std::string, KeptText> byText;
+};
+
 // A font built for a context: the toolkit's font, its metrics and its whole description.
 struct BuiltFont {
     QFont font;
     QFontMetrics metrics;
     QString key;
-    std::shared_ptr<std::unordered_map<std::string, int>> widths;
+    std::shared_ptr<TFontTexts> texts;
 };
 
-// The glyph runs of texts by font and text, and the fonts by description. Both hold the toolkit's
-// font engines, which do not outlive the application object: they are forgotten when it goes
-// (tests make a new one for every case). Only the application's thread keeps them.
-using ShapedTexts = std::unordered_map<QString, QList<QGlyphRun>>;
+// The fonts by description, forgotten when the application object goes. Only the application's
+// thread keeps them.
 using BuiltFonts = std::unordered_map<std::string, BuiltFont>;
-static ShapedTexts* shapedTexts = nullptr;
 static BuiltFonts* builtFonts = nullptr;
 static bool forgetting = false;
+// Counts the application objects that went, so that texts kept with an earlier one are left alone.
+static unsigned applicationGeneration = 0;
 
-static void ForgetShapedTexts()
+static void ForgetBuiltFonts()
 {
-    delete shapedTexts;
-    shapedTexts = nullptr;
     delete builtFonts;
     builtFonts = nullptr;
     forgetting = false;
+    ++applicationGeneration;
 }
 
 static void ForgetWhenTheApplicationGoes()
 {
     if (!forgetting)
-        qAddPostRoutine(ForgetShapedTexts);
+        qAddPostRoutine(ForgetBuiltFonts);
     forgetting = true;
 }
 
@@ -97,7 +112,7 @@ static QFont& DeviceFont(TDeviceContext& dc)
                 t.font = found->second.font;
                 t.metrics.emplace(found->second.metrics);
                 t.fontKey = found->second.key;
-                t.widths = found->second.widths;
+                t.texts = found->second.texts;
                 return *t.font;
             }
         }
@@ -107,20 +122,37 @@ static QFont& DeviceFont(TDeviceContext& dc)
         t.font = f;
         t.metrics.emplace(f);
         t.fontKey = f.toString();
-        t.widths.reset();
+        t.texts.reset();
         if (!description.empty()) {
-            t.widths = std::make_shared<std::unordered_map<std::string, int>>();
+            t.texts = std::make_shared<TFontTexts>();
+            t.texts->generation = applicationGeneration;
             if (builtFonts->size() >= 256)
                 builtFonts->clear();
-            builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey, t.widths});
+            builtFonts->emplace(std::move(description), BuiltFont {f, *t.metrics, t.fontKey, t.texts});
         }
     }
     return *t.font;
 }
 
-// The advance of text in the context's font. A chart measures the same labels in the same few fonts
-// at every redraw, and shaping them again costs more than the rest of the measuring: the widths are
-// kept by font and text.
+// What is kept of text in the context's (built) font, a new entry when nothing is yet; null where
+// nothing is kept: on other threads, for fonts built there or for an earlier application object.
+static KeptText* KeptEntry(TDeviceContext& dc, const AnsiString& text)
+{
+    TDCTarget& t = dc.Target();
+    if (!t.texts || !OnApplicationThread() || t.texts->generation != applicationGeneration)
+        return nullptr;
+    std::unordered_map<std::string, KeptText>& byText = t.texts->byText;
+    if (const auto found = byText.find(text.str()); found != byText.end())
+        return &found->second;
+    // Bounded for ever-new time labels.
+    if (byText.size() >= 4096)
+        byText.clear();
+    return &byText.try_emplace(text.str()).first->second;
+}
+
+// The advance of text in the context's font, on a thread whose contexts do not share their fonts.
+// A chart measures the same labels in the same few fonts at every redraw, and shaping them again
+// costs more than the rest of the measuring: the widths are kept by font and text.
 static int TextAdvance(TDeviceContext& dc, const QString& text)
 {
     DeviceFont(dc);
@@ -138,41 +170,41 @@ static int TextAdvance(TDeviceContext& dc, const QString& text)
     return width;
 }
 
-// Whether the kept glyph runs of the text give the pixels QPainter::drawText gives: on a raster
-// surface, for a single line of text without letter spacing or lines through or under it. Anything
-// else (pictures, printers, control characters, other threads) is drawn by the painter itself.
-static bool KeepsShapedText(const TDCState& s, QPainter* p, const QString& text)
+// The advance of the kept text in the context's font, measured the first time; text() gives the
+// text as the toolkit's string, converted only then.
+template <class Converted> static int KeptAdvance(TDeviceContext& dc, KeptText& kept, const Converted& text)
+{
+    if (!kept.measured) {
+        kept.advance = dc.Target().metrics->horizontalAdvance(text());
+        kept.measured = true;
+    }
+    return kept.advance;
+}
+
+// Whether kept glyph runs give the pixels QPainter::drawText gives in this state: on a raster
+// surface, on the application's thread, without letter spacing or lines through or under the text.
+// Anything else (pictures, printers, other threads) is drawn by the painter itself.
+static bool DrawsKeptGlyphs(const TDCState& s, QPainter* p)
 {
     const TLogFont& lf = s.font.LogFont;
-    if (!shapedTextKept || s.charExtra != 0 || lf.Underline || lf.StrikeOut || p->paintEngine() == nullptr
-        || p->paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    if (!OnApplicationThread())
-        return false;
+    return shapedTextKept && s.charExtra == 0 && !lf.Underline && !lf.StrikeOut && p->paintEngine() != nullptr
+        && p->paintEngine()->type() == QPaintEngine::Raster;
+}
+
+// Whether the text is a single line: the painter itself draws control characters and line breaks.
+static bool SingleLine(const QString& text)
+{
     return std::none_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x20 || c.category() == QChar::Separator_Line
             || c.category() == QChar::Separator_Paragraph;
     });
 }
 
-// The glyphs of text in the context's font, placed with the baseline at y = 0. A chart draws the
-// same labels in the same few fonts at every redraw, and shaping them costs more than drawing them:
-// the glyph runs are kept by font and text, a bounded number of them for ever-new time labels.
-static const QList<QGlyphRun>& ShapedText(TDeviceContext& dc, const QString& text)
+// The glyphs of text in font, placed with the baseline at y = 0. A chart draws the same labels in
+// the same few fonts at every redraw, and shaping them costs more than drawing them: they are kept.
+static QList<QGlyphRun> Shape(const QFont& font, const QString& text)
 {
-    TDCTarget& t = dc.Target();
-    if (shapedTexts == nullptr) {
-        shapedTexts = new ShapedTexts;
-        ForgetWhenTheApplicationGoes();
-    }
-    QString key = t.fontKey;
-    key += QChar(0);
-    key += text;
-    if (const auto found = shapedTexts->find(key); found != shapedTexts->end())
-        return found->second;
-    if (shapedTexts->size() >= 4096)
-        shapedTexts->clear();
-    QTextLayout layout(text, *t.font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
@@ -185,13 +217,24 @@ static const QList<QGlyphRun>& ShapedText(TDeviceContext& dc, const QString& tex
         line.setPosition(QPointF(0, -line.ascent()));
     }
     layout.endLayout();
-    return shapedTexts->emplace(std::move(key), layout.glyphRuns()).first->second;
+    return layout.glyphRuns();
 }
 
 static const QFontMetrics& DeviceMetrics(TDeviceContext& dc)
 {
     DeviceFont(dc);
     return *dc.Target().metrics;
+}
+
+// The painter's pen for text of the colour. Labels come in few colours, and a pen made for every
+// text costs an allocation and its release: the last one is kept.
+static const QPen& TextPen(TColor color)
+{
+    thread_local std::optional<QPen> pen;
+    const QColor c = ToQColor(color);
+    if (!pen || pen->color() != c)
+        pen.emplace(c);
+    return *pen;
 }
 
 static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect* rect, const AnsiString& text)
@@ -201,8 +244,21 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     Mapper m(s);
     QFont& font = DeviceFont(dc);
     const QFontMetrics& fm = *t.metrics;
-    QString qs = ToQString(text);
-    int width = TextAdvance(dc, qs);
+    // A text drawn again in the same font is found by its bytes: it needs no conversion, and its width
+    // is measured only where the alignment, the current position or an opaque background needs it.
+    KeptText* kept = KeptEntry(dc, text);
+    std::optional<QString> converted;
+    const auto qs = [&]() -> const QString& {
+        if (!converted)
+            converted = ToQString(text);
+        return *converted;
+    };
+    std::optional<int> measured;
+    const auto width = [&] {
+        if (!measured)
+            measured = kept ? KeptAdvance(dc, *kept, qs) : TextAdvance(dc, qs());
+        return *measured;
+    };
     bool updateCP = (s.textAlign & TA_UPDATECP) != 0;
     if (updateCP) {
         x = s.position.X;
@@ -211,16 +267,16 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     QPoint ref = m.P(x, y);
     int h = s.textAlign & 6;
     int v = s.textAlign & 24;
-    double x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2.0 : 0;
+    double x0 = h == TA_RIGHT ? -width() : h == TA_CENTER ? -width() / 2.0 : 0;
     double base = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -fm.descent() : fm.ascent();
     if (updateCP) {
-        int dx = h == TA_RIGHT ? -width : h == TA_CENTER ? 0 : width;
+        int dx = h == TA_RIGHT ? -width() : h == TA_CENTER ? 0 : width();
         s.position.X += RoundHalfUp(dx / (m.sx == 0 ? 1 : m.sx));
     }
     double angle = -s.font.LogFont.Escapement / 10.0;
     if (s.pathOpen) {
         QPainterPath tp;
-        tp.addText(QPointF(x0, base), font, qs);
+        tp.addText(QPointF(x0, base), font, qs());
         QTransform tr;
         tr.translate(ref.x(), ref.y());
         tr.rotate(angle);
@@ -230,28 +286,57 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     QPainter* p = Ready(dc, false, false, false);
     if (!p)
         return;
+    // The glyph runs are kept only for single lines, so kept runs need no look at the characters.
+    const bool glyphs = kept && DrawsKeptGlyphs(s, p) && (kept->shaped || SingleLine(qs()));
+    if (glyphs && !kept->shaped) {
+        kept->runs = Shape(font, qs());
+        kept->shaped = true;
+    }
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    if (glyphs && angle == 0 && !clipped && p->deviceTransform().type() <= QTransform::TxTranslate) {
+        // Most labels: upright, unclipped, from kept glyphs, on a surface that is not scaled. They
+        // change only the pen and the background mode (the glyphs carry their font), placed by their
+        // position rather than by a transformation, so that putting back those two costs less than
+        // saving and restoring the painter's whole state.
+        if (rect && (options & ETO_OPAQUE))
+            p->fillRect(m.R(rect->Left, rect->Top, rect->Right, rect->Bottom), ToQColor(s.bkColor));
+        const QPointF origin(ref.x() + x0, ref.y() + base);
+        if (s.bkMode == OPAQUE)
+            p->fillRect(QRectF(origin.x(), origin.y() - fm.ascent(), width(), fm.ascent() + fm.descent()),
+                ToQColor(s.bkColor));
+        const QPen pen = p->pen();
+        const Qt::BGMode mode = p->backgroundMode();
+        p->setPen(TextPen(s.textColor));
+        if (mode != Qt::TransparentMode)
+            p->setBackgroundMode(Qt::TransparentMode);
+        for (const QGlyphRun& run : kept->runs)
+            p->drawGlyphRun(origin, run);
+        if (mode != Qt::TransparentMode)
+            p->setBackgroundMode(mode);
+        p->setPen(pen);
+        return;
+    }
     p->save();
-    QRect clipRect;
     if (rect) {
-        clipRect = m.R(rect->Left, rect->Top, rect->Right, rect->Bottom);
+        const QRect clipRect = m.R(rect->Left, rect->Top, rect->Right, rect->Bottom);
         if (options & ETO_OPAQUE)
             p->fillRect(clipRect, ToQColor(s.bkColor));
-        if (options & ETO_CLIPPED)
+        if (clipped)
             p->setClipRect(clipRect, s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     p->translate(ref);
     if (angle != 0)
         p->rotate(angle);
     if (s.bkMode == OPAQUE)
-        p->fillRect(QRectF(x0, base - fm.ascent(), width, fm.ascent() + fm.descent()), ToQColor(s.bkColor));
-    p->setFont(font);
-    p->setPen(ToQColor(s.textColor));
+        p->fillRect(QRectF(x0, base - fm.ascent(), width(), fm.ascent() + fm.descent()), ToQColor(s.bkColor));
+    p->setPen(TextPen(s.textColor));
     p->setBackgroundMode(Qt::TransparentMode);
-    if (KeepsShapedText(s, p, qs)) {
-        for (const QGlyphRun& run : ShapedText(dc, qs))
+    if (glyphs) {
+        for (const QGlyphRun& run : kept->runs)
             p->drawGlyphRun(QPointF(x0, base), run);
     } else {
-        p->drawText(QPointF(x0, base), qs);
+        p->setFont(font);
+        p->drawText(QPointF(x0, base), qs());
     }
     p->restore();
 }
@@ -279,22 +364,10 @@ TSize TDeviceContext::TextExtent(const AnsiString& text)
 {
     const QFontMetrics& fm = DeviceMetrics(*this);
     Mapper m(*state_);
-    // The font's widths by the text's bytes first: a chart measures the same labels at every redraw.
-    // They are shared by the application thread's contexts, so only that thread uses them.
-    int w;
-    if (target_->widths && OnApplicationThread()) {
-        std::unordered_map<std::string, int>& widths = *target_->widths;
-        if (const auto found = widths.find(text.str()); found != widths.end()) {
-            w = found->second;
-        } else {
-            w = TextAdvance(*this, ToQString(text));
-            if (widths.size() >= 4096)
-                widths.clear();
-            widths.emplace(text.str(), w);
-        }
-    } else {
-        w = TextAdvance(*this, ToQString(text));
-    }
+    // Kept by the text's bytes: a chart measures the same labels at every redraw.
+    KeptText* kept = KeptEntry(*this, text);
+    const int w = kept ? KeptAdvance(*this, *kept, [&] { return ToQString(text); })
+                       : TextAdvance(*this, ToQString(text));
     int h = fm.ascent() + fm.descent();
     return TSize(RoundHalfUp(w / std::abs(m.sx)), RoundHalfUp(h / std::abs(m.sy)));
 }
