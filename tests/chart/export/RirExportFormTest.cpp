@@ -393,8 +393,9 @@ TEST_F(ExportDialog, EveryPageAndFormatIsShownWhole)
                     QApplication::processEvents();
                 QWidget* w = d->Impl()->Widget;
                 for (QTabBar* bar : w->findChildren<QTabBar*>())
-                    if (bar->isVisibleTo(w) && bar->count() > 0)
+                    if (bar->isVisibleTo(w) && bar->count() > 0) {
                         EXPECT_LT(bar->tabRect(bar->count() - 1).right(), bar->width()) << name;
+                    }
                 const QImage image = w->grab().toImage();
                 EXPECT_EQ(image.width(), d->Width());
                 if (const char* folder = std::getenv("KELVANOR_SCREENSHOTS"))
@@ -411,8 +412,9 @@ TEST_F(ExportDialog, EveryPageAndFormatIsShownWhole)
                 for (int f = 0; f < d->LBFormat->Items()->Count(); ++f) {
                     d->LBFormat->SetItemIndex(f);
                     d->LBFormatClick(d->LBFormat);
-                    if (TForm* options = d->SelectedFormat()->Options(false))
+                    if (TForm* options = d->SelectedFormat()->Options(false)) {
                         EXPECT_FALSE(options->Impl()->Widget->isWindow()) << f;
+                    }
                     look("Picture" + std::to_string(f));
                 }
             }
