@@ -42,7 +42,8 @@ public:
     // then would never end, because the thread waits for that very step.
     bool InStep() const { return FInStep; }
     // Between two cycles the passes wait for the window's next request without handing steps over;
-    // a change of the link or of the tables ends that waiting, so the next pass runs its steps.
+    // a change of the link or of the tables ends that waiting, so the next pass runs its steps
+    // (making or freeing the tables and adding a row end it themselves).
     void StopWaiting() { FWaitingOn = nullptr; }
 
     // The link this thread polls for; cleared when the link goes, after which steps do nothing.

@@ -76,7 +76,6 @@ void CDeviceLink::InstallTransceiver(CTransceiver* thread, int channel)
     if (ValidChannel(channel))
         ChannelTransceivers[channel] = thread;
     thread->Link = this;
-    thread->StopWaiting();
     thread->Channel = channel;
     thread->CreateProtocol(channel);
     thread->Active = false;
