@@ -10,6 +10,7 @@
 #include "chart/engine/RirCanvas3D.h"
 #include "chart/engine/RirHtml.h"
 #include "chart/engine/RirProCo.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
 #include "platform/forms/Forms.h"
@@ -80,6 +81,70 @@ void BM_ChartRedrawWithoutPoints(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ChartRedrawWithoutPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The data chart as a recording channel window sets it up: a legend with check boxes in a fixed-pitch
+// font, a title and a value column that changes every second, its scroll bar, a gradient back wall
+// and grid bands in the window's colours, hh:nn:ss labels on the bottom axis.
+struct ChannelChart : DataChart {
+    ChannelChart()
+        : DataChart(PointCount, 0)
+    {
+        static const bool started = [] {
+            InitializeRirLegendScrollBar();
+            return true;
+        }();
+        (void)started;
+        chart->Gradient()->SetEndColor(static_cast<TColor>(12632256));
+        chart->Gradient()->SetVisible(true);
+        TChartAxis* bottom = chart->BottomAxis();
+        bottom->SetDateTimeFormat("hh:nn:ss");
+        bottom->SetLabelStyle(talValue);
+        bottom->SetLabelsSeparation(50);
+        TChartLegend* legend = chart->Legend();
+        legend->SetCheckBoxes(true);
+        legend->Font()->SetHeight(-13);
+        legend->Font()->SetName("Courier");
+        legend->Title()->SetCaption("Value series");
+        // Opaque bands, as the window has them.
+        for (int i = 0; i < chart->Tools()->Count(); ++i)
+            if (auto* bands = dynamic_cast<TGridBandTool*>(chart->Tools()->Get(i))) {
+                bands->Band1()->SetColor(clWhite);
+                bands->Band2()->SetColor(static_cast<TColor>(15987699));
+            }
+        auto* bar = new TLegendScrollBar(form.get());
+        bar->DrawStyle = dsAlways;
+        bar->SetSize(12);
+        bar->SetParentChart(chart);
+        // The window's legend text: "title: value" with the value ending in a fixed column, then
+        // blanks; each redraw shows new values.
+        chart->OnGetLegendText = [this](TCustomAxisPanel*, TLegendStyle, int Index, AnsiString& Text) {
+            const int insertAt = Text.Length() + 2;
+            AnsiString text = Text + ": " + FloatToStrF(20.0 + Index + tick * 0.01, ffFixed, 15, 2);
+            while (text.Length() < 21)
+                text.Insert(" ", insertAt);
+            Text = text + AnsiString(std::string(14, ' '));
+        };
+    }
+    void Draw()
+    {
+        ++tick;
+        DataChart::Draw();
+    }
+    int tick = 0;
+};
+
+// The fixed cost of the channel window's chart while it records.
+void BM_ChannelChartRedrawWithoutPoints(benchmark::State& state)
+{
+    RedrawChartOnly<ChannelChart>(state, [](ChannelChart& data) {
+        data.Draw();
+        for (TChartAxis* axis : {data.chart->BottomAxis(), data.chart->LeftAxis()})
+            axis->SetMinMax(axis->Minimum(), axis->Maximum());
+        for (TFastLineSeries* line : data.lines)
+            line->Clear();
+    });
+}
+BENCHMARK(BM_ChannelChartRedrawWithoutPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same data, size, axes and legend in QCustomPlot; with its default antialiased lines, and
 // with antialiasing off as the chart draws. Argument: points per series.
