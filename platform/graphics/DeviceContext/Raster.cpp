@@ -184,7 +184,10 @@ TColor TDeviceContext::SetPixel(int x, int y, TColor color)
         QImage& img = *target_->image;
         if (!img.rect().contains(d) || (state_->hasClip && !state_->clip.contains(d)))
             return CLR_INVALID;
-        target_->Release();
+        // The painter draws into the image's own pixels at once: a pixel written beside it needs no
+        // new painter, unless writing would first copy pixels the image shares.
+        if (!img.isDetached())
+            target_->Release();
         WritePixel(img, d.x(), d.y(), ToRgbValue(rgb) & 0xFFFFFF);
         return rgb;
     }

@@ -20,10 +20,11 @@ bool shapedTextKept = true;
 }
 
 // What a text needs to be drawn again in one built font: its advance, measured the first time it
-// is needed, and its glyph runs, shaped the first time it is drawn from them.
+// is needed, and its glyph runs, shaped the second time it is drawn.
 struct KeptText {
     bool measured = false;
     int advance = 0;
+    bool drawn = false;
     bool shaped = false;
     QList<QGlyphRun> runs;
 };
@@ -287,7 +288,11 @@ static void DrawText(TDeviceContext& dc, int x, int y, int options, const TRect*
     if (!p)
         return;
     // The glyph runs are kept only for single lines, so kept runs need no look at the characters.
-    const bool glyphs = kept && DrawsKeptGlyphs(s, p) && (kept->shaped || SingleLine(qs()));
+    // They are made the second time a text is drawn: laying a text out into runs costs more than the
+    // painter's own drawing, and texts such as the values of a legend are drawn once and never again.
+    const bool glyphs = kept && DrawsKeptGlyphs(s, p) && (kept->shaped || (kept->drawn && SingleLine(qs())));
+    if (kept)
+        kept->drawn = true;
     if (glyphs && !kept->shaped) {
         kept->runs = Shape(font, qs());
         kept->shaped = true;

@@ -225,4 +225,62 @@ TEST(DeviceContextPixelLines, SurfacesOfDifferentSizesInTurn)
     EXPECT_TRUE(SameBytes(small, smallBefore));
 }
 
+// Pixels set between lines, as a smooth shadow sets them, on a context whose painter stays begun:
+// the bytes are those of each step drawn by a context of its own, with the pixel over a line, a line
+// over the pixel, and a pixel outside the clip.
+TEST(DeviceContextPixelLines, PixelsBetweenLinesGiveTheBytesOfSeparateSteps)
+{
+    using Step = std::function<void(HDC)>;
+    const auto line = [](TColor colour, int x0, int y0, int x1, int y1) -> Step {
+        return [=](HDC dc) {
+            HPEN pen = TGdiPen::Create(PS_SOLID, 1, colour);
+            dc->SelectPen(pen);
+            delete pen;
+            dc->MoveTo(x0, y0);
+            dc->LineTo(x1, y1);
+        };
+    };
+    const auto pixel
+        = [](TColor colour, int x, int y) -> Step { return [=](HDC dc) { dc->SetPixel(x, y, colour); }; };
+    const std::vector<Step> steps = {
+        line(RGB(200, 30, 120), 3, 10, 50, 10),
+        pixel(RGB(10, 20, 30), 20, 10), // over the line
+        pixel(RGB(40, 50, 60), 21, 12),
+        line(RGB(90, 160, 33), 21, 3, 21, 40), // over the last pixel
+        pixel(RGB(250, 240, 230), 2, 2), // outside the clip
+        line(clBtnShadow, 5, 30, 58, 30),
+        pixel(RGB(70, 80, 90), 58, 30), // where the line ends
+        line(RGB(1, 2, 3), 30, 44, 30, 5),
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (bool clipped : {false, true}) {
+            const auto clip = [clipped](HDC dc) {
+                if (!clipped)
+                    return;
+                HRGN r = TGdiRegion::CreateRect(5, 4, 56, 40);
+                dc->SelectClipRgn(r);
+                delete r;
+            };
+            QImage together = Background(format);
+            {
+                std::unique_ptr<TDeviceContext> dc(CreateImageDC(&together));
+                clip(dc.get());
+                for (const Step& step : steps)
+                    step(dc.get());
+                dc->Flush();
+            }
+            QImage separately = Background(format);
+            for (const Step& step : steps) {
+                std::unique_ptr<TDeviceContext> dc(CreateImageDC(&separately));
+                clip(dc.get());
+                step(dc.get());
+                dc->Flush();
+            }
+            EXPECT_TRUE(SameBytes(together, separately))
+                << "format " << format << (clipped ? " clipped" : "") << ": first difference at "
+                << FirstDifference(together, separately);
+            EXPECT_EQ(QColor(together.pixel(20, 10)), QColor(10, 20, 30)) << format;
+        }
+}
+
 } // namespace

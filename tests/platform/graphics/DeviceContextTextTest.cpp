@@ -122,8 +122,9 @@ TEST(DeviceContextText, KeptGlyphRunsGiveTheBytesOfThePaintersText)
     ASSERT_EQ(ToQString(Texts()[7]).mid(3, 1), QString(QChar(0x2713)));
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
         for (const Setting& s : settings) {
-            // Twice: the second time draws from the glyph runs kept the first time.
-            for (int round = 0; round < 2; ++round) {
+            // Three times: a text new to its font is drawn by the painter, shaped into glyph runs
+            // the second time, and drawn from the kept runs after that.
+            for (int round = 0; round < 3; ++round) {
                 const QImage kept = Draw(format, s, Texts(), true);
                 const QImage painter = Draw(format, s, Texts(), false);
                 EXPECT_TRUE(SameBytes(kept, painter))
