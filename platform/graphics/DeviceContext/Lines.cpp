@@ -78,7 +78,7 @@ void TDeviceContext::Polyline(const TPoint* points, int count)
         for (int i = 0; i < count; ++i)
             out[i] = m.P(points[i].X, points[i].Y);
     }
-    if (StrokeThinPolyline(*this, poly))
+    if (FillAxisLine(*this, poly) || StrokeThinPolyline(*this, poly))
         return;
     if (QPainter* p = Ready(*this, true, false))
         StrokePolyline(p, poly);

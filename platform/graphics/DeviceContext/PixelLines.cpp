@@ -6,6 +6,7 @@
 // more than its pixels. Here the painter draws the same line with the same pen and clip into a
 // 32-bit mask, where it writes the pixels directly, and the mix mode is applied to the pixels the
 // mask shows, next to the line only. The pixels are the painter's own, so the result is the same.
+// A plain line along a row or a column is filled as the run of pixels the painter's line covers.
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
@@ -177,6 +178,41 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
             }
         }
     }
+    return true;
+}
+
+bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
+{
+    // The painter's one-pixel line is drawn pixel by pixel, at several microseconds for a grid line
+    // across the chart; along a row or a column it covers the pixels whose centres lie between its
+    // ends, the last end left out whichever way it runs: that run is a rectangle one pixel thick.
+    // Only on the context's own painter of an image, where a pixel is a pixel, and far from the
+    // limits of the painter's fixed-point coordinates.
+    constexpr int kFarthest = 1 << 16;
+    TDCTarget& t = dc.Target();
+    const TDCState& s = dc.State();
+    if (points.size() != 2 || !t.image || t.external || s.rop2 != R2_COPYPEN)
+        return false;
+    const QPoint a = points[0];
+    const QPoint b = points[1];
+    if (a.x() != b.x() && a.y() != b.y())
+        return false;
+    for (const QPoint& p : {a, b})
+        if (std::abs(p.x()) > kFarthest || std::abs(p.y()) > kFarthest)
+            return false;
+    const TGdiPen& pen = s.pen;
+    if ((pen.Style & PS_STYLE_MASK) != PS_SOLID)
+        return false;
+    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
+    if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
+        return false;
+    QPainter* p = Ready(dc, true, false);
+    if (!p)
+        return true;
+    const QRect run = a.y() == b.y() ? QRect(std::min(a.x(), b.x()), a.y(), std::abs(b.x() - a.x()), 1)
+                                     : QRect(a.x(), std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()));
+    if (!run.isEmpty())
+        p->fillRect(run, ToQColor(pen.IsDCPen ? s.dcPenColor : pen.Color));
     return true;
 }
 

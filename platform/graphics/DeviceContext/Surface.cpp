@@ -240,7 +240,7 @@ void TDeviceContext::Flush()
     if (!t.hasPending)
         return;
     t.hasPending = false;
-    if (t.pending.size() >= 2 && !StrokeThinPolyline(*this, t.pending)) {
+    if (t.pending.size() >= 2 && !FillAxisLine(*this, t.pending) && !StrokeThinPolyline(*this, t.pending)) {
         if (QPainter* p = Ready(*this, true, false))
             StrokePolyline(p, t.pending);
     }

@@ -127,6 +127,24 @@ void Chains(HDC dc)
     dc->Polyline(back, 3);
 }
 
+// Lines along rows and columns, each way, as single lines and as two-point polylines: grid lines,
+// ticks and frames; some past the surface's edges or the clip's, some without length.
+void AxisLines(HDC dc)
+{
+    const TPoint ends[][2] = {{{3, 9}, {57, 9}}, {{57, 11}, {3, 11}}, {{22, 2}, {22, 45}},
+        {{24, 45}, {24, 2}}, {{-20, 14}, {90, 14}}, {{40, 60}, {40, -9}}, {{30, 30}, {31, 30}},
+        {{31, 32}, {31, 33}}, {{33, 33}, {33, 33}}, {{0, 0}, {Width, 0}},
+        {{Width - 1, Height}, {Width - 1, 0}}, {{-5, -1}, {50, -1}}, {{5, 28}, {5, 28}}};
+    for (const auto& line : ends) {
+        dc->MoveTo(line[0].X, line[0].Y);
+        dc->LineTo(line[1].X, line[1].Y);
+    }
+    for (const auto& line : ends) {
+        const TPoint moved[] = {{line[0].X + 2, line[0].Y + 3}, {line[1].X + 2, line[1].Y + 3}};
+        dc->Polyline(moved, 2);
+    }
+}
+
 struct Case {
     const char* name;
     Setting setting;
@@ -141,6 +159,7 @@ TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
         s.rop2 = rop2;
         cases.push_back({"lines", s, Lines});
         cases.push_back({"chains", s, Chains});
+        cases.push_back({"axis lines", s, AxisLines});
     }
     const std::vector<std::pair<const char*, Setting>> more = {
         {"xor dash", {R2_XORPEN, PS_DASH}},
@@ -163,6 +182,7 @@ TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
     for (const auto& [name, s] : more) {
         cases.push_back({name, s, Lines});
         cases.push_back({name, s, Chains});
+        cases.push_back({name, s, AxisLines});
     }
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
         for (const Case& c : cases) {
