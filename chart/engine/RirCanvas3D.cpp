@@ -629,6 +629,22 @@ TRect TRirCanvas3D::InitWindow(
         }
         CalcTrigValues();
     }
+    FInPlace = nullptr;
+    if (FUseBuffer && canvas) {
+        // A control's canvas is an off-screen picture already, shown only when the control's paint
+        // ends: a chart that covers it is drawn there directly, not on a second bitmap copied over.
+        // It is drawn through the picture's own canvas, as on a bitmap of its own, so that blending
+        // works on the picture's pixels directly; the control's canvas selects its objects again
+        // afterwards (ShowImage).
+        TBitmap* picture = canvas->PaintBuffer();
+        if (picture && rect == TRect(0, 0, picture->Width(), picture->Height())) {
+            DeleteBitmap();
+            FInPlace = canvas;
+            picture->Canvas()->Refresh();
+            SetCanvas(picture->Canvas());
+            return rect;
+        }
+    }
     if (FUseBuffer) {
         if (!FBitmap) {
             FBitmap = std::make_unique<TBitmap>();
@@ -650,7 +666,13 @@ TRect TRirCanvas3D::InitWindow(
 void TRirCanvas3D::ShowImage(TCanvas* destCanvas, TCanvas* defaultCanvas, const TRect& userRect)
 {
     if (FUseBuffer) {
-        TransferBitmap(userRect.Left, userRect.Top, destCanvas);
+        if (FInPlace) {
+            // The control's canvas selects its own objects again; handing out its context asks
+            // for the new picture to be shown when this drawing was not part of a paint.
+            FInPlace->Refresh();
+            FInPlace->Handle();
+        } else
+            TransferBitmap(userRect.Left, userRect.Top, destCanvas);
         Dirty = false;
     }
     SetCanvas(defaultCanvas);
@@ -664,6 +686,21 @@ void TRirCanvas3D::TransferBitmap(int x, int y, TCanvas* canvas)
     source->Flush();
     if (HDC dest = canvas->Handle())
         dest->BitBlt(x, y, FBitmap->Width(), FBitmap->Height(), source, 0, 0, SRCCOPY);
+}
+
+TBitmap* TRirCanvas3D::DrawingBuffer() const
+{
+    if (!FUseBuffer || !Canvas)
+        return nullptr;
+    TBitmap* picture = FBitmap ? FBitmap.get() : FInPlace ? FInPlace->PaintBuffer() : nullptr;
+    return picture && Canvas == picture->Canvas() ? picture : nullptr;
+}
+
+TCanvas* TRirCanvas3D::PictureCanvas() const
+{
+    if (FBitmap)
+        return FBitmap->Canvas();
+    return FUseBuffer ? FInPlace : nullptr;
 }
 
 bool TRirCanvas3D::ReDrawBitmap()

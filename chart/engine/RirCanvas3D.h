@@ -142,8 +142,14 @@ public:
     static void CalcPieAngles(
         int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double& startAngle, double& endAngle);
 
-    // The off-screen bitmap (null before the first buffered drawing).
+    // The off-screen bitmap (null before the first buffered drawing, and while drawing in place).
     TBitmap* Bitmap() const { return FBitmap.get(); }
+    // The bitmap the drawing goes to: the off-screen bitmap, or the control's own picture where the
+    // chart is drawn in place; null when drawing on a canvas without one.
+    TBitmap* DrawingBuffer() const;
+    // Where the last buffered drawing can be read: the off-screen bitmap's canvas, or the control's
+    // canvas where the chart was drawn in place; null before the first.
+    TCanvas* PictureCanvas() const;
 
     bool Dirty = true;
     bool ZoomText = true;
@@ -181,6 +187,8 @@ private:
     void DrawTextWithEffects(int x, int y, const AnsiString& text);
 
     std::unique_ptr<TBitmap> FBitmap;
+    // The control canvas whose picture a buffered chart was last drawn on in place, else null.
+    TCanvas* FInPlace = nullptr;
     bool FMonochrome = false;
     bool FUseBuffer = true;
 };

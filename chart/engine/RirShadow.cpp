@@ -212,14 +212,11 @@ void TRirShadow::DrawEllipse(TCanvas3D* canvas, const TRect& r, int z)
 // Blending.
 
 namespace {
-// The off-screen bitmap of a buffered device-context canvas, else null.
+// The off-screen bitmap a buffered device-context canvas draws on, else null.
 TBitmap* BufferOf(TRirCanvas* canvas)
 {
     auto* canvas3D = dynamic_cast<TRirCanvas3D*>(canvas);
-    if (canvas3D && canvas3D->GetUseBuffer() && canvas3D->Bitmap()
-        && canvas3D->Canvas == canvas3D->Bitmap()->Canvas())
-        return canvas3D->Bitmap();
-    return nullptr;
+    return canvas3D ? canvas3D->DrawingBuffer() : nullptr;
 }
 
 std::unique_ptr<TBitmap> NewBitmap24(int width, int height)

@@ -185,6 +185,9 @@ protected:
             impl->Widget->update();
     }
 
+public:
+    TBitmap* PaintBuffer() override { return SizedBackBuffer(control_); }
+
 private:
     TControl* control_;
     HDC bound_ = nullptr;

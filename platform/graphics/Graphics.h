@@ -399,6 +399,9 @@ public:
     int LockCount() const { return lockCount_; }
     // Drops the selected objects so that the next drawing selects them again.
     void Refresh();
+    // The off-screen picture this canvas draws on when that picture is what a control shows once its
+    // paint ends (a half-done drawing is never seen); null for every other canvas.
+    virtual TBitmap* PaintBuffer() { return nullptr; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;

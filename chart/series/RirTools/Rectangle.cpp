@@ -147,10 +147,10 @@ TBitmap* TRectangleTool::Bitmap(bool ChartOnly)
         picture.reset(chart->RirCreateBitmap(chart->Color(), chart->GetRectangle(), pfDevice));
         source = picture ? picture->Canvas() : nullptr;
     } else if (auto* canvas = dynamic_cast<TRirCanvas3D*>(chart->Canvas)) {
-        if (!canvas->Bitmap())
+        // The chart's last picture, drawn first when there is none yet.
+        if (!canvas->PictureCanvas())
             chart->Draw();
-        if (canvas->Bitmap())
-            source = canvas->Bitmap()->Canvas();
+        source = canvas->PictureCanvas();
     }
     if (source)
         result->Canvas()->CopyRect(TRect(0, 0, width - 1, height - 1), source, Shape()->ShapeBounds);

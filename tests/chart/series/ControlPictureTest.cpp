@@ -1,0 +1,133 @@
+#include "ChartSeriesFixture.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A chart that fills its control is drawn on the control's own picture. What it draws there must be
+// what the same chart draws on a bitmap of its own, whatever the control's canvas did before, and the
+// control's canvas must draw with its own pen, brush and font afterwards.
+class ControlPictureTest : public ChartSeriesTest {
+protected:
+    void SetUp() override
+    {
+        ChartSeriesTest::SetUp();
+        // Everything that reads back or blends the picture while drawing: a gradient, a legend with
+        // check boxes and a half-transparent shadow, half-transparent grid bands, a transparent wall.
+        chart->Gradient()->SetVisible(true);
+        chart->Gradient()->SetStartColor(clWhite);
+        chart->Gradient()->SetEndColor(clSilver);
+        chart->Legend()->SetCheckBoxes(true);
+        chart->Legend()->Shadow()->SetSize(4);
+        chart->Legend()->Shadow()->SetTransparency(50);
+        chart->GetBackWall()->SetTransparency(30);
+        auto* bands = new TGridBandTool(form.get());
+        chart->Tools()->Add(bands);
+        bands->SetAxis(chart->LeftAxis());
+        bands->Band1()->SetColor(clBlue);
+        bands->Band1()->SetTransparency(60);
+        for (int s = 0; s < 3; ++s) {
+            std::vector<double> xs, ys;
+            for (int i = 0; i < 30; ++i) {
+                xs.push_back(i);
+                ys.push_back((i * (s + 3)) % 17 + s);
+            }
+            AddLine(xs, ys,
+                s == 0       ? clRed
+                    : s == 1 ? clGreen
+                             : clNavy)
+                ->SetTitle("Series " + IntToStr(s + 1));
+        }
+    }
+
+    // Rows of three bytes per pixel of a 32-bit picture.
+    static std::vector<std::uint8_t> Rgb(TBitmap& picture)
+    {
+        picture.Canvas()->Handle()->Flush();
+        std::vector<std::uint8_t> rgb;
+        for (int y = 0; y < picture.Height(); ++y) {
+            const std::uint8_t* row = picture.ScanLine(y);
+            for (int x = 0; x < picture.Width(); ++x)
+                rgb.insert(rgb.end(), row + 4 * x, row + 4 * x + 3);
+        }
+        return rgb;
+    }
+    // The chart drawn on a bitmap of its own, through its off-screen buffer.
+    std::vector<std::uint8_t> OnABitmap()
+    {
+        TBitmap own;
+        own.SetSize(chart->Width(), chart->Height());
+        chart->Draw(own.Canvas(), TRect(0, 0, own.Width(), own.Height()));
+        return Rgb(own);
+    }
+    // The chart drawn as its paint draws it, on the control's picture.
+    std::vector<std::uint8_t> OnTheControl()
+    {
+        chart->Draw();
+        TBitmap* picture = chart->PanelCanvas->PaintBuffer();
+        EXPECT_NE(picture, nullptr);
+        return picture ? Rgb(*picture) : std::vector<std::uint8_t>();
+    }
+    static int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 3)
+            n += std::memcmp(&a[i], &b[i], 3) != 0;
+        return n;
+    }
+};
+
+TEST_F(ControlPictureTest, TheControlShowsWhatABitmapOfItsOwnWouldHold)
+{
+    const std::vector<std::uint8_t> expected = OnABitmap();
+    EXPECT_EQ(Differing(OnTheControl(), expected), 0);
+
+    // The control's canvas scribbled on its picture and left its own settings behind: a drawing
+    // afterwards starts from nothing of that.
+    TCanvas* control = chart->PanelCanvas;
+    control->Pen()->SetColor(clFuchsia);
+    control->Pen()->SetWidth(3);
+    control->Brush()->SetColor(clLime);
+    control->Rectangle(20, 20, 200, 120);
+    control->Font()->SetSize(20);
+    control->TextOut(30, 30, "scribble");
+    chart->Invalidate();
+    EXPECT_EQ(Differing(OnTheControl(), expected), 0);
+    // And a drawing on a bitmap of its own, after drawing in place, is the same again.
+    EXPECT_EQ(Differing(OnABitmap(), expected), 0);
+}
+
+TEST_F(ControlPictureTest, TheControlsCanvasDrawsWithItsOwnPenAfterTheChart)
+{
+    TCanvas* control = chart->PanelCanvas;
+    control->Pen()->SetColor(clFuchsia);
+    control->MoveTo(0, 0);
+    control->LineTo(1, 0);
+    chart->Draw();
+    // The pen is still the one the control's canvas selected; the chart selected others meanwhile.
+    control->MoveTo(10, 5);
+    control->LineTo(60, 5);
+    EXPECT_EQ(ColorToRGB(control->Pixel(30, 5)) & 0xFFFFFF, ColorToRGB(clFuchsia));
+    control->Brush()->SetColor(clLime);
+    control->FillRect(TRect(10, 10, 20, 20));
+    EXPECT_EQ(ColorToRGB(control->Pixel(15, 15)) & 0xFFFFFF, ColorToRGB(clLime));
+}
+
+TEST_F(ControlPictureTest, ARectangleToolCopiesThePictureDrawnInPlace)
+{
+    auto* tool = new TRectangleTool(form.get());
+    chart->Tools()->Add(tool);
+    tool->Shape()->ShapeBounds = TRect(150, 100, 199, 149);
+    chart->Draw();
+    const TColor under = chart->PanelCanvas->Pixel(175, 125);
+    std::unique_ptr<TBitmap> copy(tool->Bitmap(false));
+    EXPECT_EQ(copy->Canvas()->Pixel(25, 25), under);
+}
+
+} // namespace
