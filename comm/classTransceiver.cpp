@@ -38,8 +38,8 @@ void SerialPurge(TSerialPort* port)
 {
     if (!port)
         return;
-    port->Purge(SerialPurgeTxClear);
-    port->Purge(SerialPurgeRxClear);
+    // The output queue, then the input queue, in one call.
+    port->Purge(SerialPurgeTxClear | SerialPurgeRxClear);
 }
 
 bool SerialWrite(TSerialPort* port, const AnsiString& frame, int count)

@@ -385,12 +385,14 @@ bool TSerialPort::Purge(unsigned flags)
         int in = 0;
         if (ioctl(fd, FIONREAD, &in) != 0 || in < 0)
             in = 0;
-        ok = tcflush(fd, TCIFLUSH) == 0 && ok;
+        // Both queues at once when both are asked for: one call less per request.
+        const bool both = flags & (SerialPurgeTxClear | SerialPurgeTxAbort);
+        ok = tcflush(fd, both ? TCIOFLUSH : TCIFLUSH) == 0 && ok;
         taken_ += static_cast<unsigned>(in);
         reported_ = std::min(reported_, taken_);
-    }
-    if (flags & (SerialPurgeTxClear | SerialPurgeTxAbort))
+    } else if (flags & (SerialPurgeTxClear | SerialPurgeTxAbort)) {
         ok = tcflush(fd, TCOFLUSH) == 0 && ok;
+    }
     if (!ok)
         SetError(SerialErrorGeneral);
     Leave();

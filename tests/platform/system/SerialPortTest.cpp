@@ -216,18 +216,22 @@ TEST_F(SerialPortTest, LineSettingsAreSetAsAsked)
 TEST_F(SerialPortTest, ClearErrorCountsWaitingBytesAndPurgeDropsThem)
 {
     OpenConfigured();
-    Send(DeviceSimulator::RequestFrame(1, "L0F********"));
-    TSerialStatus status;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            port.ClearError(&status);
-            return status.InQueue == 26;
-        },
-        2000));
-    ASSERT_TRUE(port.Purge(SerialPurgeRxClear));
-    port.ClearError(&status);
-    EXPECT_EQ(status.InQueue, 0u);
-    EXPECT_EQ(status.Errors, 0u);
+    // The input queue alone, and both queues in one call as a request clears them.
+    for (unsigned flags : {SerialPurgeRxClear, SerialPurgeTxClear | SerialPurgeRxClear}) {
+        Send(DeviceSimulator::RequestFrame(1, "L0F********"));
+        TSerialStatus status;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                port.ClearError(&status);
+                return status.InQueue == 26;
+            },
+            2000))
+            << flags;
+        ASSERT_TRUE(port.Purge(flags));
+        port.ClearError(&status);
+        EXPECT_EQ(status.InQueue, 0u) << flags;
+        EXPECT_EQ(status.Errors, 0u) << flags;
+    }
 }
 
 TEST_F(SerialPortTest, WaitingForReceivedCharactersWakesOnArrivalAndOnClose)
