@@ -10,7 +10,10 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace dc_detail;
 
@@ -77,6 +80,77 @@ bool SameWhenRepeated(int rop2)
     default: return false;
     }
 }
+
+// Writes runs of pixels of one row or column in a colour, as the painter's fill of a rectangle one
+// pixel thick writes them: straight into a 24- or 32-bit image's pixels within the image and the
+// clip, the painter's dashes costing a call each otherwise; else through the painter.
+class AxisRunWriter {
+public:
+    AxisRunWriter(
+        QImage& image, const TDCState& s, bool alongRow, int across, TColor colour, QPainter* painter)
+        : alongRow_(alongRow)
+        , across_(across)
+        , colour_(ToQColor(colour))
+        , rgb_(ToRgbValue(colour) & 0xFFFFFF)
+        , painter_(painter)
+    {
+        const QImage::Format format = image.format();
+        // Written over the pixels only when the painter would not copy the image first.
+        direct_ = (format == QImage::Format_RGB32 || format == QImage::Format_BGR888) && image.isDetached();
+        if (!direct_)
+            return;
+        bits_ = image.bits();
+        stride_ = image.bytesPerLine();
+        pixelSize_ = format == QImage::Format_RGB32 ? 4 : 3;
+        // The stretches of the line the clip and the image let through.
+        const QRegion visible = s.hasClip ? s.clip.intersected(image.rect()) : QRegion(image.rect());
+        for (const QRect& r : visible) {
+            if (alongRow ? (across < r.top() || across > r.bottom())
+                         : (across < r.left() || across > r.right()))
+                continue;
+            open_.push_back(
+                alongRow ? std::pair(r.left(), r.right() + 1) : std::pair(r.top(), r.bottom() + 1));
+        }
+    }
+    // The pixels first .. first + count - 1 along the line.
+    void operator()(int first, int count)
+    {
+        if (!direct_) {
+            painter_->fillRect(
+                alongRow_ ? QRect(first, across_, count, 1) : QRect(across_, first, 1, count), colour_);
+            return;
+        }
+        for (const auto& [begin, end] : open_) {
+            const int from = std::max(first, begin);
+            const int to = std::min(first + count, end);
+            for (int i = from; i < to; ++i) {
+                const int x = alongRow_ ? i : across_;
+                const int y = alongRow_ ? across_ : i;
+                uchar* pixel = bits_ + y * stride_ + x * pixelSize_;
+                if (pixelSize_ == 4) {
+                    const QRgb value = 0xFF000000u | rgb_;
+                    std::memcpy(pixel, &value, sizeof value);
+                } else {
+                    pixel[0] = rgb_ & 0xFF;
+                    pixel[1] = (rgb_ >> 8) & 0xFF;
+                    pixel[2] = (rgb_ >> 16) & 0xFF;
+                }
+            }
+        }
+    }
+
+private:
+    bool alongRow_;
+    int across_;
+    QColor colour_;
+    std::uint32_t rgb_;
+    QPainter* painter_;
+    bool direct_ = false;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int pixelSize_ = 4;
+    std::vector<std::pair<int, int>> open_;
+};
 
 } // namespace
 
@@ -185,9 +259,11 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
 {
     // The painter's one-pixel line is drawn pixel by pixel, at several microseconds for a grid line
     // across the chart; along a row or a column it covers the pixels whose centres lie between its
-    // ends, the last end left out whichever way it runs: that run is a rectangle one pixel thick.
-    // Only on the context's own painter of an image, where a pixel is a pixel, and far from the
-    // limits of the painter's fixed-point coordinates.
+    // ends, the last end left out whichever way it runs: a rectangle one pixel thick, or for a dashed
+    // pen the dashes of that run, the pattern starting at its first pixel from the start point. Only
+    // on the context's own painter of an image, where a pixel is a pixel; a dashed line only within
+    // the image (the painter moves the pattern of a line it cuts at the image's edges), and far from
+    // the limits of the painter's fixed-point coordinates.
     constexpr int kFarthest = 1 << 16;
     TDCTarget& t = dc.Target();
     const TDCState& s = dc.State();
@@ -201,18 +277,41 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
         if (std::abs(p.x()) > kFarthest || std::abs(p.y()) > kFarthest)
             return false;
     const TGdiPen& pen = s.pen;
-    if ((pen.Style & PS_STYLE_MASK) != PS_SOLID)
+    const int style = pen.Style & PS_STYLE_MASK;
+    if (style == PS_NULL)
         return false;
     const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
     if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
         return false;
+    const QVector<qreal> dashes = DashPattern(style, true);
+    if (!dashes.isEmpty()) {
+        // Opaque gaps are painted by the painter.
+        const QRect image(0, 0, t.image->width() + 1, t.image->height() + 1);
+        if (s.bkMode == OPAQUE || !image.contains(a) || !image.contains(b))
+            return false;
+    }
     QPainter* p = Ready(dc, true, false);
     if (!p)
         return true;
-    const QRect run = a.y() == b.y() ? QRect(std::min(a.x(), b.x()), a.y(), std::abs(b.x() - a.x()), 1)
-                                     : QRect(a.x(), std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()));
-    if (!run.isEmpty())
-        p->fillRect(run, ToQColor(pen.IsDCPen ? s.dcPenColor : pen.Color));
+    const TColor colour = pen.IsDCPen ? s.dcPenColor : pen.Color;
+    const bool alongRow = a.y() == b.y();
+    const int from = alongRow ? a.x() : a.y();
+    const int to = alongRow ? b.x() : b.y();
+    const int length = std::abs(to - from);
+    AxisRunWriter write(*t.image, s, alongRow, alongRow ? a.y() : a.x(), colour, p);
+    // count pixels from the k-th pixel of the run on, towards the end point.
+    const auto fill = [&](int k, int count) { write(to > from ? from + k : from - k - count, count); };
+    if (dashes.isEmpty()) {
+        if (length > 0)
+            fill(0, length);
+        return true;
+    }
+    for (int k = 0, i = 0; k < length; i = (i + 1) % static_cast<int>(dashes.size())) {
+        const int run = std::min(static_cast<int>(dashes[i]), length - k);
+        if (i % 2 == 0)
+            fill(k, run);
+        k += run;
+    }
     return true;
 }
 

@@ -128,7 +128,8 @@ void Chains(HDC dc)
 }
 
 // Lines along rows and columns, each way, as single lines and as two-point polylines: grid lines,
-// ticks and frames; some past the surface's edges or the clip's, some without length.
+// ticks and frames, long enough for several dash patterns; some past the surface's edges or the
+// clip's, some on them, some without length.
 void AxisLines(HDC dc)
 {
     const TPoint ends[][2] = {{{3, 9}, {57, 9}}, {{57, 11}, {3, 11}}, {{22, 2}, {22, 45}},
@@ -165,6 +166,13 @@ TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
         {"xor dash", {R2_XORPEN, PS_DASH}},
         {"xor dot", {R2_XORPEN, PS_DOT}},
         {"copy dash-dot-dot", {R2_COPYPEN, PS_DASHDOTDOT}},
+        {"copy dot", {R2_COPYPEN, PS_DOT}},
+        {"copy dash", {R2_COPYPEN, PS_DASH}},
+        {"copy dash-dot", {R2_COPYPEN, PS_DASHDOT}},
+        {"copy alternate", {R2_COPYPEN, PS_ALTERNATE}},
+        {"copy inside frame", {R2_COPYPEN, PS_INSIDEFRAME}},
+        {"copy clipped dot", {R2_COPYPEN, PS_DOT, 1, RGB(200, 30, 120), TRANSPARENT, true}},
+        {"copy mapped dot", {R2_COPYPEN, PS_DOT, 1, RGB(200, 30, 120), TRANSPARENT, false, true}},
         {"xor alternate", {R2_XORPEN, PS_ALTERNATE}},
         {"xor dash opaque", {R2_XORPEN, PS_DASH, 1, RGB(200, 30, 120), OPAQUE}},
         {"copy dot opaque", {R2_COPYPEN, PS_DOT, 1, RGB(200, 30, 120), OPAQUE}},
