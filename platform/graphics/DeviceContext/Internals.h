@@ -272,8 +272,9 @@ void StrokePolyline(QPainter* p, const QPolygon& points);
 // image, when that gives the painter's pixels; false when the painter has to draw it.
 bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points);
 
-// Draws a two-point polyline along a row or a column with the selected plain one-pixel pen as the
-// run of pixels the painter's line covers, filled at once; false when the painter has to draw it.
+// Draws a two-point polyline along a row or a column, or a two-segment one turning a right angle,
+// with the selected one-pixel pen as the runs of pixels the painter's line covers, written at once;
+// false when the painter has to draw it.
 bool FillAxisLine(TDeviceContext& dc, const QPolygon& points);
 
 // Block operations that work on the pixels, dest and src in device rectangles.

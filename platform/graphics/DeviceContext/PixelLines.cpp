@@ -86,14 +86,14 @@ bool SameWhenRepeated(int rop2)
 // clip, the painter's dashes costing a call each otherwise; else through the painter.
 class AxisRunWriter {
 public:
-    AxisRunWriter(
-        QImage& image, const TDCState& s, bool alongRow, int across, TColor colour, QPainter* painter)
-        : alongRow_(alongRow)
+    AxisRunWriter(TDeviceContext& dc, bool alongRow, int across, TColor colour)
+        : dc_(dc)
+        , alongRow_(alongRow)
         , across_(across)
-        , colour_(ToQColor(colour))
+        , colour_(colour)
         , rgb_(ToRgbValue(colour) & 0xFFFFFF)
-        , painter_(painter)
     {
+        QImage& image = *dc.Target().image;
         const QImage::Format format = image.format();
         // Written over the pixels only when the painter would not copy the image first.
         direct_ = (format == QImage::Format_RGB32 || format == QImage::Format_BGR888) && image.isDetached();
@@ -103,21 +103,29 @@ public:
         stride_ = image.bytesPerLine();
         pixelSize_ = format == QImage::Format_RGB32 ? 4 : 3;
         // The stretches of the line the clip and the image let through.
-        const QRegion visible = s.hasClip ? s.clip.intersected(image.rect()) : QRegion(image.rect());
-        for (const QRect& r : visible) {
-            if (alongRow ? (across < r.top() || across > r.bottom())
-                         : (across < r.left() || across > r.right()))
-                continue;
-            open_.push_back(
-                alongRow ? std::pair(r.left(), r.right() + 1) : std::pair(r.top(), r.bottom() + 1));
-        }
+        const auto open = [&](const QRect& r) {
+            const QRect visible = r.intersected(image.rect());
+            if (visible.isEmpty()
+                || (alongRow ? (across < visible.top() || across > visible.bottom())
+                             : (across < visible.left() || across > visible.right())))
+                return;
+            open_.push_back(alongRow ? std::pair(visible.left(), visible.right() + 1)
+                                     : std::pair(visible.top(), visible.bottom() + 1));
+        };
+        const TDCState& s = dc.State();
+        if (!s.hasClip)
+            open(image.rect());
+        else
+            for (const QRect& r : s.clip)
+                open(r);
     }
     // The pixels first .. first + count - 1 along the line.
     void operator()(int first, int count)
     {
         if (!direct_) {
-            painter_->fillRect(
-                alongRow_ ? QRect(first, across_, count, 1) : QRect(across_, first, 1, count), colour_);
+            if (QPainter* p = Ready(dc_, true, false))
+                p->fillRect(alongRow_ ? QRect(first, across_, count, 1) : QRect(across_, first, 1, count),
+                    ToQColor(colour_));
             return;
         }
         for (const auto& [begin, end] : open_) {
@@ -140,11 +148,11 @@ public:
     }
 
 private:
+    TDeviceContext& dc_;
     bool alongRow_;
     int across_;
-    QColor colour_;
+    TColor colour_;
     std::uint32_t rgb_;
-    QPainter* painter_;
     bool direct_ = false;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
@@ -255,25 +263,49 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
     return true;
 }
 
+namespace {
+
+// Whether the two-segment chain a-b-c turns a right angle, both segments along a row or a column,
+// in a way whose pixels are known: the runs of its segments, and the corner when the first runs
+// towards larger and the second towards smaller coordinates. A chain that turns from smaller to
+// larger by a single pixel is left to the painter, whose pixels then follow no such rule.
+bool KnownCorner(const QPoint& a, const QPoint& b, const QPoint& c, bool& corner)
+{
+    const bool rowFirst = a.y() == b.y() && a.x() != b.x() && b.x() == c.x() && b.y() != c.y();
+    const bool columnFirst = a.x() == b.x() && a.y() != b.y() && b.y() == c.y() && b.x() != c.x();
+    if (!rowFirst && !columnFirst)
+        return false;
+    const int first = rowFirst ? b.x() - a.x() : b.y() - a.y();
+    const int second = rowFirst ? c.y() - b.y() : c.x() - b.x();
+    if (first < 0 && second == 1)
+        return false;
+    corner = first > 0 && second < 0;
+    return true;
+}
+
+} // namespace
+
 bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
 {
     // The painter's one-pixel line is drawn pixel by pixel, at several microseconds for a grid line
     // across the chart; along a row or a column it covers the pixels whose centres lie between its
     // ends, the last end left out whichever way it runs: a rectangle one pixel thick, or for a dashed
     // pen the dashes of that run, the pattern starting at its first pixel from the start point. Only
-    // on the context's own painter of an image, where a pixel is a pixel; a dashed line only within
-    // the image (the painter moves the pattern of a line it cuts at the image's edges), and far from
-    // the limits of the painter's fixed-point coordinates.
+    // on the context's own painter of an image, where a pixel is a pixel; a dashed line, and a plain
+    // chain of two segments (the corners of frames and check boxes), only within the image (the
+    // painter moves the pattern of a line it cuts at the image's edges), and far from the limits of
+    // the painter's fixed-point coordinates.
     constexpr int kFarthest = 1 << 16;
     TDCTarget& t = dc.Target();
     const TDCState& s = dc.State();
-    if (points.size() != 2 || !t.image || t.external || s.rop2 != R2_COPYPEN)
+    if (points.size() < 2 || points.size() > 3 || !t.image || t.external || s.rop2 != R2_COPYPEN)
         return false;
     const QPoint a = points[0];
     const QPoint b = points[1];
-    if (a.x() != b.x() && a.y() != b.y())
+    bool corner = false;
+    if (points.size() == 3 ? !KnownCorner(a, b, points[2], corner) : a.x() != b.x() && a.y() != b.y())
         return false;
-    for (const QPoint& p : {a, b})
+    for (const QPoint& p : points)
         if (std::abs(p.x()) > kFarthest || std::abs(p.y()) > kFarthest)
             return false;
     const TGdiPen& pen = s.pen;
@@ -284,33 +316,39 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
     if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
         return false;
     const QVector<qreal> dashes = DashPattern(style, true);
-    if (!dashes.isEmpty()) {
-        // Opaque gaps are painted by the painter.
-        const QRect image(0, 0, t.image->width() + 1, t.image->height() + 1);
-        if (s.bkMode == OPAQUE || !image.contains(a) || !image.contains(b))
+    if (!dashes.isEmpty() || points.size() == 3) {
+        // Opaque gaps are painted by the painter, and a chain's dashes run on around its corner.
+        if (!dashes.isEmpty() && (s.bkMode == OPAQUE || points.size() == 3))
             return false;
+        const QRect image(0, 0, t.image->width() + 1, t.image->height() + 1);
+        for (const QPoint& p : points)
+            if (!image.contains(p))
+                return false;
     }
-    QPainter* p = Ready(dc, true, false);
-    if (!p)
-        return true;
     const TColor colour = pen.IsDCPen ? s.dcPenColor : pen.Color;
-    const bool alongRow = a.y() == b.y();
-    const int from = alongRow ? a.x() : a.y();
-    const int to = alongRow ? b.x() : b.y();
-    const int length = std::abs(to - from);
-    AxisRunWriter write(*t.image, s, alongRow, alongRow ? a.y() : a.x(), colour, p);
-    // count pixels from the k-th pixel of the run on, towards the end point.
-    const auto fill = [&](int k, int count) { write(to > from ? from + k : from - k - count, count); };
-    if (dashes.isEmpty()) {
-        if (length > 0)
-            fill(0, length);
-        return true;
-    }
-    for (int k = 0, i = 0; k < length; i = (i + 1) % static_cast<int>(dashes.size())) {
-        const int run = std::min(static_cast<int>(dashes[i]), length - k);
-        if (i % 2 == 0)
-            fill(k, run);
-        k += run;
+    for (int segment = 1; segment < points.size(); ++segment) {
+        const QPoint start = points[segment - 1];
+        const QPoint end = points[segment];
+        const bool alongRow = start.y() == end.y();
+        const int from = alongRow ? start.x() : start.y();
+        const int to = alongRow ? end.x() : end.y();
+        const int length = std::abs(to - from);
+        AxisRunWriter write(dc, alongRow, alongRow ? start.y() : start.x(), colour);
+        // count pixels from the k-th pixel of the run on, towards the end point.
+        const auto fill = [&](int k, int count) { write(to > from ? from + k : from - k - count, count); };
+        if (dashes.isEmpty()) {
+            if (length > 0)
+                fill(0, length);
+            if (segment == 1 && corner)
+                fill(length, 1);
+            continue;
+        }
+        for (int k = 0, i = 0; k < length; i = (i + 1) % static_cast<int>(dashes.size())) {
+            const int run = std::min(static_cast<int>(dashes[i]), length - k);
+            if (i % 2 == 0)
+                fill(k, run);
+            k += run;
+        }
     }
     return true;
 }

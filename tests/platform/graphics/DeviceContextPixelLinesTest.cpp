@@ -204,6 +204,38 @@ TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
         }
 }
 
+// Chains of two segments turning a right angle each way, with short and long legs, as polylines and
+// as line chains: the corners of frames and check boxes. Some leave the clip; one leaves the surface.
+TEST(DeviceContextPixelLines, RightAngleChainsGiveThePaintersBytes)
+{
+    const int legs[] = {-14, -5, -2, -1, 1, 2, 5, 14};
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (bool clipped : {false, true})
+            for (bool rowFirst : {false, true})
+                for (int first : legs)
+                    for (int second : legs) {
+                        Setting s;
+                        s.clip = clipped;
+                        const TPoint a(30, 23);
+                        const TPoint b = rowFirst ? TPoint(a.X + first, a.Y) : TPoint(a.X, a.Y + first);
+                        const TPoint c = rowFirst ? TPoint(b.X, b.Y + second) : TPoint(b.X + second, b.Y);
+                        auto [direct, painted] = BothWays(format, s, [&](HDC dc) {
+                            dc->MoveTo(a.X, a.Y);
+                            dc->LineTo(b.X, b.Y);
+                            dc->LineTo(c.X, c.Y);
+                            const TPoint shifted[]
+                                = {{a.X - 3, a.Y + 2}, {b.X - 3, b.Y + 2}, {c.X - 3, c.Y + 2}};
+                            dc->Polyline(shifted, 3);
+                            const TPoint outside[] = {{a.X + 40, a.Y}, {b.X + 40, b.Y}, {c.X + 40, c.Y}};
+                            dc->Polyline(outside, 3);
+                        });
+                        EXPECT_TRUE(SameBytes(direct, painted))
+                            << (rowFirst ? "row" : "column") << " " << first << " then " << second
+                            << " format " << format << (clipped ? " clipped" : "") << ": first difference at "
+                            << FirstDifference(direct, painted);
+                    }
+}
+
 TEST(DeviceContextPixelLines, ExclusiveOrTwiceGivesBackTheBytes)
 {
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
