@@ -43,6 +43,19 @@ std::vector<AnsiString> SplitLines(const AnsiString& Text)
     return lines;
 }
 
+// The lines of a text as the chart measures them: none for no text, and no line after a last
+// separator.
+int LineCount(const AnsiString& Text)
+{
+    if (Text.IsEmpty())
+        return 0;
+    int separators = 0;
+    for (int i = 1; i <= Text.Length(); ++i)
+        if (Text[i] == RirLineSeparator)
+            ++separators;
+    return separators + (Text[Text.Length()] == RirLineSeparator ? 0 : 1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -110,13 +123,14 @@ int TChartAxis::MultiLineWidth(const AnsiString& Text, int& NumLines) const
 
 int TChartAxis::InternalLabelSize(double Value, bool IsWidth)
 {
-    int lines = 0;
-    const int w = MultiLineWidth(LabelValue(Value), lines);
+    const AnsiString text = LabelValue(Value);
     if ((IsWidth && IsRightAngle(FLabelsAngle)) || (!IsWidth && IsFlatAngle(FLabelsAngle))) {
+        // The label's height across: its lines count, its width does not.
         TCanvas3D* canvas = ChartCanvas();
-        return canvas ? canvas->GetFontHeight() * lines : 0;
+        return canvas && FParentChart ? canvas->GetFontHeight() * LineCount(text) : 0;
     }
-    return w;
+    int lines = 0;
+    return MultiLineWidth(text, lines);
 }
 
 int TChartAxis::MaxLabelsWidth()

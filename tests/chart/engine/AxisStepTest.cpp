@@ -141,6 +141,32 @@ TEST_F(AxisTest, StepFromTheLabelSizeAndAlternateRows)
     EXPECT_EQ(bottom->CalcXYIncrement(0), bottom->CalcLabelsIncrement(1));
 }
 
+// Across a vertical axis an upright label takes a font height per line; a line break at its end
+// starts no line.
+TEST_F(AxisTest, StepAcrossFromTheLinesOfTheEndLabels)
+{
+    TChartAxis* left = chart->LeftAxis();
+    TextRecordingCanvas& canvas = DrawOn(600, 400);
+    Span(*left, 0, 100, 0, 300);
+    left->SetLabelsSeparation(0);
+    left->SetLabelsMultiLine(true);
+    canvas.AssignFont(left->LabelsFont());
+    const int h = canvas.GetFontHeight();
+    ASSERT_GT(h, 0);
+    const struct {
+        const char* Text;
+        int Lines;
+    } cases[] = {{"12", 1}, {"12 C", 2}, {"12 deg C", 3}, {"12 ", 1}, {"12  C", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        chart->OnGetAxisLabel = [&c](TChartAxis*, TChartSeries*, int, AnsiString& text) { text = c.Text; };
+        EXPECT_EQ(left->CalcIncrement(), left->CalcXYIncrement(h * c.Lines));
+    }
+    // No label: no height.
+    chart->OnGetAxisLabel = [](TChartAxis*, TChartSeries*, int, AnsiString& text) { text = ""; };
+    EXPECT_EQ(left->CalcIncrement(), left->CalcXYIncrement(0));
+}
+
 TEST_F(AxisTest, DateStepsAreCalendarExactFromHalfAMonthOn)
 {
     TChartAxis axis(static_cast<TCollection*>(nullptr));
