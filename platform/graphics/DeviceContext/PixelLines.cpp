@@ -160,6 +160,21 @@ private:
     std::vector<std::pair<int, int>> open_;
 };
 
+// The dash pattern (empty when solid) of a pen that draws lines one pixel wide; false for the null
+// pen and for a wider one.
+bool OnePixelPen(const TDCState& s, QVector<qreal>& dashes)
+{
+    const TGdiPen& pen = s.pen;
+    const int style = pen.Style & PS_STYLE_MASK;
+    if (style == PS_NULL)
+        return false;
+    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
+    if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
+        return false;
+    dashes = DashPattern(style, true);
+    return true;
+}
+
 } // namespace
 
 namespace dc_detail {
@@ -184,14 +199,9 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
     // Written over the pixels only when the painter would not copy the image first.
     if (!img->isDetached())
         return false;
-    const TGdiPen& pen = s.pen;
-    const int style = pen.Style & PS_STYLE_MASK;
-    if (style == PS_NULL)
+    QVector<qreal> dashes;
+    if (!OnePixelPen(s, dashes))
         return false;
-    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
-    if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
-        return false;
-    QVector<qreal> dashes = DashPattern(style, true);
     // Opaque gaps are painted separately from the dashes.
     if (!dashes.isEmpty() && s.bkMode == OPAQUE)
         return false;
@@ -207,7 +217,7 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
     p->drawPolyline(points);
 
     // The colours of the mix: result = (destination & keep) | (~destination & set), bit by bit.
-    const std::uint32_t colour = ToRgbValue(pen.IsDCPen ? s.dcPenColor : pen.Color) & 0xFFFFFF;
+    const std::uint32_t colour = ToRgbValue(s.pen.IsDCPen ? s.dcPenColor : s.pen.Color) & 0xFFFFFF;
     const unsigned code = static_cast<unsigned>(s.rop2 - 1);
     const std::uint32_t keep = ((code & 2) ? ~colour : 0) | ((code & 8) ? colour : 0);
     const std::uint32_t set = ((code & 1) ? ~colour : 0) | ((code & 4) ? colour : 0);
@@ -308,14 +318,9 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
     for (const QPoint& p : points)
         if (std::abs(p.x()) > kFarthest || std::abs(p.y()) > kFarthest)
             return false;
-    const TGdiPen& pen = s.pen;
-    const int style = pen.Style & PS_STYLE_MASK;
-    if (style == PS_NULL)
+    QVector<qreal> dashes;
+    if (!OnePixelPen(s, dashes))
         return false;
-    const bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
-    if (geometric && RoundHalfUp(pen.Width * std::abs(Mapper(s).sx)) > 1)
-        return false;
-    const QVector<qreal> dashes = DashPattern(style, true);
     if (!dashes.isEmpty() || points.size() == 3) {
         // Opaque gaps are painted by the painter, and a chain's dashes run on around its corner.
         if (!dashes.isEmpty() && (s.bkMode == OPAQUE || points.size() == 3))
@@ -325,7 +330,7 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
             if (!image.contains(p))
                 return false;
     }
-    const TColor colour = pen.IsDCPen ? s.dcPenColor : pen.Color;
+    const TColor colour = s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
     for (int segment = 1; segment < points.size(); ++segment) {
         const QPoint start = points[segment - 1];
         const QPoint end = points[segment];
