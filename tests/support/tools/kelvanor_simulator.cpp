@@ -1,7 +1,8 @@
 // Stand-alone TVR device: lets a person try the program without hardware, and lets a long run see
 // how the program copes with a device that misbehaves.
 //
-//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [FAULT ...]
+//   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [--time-values]
+//                      [--hold] [FAULT ...]
 //
 // It links COMn (default COM1) to its pseudo-terminal under $XDG_CONFIG_HOME/kelvanor/ports (default
 // ~/.config/kelvanor/ports), serves TCP on 127.0.0.1 (default port 8101, the channel window's own
@@ -18,11 +19,23 @@
 //   --gone S            the device is gone: pseudo-terminal and TCP port closed; it comes back
 //                       on a new pseudo-terminal linked under the same COMn, on the same port
 // Each change is printed with the local date and time, so that a run can be checked against it.
+//
+// --time-values makes the values tell their age: each group carries the time of its answer, counted
+// from the moment printed at the start ("Time values count from <Unix time>"), so that a recorded
+// row shows how old its values were:
+//   G   internal temperature = seconds modulo 300 (hundredths), external temperature = whole
+//       minutes modulo 300
+//   S1  T0, S2  current I, S3  TU = seconds modulo 300 (hundredths)
+//   C   first analogue output, P  speed = whole seconds modulo 30000
+// The time is taken when the request comes in, so a late answer is as old as its delay.
+// --hold lets the fault schedule wait for SIGUSR1: the "--at" times count from that signal (a long
+// run can set up its recordings first and let the faults begin with the recording).
 
 #include "tests/support/DeviceSimulator.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +75,29 @@ const char* FaultName(Fault f)
     return "";
 }
 
+// Hundredths of a second of the wall clock; the recordings' rows carry wall-clock times.
+long long WallHundredths()
+{
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<long long>(t.tv_sec) * 100 + t.tv_nsec / 10000000;
+}
+
+// Writes the time since origin (hundredths of a second) into one field of every group.
+void SetTimeValues(DeviceState& state, long long origin)
+{
+    const long long h = std::max(0LL, WallHundredths() - origin);
+    const double seconds = static_cast<double>(h % 30000) / 100.0;
+    const double whole = static_cast<double>((h / 100) % 30000);
+    state.TIntern = seconds;
+    state.TExtern = static_cast<double>((h / 6000) % 300);
+    state.T0 = seconds;
+    state.I = seconds;
+    state.TU = seconds;
+    state.AIF_Out = whole;
+    state.Drehzahl = whole;
+}
+
 double Seconds(const timespec& t)
 {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
@@ -94,7 +130,8 @@ void Say(const std::string& text)
 void Usage(const char* program)
 {
     std::fprintf(stderr,
-        "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [FAULT ...]\n"
+        "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [--time-values]\n"
+        "       [--hold] [FAULT ...]\n"
         "FAULT: [--at SECONDS] --silent S | --late[=MS] S | --garbage S | --wrong-checksum S\n"
         "       | --non-hex S | --reset S | --gone S      (S seconds, 0: until the end)\n",
         program);
@@ -125,6 +162,8 @@ int main(int argc, char** argv)
     std::vector<Phase> phases;
     double nextStart = 0;
     bool endless = false;
+    bool timeValues = false;
+    bool hold = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -160,6 +199,10 @@ int main(int argc, char** argv)
                 return 2;
             }
             knobs.TcpPort = static_cast<std::uint16_t>(port);
+        } else if (a == "--time-values") {
+            timeValues = true;
+        } else if (a == "--hold") {
+            hold = true;
         } else if (a == "--at") {
             const std::string text = next();
             char* end = nullptr;
@@ -210,7 +253,13 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    if (hold)
+        sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    const long long origin = WallHundredths();
+    if (timeValues)
+        SetTimeValues(state, origin);
 
     DeviceSimulator simulator;
     simulator.SetState(state);
@@ -227,28 +276,50 @@ int main(int argc, char** argv)
     std::printf("Device \"%s\", slave address %d\n", state.Name.c_str(), knobs.Address);
     std::printf("RS232/RS485: COM%d (%s -> %s)\n", com, link.c_str(), simulator.SerialPath().c_str());
     std::printf("TCP/IP:      127.0.0.1 port %u\n", static_cast<unsigned>(simulator.TcpPort()));
+    if (timeValues)
+        std::printf("Time values count from %lld.%02lld (Unix time)\n", origin / 100, origin % 100);
+    if (hold)
+        std::printf("The faults wait for SIGUSR1.\n");
     std::printf("Press Ctrl+C to stop.\n");
     std::fflush(stdout);
 
-    const double begin = Monotonic();
+    // Time values are renewed this often; the fields count hundredths.
+    constexpr double TimeValueStep = 0.01;
+    double begin = Monotonic();
+    bool held = hold;
     std::size_t done = 0;
     bool gone = false;
     for (;;) {
+        double left = -1;
+        if (!held && done < changes.size())
+            left = std::max(0.0, changes[done].at - (Monotonic() - begin));
+        if (timeValues && (left < 0 || left > TimeValueStep))
+            left = TimeValueStep;
         timespec wait {};
-        timespec* timeout = nullptr;
-        if (done < changes.size()) {
-            const double left = std::max(0.0, changes[done].at - (Monotonic() - begin));
+        if (left >= 0) {
             wait.tv_sec = static_cast<time_t>(left);
             wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
-            timeout = &wait;
         }
         const int signal
-            = timeout ? sigtimedwait(&stopSignals, nullptr, timeout) : sigwaitinfo(&stopSignals, nullptr);
+            = left >= 0 ? sigtimedwait(&stopSignals, nullptr, &wait) : sigwaitinfo(&stopSignals, nullptr);
+        if (timeValues) {
+            DeviceState s = simulator.State();
+            SetTimeValues(s, origin);
+            simulator.SetState(s);
+        }
+        if (signal == SIGUSR1) {
+            if (held) {
+                held = false;
+                begin = Monotonic();
+                Say("faults start");
+            }
+            continue;
+        }
         if (signal > 0)
             break;
         if (signal < 0 && errno == EINTR)
             continue;
-        if (done >= changes.size())
+        if (held || done >= changes.size() || Monotonic() - begin < changes[done].at)
             continue;
         const Change& change = changes[done++];
         const Phase& phase = *change.phase;
