@@ -176,8 +176,9 @@ public:
     int CommErrorCount = 0;
     // The warning about failed ticks came during this run of them: one box per loss at most.
     bool CommWarningShown = false;
-    // Until the link has answered a whole poll cycle after the start, a tick adds no row (unless
-    // it failed): values read before the recording began, or never read, are no measurement of it.
+    // Until every recorded value group has been answered after the start, a tick adds no row
+    // (unless it failed, or the link owes its answers too long): values read before the recording
+    // began, or never read, are no measurement of it.
     bool AwaitingFirstAnswer = false;
     std::uint64_t AnswersAtStart = 0;
     std::uint64_t CyclesAtStart = 0;
@@ -264,7 +265,11 @@ public:
 
     // --- Update tick ---
     void tmrDataUpdateTimer(TObject* Sender);
-    AnsiString CheckCommErrors(int channel);
+    // The tick's point label; valuesFresh tells whether every recorded value is a measurement of now.
+    AnsiString CheckCommErrors(int channel, bool valuesFresh);
+    // Whether every value group whose series this window records (Tag 1) has been answered since the
+    // recording began and is current (CChannel::GroupCurrent); groups not recorded do not count.
+    bool RecordedValuesFresh(int channel, const CChannel* link) const;
     // One automatic save of the current section through the data-file writer; true
     // when the file was written. A failure is reported once until a save succeeds again (or not at
     // all when the caller asks the user itself).

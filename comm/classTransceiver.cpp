@@ -138,7 +138,8 @@ void CTransceiver::EndCycle()
     if (CurrentRow != RowCount || !FProtocol || !Link)
         return;
     Link->PollRequest = false;
-    Link->NoteCycleEnd();
+    // A command pending or sent takes row 0, G's row, in the cycle that starts now.
+    Link->NoteCycleEnd(CommandPending || CommandSent);
     CurrentRow = 0;
     FProtocol->SetPollRow(Row0Frame, 0, Row0FrameLength, Row0AnswerLength);
     if (CRow != -1)

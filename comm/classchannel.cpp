@@ -193,52 +193,152 @@ int CChannel::ValueGroupSeries(char group, const int** series)
 
 // --- Whether the device is heard ----------------------------------------------------------------
 
+void CChannel::RequestCycle()
+{
+    {
+        std::lock_guard lock(FHeardLock);
+        if (!FCycleOwed) {
+            FCycleOwed = true;
+            FOwedSince = GetTickCount();
+        }
+    }
+    PollRequest = true;
+}
+
 void CChannel::NoteRequest()
 {
-    if (!FAsked) {
-        FAsked = true;
-        FAskedSince = GetTickCount();
+    std::lock_guard lock(FHeardLock);
+    // The first cycle after the start is asked for by the link's own initial request.
+    if (!FCycleOwed) {
+        FCycleOwed = true;
+        FOwedSince = GetTickCount();
     }
 }
 
-void CChannel::NoteAnswer(int channel)
+void CChannel::NoteCycleEnd(bool rowZeroTaken)
 {
-    FAsked = false;
-    FTimeoutsInRow = 0;
-    ++FAnswerCount;
-    if (FLinkLost) {
-        FLinkLost = false;
-        WindowLogLine(channel, DatedLine(" " + LanguageText(TextLinkBack)));
+    std::lock_guard lock(FHeardLock);
+    const std::uint64_t completed = FCycleCount;
+    // A cycle that asked a command instead of G, and in which the device answered: the G answer of
+    // the cycle before stands for it.
+    TGroupAnswer& g = FGroups[prG];
+    if (FRowZeroTaken && FAnswerCount != FAnswersAtCycleStart && g.Number != 0 && g.Cycle + 1 >= completed) {
+        g.Cycle = completed;
+        g.At = GetTickCount();
     }
+    FAnswersAtCycleStart = FAnswerCount;
+    ++FCycleCount;
+    FCycleOwed = false;
+    FRowZeroTaken = rowZeroTaken;
+    FCycleBegan = GetTickCount();
+}
+
+void CChannel::NoteAnswer(int channel, int group)
+{
+    bool back = false;
+    {
+        std::lock_guard lock(FHeardLock);
+        FTimeoutsInRow = 0;
+        ++FAnswerCount;
+        if (group >= 0 && group < GroupSlots) {
+            TGroupAnswer& answer = FGroups[group];
+            answer.Number = FAnswerCount;
+            answer.Cycle = FCycleCount;
+            answer.At = GetTickCount();
+        }
+        back = FLinkLost;
+        FLinkLost = false;
+    }
+    if (back)
+        WindowLogLine(channel, DatedLine(" " + LanguageText(TextLinkBack)));
 }
 
 bool CChannel::NoteFailure(int channel, bool portFailed)
 {
-    if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
-        return false;
+    {
+        std::lock_guard lock(FHeardLock);
+        if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
+            return false;
+    }
     ReportLoss(channel, AnsiString());
     return true;
 }
 
 void CChannel::ReportLoss(int channel, const AnsiString& reason)
 {
-    FTimeoutsInRow = 0;
-    if (FLinkLost)
-        return;
-    FLinkLost = true;
+    {
+        std::lock_guard lock(FHeardLock);
+        FTimeoutsInRow = 0;
+        if (FLinkLost)
+            return;
+        FLinkLost = true;
+        // What the device said before it went away is no measurement of anything after: each group
+        // counts again once it has been answered anew.
+        for (TGroupAnswer& answer : FGroups)
+            answer = TGroupAnswer();
+    }
     AnsiString line = DatedLine(" " + LanguageText(TextLinkLost));
     if (!reason.IsEmpty())
         line += " (" + reason + ")";
     WindowLogLine(channel, line);
 }
 
-bool CChannel::ValuesCurrent() const
+bool CChannel::GroupCurrent(int group) const
 {
+    if (group < 0 || group >= GroupSlots)
+        return false;
     const int limit = StaleAfterMs();
-    if (!FAsked || limit <= 0)
+    std::lock_guard lock(FHeardLock);
+    const TGroupAnswer& answer = FGroups[group];
+    if (answer.Number == 0)
+        return false;
+    if (limit <= 0)
         return true;
     // Compared by difference: the millisecond counter wraps.
-    return GetTickCount() - FAskedSince <= static_cast<std::uint32_t>(limit);
+    if (GetTickCount() - answer.At <= static_cast<std::uint32_t>(limit))
+        return true;
+    const bool lastCycle = answer.Cycle + 1 == FCycleCount;
+    // Between two cycles (a long update interval) the link asks nothing: the values of the cycle
+    // completed last are those of now, however long the wait for the next tick.
+    if (!FCycleOwed && lastCycle)
+        return true;
+    // A command asks in G's place in this cycle: G's answer of the cycle before stands, as long as
+    // this cycle keeps within its own span.
+    return group == prG && FRowZeroTaken && lastCycle
+        && GetTickCount() - FCycleBegan <= static_cast<std::uint32_t>(limit);
+}
+
+std::uint64_t CChannel::GroupAnswerNumber(int group) const
+{
+    if (group < 0 || group >= GroupSlots)
+        return 0;
+    std::lock_guard lock(FHeardLock);
+    return FGroups[group].Number;
+}
+
+bool CChannel::AnswersOverdue() const
+{
+    const int limit = StaleAfterMs();
+    std::lock_guard lock(FHeardLock);
+    return limit > 0 && FCycleOwed && GetTickCount() - FOwedSince > static_cast<std::uint32_t>(limit);
+}
+
+std::uint64_t CChannel::AnswerCount() const
+{
+    std::lock_guard lock(FHeardLock);
+    return FAnswerCount;
+}
+
+std::uint64_t CChannel::CycleCount() const
+{
+    std::lock_guard lock(FHeardLock);
+    return FCycleCount;
+}
+
+bool CChannel::LinkLost() const
+{
+    std::lock_guard lock(FHeardLock);
+    return FLinkLost;
 }
 
 // --- Parsing --------------------------------------------------------------------------------------
@@ -280,18 +380,23 @@ void CChannel::DecodeAnswer(const AnsiString& answer, int channel, const AnsiStr
     const char sub = answer.Length() >= 8 ? answer[8] : '\0';
     auto H = [&](int position, int width) { return DecodeHexValue(answer, position, width); };
     TDeviceValues& v = DeviceValues;
+    int group = -1;
 
     if (letter == 'G') {
+        group = prG;
         v.TIntern = H(14, 4);
         v.TExtern = H(18, 4);
         v.Sollwert = H(10, 4);
     } else if (letter == 'L') {
+        group = prL;
         WindowSetLimits(channel, H(8, 4), H(12, 4));
     } else if (letter == 'S' && sub == '1') {
+        group = prS1;
         v.T0 = H(9, 4);
         v.TC = H(13, 4);
         v.T1 = H(17, 4);
     } else if (letter == 'S' && sub == '2') {
+        group = prS2;
         v.V = Scaled(H(9, 2), 100);
         v.HT = Scaled(H(11, 2), 100);
         v.Heizung = Scaled(H(13, 2), 100);
@@ -299,28 +404,33 @@ void CChannel::DecodeAnswer(const AnsiString& answer, int channel, const AnsiStr
         v.I = H(17, 4);
         v.AIF = Scaled(H(25, 4), 10);
     } else if (letter == 'S' && sub == '3') {
+        group = prS3;
         v.TU = H(9, 4);
         v.TX1 = H(13, 4);
         v.TX0 = H(17, 4);
     } else if (letter == 'P') {
+        group = prP;
         v.Drehzahl = Scaled(H(9, 4), 100);
         v.Druck = Scaled(H(13, 4), 100);
     } else if (letter == 'C') {
+        group = prC;
         v.AIF_Out = Scaled(H(12, 4), 100);
         v.AIF_Out2 = Scaled(H(16, 4), 100);
         v.AIF_Out3 = Scaled(H(20, 4), 100);
         v.Poko = Scaled(H(24, 1), 10000);
         v.ECS = Scaled(H(25, 1), 10000);
     } else if (letter == 'F') {
+        group = prF;
         const int n = DecodeHexInt(answer, 8, 8);
         WindowSetSerialNumber(channel, n);
         SerialText = AnsiString(n);
     } else if (letter == 'V') {
+        group = prV;
         DecodeDeviceName(answer, channel, interfaceText);
     } else {
         return;
     }
-    NoteAnswer(channel);
+    NoteAnswer(channel, group);
 }
 
 void CChannel::DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class CChannel;
@@ -223,27 +224,46 @@ public:
     // What the link has written into its channel window (see TChannelWindowRecord).
     TChannelWindowRecord WindowRecord;
 
-    // --- Whether the device is heard (user-interface thread) ---
+    // --- Whether the device is heard ---
+    // Each value group (probe-table row) keeps when it was last answered, so that a row of a
+    // recording is called measured only when every value it records is fresh: answered after the
+    // link last came back, and within the current poll cycle plus an answer's time-out (or in the
+    // last completed cycle while the link waits for the next one). Guarded by a lock of its own: the
+    // polling thread may tell these things while the window asks them.
+
+    // The window's update tick asks for a poll cycle (sets PollRequest).
+    void RequestCycle();
     // A pass is about to ask the device (whether or not the request can go out).
     void NoteRequest();
-    // A framed, checked answer was decoded: the values are current again, and a lost link is
-    // back (one line in the event log).
-    void NoteAnswer(int channel);
+    // A framed, checked answer of a probe-table row (prG, prS1 ... prF) was decoded: that group is
+    // fresh again, and a lost link is back (one line in the event log).
+    void NoteAnswer(int channel, int group);
     // A transaction got no answer at all, or the port or connection failed. The link counts as
     // lost at once after a failure of the port, or after LossTimeouts time-outs in a row; the
     // loss is written to the event log once. Returns true when the link should let go of its port
     // or connection and make it anew: at a failure, and after every LossTimeouts time-outs in a
     // row (the port opened again may not lead to the device yet).
     bool NoteFailure(int channel, bool portFailed);
-    // False once the device has not answered for longer than one full poll cycle plus the
-    // answer's time-out after it was asked: the values then are no measurement of now.
-    bool ValuesCurrent() const;
+    // A poll cycle is complete (every row asked once). rowZeroTaken: a command takes the G row in
+    // the next cycle, so that G is not asked there; G's last answer then stands for that cycle, as
+    // long as the device answers in it.
+    void NoteCycleEnd(bool rowZeroTaken = false);
+    // Whether the values of a group are a measurement of now (see above). A link that polls no
+    // cycle (StaleAfterMs 0) only asks for an answer since it last came back.
+    bool GroupCurrent(int group) const;
+    // AnswerCount() as it stood after the group's last answer; 0 when the group has not been
+    // answered since the link last came back.
+    std::uint64_t GroupAnswerNumber(int group) const;
+    // How long values stay current while the link owes a cycle: one whole poll cycle plus an
+    // answer's time-out, in milliseconds; 0 for a link that polls no cycle.
+    int FreshnessSpanMs() const { return StaleAfterMs(); }
+    // True once a poll cycle has been owed (asked for and not completed) for longer than one whole
+    // cycle plus an answer's time-out.
+    bool AnswersOverdue() const;
     // Framed, checked answers decoded so far.
-    std::uint64_t AnswerCount() const { return FAnswerCount; }
-    // Poll cycles completed so far (every row asked once).
-    void NoteCycleEnd() { ++FCycleCount; }
-    std::uint64_t CycleCount() const { return FCycleCount; }
-    bool LinkLost() const { return FLinkLost; }
+    std::uint64_t AnswerCount() const;
+    std::uint64_t CycleCount() const;
+    bool LinkLost() const;
     static constexpr int LossTimeouts = 3;
 
     // --- Answer decoding, shared by every link class ---
@@ -319,12 +339,27 @@ public:
 private:
     void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);
 
-    std::uint32_t FAskedSince = 0; // when the device was first asked after its last answer
-    bool FAsked = false;
+    // The value groups are the probe-table rows.
+    static constexpr int GroupSlots = 20;
+    struct TGroupAnswer {
+        std::uint64_t Number = 0; // AnswerCount() after the answer; 0: none since the link came back
+        std::uint64_t Cycle = 0; // the cycle it came in (CycleCount() then)
+        std::uint32_t At = 0; // GetTickCount() then
+    };
+
+    mutable std::mutex FHeardLock;
+    TGroupAnswer FGroups[GroupSlots];
+    // A poll cycle is owed from the moment it is asked for (or its first request goes out) until it
+    // completes.
+    bool FCycleOwed = false;
+    std::uint32_t FOwedSince = 0;
     int FTimeoutsInRow = 0;
     bool FLinkLost = false;
     std::uint64_t FAnswerCount = 0;
     std::uint64_t FCycleCount = 0;
+    std::uint64_t FAnswersAtCycleStart = 0;
+    std::uint32_t FCycleBegan = 0; // when the cycle in progress became the current one
+    bool FRowZeroTaken = false; // a command asks in G's place in the cycle in progress
 };
 
 // Texts of the event log for a link that is lost and back (program text table ids).

@@ -7,7 +7,9 @@
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
+#include "comm/classbrenkprotocol.h"
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ModalHook.h"
@@ -27,6 +29,26 @@ constexpr int TextSaveError = 151;
 constexpr int TextErrorCaption = 150;
 constexpr int TextSavedAside = 430;
 
+// The value groups (probe-table rows) whose answers feed series: G, S1, S2, S3, C, P.
+constexpr char ValueGroups[] = {prG, prS1, prS2, prS3, prC, prP};
+constexpr int ValueGroupCount = CBrenkProtocol::TableRows;
+
+// The value group that answers a series; -1 for a series no device value feeds.
+int SeriesValueGroup(int series)
+{
+    // Group C carries them too, though no identification ever plots them.
+    if (series == vsAIF_Out2 || series == vsAIF_Out3)
+        return prC;
+    for (char group : ValueGroups) {
+        const int* list = nullptr;
+        const int count = CChannel::ValueGroupSeries(group, &list);
+        for (int i = 0; i < count; ++i)
+            if (list[i] == series)
+                return group;
+    }
+    return -1;
+}
+
 // Whole seconds between two date-times. Counted in milliseconds first, so that twelve hours are
 // 43200 seconds and not 43199 for a difference a rounding error below it.
 long long WholeSecondsBetween(TDateTime a, TDateTime b)
@@ -44,14 +66,17 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     CChannel* link = channel >= 1 && channel < ChannelSlots ? ChannelLinks[channel] : nullptr;
     if (FClosing || !link)
         return;
-    link->PollRequest = true;
+    // Judged before this tick asks for the next cycle: between two cycles the link waits for it,
+    // and the values of the cycle it completed last are those of now.
+    const bool fresh = RecordedValuesFresh(channel, link);
+    link->RequestCycle();
     if (AwaitingFirstAnswer) {
-        if (link->AnswerCount() != AnswersAtStart && link->CycleCount() != CyclesAtStart)
+        if (fresh)
             AwaitingFirstAnswer = false;
-        else if (!link->CommError && link->ValuesCurrent())
+        else if (!link->CommError && !link->AnswersOverdue())
             return;
     }
-    const AnsiString label = CheckCommErrors(channel);
+    const AnsiString label = CheckCommErrors(channel, fresh);
     if (FClosing || ChannelLinks[channel] != link)
         return;
 
@@ -106,22 +131,44 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
         RescaleValueAxes(channel);
 }
 
-AnsiString TmdiSubWindow::CheckCommErrors(int channel)
+bool TmdiSubWindow::RecordedValuesFresh(int channel, const CChannel* link) const
+{
+    if (!link)
+        return true;
+    bool checked[ValueGroupCount] = {};
+    const int plotted = std::min(SeriesInUse, DeviceSeriesCount);
+    for (int i = 0; i < plotted; ++i) {
+        if (ValueSeries[i]->Tag() != 1 || !ValuePointers[channel][i])
+            continue;
+        const int group = SeriesValueGroup(i);
+        if (group < 0 || checked[group])
+            continue;
+        checked[group] = true;
+        // An answer from before the start (the identification's) is no measurement of the recording.
+        if (!link->GroupCurrent(group) || link->GroupAnswerNumber(group) <= AnswersAtStart)
+            return false;
+    }
+    return true;
+}
+
+AnsiString TmdiSubWindow::CheckCommErrors(int channel, bool valuesFresh)
 {
     CChannel* link = ChannelLinks[channel];
-    // A failed cycle, or values that no answer has renewed for longer than a whole cycle: the
+    // A failed cycle, or a recorded value that no answer has renewed within the current cycle: the
     // tick's values are not measured now.
-    if (link && (link->CommError || !link->ValuesCurrent())) {
+    if (link && (link->CommError || !valuesFresh)) {
         link->CommError = false;
         ++CommErrorCount;
         // Only the offered intervals reach a recording; the guard keeps a division by zero out all
         // the same.
         const int limit = CommErrorSeconds / std::max(1, UpdateInterval);
         // One box per run of failed ticks, and never above a question the user has not answered:
-        // then a later tick of the run shows it. The count runs on meanwhile.
+        // then a later tick of the run shows it. The count runs on meanwhile. The box waits for
+        // nobody: a modal one here would hold this very timer (a timer does not fire again while its
+        // handler runs), and with it the rows and the requests to the device, until it is answered.
         if (limit <= CommErrorCount && !CommWarningShown && ModalDepth() == 0) {
             CommWarningShown = true;
-            Application->MessageBox(WindowText(TextTooManyErrors), WindowText(TextWarning), MB_OK);
+            ShowMessageWindow(WindowText(TextTooManyErrors), WindowText(TextWarning));
         }
         return WindowText(TextErrorLabel);
     }
@@ -151,8 +198,9 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
         SaveFailed = false;
         return true;
     }
+    // Shown without waiting for the answer, as the tick that saves goes on at its pace.
     if (!SaveFailed && warnOnFailure)
-        Application->MessageBox(WindowText(TextSaveError), WindowText(TextErrorCaption), MB_OK);
+        ShowMessageWindow(WindowText(TextSaveError), WindowText(TextErrorCaption));
     SaveFailed = true;
     return false;
 }

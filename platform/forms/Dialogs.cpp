@@ -23,12 +23,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The form of the message dialogs; its class name lets a modal script tell it from other forms.
 class TMessageForm : public TForm {
     KELVANOR_CLASS(TMessageForm, TForm)
 public:
     using TForm::TForm;
+    ~TMessageForm() override;
 };
 
 KELVANOR_CLASS_IMPL(TMessageForm)
@@ -178,6 +180,62 @@ int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons button
 void ShowMessage(const AnsiString& msg)
 {
     MessageDlg(msg, mtCustom, TMsgDlgButtons {mbOK}, 0);
+}
+
+namespace {
+std::vector<TForm*>& MessageWindows()
+{
+    static std::vector<TForm*> windows;
+    return windows;
+}
+
+void ForgetMessageWindow(TForm* form)
+{
+    auto& windows = MessageWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), form), windows.end());
+}
+} // namespace
+
+// A message window may also go with its owner, the application.
+TMessageForm::~TMessageForm()
+{
+    ForgetMessageWindow(this);
+}
+
+void ShowMessageWindow(const AnsiString& msg, const AnsiString& caption)
+{
+    if (TModalHandler* handler = ModalHandler()) {
+        TModalRequest request;
+        request.Kind = TModalKind::MessageWindow;
+        request.ClassName = "TMessageForm";
+        request.Caption = caption;
+        request.Text = msg;
+        request.Flags = MB_OK;
+        handler->Answer(request);
+        return;
+    }
+    for (TForm* open : MessageWindows()) {
+        auto* label = dynamic_cast<TLabel*>(open->FindComponent("Message"));
+        if (open->Caption() == caption && label && label->Caption() == msg) {
+            open->BringToFront();
+            return;
+        }
+    }
+    TForm* form = CreateMessageDialog(msg, mtCustom, TMsgDlgButtons {mbOK});
+    form->SetCaption(caption);
+    if (auto* ok = dynamic_cast<TButton*>(form->FindComponent("OK")))
+        ok->OnClick = [form](TObject*) { form->Close(); };
+    form->OnClose = [form](TObject*, TCloseAction& action) {
+        action = caFree;
+        ForgetMessageWindow(form);
+    };
+    MessageWindows().push_back(form);
+    form->Show();
+}
+
+int OpenMessageWindows()
+{
+    return static_cast<int>(MessageWindows().size());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -39,6 +39,14 @@ int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, 
 int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int X, int Y);
 // A message with an OK button, captioned with the application title.
 void ShowMessage(const AnsiString& msg);
+// A message with an OK button that waits for nobody: it is shown and the caller goes on at once (a
+// message box shown modally inside a timer's handler would hold that timer until it is answered).
+// OK or closing the window frees it. The same text under the same caption already open is brought
+// to the front instead of being shown twice. Goes through the modal hook as TModalKind::MessageWindow,
+// a notice that the handler answers at once; then no window is made.
+void ShowMessageWindow(const AnsiString& msg, const AnsiString& caption);
+// Message windows open now (none while a modal handler answers them).
+int OpenMessageWindows();
 
 class TCommonDialog : public TComponent {
     KELVANOR_CLASS(TCommonDialog, TComponent)

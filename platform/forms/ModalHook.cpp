@@ -37,6 +37,7 @@ const char* ModalKindName(TModalKind kind)
     switch (kind) {
     case TModalKind::Form: return "Form";
     case TModalKind::MessageBox: return "MessageBox";
+    case TModalKind::MessageWindow: return "MessageWindow";
     case TModalKind::OpenDialog: return "OpenDialog";
     case TModalKind::SaveDialog: return "SaveDialog";
     case TModalKind::PrinterSetup: return "PrinterSetup";

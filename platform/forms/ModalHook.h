@@ -1,10 +1,10 @@
 #pragma once
 
 // One door for everything modal: modal forms (ShowModal), message boxes and dialogs (MessageBox,
-// MessageDlg, ShowMessage), the common dialogs (Execute) and pop-up menus (Popup). A handler installed here
-// answers them instead of the real windows; without a handler the real window runs. Test programs install a
-// handler that answers from a script and fails the test on anything unexpected, so a modal window
-// never blocks a test.
+// MessageDlg, ShowMessage; and the message windows that wait for nobody, ShowMessageWindow), the common
+// dialogs (Execute) and pop-up menus (Popup). A handler installed here answers them instead of the real
+// windows; without a handler the real window runs. Test programs install a handler that answers from a script
+// and fails the test on anything unexpected, so a modal window never blocks a test.
 
 #include "platform/rtl/AnsiString.h"
 
@@ -15,6 +15,7 @@ class TPopupMenu;
 enum class TModalKind {
     Form, // ShowModal of any form (message dialogs made by CreateMessageDialog included)
     MessageBox, // Application->MessageBox
+    MessageWindow, // ShowMessageWindow: not modal, a notice the handler answers at once
     OpenDialog, // TOpenDialog::Execute
     SaveDialog, // TSaveDialog::Execute
     PrinterSetup, // TPrinterSetupDialog::Execute

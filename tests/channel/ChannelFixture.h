@@ -9,6 +9,7 @@
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
+#include "comm/classbrenkprotocol.h"
 #include "comm/classchannel.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -103,6 +104,14 @@ public:
     AnsiString PortName;
     AnsiString InterfaceName;
 };
+
+// The link answers one poll cycle: every value group, then the cycle's end.
+inline void AnswerCycle(CChannel* link, int channel = 1)
+{
+    for (int group : {prG, prS1, prS2, prS3, prC, prP})
+        link->NoteAnswer(channel, group);
+    link->NoteCycleEnd();
+}
 
 // Runs the toolkit's events and the worker threads' hand-offs until done() holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
@@ -213,8 +222,7 @@ protected:
         window->OnConnectionResult(1, true);
         window->tmrDataUpdate->SetEnabled(false);
         // The device's first poll cycle after the start gives the recording its first row.
-        link->NoteAnswer(1);
-        link->NoteCycleEnd();
+        AnswerCycle(link);
         window->tmrDataUpdateTimer(window->tmrDataUpdate);
         return window;
     }

@@ -191,13 +191,11 @@ TEST_F(ChartLayout, BeforeTheFirstPointTheTimeAxisShowsItsStartOnce)
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0].Text, "00:00:00");
         // The first point makes the axis follow the points again.
-        link->NoteAnswer(1);
-        link->NoteCycleEnd();
+        AnswerCycle(link);
         AdvanceSeconds(5);
         window->tmrDataUpdateTimer(window->tmrDataUpdate);
         AdvanceSeconds(5);
-        link->NoteAnswer(1);
-        link->NoteCycleEnd();
+        AnswerCycle(link);
         window->tmrDataUpdateTimer(window->tmrDataUpdate);
         ASSERT_GT(window->ValueSeries[vsTIntern]->Count(), 0);
         EXPECT_TRUE(window->graDataGraph->BottomAxis()->AutomaticMaximum());

@@ -32,6 +32,10 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& c)
 constexpr double Normal = 25.5;
 // What the device reports while it misbehaves: a faulty or late answer carries it.
 constexpr double Marker = 77.7;
+// What it reports once it is well again.
+constexpr double Recovered = 31.5;
+
+using Clock = std::chrono::steady_clock;
 
 class LinkFaults : public SimulatorFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -86,6 +90,7 @@ protected:
         }
         AdvanceSeconds(1);
         window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        rowTimes.resize(static_cast<std::size_t>(First()->Count()), Clock::now());
     }
 
     // Ticks until the last tick satisfies done; false after the time given.
@@ -153,6 +158,8 @@ protected:
     }
 
     bool tcp = false;
+    // When each row of the first series was written.
+    std::vector<Clock::time_point> rowTimes;
 };
 
 TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
@@ -164,6 +171,8 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
     ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Normal; }));
 
     SetDeviceValue(Marker);
+    const int firstFaultRow = First()->Count();
+    const Clock::time_point faultBegan = Clock::now();
     Begin(c.fault);
     // Once the device has not been heard for a whole poll cycle, every tick is an error tick and
     // the count of them runs on.
@@ -178,9 +187,18 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
         ASSERT_TRUE(TickUntil([&] { return LogLines("Connection to the device lost") > 0; }));
     }
 
-    SetDeviceValue(Normal);
+    // Nothing the device said before the fault is called measured once a cycle and its time-out
+    // have passed: a row written later is an error row however the failed cycle went.
+    const auto span = std::chrono::milliseconds(window->Links[1]->FreshnessSpanMs() + 100);
+    const int faultRows = First()->Count();
+    for (int i = firstFaultRow; i < faultRows; ++i)
+        if (rowTimes[static_cast<std::size_t>(i)] > faultBegan + span) {
+            EXPECT_EQ(First()->GetXLabel(i), "Error!") << "row " << i;
+        }
+
+    SetDeviceValue(Recovered);
     End(c.fault);
-    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Normal; }, 10000))
+    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Recovered; }, 10000))
         << "the link did not come back: " << LastLabel().c_str() << " " << LastValue() << "\n"
         << window->memSerialData->Lines()->Text().c_str();
     EXPECT_EQ(window->CommErrorCount, 0);
@@ -188,6 +206,15 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
     for (int i = 0; i < First()->Count(); ++i)
         EXPECT_NE(First()->YValues()->GetValue(i), Marker)
             << "point " << i << " " << First()->GetXLabel(i).c_str();
+    // Once the fault has made an error row, a row called measured carries what the device said after
+    // it came back, never the value from before the fault.
+    int firstError = firstFaultRow;
+    while (firstError < First()->Count() && First()->GetXLabel(firstError) != "Error!")
+        ++firstError;
+    for (int i = firstError; i < First()->Count(); ++i)
+        if (First()->GetXLabel(i) == "") {
+            EXPECT_EQ(First()->YValues()->GetValue(i), Recovered) << "row " << i;
+        }
     EXPECT_EQ(LogLines("Connection to the device lost"), c.loses ? 1 : 0);
     EXPECT_EQ(LogLines("Connection to the device restored"), c.loses ? 1 : 0);
 }

@@ -163,6 +163,8 @@ TEST_F(Tick, WarningComesOncePerRunOfFailedTicksAtItsLimitAndTheCountRunsOn)
         TickAfter(c.interval);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_NE(script.Shown()[0].Pos("\"Warning\""), 0);
+        // A window that waits for nobody: the tick goes on while it is open.
+        EXPECT_EQ(script.Shown()[0].Pos("MessageWindow"), 1);
         // The device stays silent: the count runs on, and no second box comes for this loss.
         for (int i = 0; i < c.limit + 1; ++i) {
             link->CommError = true;
@@ -196,27 +198,89 @@ TEST_F(Tick, WarningWaitsWhileTheUserIsAskedSomething)
     EXPECT_EQ(window->CommErrorCount, 183);
 }
 
-TEST_F(Tick, ValuesNoAnswerRenewedForAWholeCycleMakeErrorTicks)
+TEST_F(Tick, RowIsMeasuredOnlyWhenEveryRecordedGroupIsFresh)
 {
-    window = RecordingWindow();
+    // G and S1 recorded; S2 (HT) visible but not recorded.
+    struct Case {
+        const char* name;
+        std::function<void()> between; // what the link hears after a fresh cycle, before the tick
+        const char* label;
+    };
+    const auto sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const std::vector<Case> cases = {
+        {"every group answered in the cycle", [] {}, ""},
+        {"a group that is not recorded goes stale",
+            [&] {
+                link->RequestCycle();
+                sleep(60);
+                link->NoteAnswer(1, prG);
+                link->NoteAnswer(1, prS1);
+            },
+            ""},
+        {"one recorded group answered, another not within the cycle",
+            [&] {
+                link->RequestCycle();
+                sleep(60);
+                link->NoteAnswer(1, prG);
+            },
+            "Error!"},
+        {"the cycle owed longer than its span, nothing answered",
+            [&] {
+                link->RequestCycle();
+                sleep(60);
+            },
+            "Error!"},
+        {"a completed cycle waits for the next tick however long", [&] { sleep(60); }, ""},
+        {"lost and back: a group answered before the loss no longer counts",
+            [&] {
+                link->NoteFailure(1, true);
+                link->NoteAnswer(1, prS1);
+            },
+            "Error!"},
+        {"lost and back: every recorded group answered anew",
+            [&] {
+                link->NoteFailure(1, true);
+                link->NoteAnswer(1, prS1);
+                link->NoteAnswer(1, prG);
+            },
+            ""},
+    };
+    window = RecordingWindow({vsTIntern, vsTExtern, vsSollwert, vsTC, vsT1, vsT0});
+    window->ValueSeries[vsHT]->SetActive(true);
     link->StaleMs = 30;
-    // Asked, and answered in time: good ticks, though the same values come again.
-    link->NoteRequest();
-    TickAfter(1);
-    EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(1), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    for (int i = 2; i < 5; ++i) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerCycle(link);
+        c.between();
+        link->CommError = false;
         TickAfter(1);
-        EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(i), "Error!") << i;
+        TFastLineSeries* series = window->ValueSeries[vsTC];
+        EXPECT_EQ(series->GetXLabel(series->Count() - 1), c.label);
+        EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(series->Count() - 1), c.label);
     }
+}
+
+TEST_F(Tick, ErrorTicksLastUntilEveryRecordedGroupIsHeardAgain)
+{
+    window = RecordingWindow({vsTIntern, vsTC});
+    link->StaleMs = 30;
+    link->RequestCycle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    for (int i = 0; i < 3; ++i)
+        TickAfter(1);
     EXPECT_EQ(window->CommErrorCount, 3);
-    link->NoteAnswer(1);
+    // The device is back with S1 first: the row would still carry the old G.
+    link->NoteAnswer(1, prS1);
+    TickAfter(1);
+    EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(4), "Error!");
+    EXPECT_EQ(window->CommErrorCount, 4);
+    link->NoteAnswer(1, prG);
     TickAfter(1);
     EXPECT_EQ(window->ValueSeries[vsTIntern]->GetXLabel(5), "");
     EXPECT_EQ(window->CommErrorCount, 0);
 }
 
-TEST_F(Tick, FirstRowWaitsForAPollCycleAfterTheStart)
+TEST_F(Tick, FirstRowWaitsForEveryRecordedGroupAfterTheStart)
 {
     window = NewRecordWindow();
     link = AttachFakeLink(window);
@@ -224,9 +288,9 @@ TEST_F(Tick, FirstRowWaitsForAPollCycleAfterTheStart)
     window->SetUpdateTimer(1, 1);
     window->SerialNumberKnown = true;
     window->ShowSeries(vsTIntern, 1, true);
+    window->ShowSeries(vsTC, 1, true);
     // Values read while identifying, seconds before the start.
-    link->NoteAnswer(1);
-    link->NoteCycleEnd();
+    AnswerCycle(link);
     link->DeviceValues.TIntern = 11;
     {
         ModalScript script;
@@ -243,12 +307,100 @@ TEST_F(Tick, FirstRowWaitsForAPollCycleAfterTheStart)
     ASSERT_EQ(series->Count(), 1);
     EXPECT_EQ(series->GetXLabel(0), "Error!");
     link->DeviceValues.TIntern = 25.5;
-    link->NoteAnswer(1);
+    link->NoteAnswer(1, prG);
+    TickAfter(1);
+    EXPECT_EQ(series->Count(), 1) << "S1 has not been answered since the start";
+    link->NoteAnswer(1, prS1);
     link->NoteCycleEnd();
     TickAfter(1);
     ASSERT_EQ(series->Count(), 2);
     EXPECT_EQ(series->YValues()->Last(), 25.5);
     EXPECT_EQ(series->GetXLabel(1), "");
+}
+
+TEST_F(Tick, FirstRowOfASilentDeviceIsAnErrorRowOnceTheCycleIsOverdue)
+{
+    window = NewRecordWindow();
+    link = AttachFakeLink(window);
+    link->StaleMs = 30;
+    window->ConnectionIdle = false;
+    window->SetUpdateTimer(1, 1);
+    window->SerialNumberKnown = true;
+    window->ShowSeries(vsTIntern, 1, true);
+    {
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch("silent"));
+        window->OnConnectionResult(1, true);
+    }
+    window->tmrDataUpdate->SetEnabled(false);
+    TFastLineSeries* series = window->ValueSeries[vsTIntern];
+    EXPECT_EQ(series->Count(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    TickAfter(1);
+    ASSERT_EQ(series->Count(), 1);
+    EXPECT_EQ(series->GetXLabel(0), "Error!");
+}
+
+// While a box of the tick is open, the window's own timer runs a simulated minute of ticks: each
+// adds its row and asks the device for a cycle, and the device's return is logged.
+TEST_F(Tick, OpenBoxesOfTheTickHoldUpNoRowAndNoRequest)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void()> cause;
+    };
+    const std::vector<Case> cases = {
+        {"too many errors", "Too many communication errors detected. Please check the data link.",
+            [&] {
+                window->CommErrorCount = 179;
+                link->NoteFailure(1, true);
+                link->CommError = true;
+            }},
+        {"save failed", "Error in saving the data!",
+            [&] {
+                window->RecordingPath = Scratch("missing/run");
+                window->TicksSinceSave = AutosaveTicks;
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = RecordingWindow({0, 1, 2}, 1, c.name);
+        ModalScript script;
+        script.Expect(c.text, IDOK);
+        c.cause();
+        TickAfter(1);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown()[0].Pos("MessageWindow"), 1) << script.Shown()[0].c_str();
+
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        const int rowsBefore = first->Count();
+        int requests = 0;
+        window->tmrDataUpdate->SetInterval(2);
+        window->tmrDataUpdate->SetEnabled(true);
+        // The device answers every cycle it is asked for.
+        EXPECT_TRUE(PumpUntil([&] {
+            if (link->PollRequest) {
+                ++requests;
+                link->PollRequest = false;
+                AnswerCycle(link);
+            }
+            return requests >= 60 && first->Count() - rowsBefore >= 60;
+        }));
+        window->tmrDataUpdate->SetEnabled(false);
+        EXPECT_EQ(first->GetXLabel(first->Count() - 1), "");
+        EXPECT_EQ(script.Shown().size(), 1u);
+        if (c.name == std::string("too many errors")) {
+            int restored = 0;
+            for (const std::string& line : LinesOf(window->memSerialData->Lines()))
+                restored += line.find("Connection to the device restored") != std::string::npos;
+            EXPECT_EQ(restored, 1);
+        }
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        ChannelLinks[1] = nullptr;
+        main->SetChannelUsed(1, false);
+    }
 }
 
 TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <regex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -567,6 +571,149 @@ TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnlyAndKeepsTheRecord)
     // Outside 1 to 10 there is no view.
     EXPECT_EQ(ChannelView(0), nullptr);
     EXPECT_EQ(ChannelView(ChannelSlots), nullptr);
+}
+
+// --- Whether the device is heard, group by group ---
+
+// A link whose cycle and time-out span the test sets.
+class TSpanLink : public TTestLink {
+public:
+    int SpanMs = 0;
+    int StaleAfterMs() const override { return SpanMs; }
+};
+
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+const int ValueGroupRows[] = {prG, prS1, prS2, prS3, prC, prP};
+
+TEST_F(ChannelTest, EachAnswerRenewsItsOwnGroupOnly)
+{
+    struct Case {
+        const char* command;
+        int group; // -1: none
+        bool spoil; // a wrong checksum: no value, no group
+    };
+    const Case cases[] = {{"G", prG, false}, {"S1", prS1, false}, {"S2", prS2, false}, {"S3", prS3, false},
+        {"C", prC, false}, {"P", prP, false}, {"V", prV, false}, {"F", prF, false}, {"L", prL, false},
+        {"G", -1, true}, {"S2", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.spoil ? " spoilt" : ""));
+        TTestLink link;
+        std::string answer = DeviceSimulator::Answer(DeviceState(), c.command, 1);
+        answer.back() = ' ';
+        if (c.spoil)
+            answer[answer.size() - 2] = answer[answer.size() - 2] == '0' ? '1' : '0';
+        link.ParseAnswer(nullptr, AnsiString(answer), 1);
+        for (int group = 0; group < CBrenkProtocol::TableRows; ++group) {
+            EXPECT_EQ(link.GroupCurrent(group), group == c.group) << group;
+            EXPECT_EQ(link.GroupAnswerNumber(group), group == c.group ? 1u : 0u) << group;
+        }
+    }
+}
+
+TEST_F(ChannelTest, ALossForgetsEveryGroupUntilItIsAnsweredAnew)
+{
+    TTestLink link;
+    for (int group : ValueGroupRows)
+        link.NoteAnswer(1, group);
+    link.NoteFailure(1, true);
+    EXPECT_TRUE(link.LinkLost());
+    for (int group : ValueGroupRows)
+        EXPECT_FALSE(link.GroupCurrent(group)) << group;
+    link.NoteAnswer(1, prS1);
+    EXPECT_FALSE(link.LinkLost());
+    EXPECT_TRUE(link.GroupCurrent(prS1));
+    EXPECT_FALSE(link.GroupCurrent(prG));
+    EXPECT_EQ(link.GroupAnswerNumber(prS1), 7u);
+    EXPECT_EQ(link.GroupAnswerNumber(prG), 0u);
+    ASSERT_EQ(link.WindowRecord.SerialData.size(), 2u);
+    EXPECT_NE(link.WindowRecord.SerialData[0].Pos("Connection to the device lost"), 0);
+    EXPECT_NE(link.WindowRecord.SerialData[1].Pos("Connection to the device restored"), 0);
+}
+
+TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TSpanLink&)> after; // what follows a cycle in which every group answered
+        bool gCurrent;
+        bool overdue;
+        int answersAgeMs = 0; // how old the cycle's answers are at its end
+    };
+    const Case cases[] = {
+        {"just answered", [](TSpanLink&) {}, true, false},
+        {"the next cycle owed longer than its span",
+            [](TSpanLink& l) {
+                l.RequestCycle();
+                SleepMs(60);
+            },
+            false, true},
+        {"the first request of a cycle owes it too",
+            [](TSpanLink& l) {
+                l.NoteRequest();
+                SleepMs(60);
+            },
+            false, true},
+        {"waiting for the next tick, however long", [](TSpanLink&) { SleepMs(60); }, true, false},
+        {"a later cycle completed without G",
+            [](TSpanLink& l) {
+                l.NoteAnswer(1, prS1);
+                l.NoteCycleEnd();
+                SleepMs(60);
+            },
+            false, false},
+        {"two cycles whose G row a command took",
+            [](TSpanLink& l) {
+                for (int cycle = 0; cycle < 2; ++cycle) {
+                    l.NoteAnswer(1, prF);
+                    l.NoteAnswer(1, prS1);
+                    l.NoteCycleEnd(cycle == 0);
+                }
+                SleepMs(60);
+            },
+            true, false},
+        {"a command took the G row, and the device was silent",
+            [](TSpanLink& l) {
+                l.NoteCycleEnd(true);
+                SleepMs(60);
+            },
+            false, false},
+        {"a cycle whose G row a command took, in progress",
+            [](TSpanLink& l) {
+                l.RequestCycle();
+                SleepMs(10);
+            },
+            true, false, 45},
+        {"a cycle whose G row a command took, past its span",
+            [](TSpanLink& l) {
+                l.RequestCycle();
+                SleepMs(60);
+            },
+            false, true, 45},
+        {"a cycle that asks G again, past its span",
+            [](TSpanLink& l) {
+                l.RequestCycle();
+                SleepMs(10);
+            },
+            false, false, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpanLink link;
+        link.SpanMs = 30;
+        link.NoteRequest();
+        for (int group : ValueGroupRows)
+            link.NoteAnswer(1, group);
+        SleepMs(c.answersAgeMs);
+        // The cycle's end, and whether a command takes G's row in the next one.
+        link.NoteCycleEnd(std::string(c.name).find("command") != std::string::npos);
+        c.after(link);
+        EXPECT_EQ(link.GroupCurrent(prG), c.gCurrent);
+        EXPECT_EQ(link.AnswersOverdue(), c.overdue);
+    }
 }
 
 } // namespace

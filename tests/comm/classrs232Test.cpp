@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -274,6 +275,13 @@ TEST_F(RS232Test, PendingCommandIsRowZeroForTwoCycles)
         const std::vector<std::string> commands = Commands(sim.Requests());
         ASSERT_EQ(commands.size(), 6u) << cycle;
         rowZero.push_back(commands[0]);
+        if (cycle == 2) {
+            // G was last asked three cycles ago; the device answered the command in its place, so
+            // the G values still count as a measurement, however long the next tick is away.
+            std::this_thread::sleep_for(std::chrono::milliseconds(link->FreshnessSpanMs() + 50));
+            EXPECT_TRUE(link->GroupCurrent(prG));
+            EXPECT_TRUE(link->GroupCurrent(prS1));
+        }
     }
     // The cycle running when the command was marked still sent G; the command then goes out
     // twice, and G returns.

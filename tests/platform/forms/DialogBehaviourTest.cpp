@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -298,4 +300,87 @@ TEST(Memo, ItsScrollBarShowsArrowsAndThumbInAnyColours)
     // (The last line may be shown by the last step or the one before it, as lines fall.)
     EXPECT_GE(bar->value(), bar->maximum() - 1);
     EXPECT_GT(bar->value(), 0);
+}
+
+namespace {
+// The visible message form of this caption, or nullptr.
+TForm* OpenMessageForm(const AnsiString& caption)
+{
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* form = Screen->Forms(i);
+        if (form->Visible() && form->Caption() == caption && form->FindComponent("OK"))
+            return form;
+    }
+    return nullptr;
+}
+} // namespace
+
+// A timer does not fire again while its own handler runs: a modal box shown there holds the timer
+// until it is answered, and a message window does not.
+TEST(MessageWindow, LeavesTheTimerThatShowsItFiring)
+{
+    struct Case {
+        const char* name;
+        bool modal;
+        int minimumTicksWhileOpen;
+        int maximumTicksWhileOpen;
+    };
+    TModalHandler* saved = SetModalHandler(nullptr);
+    for (const Case& c : {Case {"modal box", true, 0, 0}, Case {"message window", false, 20, 1 << 30}}) {
+        SCOPED_TRACE(c.name);
+        TTimer timer(nullptr);
+        timer.SetInterval(2);
+        int ticks = 0;
+        int ticksWhileOpen = 0;
+        timer.OnTimer = [&](TObject*) {
+            ++ticks;
+            if (ticks > 1) {
+                ticksWhileOpen += OpenMessageForm("Device") != nullptr;
+                return;
+            }
+            if (c.modal)
+                Application->MessageBox("Not heard for three minutes.", "Device", MB_OK);
+            else
+                ShowMessageWindow("Not heard for three minutes.", "Device");
+        };
+        // Answered after a while, whether the timer still fires or not.
+        QTimer::singleShot(300, [] {
+            if (TForm* box = OpenMessageForm("Device"))
+                static_cast<TButton*>(box->FindComponent("OK"))->Click();
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until)
+            Application->ProcessMessages();
+        timer.SetEnabled(false);
+        Application->ProcessMessages();
+        EXPECT_GE(ticksWhileOpen, c.minimumTicksWhileOpen);
+        EXPECT_LE(ticksWhileOpen, c.maximumTicksWhileOpen);
+        EXPECT_EQ(OpenMessageForm("Device"), nullptr);
+        EXPECT_EQ(OpenMessageWindows(), 0);
+    }
+    SetModalHandler(saved);
+}
+
+TEST(MessageWindow, SameTextIsShownOnceAndItsHandlerAnswersAtOnce)
+{
+    TModalHandler* saved = SetModalHandler(nullptr);
+    ShowMessageWindow("Not heard for three minutes.", "Device");
+    ShowMessageWindow("Not heard for three minutes.", "Device");
+    EXPECT_EQ(OpenMessageWindows(), 1);
+    EXPECT_EQ(ModalDepth(), 0);
+    ShowMessageWindow("Error in saving the data!", "Device");
+    EXPECT_EQ(OpenMessageWindows(), 2);
+    while (TForm* box = OpenMessageForm("Device")) {
+        static_cast<TButton*>(box->FindComponent("OK"))->Click();
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(OpenMessageWindows(), 0);
+    SetModalHandler(saved);
+
+    ModalScript script;
+    script.Expect("Not heard", IDOK);
+    ShowMessageWindow("Not heard for three minutes.", "Device");
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0], "MessageWindow TMessageForm: \"Device\": \"Not heard for three minutes.\"");
+    EXPECT_EQ(OpenMessageWindows(), 0);
 }
