@@ -180,8 +180,8 @@ public:
     // (unless it failed, or the link owes its answers too long): values read before the recording
     // began, or never read, are no measurement of it.
     bool AwaitingFirstAnswer = false;
+    // The link's AnswerCount() when the recording began: answers numbered up to it are older.
     std::uint64_t AnswersAtStart = 0;
-    std::uint64_t CyclesAtStart = 0;
     TChannelWindowMode Mode = cwmRecord;
     // Time maximum and minimum, left maximum and minimum, right maximum and minimum.
     double SavedAxisLimits[6] = {};

@@ -180,7 +180,6 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
     CChannel* link = ChannelLinks[tmrDataUpdate->Tag()];
     AwaitingFirstAnswer = link != nullptr;
     AnswersAtStart = link ? link->AnswerCount() : 0;
-    CyclesAtStart = link ? link->CycleCount() : 0;
 
     TChartAxis* time = graDataGraph->BottomAxis();
     SetAxisLimits(time, SavedAxisLimits[1], SavedAxisLimits[0], false);

@@ -43,7 +43,7 @@ void ShowMessage(const AnsiString& msg);
 // message box shown modally inside a timer's handler would hold that timer until it is answered).
 // OK or closing the window frees it. The same text under the same caption already open is brought
 // to the front instead of being shown twice. Goes through the modal hook as TModalKind::MessageWindow,
-// a notice that the handler answers at once; then no window is made.
+// a notice that the handler answers at once; then no window is made. User-interface thread only.
 void ShowMessageWindow(const AnsiString& msg, const AnsiString& caption);
 // Message windows open now (none while a modal handler answers them).
 int OpenMessageWindows();

@@ -206,15 +206,14 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
     for (int i = 0; i < First()->Count(); ++i)
         EXPECT_NE(First()->YValues()->GetValue(i), Marker)
             << "point " << i << " " << First()->GetXLabel(i).c_str();
-    // Once the fault has made an error row, a row called measured carries what the device said after
-    // it came back, never the value from before the fault.
-    int firstError = firstFaultRow;
-    while (firstError < First()->Count() && First()->GetXLabel(firstError) != "Error!")
-        ++firstError;
-    for (int i = firstError; i < First()->Count(); ++i)
-        if (First()->GetXLabel(i) == "") {
-            EXPECT_EQ(First()->YValues()->GetValue(i), Recovered) << "row " << i;
+    // A row called measured carries what the device said after it came back, or a value answered
+    // within a cycle and its time-out before the row; never the value from before the fault later.
+    for (int i = firstFaultRow; i < First()->Count(); ++i) {
+        if (First()->GetXLabel(i) == "" && First()->YValues()->GetValue(i) != Recovered) {
+            EXPECT_LE(rowTimes[static_cast<std::size_t>(i)], faultBegan + span)
+                << "row " << i << " " << First()->YValues()->GetValue(i);
         }
+    }
     EXPECT_EQ(LogLines("Connection to the device lost"), c.loses ? 1 : 0);
     EXPECT_EQ(LogLines("Connection to the device restored"), c.loses ? 1 : 0);
 }
