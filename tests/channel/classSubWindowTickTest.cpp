@@ -31,6 +31,10 @@ protected:
 
 using Tick = TickTest;
 
+// A fake link's cycle and time-out span, and a wait well past it (generous: a loaded machine).
+constexpr int SpanMs = 150;
+constexpr int PastSpanMs = 250;
+
 TEST_F(Tick, FirstPointOfARelativeRecordingSitsAtTodaysDate)
 {
     window = RecordingWindow();
@@ -212,7 +216,7 @@ TEST_F(Tick, RowIsMeasuredOnlyWhenEveryRecordedGroupIsFresh)
         {"a group that is not recorded goes stale",
             [&] {
                 link->RequestCycle();
-                sleep(60);
+                sleep(PastSpanMs);
                 link->NoteAnswer(1, prG);
                 link->NoteAnswer(1, prS1);
             },
@@ -220,17 +224,17 @@ TEST_F(Tick, RowIsMeasuredOnlyWhenEveryRecordedGroupIsFresh)
         {"one recorded group answered, another not within the cycle",
             [&] {
                 link->RequestCycle();
-                sleep(60);
+                sleep(PastSpanMs);
                 link->NoteAnswer(1, prG);
             },
             "Error!"},
         {"the cycle owed longer than its span, nothing answered",
             [&] {
                 link->RequestCycle();
-                sleep(60);
+                sleep(PastSpanMs);
             },
             "Error!"},
-        {"a completed cycle waits for the next tick however long", [&] { sleep(60); }, ""},
+        {"a completed cycle waits for the next tick however long", [&] { sleep(PastSpanMs); }, ""},
         {"lost and back: a group answered before the loss no longer counts",
             [&] {
                 link->NoteFailure(1, true);
@@ -247,7 +251,7 @@ TEST_F(Tick, RowIsMeasuredOnlyWhenEveryRecordedGroupIsFresh)
     };
     window = RecordingWindow({vsTIntern, vsTExtern, vsSollwert, vsTC, vsT1, vsT0});
     window->ValueSeries[vsHT]->SetActive(true);
-    link->StaleMs = 30;
+    link->StaleMs = SpanMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnswerCycle(link);
@@ -263,9 +267,9 @@ TEST_F(Tick, RowIsMeasuredOnlyWhenEveryRecordedGroupIsFresh)
 TEST_F(Tick, ErrorTicksLastUntilEveryRecordedGroupIsHeardAgain)
 {
     window = RecordingWindow({vsTIntern, vsTC});
-    link->StaleMs = 30;
+    link->StaleMs = SpanMs;
     link->RequestCycle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(PastSpanMs));
     for (int i = 0; i < 3; ++i)
         TickAfter(1);
     EXPECT_EQ(window->CommErrorCount, 3);
@@ -322,7 +326,7 @@ TEST_F(Tick, FirstRowOfASilentDeviceIsAnErrorRowOnceTheCycleIsOverdue)
 {
     window = NewRecordWindow();
     link = AttachFakeLink(window);
-    link->StaleMs = 30;
+    link->StaleMs = SpanMs;
     window->ConnectionIdle = false;
     window->SetUpdateTimer(1, 1);
     window->SerialNumberKnown = true;
@@ -335,7 +339,7 @@ TEST_F(Tick, FirstRowOfASilentDeviceIsAnErrorRowOnceTheCycleIsOverdue)
     window->tmrDataUpdate->SetEnabled(false);
     TFastLineSeries* series = window->ValueSeries[vsTIntern];
     EXPECT_EQ(series->Count(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(PastSpanMs));
     TickAfter(1);
     ASSERT_EQ(series->Count(), 1);
     EXPECT_EQ(series->GetXLabel(0), "Error!");

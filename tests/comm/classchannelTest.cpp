@@ -582,6 +582,11 @@ public:
     int StaleAfterMs() const override { return SpanMs; }
 };
 
+// The test link's span, a wait well within it and one well past it (generous: a loaded machine).
+constexpr int SpanMs = 150;
+constexpr int WithinSpanMs = 20;
+constexpr int PastSpanMs = 250;
+
 void SleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -648,21 +653,21 @@ TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)
         {"the next cycle owed longer than its span",
             [](TSpanLink& l) {
                 l.RequestCycle();
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
             false, true},
         {"the first request of a cycle owes it too",
             [](TSpanLink& l) {
                 l.NoteRequest();
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
             false, true},
-        {"waiting for the next tick, however long", [](TSpanLink&) { SleepMs(60); }, true, false},
+        {"waiting for the next tick, however long", [](TSpanLink&) { SleepMs(PastSpanMs); }, true, false},
         {"a later cycle completed without G",
             [](TSpanLink& l) {
                 l.NoteAnswer(1, prS1);
                 l.NoteCycleEnd();
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
             false, false},
         {"two cycles whose G row a command took",
@@ -672,38 +677,38 @@ TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)
                     l.NoteAnswer(1, prS1);
                     l.NoteCycleEnd(cycle == 0);
                 }
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
             true, false},
         {"a command took the G row, and the device was silent",
             [](TSpanLink& l) {
                 l.NoteCycleEnd(true);
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
             false, false},
         {"a cycle whose G row a command took, in progress",
             [](TSpanLink& l) {
                 l.RequestCycle();
-                SleepMs(10);
+                SleepMs(WithinSpanMs);
             },
-            true, false, 45},
+            true, false, PastSpanMs},
         {"a cycle whose G row a command took, past its span",
             [](TSpanLink& l) {
                 l.RequestCycle();
-                SleepMs(60);
+                SleepMs(PastSpanMs);
             },
-            false, true, 45},
+            false, true, PastSpanMs},
         {"a cycle that asks G again, past its span",
             [](TSpanLink& l) {
                 l.RequestCycle();
-                SleepMs(10);
+                SleepMs(WithinSpanMs);
             },
-            false, false, 45},
+            false, false, PastSpanMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSpanLink link;
-        link.SpanMs = 30;
+        link.SpanMs = SpanMs;
         link.NoteRequest();
         for (int group : ValueGroupRows)
             link.NoteAnswer(1, group);
