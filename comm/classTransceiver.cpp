@@ -2,7 +2,6 @@
 
 #include "comm/classbrenkprotocol.h"
 #include "comm/classchannel.h"
-#include "comm/classseriallink.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/PacedHandOff.h"
 #include "platform/system/SerialPort.h"
@@ -165,35 +164,102 @@ void CTransceiver::LoadNextRequest()
     ++CurrentRow;
 }
 
+void CTransceiver::EndThread()
+{
+    Link = nullptr;
+    StopWaiting();
+    AbortPass();
+    Terminate();
+    WaitFor();
+}
+
+void CTransceiver::AbortPass()
+{
+    FPassAborted = true;
+    WakeExchange();
+}
+
+void CTransceiver::NoteWaiting()
+{
+    // Once a cycle has ended and nothing is asked, the following passes would only find that
+    // again: row 0 is next and the tables only grow. The thread watches the request itself until
+    // then.
+    if (Link && FProtocol && CurrentRow == 0 && RowCount > 0 && !Link->PollRequest)
+        FWaitingOn = &Link->PollRequest;
+    else
+        FWaitingOn = nullptr;
+}
+
+namespace {
+
+// Marks the user-interface thread as inside one of the thread's steps while it runs.
+struct TStepScope {
+    bool& flag;
+    explicit TStepScope(bool& f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    TStepScope(const TStepScope&) = delete;
+    TStepScope& operator=(const TStepScope&) = delete;
+    ~TStepScope() { flag = false; }
+};
+
+} // namespace
+
+bool CTransceiver::BeginSteps()
+{
+    // A link that is going away, or tables already freed by a close: nothing to poll.
+    if (!Link || !FProtocol)
+        return false;
+    TStepScope step(FInStep);
+    FPassAborted = false;
+    LoadRowCount();
+    EndCycle();
+    bool exchange = false;
+    if (Link->PollRequest && !Link->CommError) {
+        LoadNextRequest();
+        exchange = BeginTransaction();
+    }
+    if (!exchange)
+        NoteWaiting();
+    return exchange;
+}
+
+void CTransceiver::FinishSteps()
+{
+    TStepScope step(FInStep);
+    FinishTransaction();
+    NoteWaiting();
+}
+
 void CTransceiver::RunSteps(bool pauseAfter)
 {
-    const auto steps = [this] {
-        // A link that is going away, or tables already freed by a close: nothing to poll.
-        if (!Link || !FProtocol)
-            return;
-        FInStep = true;
-        struct TStepEnd {
-            bool& flag;
-            ~TStepEnd() { flag = false; }
-        } stepEnd {FInStep};
-        LoadRowCount();
-        EndCycle();
-        if (Link->PollRequest && !Link->CommError) {
-            LoadNextRequest();
-            Transact();
-        }
-        // Once a cycle has ended and nothing is asked, the following passes would only find
-        // that again: row 0 is next and the tables only grow. The thread watches the request
-        // itself until then.
-        if (Link && FProtocol && CurrentRow == 0 && RowCount > 0 && !Link->PollRequest)
-            FWaitingOn = &Link->PollRequest;
-        else
-            FWaitingOn = nullptr;
+    bool exchange = false;
+    // A thread that is told to end goes at once, without its pause.
+    const auto pause = [this, pauseAfter]() -> unsigned {
+        return pauseAfter && !Terminated() ? static_cast<unsigned>(LinkTimings.PassPause) : 0;
+    };
+    const TPacedStep begin = [&]() -> unsigned {
+        exchange = BeginSteps();
+        // Without an exchange the pass is over, and its pause starts now.
+        return exchange ? 0 : pause();
+    };
+    const TPacedStep finish = [&]() -> unsigned {
+        FinishSteps();
+        return pause();
     };
     if (pauseAfter)
-        SynchronizeThenPause(*this, steps, static_cast<unsigned>(LinkTimings.PassPause));
+        SynchronizeThenPause(*this, begin);
     else
-        Synchronize(steps);
+        Synchronize([&] { begin(); });
+    if (!exchange)
+        return;
+    Exchange();
+    if (pauseAfter)
+        SynchronizeThenPause(*this, finish);
+    else
+        Synchronize([&] { finish(); });
 }
 
 void CTransceiver::Pass()
@@ -223,63 +289,133 @@ void CTransceiver::Execute()
     }
 }
 
+CSerialTransceiver::~CSerialTransceiver()
+{
+    EndThread();
+}
+
 void CSerialTransceiver::Failed(bool portFailed)
 {
     Link->CommError = true;
-    auto* link = dynamic_cast<CSerialLink*>(Link);
     const bool renew = Link->NoteFailure(Channel, portFailed);
-    if (portFailed || (renew && link && link->ReopensAfterTimeouts())) {
-        if (link)
-            link->DropFailedPort();
+    if (portFailed || (renew && PortOwner && PortOwner->ReopensAfterTimeouts())) {
+        if (PortOwner)
+            PortOwner->DropFailedPort();
         else if (PortHandle)
             PortHandle->Close();
         PortHandle.reset();
     }
 }
 
-void CSerialTransceiver::Transact()
+bool CSerialTransceiver::BeginTransaction()
 {
     Link->NoteRequest();
-    auto* link = dynamic_cast<CSerialLink*>(Link);
-    if (link && (link->PortFailed() || (PortHandle && !PortHandle->IsOpen()))) {
+    {
+        std::lock_guard lock(FExchangeLock);
+        FWakeRequested = false;
+    }
+    FPass = TPass();
+    FPass.Frame = RequestFrame;
+    FPass.RequestLength = RequestLength;
+    FPass.AnswerLength = AnswerLength;
+    if (PortOwner && (PortOwner->PortFailed() || (PortHandle && !PortHandle->IsOpen()))) {
         // The port failed on an earlier pass (here or on another channel of the bus): every pass
         // tries to open it again; the loss is in the event log already.
-        PortHandle = link->ReopenPort();
+        FPass.Reopening = true;
+        FPass.Reopen = PortOwner->PlanReopen();
+    } else {
+        FPass.Port = PortHandle;
+    }
+    return true;
+}
+
+void CSerialTransceiver::Exchange()
+{
+    if (FPass.Reopening) {
+        if (FPass.Reopen.Open)
+            FPass.Opened = FPass.Reopen.Open();
+        FPass.Port = FPass.Opened;
+        if (!FPass.Port && FPass.Reopen.Fallback && FPass.Reopen.Fallback->IsOpen())
+            FPass.Port = FPass.Reopen.Fallback;
+        if (!FPass.Port)
+            return;
+    }
+    // Held for the exchange: a link that lets go of its port meanwhile leaves it open until here.
+    const std::shared_ptr<TSerialPort> held = FPass.Port;
+    TSerialPort* port = held.get();
+    {
+        std::lock_guard lock(FExchangeLock);
+        if (FWakeRequested)
+            return;
+        FExchangePort = held;
+        // An earlier aborted pass may have left the port's transfers ended.
+        if (port)
+            port->ResumeTransfers();
+    }
+    // What is left of an earlier answer must not be read as this one.
+    SerialPurge(port);
+    bool failed = !SerialWrite(port, FPass.Frame, FPass.RequestLength);
+    AnsiString answer = failed ? AnsiString() : SerialRead(port, FPass.AnswerLength, &failed);
+    if (!failed) {
+        BlankLineBreaks(answer);
+        FPass.Garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(FPass.Frame, answer));
+        // What came of the garbled answer goes now, and whatever comes later goes before the next
+        // request. No read waits for the rest: a second read time-out would make the recording
+        // miss its answers.
+        if (FPass.Garbled)
+            SerialPurge(port);
+        SerialClearError(port);
+    }
+    FPass.Answer = answer;
+    FPass.PortFailed = failed;
+    std::lock_guard lock(FExchangeLock);
+    FExchangePort.reset();
+    // An aborted exchange leaves the port as it found it, for the other users of a shared port.
+    if (FWakeRequested && port)
+        port->ResumeTransfers();
+}
+
+void CSerialTransceiver::WakeExchange()
+{
+    std::lock_guard lock(FExchangeLock);
+    FWakeRequested = true;
+    if (FExchangePort)
+        FExchangePort->AbortTransfers();
+}
+
+void CSerialTransceiver::FinishTransaction()
+{
+    // The pass's ports are let go of here, on the user-interface thread, whatever became of it.
+    const TPass pass = std::move(FPass);
+    FPass = TPass();
+    if (PassAborted() || !Link)
+        return;
+    if (pass.Reopening) {
+        if (PortOwner)
+            PortOwner->AdoptReopenedPort(pass.Opened, pass.Port);
+        PortHandle = pass.Port;
         if (!PortHandle) {
             Link->CommError = true;
             return;
         }
     }
-    // Held for the pass: a failure below lets go of the link's and the thread's handles.
-    const std::shared_ptr<TSerialPort> held = PortHandle;
-    TSerialPort* port = held.get();
-    // What is left of an earlier answer must not be read as this one.
-    SerialPurge(port);
-    bool failed = !SerialWrite(port, RequestFrame, RequestLength);
-    AnsiString answer = failed ? AnsiString() : SerialRead(port, AnswerLength, &failed);
-    if (failed) {
+    if (pass.PortFailed) {
         Failed(true);
         return;
     }
-    BlankLineBreaks(answer);
-    const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));
-    if (garbled) {
+    AnsiString answer = pass.Answer;
+    if (pass.Garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
         if (!Link)
             return;
-        // What came of the garbled answer goes now, and whatever comes later goes before the next
-        // request. No read waits for the rest: the pass runs on the user-interface thread, and a
-        // second read time-out there makes the recording miss its ticks.
-        SerialPurge(port);
         answer = AnsiString();
     }
-    SerialClearError(port);
     if (answer.IsEmpty()) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Timeout !"), Channel);
         // A device that sends bytes is there: only silence counts towards a loss.
-        if (Link && !garbled)
+        if (Link && !pass.Garbled)
             Failed(false);
         return;
     }

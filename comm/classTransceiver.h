@@ -7,15 +7,20 @@
 #include "platform/system/Threads.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class CBrenkProtocol;
 class CChannel;
 class TSerialPort;
 
-// A polling thread. The thread itself only paces: every pass hands its steps to the
-// user-interface thread, where the port, the tables, the link and the window are touched, so
-// that they need no lock. A pass sends at most one request.
+// A polling thread. A pass sends at most one request, in three parts: a step on the user-interface
+// thread picks the request and takes what the exchange needs; the exchange with the device (writes,
+// reads and their time-outs, waits for an answer, opening a port again) runs on this thread; a
+// second step on the user-interface thread takes its outcome. The tables, the link and the window
+// are touched by the steps alone, so that they need no lock, and the window never waits for a
+// device.
 class CTransceiver : public TThread {
 public:
     explicit CTransceiver(bool CreateSuspended);
@@ -35,8 +40,11 @@ public:
     // (or command) row and the C row back; a pending command stays row 0 for two cycles.
     void EndCycle();
     void LoadNextRequest();
-    // One request and its answer; errors go to the event log through the link's ParseAnswer.
-    virtual void Transact() = 0;
+
+    // Ends the pass under way at once (user-interface thread): an exchange waiting for the device
+    // wakes, and what it brought is dropped without a word. The link calls it before it lets go of
+    // its port or ends the thread, so that neither waits for a device's time-out.
+    void AbortPass();
 
     // True while a step of this thread runs on the user-interface thread: waiting for the thread
     // then would never end, because the thread waits for that very step.
@@ -71,34 +79,117 @@ protected:
     // One active pass and the pause after it; the RS485 thread wraps the steps in the bus
     // turn-taking and pauses once it has handed the bus on.
     virtual void Pass();
-    // The pass's steps, handed to the user-interface thread in one go; with pauseAfter the pause
-    // follows at once, counted from the steps' end, and the thread wakes only when it is over.
+    // The pass: its first step, the exchange when there is one, and the step that takes its
+    // outcome. With pauseAfter the pause follows the last step at once, counted from its end, and
+    // the thread wakes only when it is over.
     void RunSteps(bool pauseAfter);
 
+    // --- One transaction: one request and its answer; errors go to the event log through the
+    // link's ParseAnswer ---
+    // On the user-interface thread, once the request is loaded: takes what the exchange needs;
+    // false when the transaction is over without one.
+    virtual bool BeginTransaction() = 0;
+    // On this thread: the device's part. It touches nothing of the link, the tables or the window.
+    virtual void Exchange() = 0;
+    // On the user-interface thread: the exchange's outcome goes to the link. Runs after every
+    // exchange, also after an aborted one, to let go of what the pass held.
+    virtual void FinishTransaction() = 0;
+    // On the user-interface thread: makes an exchange under way (or about to start) return at once.
+    virtual void WakeExchange() = 0;
+    // The pass was aborted (user-interface thread): its outcome is dropped.
+    bool PassAborted() const { return FPassAborted; }
+    // Ends the thread before the fields of a derived class that its exchange uses go away: its
+    // destructor calls it.
+    void EndThread();
+
 private:
+    bool BeginSteps();
+    void FinishSteps();
+    // After the last step of a pass: whether the following passes may wait between cycles.
+    void NoteWaiting();
+
     CBrenkProtocol* FProtocol = nullptr;
     bool FInStep = false;
+    bool FPassAborted = false;
     // After the step that ended a cycle: the poll request flag of the link, which the thread reads
     // itself until the window sets it again. Null while the steps have something to do.
     std::atomic<const std::atomic<bool>*> FWaitingOn {nullptr};
+};
+
+// How a serial polling thread opens the failed port of its link again: Open runs on the polling
+// thread (it touches the device only, nothing of the link); Fallback, when set, is the port of
+// another channel on the same bus, shared when the link's own cannot be opened.
+struct TSerialReopen {
+    std::function<std::shared_ptr<TSerialPort>()> Open;
+    std::shared_ptr<TSerialPort> Fallback;
+};
+
+// What a serial polling thread needs of the link whose port it works with; the serial links
+// implement it. Called on the user-interface thread only.
+class ISerialPortOwner {
+public:
+    // The port went because it failed (not because the link was told to close it).
+    virtual bool PortFailed() const = 0;
+    // How to open the port again; the thread runs it and hands the outcome to AdoptReopenedPort.
+    virtual TSerialReopen PlanReopen() const = 0;
+    // The outcome of a reopening: the port opened (or empty) and the one to work with (the opened
+    // one, the shared fallback, or empty when there is none yet).
+    virtual void AdoptReopenedPort(
+        const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used)
+        = 0;
+    // Whether time-outs in a row make the link close and reopen its port.
+    virtual bool ReopensAfterTimeouts() const = 0;
+    // Lets go of a port that failed; every holder of it finds it closed and opens it again.
+    virtual void DropFailedPort() = 0;
+
+protected:
+    ~ISerialPortOwner() = default;
 };
 
 // The polling thread of the serial links: the transaction over a serial port.
 class CSerialTransceiver : public CTransceiver {
 public:
     using CTransceiver::CTransceiver;
-
-    // Purge, write, read the answer; a garbled start, or an answer to another request, purges and
-    // drains the line. A port that fails is closed, and the following passes open it again.
-    void Transact() override;
+    ~CSerialTransceiver() override;
 
     // The port the thread works with; shared with the link (and, for RS485, with the other
     // channels on the same bus). The port closes when its last user lets go of it.
     std::shared_ptr<TSerialPort> PortHandle;
+    // The link's side of the port, set with Link when the link installs the thread; used only
+    // while Link is set.
+    ISerialPortOwner* PortOwner = nullptr;
+
+protected:
+    // Purge, write, read the answer; a garbled start, or an answer to another request, purges the
+    // line. A port that fails is closed, and the following passes open it again.
+    bool BeginTransaction() override;
+    void Exchange() override;
+    void FinishTransaction() override;
+    void WakeExchange() override;
 
 private:
     // Counts a time-out or a failure of the port; the port goes when the link is lost.
     void Failed(bool portFailed);
+
+    // What a pass's exchange needs and brings; written by the steps and by the exchange in turn,
+    // never at once (the thread waits for the steps).
+    struct TPass {
+        AnsiString Frame;
+        int RequestLength = 0;
+        int AnswerLength = 0;
+        bool Reopening = false;
+        TSerialReopen Reopen;
+        std::shared_ptr<TSerialPort> Opened; // reopening: the port opened, if any
+        std::shared_ptr<TSerialPort> Port; // the port the exchange used
+        AnsiString Answer;
+        bool PortFailed = false;
+        bool Garbled = false;
+    } FPass;
+    // The port of the exchange under way, and whether the user-interface thread asked it to end:
+    // the only state both threads touch while the exchange runs.
+    std::mutex FExchangeLock;
+    std::shared_ptr<TSerialPort> FExchangePort;
+    bool FWakeRequested = false;
 };
 
 // The fixed texts of a polling or identification thread that ended on an exception.

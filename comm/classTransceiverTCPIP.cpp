@@ -4,29 +4,55 @@
 #include "comm/classchannel.h"
 #include "comm/classtcpip.h"
 
+#include <algorithm>
+
 CTransceiverTCPIP::CTransceiverTCPIP(bool CreateSuspended)
     : CTransceiver(CreateSuspended)
 {
 }
 
-void CTransceiverTCPIP::Transact()
+CTransceiverTCPIP::~CTransceiverTCPIP()
 {
-    auto* link = dynamic_cast<CTCPIP*>(Link);
+    EndThread();
+}
+
+bool CTransceiverTCPIP::BeginTransaction()
+{
+    CTCPIP* link = TcpLink;
     TZSocket* socket = link ? link->Socket(Channel) : nullptr;
     Link->NoteRequest();
     if (link && link->ConnectionBroken()) {
-        // Reset, refused or silent: this pass connects anew, the next one asks again.
+        // Reset, refused or silent: this pass connects anew (the connection comes about
+        // asynchronously), the next one asks again.
         link->Reconnect(Channel);
         Link->CommError = true;
-        return;
+        return false;
     }
     CTCPIP::DrainInput(socket);
+    FWake.ResetEvent();
+    FWaitMs = std::max(AnswerWait, 0);
     if (socket)
         socket->SetText(RequestFrame);
     // A failed send has marked the connection broken already.
-    if (!Link || (link && link->ConnectionBroken()))
+    return Link && !(link && link->ConnectionBroken());
+}
+
+void CTransceiverTCPIP::Exchange()
+{
+    FWake.WaitFor(static_cast<unsigned>(FWaitMs));
+}
+
+void CTransceiverTCPIP::WakeExchange()
+{
+    FWake.SetEvent();
+}
+
+void CTransceiverTCPIP::FinishTransaction()
+{
+    if (PassAborted() || !Link)
         return;
-    Sleep(static_cast<unsigned>(AnswerWait));
+    CTCPIP* link = TcpLink;
+    TZSocket* socket = link ? link->Socket(Channel) : nullptr;
     AnsiString answer = socket ? socket->GetText() : AnsiString();
     BlankLineBreaks(answer);
     const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));

@@ -40,6 +40,8 @@ void CDeviceLink::EndTransceiver()
     t->Link = nullptr;
     t->StopWaiting();
     t->Active = false;
+    // A pass waiting for the device ends now, not at its time-out.
+    t->AbortPass();
     t->Terminate();
     if (t->InStep()) {
         // Destroyed from inside one of the thread's own steps: the thread cannot end before the
@@ -133,18 +135,25 @@ void CDeviceLink::Close(int mode, int channel)
         break;
     case 2:
         StopIdentification();
+        t->AbortPass();
         t->Terminate();
         t->FreeProtocol();
         break;
     case 3:
         StopIdentification();
+        // A pass waiting for the device ends now, so that the wait for the thread is short.
+        t->AbortPass();
         t->Terminate();
         if (!t->InStep())
             t->WaitFor();
         t->FreeProtocol();
         ClosePort(channel);
         break;
-    case 4: ClosePort(channel); break;
+    case 4:
+        // The pass under way is dropped: its answer would come from a port the link let go of.
+        t->AbortPass();
+        ClosePort(channel);
+        break;
     default: break;
     }
 }

@@ -1,6 +1,7 @@
 #include "comm/classrs232.h"
 
 #include "comm/classTransceiverRS232.h"
+#include "platform/system/SerialPort.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ bool CRS232::Open(int channel)
         return false;
     }
     PortHandle = port;
-    auto* thread = new CTransceiverRS232(true);
-    InstallTransceiver(thread, channel);
-    thread->PortHandle = port;
+    InstallSerialTransceiver(new CTransceiverRS232(true), channel, port);
     WindowSetUpdateTimer(channel, UpdateInterval);
     CreateIdentification(channel, tpLowest);
     return true;
@@ -41,5 +40,9 @@ bool CRS232::IsOwnKind(const TThread* thread) const
 
 void CRS232::ClosePort(int /*channel*/)
 {
+    // The port is this link's alone: it closes now, even while a pass of the polling thread still
+    // holds it (its read ends at once).
+    if (PortHandle)
+        PortHandle->Close();
     ReleasePort();
 }

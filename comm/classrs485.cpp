@@ -30,26 +30,31 @@ bool CRS485::ConnectedOnPort(int channel) const
     return link && link != this && link->GetInterfaceName() == "RS485" && link->GetPortName() == PortName;
 }
 
+std::shared_ptr<TSerialPort> CRS485::SharablePort() const
+{
+    std::shared_ptr<TSerialPort> shared;
+    for (int i = 1; i < ChannelSlots; ++i) {
+        if (!ConnectedOnPort(i))
+            continue;
+        // A port that failed is closed; the channel that opens it again shares the new one.
+        if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]);
+            t && t->PortHandle && t->PortHandle->IsOpen())
+            shared = t->PortHandle;
+    }
+    return shared;
+}
+
 std::shared_ptr<TSerialPort> CRS485::OpenOrSharePort()
 {
     PortHandle = OpenPort();
-    SharedHandle = PortHandle;
-    if (!SharedHandle) {
-        for (int i = 1; i < ChannelSlots; ++i) {
-            if (!ConnectedOnPort(i))
-                continue;
-            // A port that failed is closed; the channel that opens it again shares the new one.
-            if (auto* t = dynamic_cast<CTransceiverRS485*>(ChannelTransceivers[i]);
-                t && t->PortHandle && t->PortHandle->IsOpen())
-                SharedHandle = t->PortHandle;
-        }
-    }
+    SharedHandle = PortHandle ? PortHandle : SharablePort();
     return SharedHandle;
 }
 
-std::shared_ptr<TSerialPort> CRS485::OpenAgain()
+void CRS485::TakePort(const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used)
 {
-    return OpenOrSharePort();
+    PortHandle = opened;
+    SharedHandle = used;
 }
 
 bool CRS485::Open(int channel)
@@ -58,9 +63,7 @@ bool CRS485::Open(int channel)
         ShowPortError();
         return false;
     }
-    auto* thread = new CTransceiverRS485(true);
-    InstallTransceiver(thread, channel);
-    thread->PortHandle = SharedHandle;
+    InstallSerialTransceiver(new CTransceiverRS485(true), channel, SharedHandle);
     WindowSetUpdateTimer(channel, UpdateInterval);
     CreateIdentification(channel, tpNormal);
     return true;

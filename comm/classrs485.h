@@ -30,8 +30,10 @@ public:
 
 protected:
     TSerialPort* WorkPort() const override { return SharedHandle.get(); }
-    // Opens the port again, or shares it when another channel on the bus has opened it already.
-    std::shared_ptr<TSerialPort> OpenAgain() override;
+    // The open port of a connected RS485 channel on the same bus.
+    std::shared_ptr<TSerialPort> SharablePort() const override;
+    void TakePort(
+        const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used) override;
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 

@@ -22,18 +22,30 @@ bool CSerialLink::ReadSettings(int channel)
     return true;
 }
 
-std::shared_ptr<TSerialPort> CSerialLink::OpenPort() const
+namespace {
+
+// What opening the port takes: copied, so that the polling thread can open it again on its own.
+struct TPortSettings {
+    AnsiString PortName;
+    int BaudRate = 0;
+    int DataBits = 0;
+    int Parity = 0;
+    int StopBits = 0;
+    int ReadTimeout = 0;
+};
+
+std::shared_ptr<TSerialPort> OpenConfigured(const TPortSettings& s)
 {
     auto port = std::make_shared<TSerialPort>();
-    if (!port->Open(PortName))
+    if (!port->Open(s.PortName))
         return nullptr;
     // Only what the link sets changes; every other line setting stays as the port had it.
     TSerialSettings settings;
     port->GetSettings(settings);
-    settings.BaudRate = BaudRate;
-    settings.DataBits = DataBits;
-    settings.Parity = static_cast<TSerialParity>(std::clamp(Parity, 0, 3));
-    settings.StopBits = static_cast<TSerialStopBits>(std::clamp(StopBits, 0, 2));
+    settings.BaudRate = s.BaudRate;
+    settings.DataBits = s.DataBits;
+    settings.Parity = static_cast<TSerialParity>(std::clamp(s.Parity, 0, 3));
+    settings.StopBits = static_cast<TSerialStopBits>(std::clamp(s.StopBits, 0, 2));
     port->SetSettings(settings);
     port->SetDtr(false);
     port->SetRts(false);
@@ -43,32 +55,56 @@ std::shared_ptr<TSerialPort> CSerialLink::OpenPort() const
     port->GetTimeouts(timeouts);
     timeouts.ReadInterval = 0;
     timeouts.ReadTotalMultiplier = 0;
-    timeouts.ReadTotalConstant = static_cast<unsigned>(std::max(ReadTimeout, 0));
+    timeouts.ReadTotalConstant = static_cast<unsigned>(std::max(s.ReadTimeout, 0));
     timeouts.WriteTotalMultiplier = 0;
     timeouts.WriteTotalConstant = 0;
     port->SetTimeouts(timeouts);
     return port;
 }
 
-std::shared_ptr<TSerialPort> CSerialLink::ReopenPort()
+} // namespace
+
+std::shared_ptr<TSerialPort> CSerialLink::OpenPort() const
 {
-    std::shared_ptr<TSerialPort> port = OpenAgain();
-    if (port)
-        FPortFailed = false;
-    return port;
+    return OpenConfigured({PortName, BaudRate, DataBits, Parity, StopBits, ReadTimeout});
 }
 
-std::shared_ptr<TSerialPort> CSerialLink::OpenAgain()
+TSerialReopen CSerialLink::PlanReopen() const
 {
-    PortHandle = OpenPort();
-    return PortHandle;
+    TSerialReopen plan;
+    const TPortSettings settings {PortName, BaudRate, DataBits, Parity, StopBits, ReadTimeout};
+    plan.Open = [settings] { return OpenConfigured(settings); };
+    plan.Fallback = SharablePort();
+    return plan;
+}
+
+void CSerialLink::AdoptReopenedPort(
+    const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used)
+{
+    TakePort(opened, used);
+    if (used)
+        FPortFailed = false;
+}
+
+void CSerialLink::TakePort(const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>&)
+{
+    PortHandle = opened;
+}
+
+void CSerialLink::InstallSerialTransceiver(
+    CSerialTransceiver* thread, int channel, const std::shared_ptr<TSerialPort>& port)
+{
+    InstallTransceiver(thread, channel);
+    FSerialThread = thread;
+    thread->PortOwner = this;
+    thread->PortHandle = port;
 }
 
 void CSerialLink::DropFailedPort()
 {
     if (TSerialPort* port = WorkPort())
         port->Close();
-    if (auto* t = dynamic_cast<CSerialTransceiver*>(Transceiver); t && t->PortHandle)
+    if (CSerialTransceiver* t = SerialThread(); t && t->PortHandle)
         t->PortHandle->Close();
     ClosePort(OpenChannel);
     FPortFailed = true;
@@ -78,7 +114,7 @@ void CSerialLink::ReleasePort()
 {
     FPortFailed = false;
     PortHandle.reset();
-    if (auto* t = dynamic_cast<CSerialTransceiver*>(Transceiver))
+    if (CSerialTransceiver* t = SerialThread())
         t->PortHandle.reset();
 }
 

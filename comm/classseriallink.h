@@ -3,13 +3,14 @@
 // What the RS232 and RS485 links share: the port settings, opening and configuring the port,
 // and the probe transaction of the identification.
 
+#include "comm/classTransceiver.h"
 #include "comm/classdevicelink.h"
 
 #include <memory>
 
 class TSerialPort;
 
-class CSerialLink : public CDeviceLink {
+class CSerialLink : public CDeviceLink, public ISerialPortOwner {
 public:
     CSerialLink();
 
@@ -22,16 +23,18 @@ public:
         int answerLength, TfrmIdentification* dialog, AnsiString* answer) override;
     AnsiString GetPortName() override { return PortName; }
 
-    // After the port failed: opens it again by its name (a device that came back may sit behind
-    // another device file now); empty when it cannot be opened yet.
-    std::shared_ptr<TSerialPort> ReopenPort();
+    // --- The polling thread's side of the port (user-interface thread) ---
+    // After the port failed: it is opened again by its name (a device that came back may sit
+    // behind another device file now), on the polling thread, with the settings of now.
+    TSerialReopen PlanReopen() const override;
+    void AdoptReopenedPort(
+        const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used) override;
     // Lets go of a port that failed; every holder of it finds it closed and opens it again.
-    void DropFailedPort();
+    void DropFailedPort() override;
     // The port went because it failed (not because the link was told to close it): the polling
     // thread opens it again.
-    bool PortFailed() const { return FPortFailed; }
-    // Whether time-outs in a row make the link close and reopen its port.
-    virtual bool ReopensAfterTimeouts() const { return true; }
+    bool PortFailed() const override { return FPortFailed; }
+    bool ReopensAfterTimeouts() const override { return true; }
 
     AnsiString PortName = "NOPORT";
     // The port this link opened itself (empty when it could not, or after a close).
@@ -45,17 +48,27 @@ public:
 
 protected:
     int AnswerTimeoutMs() const override { return ReadTimeout; }
-    // ReopenPort's work: this link's own port opened again.
-    virtual std::shared_ptr<TSerialPort> OpenAgain();
     // Opens PortName for this program alone and configures it; empty when it cannot be opened.
     std::shared_ptr<TSerialPort> OpenPort() const;
+    // The port to share when this link's own cannot be opened again; none for a port of its own.
+    virtual std::shared_ptr<TSerialPort> SharablePort() const { return nullptr; }
+    // AdoptReopenedPort's work on the link's handles.
+    virtual void TakePort(
+        const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used);
+    // Installs the link's polling thread at the channel, working with port.
+    void InstallSerialTransceiver(
+        CSerialTransceiver* thread, int channel, const std::shared_ptr<TSerialPort>& port);
     // The port the probes work with.
     virtual TSerialPort* WorkPort() const { return PortHandle.get(); }
     // Lets go of the link's port and of its polling thread's copy.
     void ReleasePort();
 
 private:
+    // The polling thread while the link has one (it is the link's Transceiver then).
+    CSerialTransceiver* SerialThread() const { return Transceiver ? FSerialThread : nullptr; }
+
     bool FPortFailed = false;
+    CSerialTransceiver* FSerialThread = nullptr;
     AnsiString ProbeExchange(
         const char* frame, int frameLength, int answerLength, TfrmIdentification* dialog);
 };

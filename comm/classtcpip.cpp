@@ -113,6 +113,7 @@ bool CTCPIP::Open(int channel)
 {
     auto* thread = new CTransceiverTCPIP(true);
     InstallTransceiver(thread, channel);
+    thread->TcpLink = this;
     thread->AnswerWait = AnswerWait;
     WatchSocket(channel);
     FBroken = false;

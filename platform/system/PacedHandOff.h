@@ -10,3 +10,9 @@
 // user-interface thread starts the pause when it has run the step, so the worker need not wake
 // in between. Called by the worker thread itself.
 void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs);
+
+// A step that chooses its pause: it returns the milliseconds to pause after it (0: the worker goes
+// on at once).
+using TPacedStep = std::function<unsigned()>;
+// As above, with the pause the step returns.
+void SynchronizeThenPause(TThread& thread, const TPacedStep& step);

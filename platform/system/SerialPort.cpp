@@ -148,11 +148,11 @@ bool TSerialPort::Open(const AnsiString& name)
     }
     int closeEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     int maskEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (closeEvent < 0 || maskEvent < 0) {
-        if (closeEvent >= 0)
-            close(closeEvent);
-        if (maskEvent >= 0)
-            close(maskEvent);
+    int abortEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (closeEvent < 0 || maskEvent < 0 || abortEvent < 0) {
+        for (int event : {closeEvent, maskEvent, abortEvent})
+            if (event >= 0)
+                close(event);
         ioctl(fd, TIOCNXCL);
         close(fd);
         SetError(SerialErrorGeneral);
@@ -163,12 +163,14 @@ bool TSerialPort::Open(const AnsiString& name)
     fd_ = fd;
     closeEvent_ = closeEvent;
     maskEvent_ = maskEvent;
+    abortEvent_ = abortEvent;
     path_ = path;
     timeouts_ = TSerialTimeouts();
     eventMask_ = 0;
     taken_ = 0;
     reported_ = 0;
     closing_ = false;
+    aborting_ = false;
     // A port without line counters (a pseudo-terminal, some adapters) is not asked again.
     lineCounters_ = GetLineCounters(fd, c);
     if (lineCounters_) {
@@ -196,9 +198,11 @@ void TSerialPort::Close()
     close(fd_);
     close(closeEvent_);
     close(maskEvent_);
-    fd_ = closeEvent_ = maskEvent_ = -1;
+    close(abortEvent_);
+    fd_ = closeEvent_ = maskEvent_ = abortEvent_ = -1;
     eventMask_ = 0;
     closing_ = false;
+    aborting_ = false;
 }
 
 bool TSerialPort::IsOpen() const
@@ -219,11 +223,15 @@ unsigned TSerialPort::EventMask() const
     return eventMask_;
 }
 
-int TSerialPort::Enter()
+int TSerialPort::Enter(bool transfer)
 {
     std::lock_guard lock(mutex_);
     if (fd_ < 0 || closing_) {
         SetError(SerialErrorInvalidHandle);
+        return -1;
+    }
+    if (transfer && aborting_) {
+        SetError(SerialErrorOperationAborted);
         return -1;
     }
     ++users_;
@@ -237,13 +245,15 @@ void TSerialPort::Leave()
         idle_.notify_all();
 }
 
-int TSerialPort::WaitFd(int fd, short events, int timeoutMs, bool watchMask)
+int TSerialPort::WaitFd(int fd, short events, int timeoutMs, bool watchMask, bool watchAbort)
 {
-    pollfd fds[3] = {{fd, events, 0}, {closeEvent_, POLLIN, 0}, {maskEvent_, POLLIN, 0}};
+    // The mask event is left out of the poll (fd -1) unless it is watched.
+    pollfd fds[4] = {{fd, events, 0}, {closeEvent_, POLLIN, 0}, {watchMask ? maskEvent_ : -1, POLLIN, 0},
+        {abortEvent_, POLLIN, 0}};
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         int wait = timeoutMs < 0 ? -1 : Remaining(deadline);
-        int r = poll(fds, watchMask ? 3 : 2, wait);
+        int r = poll(fds, watchAbort ? 4 : watchMask ? 3 : 2, wait);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -251,7 +261,7 @@ int TSerialPort::WaitFd(int fd, short events, int timeoutMs, bool watchMask)
         }
         if (r == 0)
             return 0;
-        if (fds[1].revents)
+        if (fds[1].revents || (watchAbort && fds[3].revents))
             return -2;
         if (watchMask && fds[2].revents)
             return -3;
@@ -401,7 +411,7 @@ bool TSerialPort::Purge(unsigned flags)
 
 int TSerialPort::Write(const void* data, int count)
 {
-    int fd = Enter();
+    int fd = Enter(true);
     if (fd < 0)
         return -1;
     TSerialTimeouts t;
@@ -432,7 +442,7 @@ int TSerialPort::Write(const void* data, int count)
         int wait = limited ? Remaining(deadline) : -1;
         if (limited && wait == 0)
             break;
-        int r = WaitFd(fd, POLLOUT, wait, false);
+        int r = WaitFd(fd, POLLOUT, wait, false, true);
         if (r == 0)
             break;
         if (r < 0) {
@@ -453,7 +463,7 @@ int TSerialPort::Write(const void* data, int count)
 
 int TSerialPort::Read(void* buffer, int count)
 {
-    int fd = Enter();
+    int fd = Enter(true);
     if (fd < 0)
         return -1;
     if (count <= 0) {
@@ -507,7 +517,7 @@ int TSerialPort::Read(void* buffer, int count)
     if (immediate) {
         readSome();
     } else if (firstByte) {
-        int r = WaitFd(fd, POLLIN, static_cast<int>(std::min(t.ReadTotalConstant, 1u << 30)), false);
+        int r = WaitFd(fd, POLLIN, static_cast<int>(std::min(t.ReadTotalConstant, 1u << 30)), false, true);
         if (r == 1)
             readSome();
         else if (r < 0)
@@ -530,7 +540,7 @@ int TSerialPort::Read(void* buffer, int count)
             if (interval && got > 0)
                 wait = wait < 0 ? static_cast<int>(t.ReadInterval)
                                 : std::min(wait, static_cast<int>(t.ReadInterval));
-            int r = WaitFd(fd, POLLIN, wait, false);
+            int r = WaitFd(fd, POLLIN, wait, false, true);
             if (r == 0)
                 break;
             if (r < 0) {
@@ -543,6 +553,24 @@ int TSerialPort::Read(void* buffer, int count)
     if (failed && got == 0)
         return -1;
     return got;
+}
+
+void TSerialPort::AbortTransfers()
+{
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0 || aborting_)
+        return;
+    aborting_ = true;
+    Signal(abortEvent_);
+}
+
+void TSerialPort::ResumeTransfers()
+{
+    std::lock_guard lock(mutex_);
+    if (!aborting_)
+        return;
+    aborting_ = false;
+    Drain(abortEvent_);
 }
 
 bool TSerialPort::ClearError(TSerialStatus* status)

@@ -109,6 +109,11 @@ public:
     // Reads up to count bytes within the read time-outs; returns the number read (0 after a time-out
     // with nothing received), -1 on failure.
     int Read(void* buffer, int count);
+    // Ends a Write or Read in progress on another thread, and fails every one that starts, with
+    // SerialErrorOperationAborted, until ResumeTransfers(); the port itself stays open (other
+    // users of a shared port go on once transfers resume).
+    void AbortTransfers();
+    void ResumeTransfers();
 
     // Returns the line errors and queue counts, and clears the error state.
     bool ClearError(TSerialStatus* status);
@@ -128,11 +133,12 @@ public:
 private:
     // Every operation works between Enter() (the descriptor, -1 when closed) and Leave(), so that
     // Close() can wake the users and wait for them before it gives the descriptor back.
-    int Enter();
+    // A transfer (Write, Read) also fails while transfers are aborted.
+    int Enter(bool transfer = false);
     void Leave();
-    // Waits for events on fd (and for the close, and optionally for a mask change): 1 ready,
-    // 0 time-out, -1 failure, -2 closed, -3 mask changed.
-    int WaitFd(int fd, short events, int timeoutMs, bool watchMask);
+    // Waits for events on fd (and for the close, and optionally for a mask change or, for a
+    // transfer, an abort): 1 ready, 0 time-out, -1 failure, -2 closed or aborted, -3 mask changed.
+    int WaitFd(int fd, short events, int timeoutMs, bool watchMask, bool watchAbort = false);
     // Switches a modem line (a TIOCM_ bit) or, for 0, the break state; false only when closed or refused.
     bool SwitchLine(int line, bool on);
     void SetError(int error) { lastError_ = error; }
@@ -141,12 +147,14 @@ private:
     int closeEvent_ = -1; // signalled, and left so, when the port closes
     int maskEvent_
         = -1; // signalled when the event mask changes, or received bytes are taken while someone waits
+    int abortEvent_ = -1; // signalled, and left so, while transfers are aborted
     AnsiString path_;
     TSerialTimeouts timeouts_;
     unsigned eventMask_ = 0;
     std::uint64_t taken_ = 0; // received bytes read or purged since the port opened
     std::uint64_t reported_ = 0; // received bytes (taken or waiting) WaitEvent has reported
     bool closing_ = false;
+    bool aborting_ = false;
     int users_ = 0;
     int waiters_ = 0; // calls inside WaitEvent
     long counters_[5] = {};

@@ -414,29 +414,42 @@ struct TPauseTimer {
 
 void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
 {
+    SynchronizeThenPause(thread, [&step, pauseMs] {
+        step();
+        return pauseMs;
+    });
+}
+
+void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
+{
     thread_local TPauseTimer timer;
     if (IsMainThread() || timer.fd < 0) {
-        thread.Synchronize(step);
+        unsigned pauseMs = 0;
+        thread.Synchronize([&] { pauseMs = step(); });
         Sleep(pauseMs);
         return;
     }
     thread.CheckSuspended();
     auto request = std::make_shared<SyncRequest>();
-    request->method = step;
+    // The step sets the pause of its own request; the user-interface thread starts the timer with
+    // it right after the step, on the same thread.
+    SyncRequest* own = request.get();
+    request->method = [own, &step] { own->pauseMs = step(); };
     request->waited = true;
     request->pauseTimer = timer.fd;
-    request->pauseMs = pauseMs;
     Enqueue(request);
     std::uint64_t expirations = 0;
     ssize_t got;
     while ((got = read(timer.fd, &expirations, sizeof expirations)) < 0 && errno == EINTR) { }
     SyncState& s = State();
     std::exception_ptr error;
+    unsigned pauseMs = 0;
     {
         // The timer starts only once the step has run; the wait guards against a timer that failed.
         std::unique_lock lock(s.mutex);
         s.changed.wait(lock, [&] { return request->done; });
         error = request->error;
+        pauseMs = request->pauseMs;
     }
     if (error)
         std::rethrow_exception(error);

@@ -1,0 +1,189 @@
+// The exchange with the device runs on the polling thread: the user-interface thread is never held
+// by a silent device, and a link that closes while its thread waits for the device ends at once.
+
+#include "LinkTestSupport.h"
+
+#include "comm/Zsocket.h"
+#include "comm/classTransceiverTCPIP.h"
+#include "comm/classrs232.h"
+#include "comm/classtcpip.h"
+#include "platform/system/SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+milliseconds Since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// Serves the user-interface thread (hand-offs and toolkit events) until pred holds or timeoutMs
+// passes; returns the longest time one round held the thread. Only the rounds count, not the
+// idle waits between them.
+milliseconds LongestStallUntil(const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
+{
+    milliseconds longest {0};
+    const auto start = Clock::now();
+    bool done = pred();
+    while (!done && Since(start) < milliseconds(timeoutMs)) {
+        const auto round = Clock::now();
+        Application->ProcessMessages();
+        longest = std::max(longest, Since(round));
+        Sleep(1);
+        done = pred();
+    }
+    if (reached)
+        *reached = done;
+    return longest;
+}
+
+// A device that keeps silent for a clearly measurable answer time-out.
+constexpr int SilentTimeoutMs = 600;
+// What the user-interface thread may be held for at most by one round meanwhile: far below the
+// time-out, with room for a loaded machine.
+constexpr milliseconds StallLimit {SilentTimeoutMs / 4};
+
+class LinkExchangeTest : public LinkTest {
+protected:
+    void TearDown() override
+    {
+        LinkTest::TearDown();
+        socket.reset();
+    }
+
+    CRS232* SerialPolling()
+    {
+        LinkTimings.SerialReadTimeout = SilentTimeoutMs;
+        CRS232* link = AddLink<CRS232>(1);
+        EXPECT_TRUE(Connect(link, 1, SerialControls()));
+        Identify(link, 1);
+        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        StartRecording(link, 1);
+        EXPECT_TRUE(WaitForCycle(link));
+        return link;
+    }
+
+    CTCPIP* NetworkPolling()
+    {
+        socket = std::make_unique<TZSocket>(nullptr);
+        socket->SetTimeoutSeconds(3);
+        CTCPIP* link = AddLink<CTCPIP>(1);
+        link->WindowRecord.Socket = socket.get();
+        TConnectionControls c = SerialControls();
+        c.IPAddress = "127.000.000.001";
+        c.IPPort = AnsiString(static_cast<int>(sim.TcpPort()));
+        EXPECT_TRUE(Connect(link, 1, c));
+        Identify(link, 1);
+        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        StartRecording(link, 1);
+        EXPECT_TRUE(WaitForCycle(link));
+        // The wait for an answer, as long as the serial time-out from now on.
+        if (auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1)))
+            t->AnswerWait = SilentTimeoutMs;
+        return link;
+    }
+
+    // The link per case: serial over the pseudo-terminal, or TCP.
+    CDeviceLink* Polling(bool network)
+    {
+        if (network)
+            return NetworkPolling();
+        return SerialPolling();
+    }
+
+    void Silence()
+    {
+        DeviceKnobs knobs;
+        knobs.Silent = true;
+        sim.SetKnobs(knobs);
+    }
+
+    std::unique_ptr<TZSocket> socket;
+};
+
+class LinkExchangeKinds : public LinkExchangeTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(LinkExchangeKinds, ASilentDeviceNeverHoldsTheUserInterfaceThread)
+{
+    CDeviceLink* link = Polling(GetParam());
+    Silence();
+    // Two requests unanswered, each a full time-out on the polling thread.
+    const auto start = Clock::now();
+    milliseconds longest {0};
+    for (std::size_t tick = 1; tick <= 2; ++tick) {
+        Tick(link);
+        bool logged = false;
+        longest = std::max(longest,
+            LongestStallUntil([&] { return link->WindowRecord.SerialData.size() >= tick; }, 20000, &logged));
+        ASSERT_TRUE(logged) << tick;
+    }
+    // The time-outs were waited for, but not by the user-interface thread.
+    EXPECT_GE(Since(start), milliseconds(2 * SilentTimeoutMs));
+    RecordProperty("longest_stall_ms", static_cast<int>(longest.count()));
+    EXPECT_LT(longest, StallLimit) << "longest stall " << longest.count() << " ms";
+    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {TimeoutLine, TimeoutLine}));
+}
+
+TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
+{
+    for (const int mode : {3, 0}) {
+        CDeviceLink* link = Polling(GetParam());
+        CTransceiver* t = link->OwnTransceiver(1);
+        Silence();
+        Tick(link);
+        // Well inside the exchange: the request is out, its answer time-out far from over.
+        LongestStallUntil([] { return false; }, SilentTimeoutMs / 3);
+        const auto start = Clock::now();
+        if (mode == 3) {
+            link->Close(3, 1);
+            EXPECT_TRUE(t->Finished());
+            EXPECT_EQ(t->Protocol(), nullptr);
+            // The aborted exchange told nothing.
+            EXPECT_TRUE(link->WindowRecord.SerialData.empty());
+        }
+        // Mode 0: the window deletes its link at once.
+        DeleteLink(link);
+        EXPECT_LT(Since(start), StallLimit) << "close mode " << mode;
+        EXPECT_EQ(ChannelTransceivers[1], nullptr);
+        if (!GetParam()) {
+            TSerialPort port;
+            EXPECT_TRUE(port.Open("COM3")) << "close mode " << mode;
+        }
+        sim.SetKnobs(DeviceKnobs());
+        LongestStallUntil([] { return false; }, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkExchangeKinds, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tcp" : "Serial"; });
+
+TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
+{
+    CRS232* link = SerialPolling();
+    Silence();
+    Tick(link);
+    LongestStallUntil([] { return false; }, SilentTimeoutMs / 3);
+    const auto start = Clock::now();
+    link->Close(4, 1);
+    EXPECT_LT(Since(start), StallLimit);
+    TSerialPort port;
+    EXPECT_TRUE(port.Open("COM3"));
+    port.Close();
+    // The pass that was reading ends without a word (no failure of the port, no loss); the thread
+    // goes on with the cycle's next row and finds no port: one time-out.
+    ASSERT_TRUE(WaitForLogLines(link, 1));
+    LongestStallUntil([] { return false; }, 50);
+    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {TimeoutLine}));
+    EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
+}
+
+} // namespace
