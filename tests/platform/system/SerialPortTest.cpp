@@ -285,6 +285,35 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
     }
 }
 
+TEST_F(SerialPortTest, AbortedTransfersEndAtOnceUntilResumedWhileThePortStaysOpen)
+{
+    OpenConfigured(1000);
+    int n = 0;
+    std::thread reader([&] {
+        char buffer[100];
+        n = port.Read(buffer, 24);
+    });
+    Sleep(40);
+    const auto start = std::chrono::steady_clock::now();
+    port.AbortTransfers();
+    reader.join();
+    EXPECT_LT(ElapsedMs(start), 500);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(port.LastError(), SerialErrorOperationAborted);
+    EXPECT_TRUE(port.IsOpen());
+    // Until resumed, a transfer that starts fails at once, however long its time-out.
+    char buffer[100];
+    EXPECT_EQ(port.Read(buffer, 24), -1);
+    EXPECT_EQ(Send(DeviceSimulator::RequestFrame(1, "G0D******")), -1);
+    // Resumed, the port works as before: the request gets its whole answer.
+    port.ResumeTransfers();
+    const std::string request = DeviceSimulator::RequestFrame(1, "V07");
+    const std::string answer = DeviceSimulator::Answer(device.State(), "V", 1);
+    ASSERT_EQ(Send(request), static_cast<int>(request.size()));
+    const int got = port.Read(buffer, static_cast<int>(answer.size()));
+    EXPECT_EQ(std::string(buffer, got > 0 ? got : 0), answer);
+}
+
 TEST_F(SerialPortTest, ReadsEndByTheirDeadlineWhileAnswersKeepComing)
 {
     // A device that keeps talking must not stretch a read past its total time-out.

@@ -348,6 +348,26 @@ TEST_F(ThreadsTest, APacedHandOffRunsTheStepThenPausesFromItsEndWakingTheWorkerO
     EXPECT_LE(switches, Passes + 2);
 }
 
+TEST_F(ThreadsTest, APacedStepChoosesItsPause)
+{
+    // A step that hands further work to the worker asks for no pause; the last one of a pass asks
+    // for the pass's pause.
+    constexpr long long PauseMs = 80;
+    long long noPause = -1, withPause = -1;
+    LambdaThread t(true, [&](LambdaThread& self) {
+        auto start = std::chrono::steady_clock::now();
+        SynchronizeThenPause(self, TPacedStep([]() -> unsigned { return 0; }));
+        noPause = ElapsedMs(start);
+        start = std::chrono::steady_clock::now();
+        SynchronizeThenPause(self, TPacedStep([]() -> unsigned { return PauseMs; }));
+        withPause = ElapsedMs(start);
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 10000));
+    EXPECT_LT(noPause, PauseMs / 2);
+    EXPECT_GE(withPause, PauseMs);
+}
+
 TEST_F(ThreadsTest, AFailedStepOfAPacedHandOffIsRaisedInTheWorkerWithoutThePause)
 {
     AnsiString caught;
