@@ -17,7 +17,6 @@ TLinkTimings LinkTimings;
 namespace {
 
 constexpr int TextUnknown = 176;
-constexpr int TextDeviceInterface = 177;
 
 // Characters position .. position+count-1 as a hexadecimal number of at most 32 bits, the way
 // the device's fields are converted: every character must be a hexadecimal digit.
@@ -467,108 +466,86 @@ void CChannel::ApplyValueGroup(char group, int channel, int plotted, bool inLege
 }
 
 // --- The channel window's side ------------------------------------------------------------------
-// Each call reaches the channel's view (its entry in ChannelViews) when it has one; the record keeps
-// what a link without a window (tests, a window being closed) was told.
+// Each call reaches the channel's view (its entry in ChannelViews) when it has one. A link without a
+// window (one whose window is being closed) tells nobody, and its reads answer as an empty window
+// would: no limits, empty connection controls, no socket, not recording.
 
 void CChannel::WindowLogLine(int channel, const AnsiString& line)
 {
     if (TChannelView* w = ChannelView(channel))
         w->LogLine(line);
-    WindowRecord.SerialData.push_back(line);
 }
 
 void CChannel::WindowSetLimits(int channel, double lower, double upper)
 {
     if (TChannelView* w = ChannelView(channel))
         w->SetLimits(lower, upper);
-    WindowRecord.LowerLimit = lower;
-    WindowRecord.UpperLimit = upper;
 }
 
 double CChannel::WindowLowerLimit(int channel) const
 {
-    if (TChannelView* w = ChannelView(channel))
-        return w->GetLowerLimit();
-    return WindowRecord.LowerLimit;
+    const TChannelView* w = ChannelView(channel);
+    return w ? w->GetLowerLimit() : 0.0;
 }
 
 double CChannel::WindowUpperLimit(int channel) const
 {
-    if (TChannelView* w = ChannelView(channel))
-        return w->GetUpperLimit();
-    return WindowRecord.UpperLimit;
+    const TChannelView* w = ChannelView(channel);
+    return w ? w->GetUpperLimit() : 0.0;
 }
 
 void CChannel::WindowSetSerialNumber(int channel, int number)
 {
     if (TChannelView* w = ChannelView(channel))
         w->SetSerialNumber(number);
-    WindowRecord.SerialNumber = number;
-    WindowRecord.SerialNumberKnown = true;
 }
 
 void CChannel::WindowSetSeriesTitles(const AnsiString& name, int channel)
 {
     if (TChannelView* w = ChannelView(channel))
         w->SetSeriesTitles(name, channel);
-    WindowRecord.SeriesTitles = name;
 }
 
 void CChannel::WindowShowConnection(int channel, const AnsiString& line)
 {
     if (TChannelView* w = ChannelView(channel))
         w->ShowConnection(line);
-    WindowRecord.Connections.push_back(line);
-    WindowRecord.ChartTitle = line;
-    WindowRecord.Info.push_back(LanguageText(TextDeviceInterface));
-    WindowRecord.Info.push_back(line);
 }
 
 void CChannel::WindowShowSeries(int channel, int series, int plotted, bool inLegend)
 {
     if (TChannelView* w = ChannelView(channel))
         w->ShowSeries(series, plotted, inLegend);
-    if (series < 0 || series >= ValueSeriesCount)
-        return;
-    WindowRecord.SeriesTag[series] = plotted;
-    WindowRecord.SeriesInLegend[series] = inLegend;
 }
 
 void CChannel::WindowConnectionResult(int channel, bool success)
 {
     if (TChannelView* w = ChannelView(channel))
         w->OnConnectionResult(channel, success);
-    ++WindowRecord.ConnectionResults;
-    WindowRecord.ConnectionSucceeded = success;
 }
 
 TConnectionControls CChannel::WindowControls(int channel) const
 {
-    if (TChannelView* w = ChannelView(channel))
-        return w->ConnectionControls();
-    return WindowRecord.Controls;
+    const TChannelView* w = ChannelView(channel);
+    return w ? w->ConnectionControls() : TConnectionControls();
 }
 
 TZSocket* CChannel::WindowSocket(int channel) const
 {
-    if (TChannelView* w = ChannelView(channel))
-        return w->GetSocket();
-    return WindowRecord.Socket;
+    const TChannelView* w = ChannelView(channel);
+    return w ? w->GetSocket() : nullptr;
 }
 
 void CChannel::WindowSetUpdateTimer(int channel, int interval)
 {
     if (TChannelView* w = ChannelView(channel))
         w->SetUpdateTimer(channel, interval);
-    WindowRecord.TimerTag = channel;
-    WindowRecord.UpdateInterval = interval;
 }
 
 bool CChannel::WindowRecording(int channel)
 {
     if (channel < 1 || channel >= ChannelSlots || !ChannelLinks[channel])
         return false;
-    if (TChannelView* w = ChannelView(channel))
-        return w->IsRecording();
-    return ChannelLinks[channel]->WindowRecord.Recording;
+    const TChannelView* w = ChannelView(channel);
+    return w && w->IsRecording();
 }

@@ -112,33 +112,6 @@ struct TConnectionControls {
     AnsiString IPPort = "    "; // edPort text (the empty mask)
 };
 
-// What the answers of a link have written into its channel window: the event log (memSerialData),
-// the connection lines (memConnections), the information view (memInfo), the first line of the
-// data chart's title, the setpoint limits, the serial number, the series titles and the plotted
-// and legend state of each value series. The window-side calls of CChannel write here; the
-// channel window reads it back.
-struct TChannelWindowRecord {
-    std::vector<AnsiString> SerialData;
-    std::vector<AnsiString> Connections;
-    std::vector<AnsiString> Info;
-    AnsiString ChartTitle;
-    double LowerLimit = 0.0;
-    double UpperLimit = 0.0;
-    int SerialNumber = 0;
-    bool SerialNumberKnown = false;
-    AnsiString SeriesTitles; // the device name last given to SetSeriesTitles
-    int SeriesTag[ValueSeriesCount] = {};
-    bool SeriesInLegend[ValueSeriesCount] = {};
-    int ConnectionResults = 0; // calls of OnConnectionResult
-    bool ConnectionSucceeded = false;
-    // What the links read of the window and set in it when they open.
-    TConnectionControls Controls;
-    TZSocket* Socket = nullptr; // ZTCPSocket
-    int TimerTag = 0; // tmrDataUpdate's Tag
-    int UpdateInterval = 0;
-    bool Recording = false;
-};
-
 // What a device link writes into the window of its channel and reads of it. The channel window
 // implements it; the main window enters a new window in ChannelViews, and the window takes itself out
 // when it goes.
@@ -220,9 +193,6 @@ public:
     std::atomic<bool> PollRequest {true};
     std::atomic<bool> CommError {false};
     TDeviceValues DeviceValues;
-
-    // What the link has written into its channel window (see TChannelWindowRecord).
-    TChannelWindowRecord WindowRecord;
 
     // --- Whether the device is heard ---
     // Each value group (probe-table row) keeps when it was last answered, so that a row of a

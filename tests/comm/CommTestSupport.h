@@ -75,48 +75,111 @@ public:
     int SlaveAddress;
 };
 
-// A channel window as a link sees it: it notes every call and answers the reads from its fields.
+// A channel window as a link sees it: it notes every call, keeps what the link wrote into it (the
+// event log, the connection lines and the information view, the chart title, the limits, the serial
+// number, the series titles, the plotted and legend state of each value series, the connection
+// results, the update timer) and answers the reads from its fields, as the channel window does.
 class TFakeView : public TChannelView {
 public:
-    void LogLine(const AnsiString& line) override { Note("LogLine " + line); }
+    void LogLine(const AnsiString& line) override
+    {
+        Note("LogLine " + line);
+        SerialData.push_back(line);
+    }
     void SetLimits(double lower, double upper) override
     {
         Note("SetLimits " + AnsiString(lower) + " " + AnsiString(upper));
+        LowerLimit = lower;
+        UpperLimit = upper;
     }
-    double GetLowerLimit() const override { return Lower; }
-    double GetUpperLimit() const override { return Upper; }
-    void SetSerialNumber(int number) override { Note("SetSerialNumber " + AnsiString(number)); }
+    double GetLowerLimit() const override { return LowerLimit; }
+    double GetUpperLimit() const override { return UpperLimit; }
+    void SetSerialNumber(int number) override
+    {
+        Note("SetSerialNumber " + AnsiString(number));
+        SerialNumber = number;
+        SerialNumberKnown = true;
+    }
     void SetSeriesTitles(const AnsiString& deviceName, int channel) override
     {
         Note("SetSeriesTitles " + deviceName + " " + AnsiString(channel));
+        SeriesTitles = deviceName;
     }
-    void ShowConnection(const AnsiString& line) override { Note("ShowConnection " + line); }
+    void ShowConnection(const AnsiString& line) override
+    {
+        Note("ShowConnection " + line);
+        Connections.push_back(line);
+        ChartTitle = line;
+        Info.push_back(CChannel::LanguageText(177)); // "Device name / interface:"
+        Info.push_back(line);
+    }
     void ShowSeries(int series, int plotted, bool inLegend) override
     {
         Note(
             "ShowSeries " + AnsiString(series) + " " + AnsiString(plotted) + " " + AnsiString(int(inLegend)));
+        if (series < 0 || series >= ValueSeriesCount)
+            return;
+        SeriesTag[series] = plotted;
+        SeriesInLegend[series] = inLegend;
     }
     void OnConnectionResult(int channel, bool ok) override
     {
         Note("OnConnectionResult " + AnsiString(channel) + " " + AnsiString(int(ok)));
+        ++ConnectionResults;
+        ConnectionSucceeded = ok;
     }
     TConnectionControls ConnectionControls() const override { return Controls; }
     TZSocket* GetSocket() const override { return Socket; }
     void SetUpdateTimer(int channel, int interval) override
     {
         Note("SetUpdateTimer " + AnsiString(channel) + " " + AnsiString(interval));
+        TimerTag = channel;
+        UpdateInterval = interval;
     }
     bool IsRecording() const override { return Recording; }
 
     std::vector<std::string> Calls;
-    double Lower = 0.0;
-    double Upper = 0.0;
+    std::vector<AnsiString> SerialData; // memSerialData
+    std::vector<AnsiString> Connections; // memConnections
+    std::vector<AnsiString> Info; // memInfo
+    AnsiString ChartTitle;
+    double LowerLimit = 0.0;
+    double UpperLimit = 0.0;
+    int SerialNumber = 0;
+    bool SerialNumberKnown = false;
+    AnsiString SeriesTitles; // the device name last given to SetSeriesTitles
+    int SeriesTag[ValueSeriesCount] = {};
+    bool SeriesInLegend[ValueSeriesCount] = {};
+    int ConnectionResults = 0; // calls of OnConnectionResult
+    bool ConnectionSucceeded = false;
+    // What the links read of the window and set in it when they open.
     TConnectionControls Controls;
-    TZSocket* Socket = nullptr;
+    TZSocket* Socket = nullptr; // ZTCPSocket
+    int TimerTag = 0; // tmrDataUpdate's Tag
+    int UpdateInterval = 0;
     bool Recording = false;
 
 private:
     void Note(const AnsiString& call) { Calls.push_back(call.str()); }
+};
+
+// Puts a view into ChannelViews for the time of a test or a block of it, and puts back what was there
+// before, so that no test leaves a view behind.
+class TViewSlot {
+public:
+    TViewSlot(int channel, TChannelView* view)
+        : channel_(channel)
+        , previous_(ChannelViews[channel])
+    {
+        ChannelViews[channel] = view;
+    }
+    ~TViewSlot() { ChannelViews[channel_] = previous_; }
+    TViewSlot(const TViewSlot&) = delete;
+    TViewSlot& operator=(const TViewSlot&) = delete;
+
+private:
+    int channel_;
+    TChannelView* previous_;
 };
 
 // An answer as the device sends it: the body, its checksum and a terminator (the transaction has

@@ -328,6 +328,12 @@ void LinkTest::TearDown()
 {
     while (!links_.empty())
         DeleteLink(links_.back().get());
+    for (TChannelView*& entry : ChannelViews)
+        for (const auto& view : views_)
+            if (entry == view.get())
+                entry = nullptr;
+    viewOf_.clear();
+    views_.clear();
     sim.Stop();
     std::fill(std::begin(ChannelSlotUsed), std::end(ChannelSlotUsed), false);
     SetClockForTesting(nullptr);
@@ -344,8 +350,31 @@ void LinkTest::DeleteLink(CChannel* link)
             if (slot == link)
                 slot = nullptr;
         links_.erase(it);
+        // The window goes after its link, as the link may still write into it while it closes.
+        const auto view = viewOf_.find(link);
+        if (view != viewOf_.end() && ChannelViews[view->second.second] == view->second.first)
+            ChannelViews[view->second.second] = nullptr;
         return;
     }
+}
+
+void LinkTest::AddView(const CChannel* link, int channel)
+{
+    views_.push_back(std::make_unique<TFakeView>());
+    TFakeView* view = views_.back().get();
+    viewOf_[link] = {view, channel};
+    ChannelViews[channel] = view;
+}
+
+TFakeView& LinkTest::ViewOf(const CChannel* link)
+{
+    const auto view = viewOf_.find(link);
+    if (view == viewOf_.end()) {
+        ADD_FAILURE() << "a link without a window of the fixture";
+        static TFakeView none;
+        return none;
+    }
+    return *view->second.first;
 }
 
 TConnectionControls LinkTest::SerialControls(const char* port)
@@ -361,7 +390,7 @@ TConnectionControls LinkTest::SerialControls(const char* port)
 
 bool LinkTest::Connect(CChannel* link, int channel, const TConnectionControls& controls)
 {
-    link->WindowRecord.Controls = controls;
+    ViewOf(link).Controls = controls;
     return link->ReadSettings(channel) && link->Open(channel);
 }
 
@@ -390,9 +419,10 @@ TIdentificationView LinkTest::Identify(CDeviceLink* link, int channel)
         Application->ProcessMessages();
         Sleep(2);
     }
-    view.ResultBeforeOk = link->WindowRecord.ConnectionResults > 0;
+    const TFakeView& window = ViewOf(link);
+    view.ResultBeforeOk = window.ConnectionResults > 0;
     dialog->bitOK->Click();
-    EXPECT_TRUE(PumpUntil([&] { return link->WindowRecord.ConnectionResults > 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return window.ConnectionResults > 0; }, 10000));
     return view;
 }
 
@@ -404,7 +434,7 @@ void LinkTest::StartRecording(CDeviceLink* link, int channel)
     const AnsiString c = frames.BuildFrame("[M" + address + "C14*************");
     EXPECT_TRUE(link->SetCommandFrames(g, g.Length(), c, c.Length(), channel, 24));
     link->StartPolling(channel);
-    link->WindowRecord.Recording = true;
+    ViewOf(link).Recording = true;
     SetChannelSlotUsed(channel, true);
 }
 
@@ -419,7 +449,8 @@ bool LinkTest::WaitForCycle(CChannel* link)
     return PumpUntil([&] { return !link->PollRequest; }, 20000);
 }
 
-bool LinkTest::WaitForLogLines(CChannel* link, std::size_t count)
+bool LinkTest::WaitForLogLines(const CChannel* link, std::size_t count)
 {
-    return PumpUntil([&] { return link->WindowRecord.SerialData.size() >= count; }, 20000);
+    const TFakeView& window = ViewOf(link);
+    return PumpUntil([&] { return window.SerialData.size() >= count; }, 20000);
 }

@@ -99,17 +99,22 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A link of the given kind in ChannelLinks[channel], deleted by the fixture.
+    // A link of the given kind in ChannelLinks[channel], deleted by the fixture, with a window of its
+    // own (a fake view) in ChannelViews[channel].
     template <class L> L* AddLink(int channel)
     {
         auto link = std::make_unique<L>();
         L* raw = link.get();
         links_.push_back(std::move(link));
         ChannelLinks[channel] = raw;
+        AddView(raw, channel);
         return raw;
     }
-    // Deletes a link of the fixture now (the channel window's close).
+    // Deletes a link of the fixture now and takes its window out (the channel window's close).
     void DeleteLink(CChannel* link);
+    // The window of a link of the fixture: what the link wrote into it, what it reads of it. It
+    // stays readable after DeleteLink until the test ends.
+    TFakeView& ViewOf(const CChannel* link);
 
     // The RS232 connection tab: COM3, 9600 8N1, one-second interval.
     static TConnectionControls SerialControls(const char* port = "COM3");
@@ -125,8 +130,8 @@ protected:
     static bool Tick(CChannel* link);
     // Waits until the cycle the last tick asked for is complete.
     static bool WaitForCycle(CChannel* link);
-    // Waits until the event log holds count lines.
-    static bool WaitForLogLines(CChannel* link, std::size_t count);
+    // Waits until the event log of the link's window holds count lines.
+    bool WaitForLogLines(const CChannel* link, std::size_t count);
 
     // The dated texts under the fixed clock.
     static const char* const TimeoutLine;
@@ -135,7 +140,12 @@ protected:
     DeviceSimulator sim;
 
 private:
+    void AddView(const CChannel* link, int channel);
+
     std::unique_ptr<SimulatorConfigHome> config_;
     std::vector<std::unique_ptr<CChannel>> links_;
+    // Every window the test made, kept until its end; the links and channels they belong to.
+    std::vector<std::unique_ptr<TFakeView>> views_;
+    std::map<const CChannel*, std::pair<TFakeView*, int>> viewOf_;
     TLinkTimings savedTimings_;
 };

@@ -95,7 +95,7 @@ protected:
             return link;
         }
         CTCPIP* link = AddLink<CTCPIP>(channel);
-        link->WindowRecord.Socket = socket.get();
+        ViewOf(link).Socket = socket.get();
         TConnectionControls controls = SerialControls();
         controls.IPAddress = "127.000.000.001";
         controls.IPPort = AnsiString(static_cast<int>(sim.TcpPort()));
@@ -120,8 +120,8 @@ TEST_F(IdentificationTest, DeviceAnsweringEverythingIsIdentifiedWithAllGroups)
         EXPECT_EQ(view.ProgressMax, 135);
         EXPECT_EQ(view.Progress, 135);
         EXPECT_FALSE(view.ResultBeforeOk);
-        EXPECT_EQ(link->WindowRecord.ConnectionResults, 1);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_EQ(ViewOf(link).ConnectionResults, 1);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         EXPECT_EQ(IdentificationDialogs(), 0);
 
         for (const char* command : {"V", "F", "G", "L", "S1", "S2", "S3", "C", "P"})
@@ -131,12 +131,12 @@ TEST_F(IdentificationTest, DeviceAnsweringEverythingIsIdentifiedWithAllGroups)
 
         // What the answers brought: name, serial number, limits, and every group switched on.
         EXPECT_EQ(link->GetDeviceName(), "KV SIM 200");
-        EXPECT_EQ(link->WindowRecord.SerialNumber, 4711);
-        EXPECT_DOUBLE_EQ(link->WindowRecord.UpperLimit, 200.0);
-        EXPECT_DOUBLE_EQ(link->WindowRecord.LowerLimit, -40.0);
+        EXPECT_EQ(ViewOf(link).SerialNumber, 4711);
+        EXPECT_DOUBLE_EQ(ViewOf(link).UpperLimit, 200.0);
+        EXPECT_DOUBLE_EQ(ViewOf(link).LowerLimit, -40.0);
         for (int series : {vsTIntern, vsTC, vsHT, vsTU, vsAIF_Out, vsPoko, vsDrehzahl, vsDruck})
-            EXPECT_EQ(link->WindowRecord.SeriesTag[series], 1) << series;
-        EXPECT_EQ(link->WindowRecord.SeriesTag[vsAIF_Out2], 0);
+            EXPECT_EQ(ViewOf(link).SeriesTag[series], 1) << series;
+        EXPECT_EQ(ViewOf(link).SeriesTag[vsAIF_Out2], 0);
         // The S1 answer is decoded; the P answer waits for polling.
         EXPECT_DOUBLE_EQ(link->DeviceValues.T1, 22.0);
         EXPECT_DOUBLE_EQ(link->DeviceValues.Drehzahl, 0.0);
@@ -156,13 +156,13 @@ TEST_F(IdentificationTest, DeviceWithoutExtendedValuesIsIdentifiedAfterS1)
     expected.push_back("The device supports the TVR commands G, V and L.");
     EXPECT_EQ(view.Memo, expected);
     EXPECT_EQ(view.MemoColor, clGreen);
-    EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+    EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
     EXPECT_EQ(PolledRequests(link, 1), (std::vector<std::string> {"G"}));
     EXPECT_EQ(sim.RequestCount("S1"), 3);
     for (const char* command : {"S2", "S3", "C", "P"})
         EXPECT_EQ(sim.RequestCount(command), 0) << command;
-    EXPECT_EQ(link->WindowRecord.SeriesTag[vsTIntern], 1);
-    EXPECT_EQ(link->WindowRecord.SeriesTag[vsTC], 0);
+    EXPECT_EQ(ViewOf(link).SeriesTag[vsTIntern], 1);
+    EXPECT_EQ(ViewOf(link).SeriesTag[vsTC], 0);
     EXPECT_EQ(link->OwnTransceiver(1)->CRow, -1);
 }
 
@@ -181,8 +181,8 @@ TEST_F(IdentificationTest, SilentDeviceFailsWithTheChecklist)
         EXPECT_EQ(view.MemoColor, clRed);
         EXPECT_EQ(view.FontColor, clWhite);
         EXPECT_EQ(view.Progress, 135);
-        EXPECT_EQ(link->WindowRecord.ConnectionResults, 1);
-        EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_EQ(ViewOf(link).ConnectionResults, 1);
+        EXPECT_FALSE(ViewOf(link).ConnectionSucceeded);
         EXPECT_TRUE(PolledRequests(link, 1).empty());
         EXPECT_EQ(sim.RequestCount("V"), 3);
         EXPECT_EQ(sim.RequestCount("F"), 0);
@@ -220,15 +220,15 @@ TEST_F(IdentificationTest, GroupCountsAsAnsweredWhenTwoOfThreeProbesAre)
         sim.SetKnobs(knobs);
         CDeviceLink* link = Open(Serial);
         const TIdentificationView view = Identify(link, 1);
-        EXPECT_EQ(link->WindowRecord.ConnectionSucceeded, c.succeeded);
+        EXPECT_EQ(ViewOf(link).ConnectionSucceeded, c.succeeded);
         EXPECT_EQ(PolledRequests(link, 1), c.polled);
         ASSERT_FALSE(view.Memo.empty());
         EXPECT_EQ(view.Memo.back(), c.report);
         if (std::string(c.dropped) == "C") {
-            EXPECT_EQ(link->WindowRecord.SeriesTag[vsPoko], 0);
+            EXPECT_EQ(ViewOf(link).SeriesTag[vsPoko], 0);
         }
         if (std::string(c.dropped) == "P") {
-            EXPECT_EQ(link->WindowRecord.SeriesTag[vsDruck], 0);
+            EXPECT_EQ(ViewOf(link).SeriesTag[vsDruck], 0);
         }
         DeleteLink(link);
     }
@@ -253,9 +253,9 @@ TEST_F(IdentificationTest, ExceptionClosesTheDialogAndReportsFailure)
     auto* link = AddLink<TFailingProbeLink>(1);
     ASSERT_TRUE(Connect(link, 1, SerialControls()));
     link->StartIdentification(1);
-    ASSERT_TRUE(PumpUntil([&] { return link->WindowRecord.ConnectionResults > 0; }, 20000));
-    EXPECT_EQ(link->WindowRecord.ConnectionResults, 1);
-    EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+    ASSERT_TRUE(PumpUntil([&] { return ViewOf(link).ConnectionResults > 0; }, 20000));
+    EXPECT_EQ(ViewOf(link).ConnectionResults, 1);
+    EXPECT_FALSE(ViewOf(link).ConnectionSucceeded);
     EXPECT_EQ(link->Identification->Dialog, nullptr);
     EXPECT_EQ(IdentificationDialogs(), 0);
     EXPECT_EQ(script.Pending(), 0);
@@ -288,7 +288,7 @@ TEST_F(IdentificationTest, StoppingEndsTheRunWithoutAResult)
         EXPECT_EQ(IdentificationDialogs(), 0);
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
-        EXPECT_EQ(link->WindowRecord.ConnectionResults, 0);
+        EXPECT_EQ(ViewOf(link).ConnectionResults, 0);
         DeleteLink(link);
     }
 }
@@ -327,7 +327,7 @@ TEST_F(IdentificationTest, LinkClosedFromTheResultHandlerDoesNotWaitForItself)
     auto* link = AddLink<TClosingOnResultLink>(1);
     ASSERT_TRUE(Connect(link, 1, SerialControls()));
     Identify(link, 1);
-    EXPECT_EQ(link->WindowRecord.ConnectionResults, 1);
+    EXPECT_EQ(ViewOf(link).ConnectionResults, 1);
     EXPECT_EQ(link->Identification, nullptr);
     EXPECT_TRUE(PortIsFree());
     DeleteLink(link);
@@ -348,7 +348,7 @@ TEST_F(IdentificationTest, DialogKeepsTheFocusUntilOk)
     dialog->bitOK->Click();
     dialog->FormDeactivate(dialog);
     EXPECT_EQ(dialog->BeepCount, 1);
-    EXPECT_TRUE(PumpUntil([&] { return link->WindowRecord.ConnectionResults > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return ViewOf(link).ConnectionResults > 0; }));
 }
 
 } // namespace

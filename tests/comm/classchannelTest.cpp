@@ -18,6 +18,10 @@ namespace {
 class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override { UseLanguage(LanguageEnglish); }
+
+    // The window of channel 1, where the links of these tests write unless a test gives them another.
+    TFakeView view;
+    TViewSlot viewSlot {1, &view};
 };
 
 const AnsiString GAnswer = "[S01G150007D00898FF9CD8\r";
@@ -161,8 +165,8 @@ TEST_F(ChannelTest, EachAnswerTypeFillsItsFields)
                   "********************"),
         1);
     EXPECT_EQ(link.GetSerialNumber(), "123456");
-    EXPECT_EQ(link.WindowRecord.SerialNumber, 123456);
-    EXPECT_TRUE(link.WindowRecord.SerialNumberKnown);
+    EXPECT_EQ(view.SerialNumber, 123456);
+    EXPECT_TRUE(view.SerialNumberKnown);
 }
 
 TEST_F(ChannelTest, UnknownLettersAndSubCommandsChangeNothing)
@@ -176,7 +180,7 @@ TEST_F(ChannelTest, UnknownLettersAndSubCommandsChangeNothing)
              "0007D00898FF9C"})
         link.ParseAnswer(nullptr, TvrAnswer(body), 1);
     EXPECT_EQ(std::memcmp(&before, &link.DeviceValues, sizeof before), 0);
-    EXPECT_TRUE(link.WindowRecord.SerialData.empty());
+    EXPECT_TRUE(view.SerialData.empty());
 }
 
 TEST_F(ChannelTest, MalformedAnswersAreIgnored)
@@ -245,32 +249,35 @@ TEST_F(ChannelTest, ValueFieldsThatAreNotHexadecimalMakeAFaultyAnswer)
         for (const Case& c : cases) {
             if (c.position > 0) {
                 TTestLink whole(kind);
-                const TChannelWindowRecord before = whole.WindowRecord;
+                TFakeView wholeView;
+                TViewSlot wholeSlot(1, &wholeView);
+                const TFakeView before = wholeView;
                 const TDeviceValues values = whole.DeviceValues;
                 whole.ParseAnswer(nullptr, TvrAnswer(c.body), 1);
                 EXPECT_FALSE(whole.CommError) << c.what;
                 EXPECT_TRUE(std::memcmp(&values, &whole.DeviceValues, sizeof values) != 0
-                    || whole.WindowRecord.SerialNumberKnown
-                    || whole.WindowRecord.UpperLimit != before.UpperLimit
-                    || !whole.WindowRecord.Connections.empty())
+                    || wholeView.SerialNumberKnown || wholeView.UpperLimit != before.UpperLimit
+                    || !wholeView.Connections.empty())
                     << c.what << ": the whole answer decodes";
             }
             AnsiString body = c.body;
             if (c.position > 0)
                 body[c.position] = c.spoiler;
             TTestLink link(kind);
+            TFakeView linkView;
+            TViewSlot linkSlot(1, &linkView);
             const AnsiString name = link.GetDeviceName();
             const TDeviceValues values = link.DeviceValues;
             link.ParseAnswer(nullptr, TvrAnswer(body), 1);
             EXPECT_EQ(std::memcmp(&values, &link.DeviceValues, sizeof values), 0)
                 << c.what << " kind " << kind;
-            EXPECT_FALSE(link.WindowRecord.SerialNumberKnown) << c.what;
-            EXPECT_EQ(link.WindowRecord.UpperLimit, TChannelWindowRecord().UpperLimit) << c.what;
-            EXPECT_TRUE(link.WindowRecord.Connections.empty()) << c.what;
+            EXPECT_FALSE(linkView.SerialNumberKnown) << c.what;
+            EXPECT_EQ(linkView.UpperLimit, TFakeView().UpperLimit) << c.what;
+            EXPECT_TRUE(linkView.Connections.empty()) << c.what;
             EXPECT_EQ(link.GetDeviceName(), name) << c.what;
             // As with a checksum mismatch: the TCP/IP link reports it, the serial links drop it.
             EXPECT_EQ(link.CommError, kind == TTestLink::Network) << c.what;
-            EXPECT_EQ(link.WindowRecord.SerialData.size(), kind == TTestLink::Network ? 1u : 0u) << c.what;
+            EXPECT_EQ(linkView.SerialData.size(), kind == TTestLink::Network ? 1u : 0u) << c.what;
         }
     }
 
@@ -286,7 +293,7 @@ TEST_F(ChannelTest, SerialLinksStaySilentOnBadAnswers)
     TTestLink link;
     link.ParseAnswer(nullptr, "[S01G150007D00898FF9CD9 ", 1);
     EXPECT_FALSE(link.CommError);
-    EXPECT_TRUE(link.WindowRecord.SerialData.empty());
+    EXPECT_TRUE(view.SerialData.empty());
 }
 
 TEST_F(ChannelTest, NetworkLinkReportsChecksumMismatch)
@@ -294,8 +301,8 @@ TEST_F(ChannelTest, NetworkLinkReportsChecksumMismatch)
     TTestLink link(TTestLink::Network);
     link.ParseAnswer(nullptr, "[S01G150007D00898FF9CD9 ", 1);
     EXPECT_TRUE(link.CommError);
-    ASSERT_EQ(link.WindowRecord.SerialData.size(), 1u);
-    const std::string line = link.WindowRecord.SerialData[0].str();
+    ASSERT_EQ(view.SerialData.size(), 1u);
+    const std::string line = view.SerialData[0].str();
     EXPECT_TRUE(
         std::regex_match(line, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Error in synchronising !)")))
         << line;
@@ -311,19 +318,21 @@ TEST_F(ChannelTest, ErrorTextsReachTheEventLogWhileTheErrorFlagIsUp)
         link.ParseAnswer(nullptr, timeout, 1);
         link.ParseAnswer(nullptr, "[S01G1", 1); // too short to decode, logged all the same
         link.ParseAnswer(nullptr, GAnswer, 1);
-        ASSERT_EQ(link.WindowRecord.SerialData.size(), 3u);
-        EXPECT_EQ(link.WindowRecord.SerialData[0], timeout);
-        EXPECT_EQ(link.WindowRecord.SerialData[1], "[S01G1");
+        ASSERT_EQ(view.SerialData.size(), 3u);
+        EXPECT_EQ(view.SerialData[0], timeout);
+        EXPECT_EQ(view.SerialData[1], "[S01G1");
         EXPECT_DOUBLE_EQ(link.DeviceValues.TIntern, 22.0);
     }
     {
         TTestLink link(TTestLink::Network);
+        TFakeView networkView;
+        TViewSlot networkSlot(1, &networkView);
         link.CommError = true;
         link.ParseAnswer(nullptr, timeout, 1);
         link.ParseAnswer(nullptr, "", 1);
         link.ParseAnswer(nullptr, GAnswer, 1);
-        ASSERT_EQ(link.WindowRecord.SerialData.size(), 1u);
-        EXPECT_EQ(link.WindowRecord.SerialData[0], timeout);
+        ASSERT_EQ(networkView.SerialData.size(), 1u);
+        EXPECT_EQ(networkView.SerialData[0], timeout);
     }
 }
 
@@ -360,15 +369,17 @@ AnsiString VAnswer(const char* name)
 TEST_F(ChannelTest, VAnswerNamesTheDeviceAndShowsTheConnection)
 {
     TTestLink link;
+    TFakeView view4;
+    TViewSlot slot4(4, &view4);
     link.ParseAnswer(nullptr, VAnswer("Circulator 200"), 4);
     EXPECT_EQ(link.GetDeviceName(), "Circulator 200");
-    EXPECT_EQ(link.WindowRecord.SeriesTitles, "Circulator 200");
-    ASSERT_EQ(link.WindowRecord.Connections.size(), 1u);
-    EXPECT_EQ(link.WindowRecord.Connections[0], "Circulator 200 / COM 1");
-    EXPECT_EQ(link.WindowRecord.ChartTitle, "Circulator 200 / COM 1");
-    ASSERT_EQ(link.WindowRecord.Info.size(), 2u);
-    EXPECT_EQ(link.WindowRecord.Info[0], "Device name / interface:");
-    EXPECT_EQ(link.WindowRecord.Info[1], "Circulator 200 / COM 1");
+    EXPECT_EQ(view4.SeriesTitles, "Circulator 200");
+    ASSERT_EQ(view4.Connections.size(), 1u);
+    EXPECT_EQ(view4.Connections[0], "Circulator 200 / COM 1");
+    EXPECT_EQ(view4.ChartTitle, "Circulator 200 / COM 1");
+    ASSERT_EQ(view4.Info.size(), 2u);
+    EXPECT_EQ(view4.Info[0], "Device name / interface:");
+    EXPECT_EQ(view4.Info[1], "Circulator 200 / COM 1");
 }
 
 TEST_F(ChannelTest, VAnswerWithBlankNameGivesUnknown)
@@ -377,18 +388,18 @@ TEST_F(ChannelTest, VAnswerWithBlankNameGivesUnknown)
     link.DeviceName = "something else";
     link.ParseAnswer(nullptr, TvrAnswer("[S03V2F" + AnsiString(std::string(40, ' '))), 1);
     EXPECT_EQ(link.GetDeviceName(), "Unknown");
-    ASSERT_EQ(link.WindowRecord.Connections.size(), 1u);
-    EXPECT_EQ(link.WindowRecord.Connections[0], "Unknown / COM 1 / SLAVE 3");
-    EXPECT_EQ(link.WindowRecord.Info.size(), 2u);
+    ASSERT_EQ(view.Connections.size(), 1u);
+    EXPECT_EQ(view.Connections[0], "Unknown / COM 1 / SLAVE 3");
+    EXPECT_EQ(view.Info.size(), 2u);
 }
 
 TEST_F(ChannelTest, ModelWordsSelectUnsignedFieldsAndTheSuffix)
 {
     TTestLink link(TTestLink::Network);
     link.ParseAnswer(nullptr, VAnswer("vork vj 25"), 1);
-    EXPECT_EQ(link.WindowRecord.SeriesTitles, "vork vj 25");
+    EXPECT_EQ(view.SeriesTitles, "vork vj 25");
     EXPECT_EQ(link.GetDeviceName(), "vork vj 25 (VT25Q)");
-    EXPECT_EQ(link.WindowRecord.Connections[0], "vork vj 25 (VT25Q) / 192.168.0.7");
+    EXPECT_EQ(view.Connections[0], "vork vj 25 (VT25Q) / 192.168.0.7");
     EXPECT_DOUBLE_EQ(link.DecodeHexValue("FF9C", 1, 4), 654.36);
 }
 
@@ -396,10 +407,12 @@ TEST_F(ChannelTest, VAnswerWithGarbledLengthFieldNeverReadsOutsideTheText)
 {
     for (const char* length : {"00", "FF", "05"}) {
         TTestLink link;
+        TFakeView lengthView;
+        TViewSlot lengthSlot(1, &lengthView);
         AnsiString body = AnsiString("[S01V") + length + "Name";
         link.ParseAnswer(nullptr, TvrAnswer(body), 1);
         EXPECT_FALSE(link.GetDeviceName().IsEmpty()) << length;
-        EXPECT_EQ(link.WindowRecord.Connections.size(), 1u);
+        EXPECT_EQ(lengthView.Connections.size(), 1u);
     }
 }
 
@@ -408,28 +421,28 @@ TEST_F(ChannelTest, ValueGroupsSwitchTheirSeries)
     TTestLink link;
     link.ShowValueGroup(prS2, 1, 1, true);
     for (int s : {vsHT, vsV, vsHeizung, vsF, vsI, vsAIF}) {
-        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 1) << s;
-        EXPECT_TRUE(link.WindowRecord.SeriesInLegend[s]) << s;
+        EXPECT_EQ(view.SeriesTag[s], 1) << s;
+        EXPECT_TRUE(view.SeriesInLegend[s]) << s;
     }
-    EXPECT_EQ(link.WindowRecord.SeriesTag[vsTIntern], 0);
+    EXPECT_EQ(view.SeriesTag[vsTIntern], 0);
 
-    link.WindowRecord.SeriesTag[vsAIF_Out2] = 1;
-    link.WindowRecord.SeriesInLegend[vsAIF_Out3] = true;
+    view.SeriesTag[vsAIF_Out2] = 1;
+    view.SeriesInLegend[vsAIF_Out3] = true;
     link.ShowValueGroup(prC, 1, 1, true);
     for (int s : {vsAIF_Out, vsPoko, vsECS})
-        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 1) << s;
+        EXPECT_EQ(view.SeriesTag[s], 1) << s;
     for (int s : {vsAIF_Out2, vsAIF_Out3}) {
-        EXPECT_EQ(link.WindowRecord.SeriesTag[s], 0) << s;
-        EXPECT_FALSE(link.WindowRecord.SeriesInLegend[s]) << s;
+        EXPECT_EQ(view.SeriesTag[s], 0) << s;
+        EXPECT_FALSE(view.SeriesInLegend[s]) << s;
     }
 
     link.ShowValueGroup(prG, 1, 0, false);
-    EXPECT_EQ(link.WindowRecord.SeriesTag[vsSollwert], 0);
+    EXPECT_EQ(view.SeriesTag[vsSollwert], 0);
 
-    const TChannelWindowRecord before = link.WindowRecord;
+    const TFakeView before = view;
     for (char group : {char(prV), char(prL), char(prF), char(42)})
         link.ShowValueGroup(group, 1, 1, true);
-    EXPECT_EQ(std::memcmp(before.SeriesTag, link.WindowRecord.SeriesTag, sizeof before.SeriesTag), 0);
+    EXPECT_EQ(std::memcmp(before.SeriesTag, view.SeriesTag, sizeof before.SeriesTag), 0);
 }
 
 TEST_F(ChannelTest, ProbeAnswersAreRecognisedByTheirCommand)
@@ -489,25 +502,11 @@ TEST_F(ChannelTest, ConnectionResultReachesTheWindow)
 {
     TTestLink link;
     link.ConnectionResult(1, true);
-    EXPECT_EQ(link.WindowRecord.ConnectionResults, 1);
-    EXPECT_TRUE(link.WindowRecord.ConnectionSucceeded);
+    EXPECT_EQ(view.ConnectionResults, 1);
+    EXPECT_TRUE(view.ConnectionSucceeded);
 }
 
-// Puts a view into ChannelViews for the time of a test.
-class TViewSlot {
-public:
-    TViewSlot(int channel, TChannelView* view)
-        : channel_(channel)
-    {
-        ChannelViews[channel] = view;
-    }
-    ~TViewSlot() { ChannelViews[channel_] = nullptr; }
-
-private:
-    int channel_;
-};
-
-TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnlyAndKeepsTheRecord)
+TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnly)
 {
     TTestLink link;
     TFakeView mine;
@@ -539,20 +538,19 @@ TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnlyAndKeepsTheRecord)
     };
     EXPECT_EQ(mine.Calls, expected);
     EXPECT_TRUE(other.Calls.empty());
-    // The record holds the same, for the time the channel has no window.
-    EXPECT_EQ(link.WindowRecord.SerialData, (std::vector<AnsiString> {"05.03.2024 10:11:12 Timeout !"}));
-    EXPECT_EQ(link.WindowRecord.Connections, (std::vector<AnsiString> {"Circulator 200 / COM 1"}));
-    EXPECT_EQ(link.WindowRecord.SerialNumber, 123456);
-    EXPECT_EQ(link.WindowRecord.UpdateInterval, 5);
+    EXPECT_EQ(mine.SerialData, (std::vector<AnsiString> {"05.03.2024 10:11:12 Timeout !"}));
+    EXPECT_EQ(mine.Connections, (std::vector<AnsiString> {"Circulator 200 / COM 1"}));
+    EXPECT_EQ(mine.SerialNumber, 123456);
+    EXPECT_EQ(mine.UpdateInterval, 5);
 
-    // The reads answer from the view while there is one, from the record once it is gone.
+    // The reads answer from the view while there is one; once it is gone, a link reads what an
+    // empty window holds, and what it tells reaches nobody.
     TZSocket socket(nullptr);
-    mine.Lower = -5.0;
-    mine.Upper = 55.0;
+    mine.LowerLimit = -5.0;
+    mine.UpperLimit = 55.0;
     mine.Controls.Port = "COM9";
     mine.Socket = &socket;
     mine.Recording = true;
-    link.WindowRecord.Controls.Port = "COM4";
     EXPECT_DOUBLE_EQ(link.GetLowerLimit(2), -5.0);
     EXPECT_DOUBLE_EQ(link.GetUpperLimit(2), 55.0);
     EXPECT_EQ(link.WindowControls(2).Port, "COM9");
@@ -560,14 +558,16 @@ TEST_F(ChannelTest, LinkTalksToTheViewOfItsChannelOnlyAndKeepsTheRecord)
     EXPECT_TRUE(CChannel::WindowRecording(2));
 
     ChannelViews[2] = nullptr;
-    EXPECT_DOUBLE_EQ(link.GetLowerLimit(2), -20.0);
-    EXPECT_DOUBLE_EQ(link.GetUpperLimit(2), 100.0);
-    EXPECT_EQ(link.WindowControls(2).Port, "COM4");
+    EXPECT_DOUBLE_EQ(link.GetLowerLimit(2), 0.0);
+    EXPECT_DOUBLE_EQ(link.GetUpperLimit(2), 0.0);
+    EXPECT_TRUE(link.WindowControls(2).Port.IsEmpty());
+    EXPECT_TRUE(link.WindowControls(2).Slave.IsEmpty());
     EXPECT_EQ(link.WindowSocket(2), nullptr);
     EXPECT_FALSE(CChannel::WindowRecording(2));
     link.ConnectionResult(2, false);
     EXPECT_EQ(mine.Calls.size(), expected.size());
-    EXPECT_EQ(link.WindowRecord.ConnectionResults, 2);
+    EXPECT_EQ(mine.ConnectionResults, 1);
+    EXPECT_TRUE(mine.ConnectionSucceeded);
     // Outside 1 to 10 there is no view.
     EXPECT_EQ(ChannelView(0), nullptr);
     EXPECT_EQ(ChannelView(ChannelSlots), nullptr);
@@ -634,9 +634,9 @@ TEST_F(ChannelTest, ALossForgetsEveryGroupUntilItIsAnsweredAnew)
     EXPECT_FALSE(link.GroupCurrent(prG));
     EXPECT_EQ(link.GroupAnswerNumber(prS1), 7u);
     EXPECT_EQ(link.GroupAnswerNumber(prG), 0u);
-    ASSERT_EQ(link.WindowRecord.SerialData.size(), 2u);
-    EXPECT_NE(link.WindowRecord.SerialData[0].Pos("Connection to the device lost"), 0);
-    EXPECT_NE(link.WindowRecord.SerialData[1].Pos("Connection to the device restored"), 0);
+    ASSERT_EQ(view.SerialData.size(), 2u);
+    EXPECT_NE(view.SerialData[0].Pos("Connection to the device lost"), 0);
+    EXPECT_NE(view.SerialData[1].Pos("Connection to the device restored"), 0);
 }
 
 TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)

@@ -47,7 +47,7 @@ protected:
         CRS232* link = AddLink<CRS232>(channel);
         EXPECT_TRUE(Connect(link, channel, SerialControls()));
         Identify(link, channel);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         StartRecording(link, channel);
         // The first cycle starts at once: polling begins with a request pending.
         EXPECT_TRUE(WaitForCycle(link));
@@ -58,12 +58,14 @@ protected:
 TEST_F(RS232Test, ReadSettingsTakesTheConnectionTab)
 {
     CRS232 link;
+    TFakeView view;
+    TViewSlot viewSlot(1, &view);
     EXPECT_EQ(link.GetPortName(), "NOPORT");
     EXPECT_EQ(link.GetInterfaceName(), "RS232");
     EXPECT_EQ(link.GetSlaveAddress(), 1);
     TConnectionControls controls;
     controls.BaudRate = "19200";
-    link.WindowRecord.Controls = controls;
+    view.Controls = controls;
     EXPECT_FALSE(link.ReadSettings(1));
     EXPECT_EQ(link.GetPortName(), "NOPORT");
     EXPECT_EQ(link.BaudRate, 0);
@@ -74,7 +76,7 @@ TEST_F(RS232Test, ReadSettingsTakesTheConnectionTab)
     controls.StopBitsIndex = 2;
     controls.ParityIndex = 2;
     controls.Interval = "5";
-    link.WindowRecord.Controls = controls;
+    view.Controls = controls;
     ASSERT_TRUE(link.ReadSettings(1));
     EXPECT_EQ(link.GetPortName(), "COM7");
     EXPECT_EQ(link.BaudRate, 19200);
@@ -84,7 +86,7 @@ TEST_F(RS232Test, ReadSettingsTakesTheConnectionTab)
     EXPECT_EQ(link.UpdateInterval, 5);
     EXPECT_EQ(link.ReadTimeout, LinkTimings.SerialReadTimeout);
 
-    link.WindowRecord.Controls.Interval = "5 s";
+    view.Controls.Interval = "5 s";
     EXPECT_THROW(link.ReadSettings(1), EConvertError);
 }
 
@@ -100,8 +102,8 @@ TEST_F(RS232Test, OpenSetsUpBothThreadsAndTheWindowTimer)
     EXPECT_EQ(t->Protocol()->GetRowCount(), 0);
     EXPECT_EQ(t->Protocol()->ProbeCell(prV, pcFrame), "[M01V07C6\r");
     EXPECT_NE(link->Identification, nullptr);
-    EXPECT_EQ(link->WindowRecord.TimerTag, 2);
-    EXPECT_EQ(link->WindowRecord.UpdateInterval, 1);
+    EXPECT_EQ(ViewOf(link).TimerTag, 2);
+    EXPECT_EQ(ViewOf(link).UpdateInterval, 1);
     // The port is this program's alone now.
     EXPECT_FALSE(PortIsFree());
 }
@@ -113,7 +115,7 @@ TEST_F(RS232Test, PortHeldElsewhereFailsWithAMessage)
     ModalScript script;
     script.Expect("Serial port not accessible!", IDOK);
     CRS232* link = AddLink<CRS232>(1);
-    link->WindowRecord.Controls = SerialControls();
+    ViewOf(link).Controls = SerialControls();
     ASSERT_TRUE(link->ReadSettings(1));
     EXPECT_FALSE(link->Open(1));
     ASSERT_EQ(script.Shown().size(), 1u);
@@ -147,7 +149,7 @@ TEST_F(RS232Test, PollCyclesDecodeEveryGroupIntoTheValues)
     EXPECT_DOUBLE_EQ(v.Poko, 100.0);
     EXPECT_DOUBLE_EQ(v.Drehzahl, 1500.0);
     EXPECT_DOUBLE_EQ(v.Druck, 250.0);
-    EXPECT_TRUE(link->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(ViewOf(link).SerialData.empty());
 
     // The next tick's cycle sends the rows in order and brings the device's new values.
     DeviceState state = sim.State();
@@ -219,8 +221,8 @@ TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
     // third time-out in a row makes the link lost: the port is closed and opened again.
     EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2"}));
     const AnsiString lost = "05.03.2024 10:11:12 Connection to the device lost";
-    EXPECT_EQ(link->WindowRecord.SerialData,
-        (std::vector<AnsiString> {TimeoutLine, TimeoutLine, TimeoutLine, lost}));
+    EXPECT_EQ(
+        ViewOf(link).SerialData, (std::vector<AnsiString> {TimeoutLine, TimeoutLine, TimeoutLine, lost}));
 
     // Back on line: the cycle completes with the rows left, and the return is told once.
     sim.SetKnobs(DeviceKnobs());
@@ -228,7 +230,7 @@ TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
     ASSERT_TRUE(WaitForCycle(link));
     EXPECT_EQ(Commands(sim.Requests()), (std::vector<std::string> {"G", "S1", "S2", "S3", "C", "P"}));
     EXPECT_FALSE(link->CommError);
-    EXPECT_EQ(link->WindowRecord.SerialData,
+    EXPECT_EQ(ViewOf(link).SerialData,
         (std::vector<AnsiString> {TimeoutLine, TimeoutLine, TimeoutLine, lost,
             "05.03.2024 10:11:12 Connection to the device restored"}));
 }
@@ -249,7 +251,7 @@ TEST_F(RS232Test, GarbageGivesASynchronisationErrorAndThenATimeout)
     // holds the user-interface thread, whose ticks would be missed meanwhile.
     const auto held = std::chrono::steady_clock::now() - start;
     EXPECT_LT(held, std::chrono::milliseconds(LinkTimings.SerialReadTimeout * 3 / 2));
-    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {SyncErrorLine, TimeoutLine}));
+    EXPECT_EQ(ViewOf(link).SerialData, (std::vector<AnsiString> {SyncErrorLine, TimeoutLine}));
     EXPECT_TRUE(link->CommError);
     EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5);
 }
@@ -287,7 +289,7 @@ TEST_F(RS232Test, PendingCommandIsRowZeroForTwoCycles)
     // twice, and G returns.
     EXPECT_EQ(rowZero, (std::vector<std::string> {"G", "F", "F", "G"}));
     EXPECT_TRUE(link->SetCommandFrames(g, g.Length(), c, c.Length(), 1, 24));
-    EXPECT_EQ(link->WindowRecord.SerialNumber, 4711);
+    EXPECT_EQ(ViewOf(link).SerialNumber, 4711);
 }
 
 TEST_F(RS232Test, EveryCycleEndPutsTheCRequestBackIntoRowFour)
@@ -330,7 +332,7 @@ TEST_F(RS232Test, CloseModes)
         CRS232* link = AddLink<CRS232>(1);
         ASSERT_TRUE(Connect(link, 1, SerialControls()));
         Identify(link, 1);
-        ASSERT_FALSE(link->WindowRecord.ConnectionSucceeded);
+        ASSERT_FALSE(ViewOf(link).ConnectionSucceeded);
         CTransceiver* t = link->OwnTransceiver(1);
         link->Close(1, 1);
         EXPECT_TRUE(PortIsFree());
@@ -348,7 +350,7 @@ TEST_F(RS232Test, CloseModes)
         EXPECT_TRUE(PortIsFree());
         Tick(link);
         ASSERT_TRUE(WaitForLogLines(link, 1));
-        EXPECT_EQ(link->WindowRecord.SerialData[0], TimeoutLine);
+        EXPECT_EQ(ViewOf(link).SerialData[0], TimeoutLine);
         EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
         DeleteLink(link);
     }

@@ -55,7 +55,7 @@ protected:
     {
         CRS485* link = Opened(channel, slave);
         Identify(link, channel);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         StartRecording(link, channel);
         EXPECT_TRUE(WaitForCycle(link));
         return link;
@@ -83,7 +83,7 @@ TEST_F(RS485Test, TwoSlavesOnOnePortEachGetTheirOwnValues)
     EXPECT_EQ(second->SharedHandle, first->SharedHandle);
     EXPECT_EQ(second->OwnTransceiver(2)->Protocol()->ProbeCell(prG, pcFrame).SubString(1, 5), "[M02G");
     Identify(second, 2);
-    ASSERT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    ASSERT_TRUE(ViewOf(second).ConnectionSucceeded);
     StartRecording(second, 2);
     ASSERT_TRUE(WaitForCycle(second));
 
@@ -91,11 +91,11 @@ TEST_F(RS485Test, TwoSlavesOnOnePortEachGetTheirOwnValues)
     ASSERT_TRUE(WaitForCycle(first));
     EXPECT_DOUBLE_EQ(first->DeviceValues.TIntern, 11.0);
     EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 22.0);
-    EXPECT_EQ(first->WindowRecord.Connections, (std::vector<AnsiString> {"KV SIM 200 / COM 5 / SLAVE 1"}));
-    EXPECT_EQ(second->WindowRecord.Connections, (std::vector<AnsiString> {"KV SIM 2 / COM 5 / SLAVE 2"}));
+    EXPECT_EQ(ViewOf(first).Connections, (std::vector<AnsiString> {"KV SIM 200 / COM 5 / SLAVE 1"}));
+    EXPECT_EQ(ViewOf(second).Connections, (std::vector<AnsiString> {"KV SIM 2 / COM 5 / SLAVE 2"}));
     EXPECT_GE(bus.RequestCount(2, "G"), 4);
-    EXPECT_TRUE(first->WindowRecord.SerialData.empty());
-    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(ViewOf(first).SerialData.empty());
+    EXPECT_TRUE(ViewOf(second).SerialData.empty());
 }
 
 TEST_F(RS485Test, ClosingOneChannelLeavesTheBusToTheOther)
@@ -115,7 +115,7 @@ TEST_F(RS485Test, ClosingOneChannelLeavesTheBusToTheOther)
     Tick(second);
     ASSERT_TRUE(WaitForCycle(second));
     EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 33.0);
-    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(ViewOf(second).SerialData.empty());
 
     CloseChannel(second, 2);
     EXPECT_TRUE(PortIsFree());
@@ -134,12 +134,12 @@ TEST_F(RS485Test, OpenerClosingWhileTheSharerStillIdentifiesKeepsThePortOpen)
 
     ASSERT_TRUE(PumpUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000));
     id->Dialog->bitOK->Click();
-    ASSERT_TRUE(PumpUntil([&] { return second->WindowRecord.ConnectionResults > 0; }));
-    EXPECT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    ASSERT_TRUE(PumpUntil([&] { return ViewOf(second).ConnectionResults > 0; }));
+    EXPECT_TRUE(ViewOf(second).ConnectionSucceeded);
     StartRecording(second, 2);
     ASSERT_TRUE(WaitForCycle(second));
     EXPECT_DOUBLE_EQ(second->DeviceValues.TIntern, 22.0);
-    EXPECT_TRUE(second->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(ViewOf(second).SerialData.empty());
     CloseChannel(second, 2);
     EXPECT_TRUE(PortIsFree());
 }
@@ -167,7 +167,7 @@ TEST_F(RS485Test, HeldPortIsSharedOnlyWithARecordingRS485Channel)
         ModalScript script;
         script.Expect("Serial port not accessible!", IDOK);
         CRS485* link = AddLink<CRS485>(2);
-        link->WindowRecord.Controls = BusControls(2);
+        ViewOf(link).Controls = BusControls(2);
         ASSERT_TRUE(link->ReadSettings(2));
         EXPECT_FALSE(link->Open(2));
         EXPECT_EQ(ChannelTransceivers[2], nullptr);
@@ -181,12 +181,14 @@ TEST_F(RS485Test, HeldPortIsSharedOnlyWithARecordingRS485Channel)
 TEST_F(RS485Test, SlaveAddressIsReadAfterThePort)
 {
     CRS485 link;
+    TFakeView view;
+    TViewSlot viewSlot(1, &view);
     EXPECT_EQ(link.GetInterfaceName(), "RS485");
-    link.WindowRecord.Controls = BusControls(7);
+    view.Controls = BusControls(7);
     ASSERT_TRUE(link.ReadSettings(1));
     EXPECT_EQ(link.GetSlaveAddress(), 7);
-    link.WindowRecord.Controls.Slave = "";
-    link.WindowRecord.Controls.Port = "COM6";
+    view.Controls.Slave = "";
+    view.Controls.Port = "COM6";
     EXPECT_THROW(link.ReadSettings(1), EConvertError);
     EXPECT_EQ(link.GetPortName(), "COM6");
 }
@@ -196,7 +198,7 @@ TEST_F(RS485Test, AnswersOfAnotherSlaveAreIgnored)
     // Slave 3 is not on the bus: its probes go unanswered, and the identification fails.
     CRS485* link = Opened(1, 3);
     const TIdentificationView view = Identify(link, 1);
-    EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+    EXPECT_FALSE(ViewOf(link).ConnectionSucceeded);
     EXPECT_EQ(bus.RequestCount(3, "V"), 3);
     EXPECT_EQ(bus.RequestCount(1, "V"), 0);
     ASSERT_FALSE(view.Memo.empty());

@@ -35,10 +35,10 @@ protected:
     CTCPIP* Polling(std::uint16_t port)
     {
         CTCPIP* link = AddLink<CTCPIP>(1);
-        link->WindowRecord.Socket = socket.get();
+        ViewOf(link).Socket = socket.get();
         EXPECT_TRUE(Connect(link, 1, NetworkControls(port)));
         Identify(link, 1);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         StartRecording(link, 1);
         EXPECT_TRUE(WaitForCycle(link));
         return link;
@@ -67,10 +67,12 @@ TEST_F(TCPIPTest, ReadSettingsTakesAddressAndPort)
         SCOPED_TRACE(c.address);
         CTCPIP link;
         TZSocket component(nullptr);
-        link.WindowRecord.Socket = &component;
-        link.WindowRecord.Controls.IPAddress = c.address;
-        link.WindowRecord.Controls.IPPort = c.port;
-        link.WindowRecord.Controls.Interval = "10";
+        TFakeView view;
+        TViewSlot viewSlot(1, &view);
+        view.Socket = &component;
+        view.Controls.IPAddress = c.address;
+        view.Controls.IPPort = c.port;
+        view.Controls.Interval = "10";
         EXPECT_EQ(link.ReadSettings(1), c.accepted);
         EXPECT_EQ(link.Address, c.remote);
         EXPECT_EQ(component.RemoteAddr(), c.remote);
@@ -88,7 +90,7 @@ TEST_F(TCPIPTest, ReadSettingsTakesAddressAndPort)
 TEST_F(TCPIPTest, PollsTheSimulatorOverTheNetwork)
 {
     CTCPIP* link = Polling(sim.TcpPort());
-    EXPECT_EQ(link->WindowRecord.Connections, (std::vector<AnsiString> {"KV SIM 200 / 127.0.0.1"}));
+    EXPECT_EQ(ViewOf(link).Connections, (std::vector<AnsiString> {"KV SIM 200 / 127.0.0.1"}));
     EXPECT_NE(dynamic_cast<CTransceiverTCPIP*>(ChannelTransceivers[1]), nullptr);
     EXPECT_DOUBLE_EQ(link->DeviceValues.TExtern, 24.25);
     EXPECT_DOUBLE_EQ(link->DeviceValues.Druck, 250.0);
@@ -99,7 +101,7 @@ TEST_F(TCPIPTest, PollsTheSimulatorOverTheNetwork)
     Tick(link);
     ASSERT_TRUE(WaitForCycle(link));
     EXPECT_DOUBLE_EQ(link->DeviceValues.Sollwert, 55.5);
-    EXPECT_TRUE(link->WindowRecord.SerialData.empty());
+    EXPECT_TRUE(ViewOf(link).SerialData.empty());
 }
 
 TEST_F(TCPIPTest, WrongChecksumIsACommunicationError)
@@ -113,7 +115,7 @@ TEST_F(TCPIPTest, WrongChecksumIsACommunicationError)
     sim.SetState(state);
     Tick(link);
     ASSERT_TRUE(WaitForLogLines(link, 1));
-    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {SyncErrorLine}));
+    EXPECT_EQ(ViewOf(link).SerialData, (std::vector<AnsiString> {SyncErrorLine}));
     EXPECT_TRUE(link->CommError);
     EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5);
 }
@@ -129,7 +131,7 @@ TEST_F(TCPIPTest, AResetConnectionIsToldOnceWithoutABoxAndMadeAnew)
     relay.Reset();
     auto logged = [&](const char* text) {
         int n = 0;
-        for (const AnsiString& line : link->WindowRecord.SerialData)
+        for (const AnsiString& line : ViewOf(link).SerialData)
             n += line.Pos(text) > 0;
         return n;
     };
