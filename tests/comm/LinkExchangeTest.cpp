@@ -66,7 +66,7 @@ protected:
         CRS232* link = AddLink<CRS232>(1);
         EXPECT_TRUE(Connect(link, 1, SerialControls()));
         Identify(link, 1);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         StartRecording(link, 1);
         EXPECT_TRUE(WaitForCycle(link));
         return link;
@@ -77,13 +77,13 @@ protected:
         socket = std::make_unique<TZSocket>(nullptr);
         socket->SetTimeoutSeconds(3);
         CTCPIP* link = AddLink<CTCPIP>(1);
-        link->WindowRecord.Socket = socket.get();
+        ViewOf(link).Socket = socket.get();
         TConnectionControls c = SerialControls();
         c.IPAddress = "127.000.000.001";
         c.IPPort = AnsiString(static_cast<int>(sim.TcpPort()));
         EXPECT_TRUE(Connect(link, 1, c));
         Identify(link, 1);
-        EXPECT_TRUE(link->WindowRecord.ConnectionSucceeded);
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
         StartRecording(link, 1);
         EXPECT_TRUE(WaitForCycle(link));
         // The wait for an answer, as long as the serial time-out from now on.
@@ -123,14 +123,14 @@ TEST_P(LinkExchangeKinds, ASilentDeviceNeverHoldsTheUserInterfaceThread)
         Tick(link);
         bool logged = false;
         longest = std::max(longest,
-            LongestStallUntil([&] { return link->WindowRecord.SerialData.size() >= tick; }, 20000, &logged));
+            LongestStallUntil([&] { return ViewOf(link).SerialData.size() >= tick; }, 20000, &logged));
         ASSERT_TRUE(logged) << tick;
     }
     // The time-outs were waited for, but not by the user-interface thread.
     EXPECT_GE(Since(start), milliseconds(2 * SilentTimeoutMs));
     RecordProperty("longest_stall_ms", static_cast<int>(longest.count()));
     EXPECT_LT(longest, StallLimit) << "longest stall " << longest.count() << " ms";
-    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {TimeoutLine, TimeoutLine}));
+    EXPECT_EQ(ViewOf(link).SerialData, (std::vector<AnsiString> {TimeoutLine, TimeoutLine}));
 }
 
 TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
@@ -148,7 +148,7 @@ TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
             EXPECT_TRUE(t->Finished());
             EXPECT_EQ(t->Protocol(), nullptr);
             // The aborted exchange told nothing.
-            EXPECT_TRUE(link->WindowRecord.SerialData.empty());
+            EXPECT_TRUE(ViewOf(link).SerialData.empty());
         }
         // Mode 0: the window deletes its link at once.
         DeleteLink(link);
@@ -182,7 +182,7 @@ TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
     // goes on with the cycle's next row and finds no port: one time-out.
     ASSERT_TRUE(WaitForLogLines(link, 1));
     LongestStallUntil([] { return false; }, 50);
-    EXPECT_EQ(link->WindowRecord.SerialData, (std::vector<AnsiString> {TimeoutLine}));
+    EXPECT_EQ(ViewOf(link).SerialData, (std::vector<AnsiString> {TimeoutLine}));
     EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
 }
 
