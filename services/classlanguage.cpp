@@ -529,6 +529,11 @@ constexpr LanguageRow LanguageRows[LanguageTextCount] = {
     {"An der gewählten Adresse hat kein Gerät geantwortet.", "No device answered at the chosen address."},
     /* 433 */ {"Sollwert", "Setpoint"},
     /* 434 */ {"Kanal 1", "Channel 1"},
+    // The picture export's proposed name and file types.
+    /* 435 */ {"Bild", "Picture"},
+    /* 436 */
+    {"BMP-Bild (*.bmp)|*.bmp|JPEG-Bild (*.jpg)|*.jpg|GIF-Bild (*.gif)|*.gif",
+        "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif"},
 };
 
 } // namespace

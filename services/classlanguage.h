@@ -3,7 +3,7 @@
 #include "platform/rtl/AnsiString.h"
 
 // The numbered texts of the program's own windows, in German and English.
-constexpr int LanguageTextCount = 435;
+constexpr int LanguageTextCount = 437;
 constexpr int LanguageColumnCount = 3;
 constexpr int LanguageGerman = 0;
 constexpr int LanguageEnglish = 1;

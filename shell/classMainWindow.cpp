@@ -597,12 +597,6 @@ void TfrmMainWindow::actFileCloseExecute(TObject*)
         child->Close();
 }
 
-void TfrmMainWindow::actFilePrintSetupExecute(TObject*)
-{
-    TPrinterSetupDialog dialog(nullptr);
-    dialog.Execute();
-}
-
 void TfrmMainWindow::actEditCutExecute(TObject*)
 {
     if (TCustomEdit* edit = FocusedEdit(this))

@@ -6,12 +6,14 @@
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
 #include "chart/export/RirExport.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "chart/series/RirTools.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
 #include "services/classlanguage.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -26,6 +28,8 @@ constexpr int TextPrintPending = 317;
 constexpr int TextExportFailed = 322;
 constexpr int TextSaveAs = 360;
 constexpr int TextPrintedToFile = 431;
+constexpr int TextPictureName = 435;
+constexpr int TextPictureFilter = 436;
 
 // Where every text line starts on the page, and how many lines a page holds before it turns.
 constexpr int TextLeft = 200;
@@ -37,6 +41,20 @@ constexpr int TextFontSize = 12;
 constexpr int FilterBitmap = 1;
 constexpr int FilterJpeg = 2;
 constexpr int FilterGif = 3;
+
+// The picture type to write: a known picture extension typed by the user names it, so that the file
+// holds what its name says; any other name takes the type of the chosen filter.
+int PictureFilterFor(const AnsiString& fileName, int filterIndex)
+{
+    const AnsiString ext = ExtractFileExt(fileName).LowerCase();
+    if (ext == ".bmp")
+        return FilterBitmap;
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".jfif")
+        return FilterJpeg;
+    if (ext == ".gif")
+        return FilterGif;
+    return filterIndex;
+}
 
 TmdiSubWindow* ActiveWindow(const TfrmMainWindow& main)
 {
@@ -59,16 +77,32 @@ TSaveDialog* PictureSaveDialog(TmdiSubWindow* window, const TfrmMainWindow& main
     dialog->SetName("dlgPictureSaveDialog");
     dialog->Title = Language->GetText(main.LanguageIndex, TextSaveAs);
     dialog->DefaultExt = "jpg";
-    dialog->Filter = "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
     dialog->FilterIndex = FilterJpeg;
     dialog->Options << ofOverwritePrompt;
     return dialog;
+}
+
+// The program's printer. The chart, the printout that matters most here, goes on a landscape page:
+// that is where the printer starts, and what its settings show until the user chooses otherwise.
+TPrinter* ProgramPrinter()
+{
+    static bool oriented = false;
+    TPrinter* printer = Printer();
+    if (!oriented && !printer->Printing()) {
+        printer->SetOrientation(poLandscape);
+        oriented = true;
+    }
+    return printer;
 }
 
 // A text printout: the information block, the title, then the lines of the memo, 55 to a page.
 void PrintTextReport(TmdiSubWindow* window, const AnsiString& title, TMemo* body)
 {
     TPrinter* printer = Printer();
+    // Fifty-five lines from the top position fit on an upright page only.
+    const TPrinterOrientation orientation = printer->Orientation();
+    if (!printer->Printing())
+        printer->SetOrientation(poPortrait);
     TCanvas* canvas = printer->Canvas();
     bool begun = false;
     bool fontChanged = false;
@@ -116,8 +150,75 @@ void PrintTextReport(TmdiSubWindow* window, const AnsiString& title, TMemo* body
             printer->Abort();
         if (fontChanged)
             printer->Canvas()->Font()->SetSize(savedSize);
+        if (!printer->Printing())
+            printer->SetOrientation(orientation);
         throw;
     }
+    printer->SetOrientation(orientation);
+}
+
+// Paper and pictures show the legend from its first entry, as many entries as fit, and without the
+// legend's scroll bar, which only serves the window; the window keeps its own scroll position.
+class TLegendFromTop {
+public:
+    explicit TLegendFromTop(TmdiSubWindow* w)
+        : FLegend(w->graDataGraph->Legend())
+        , FScrollBar(w->ChartTool1)
+        , FFirstValue(FLegend->FirstValue())
+        , FScrollBarActive(FScrollBar && FScrollBar->Active())
+    {
+        if (FScrollBar)
+            FScrollBar->SetActive(false);
+        FLegend->SetFirstValue(0);
+    }
+    ~TLegendFromTop()
+    {
+        FLegend->SetFirstValue(FFirstValue);
+        if (FScrollBar)
+            FScrollBar->SetActive(FScrollBarActive);
+    }
+    TLegendFromTop(const TLegendFromTop&) = delete;
+    TLegendFromTop& operator=(const TLegendFromTop&) = delete;
+
+private:
+    TChartLegend* FLegend;
+    TLegendScrollBar* FScrollBar;
+    int FFirstValue;
+    bool FScrollBarActive;
+};
+
+// The name a printout goes by (the PDF's title): the chart's title, else the data file's name, else
+// the program's.
+AnsiString DocumentTitle(TmdiSubWindow* w)
+{
+    AnsiString title;
+    TStrings* lines = w->graDataGraph->Title()->Text();
+    for (int i = 0; i < lines->Count(); ++i) {
+        const AnsiString line = lines->Get(i).Trim();
+        if (line.IsEmpty())
+            continue;
+        if (!title.IsEmpty())
+            title += " ";
+        title += line;
+    }
+    if (title.IsEmpty())
+        title = ExtractFileName(w->DataFileName);
+    return title.IsEmpty() ? Application->Title() : title;
+}
+
+// The chart on one page in the printer's orientation (landscape unless the user chose otherwise), laid out as
+// it would be on a screen as large as the page: the window's size no longer decides how much of the paper the
+// legend and the texts take, nor are they stretched more one way than the other.
+void PrintChartOnPage(TChart* chart)
+{
+    TPrinter* printer = Printer();
+    printer->BeginDoc();
+    const TRect page = chart->ChartPrintRect();
+    const int dpi = std::max(1, printer->Resolution());
+    const int ppi = Screen->PixelsPerInch();
+    const TRect screen(0, 0, MulDiv(page.Width(), ppi, dpi), MulDiv(page.Height(), ppi, dpi));
+    chart->PrintPartialCanvas(printer->Canvas(), page, screen);
+    printer->EndDoc();
 }
 
 // What the paper version of the chart changes, kept to be put back afterwards.
@@ -231,6 +332,7 @@ void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>
         return;
     window->PrintPending = true;
     try {
+        ProgramPrinter()->Title = DocumentTitle(window);
         print(window);
     } catch (...) {
         window->PrintPending = false;
@@ -267,14 +369,16 @@ void TfrmMainWindow::mnuPrintGraphClick(TObject*)
 {
     RunPrintJob(*this, [](TmdiSubWindow* window) {
         const TChartAppearance saved = SaveAppearance(window);
+        TPrinter* printer = Printer();
         // A job that another print runs is not ours to give up.
-        const bool otherJob = Printer()->Printing();
+        const bool otherJob = printer->Printing();
         try {
+            TLegendFromTop legend(window);
             PrepareForPaper(window);
-            window->graDataGraph->PrintLandscape();
+            PrintChartOnPage(window->graDataGraph);
         } catch (...) {
-            if (!otherJob && Printer()->Printing())
-                Printer()->Abort();
+            if (!otherJob && printer->Printing())
+                printer->Abort();
             RestoreAppearance(window, saved);
             throw;
         }
@@ -288,12 +392,15 @@ void TfrmMainWindow::mnuExportClick(TObject*)
     if (!window)
         return;
     TSaveDialog* dialog = PictureSaveDialog(window, *this);
-    dialog->FileName = "Picture";
+    // The file types read in the program's language, in the same order whatever it is.
+    dialog->Filter = Language->GetText(LanguageIndex, TextPictureFilter);
+    dialog->FileName = Language->GetText(LanguageIndex, TextPictureName);
     if (!dialog->Execute())
         return;
     const AnsiString fileName = dialog->FileName;
     try {
-        switch (dialog->FilterIndex) {
+        TLegendFromTop legend(window);
+        switch (PictureFilterFor(fileName, dialog->FilterIndex)) {
         case FilterBitmap: window->graDataGraph->SaveToBitmapFile(fileName); break;
         case FilterJpeg: {
             TJPEGExportFormat format;
@@ -313,4 +420,11 @@ void TfrmMainWindow::mnuExportClick(TObject*)
     } catch (...) {
         Warn(*this, TextExportFailed);
     }
+}
+
+void TfrmMainWindow::actFilePrintSetupExecute(TObject*)
+{
+    ProgramPrinter();
+    TPrinterSetupDialog dialog(nullptr);
+    dialog.Execute();
 }

@@ -129,7 +129,9 @@ int TChartValueList::AddChartValue(double Value)
 
 int TChartValueList::AddChartValue()
 {
-    const bool statsCurrent = !StatsStale;
+    // The figures take in a value added at the end only when they are current and cover exactly
+    // the values before it; otherwise they are worked out anew when next asked for.
+    const bool statsCurrent = !StatsStale && FStatsCount == Count_;
     StatsStale = true;
     // Room first: a count set beyond the storage must not be read past its end.
     Grow(Count_ + 1);
@@ -232,6 +234,8 @@ void TChartValueList::SetCount(int Value)
 {
     if (Value < 0)
         ValueListAssert("ValueList Count must be greater than zero.");
+    if (Value != Count_)
+        StatsStale = true;
     Count_ = Value;
 }
 
@@ -259,6 +263,7 @@ void TChartValueList::RecalcStats()
     ClampCount();
     if (Count_ < 1) {
         FMinValue = FMaxValue = FTotal = FTotalABS = 0;
+        FStatsCount = 0;
         StatsStale = false;
     } else {
         RecalcStats(0);
@@ -286,6 +291,7 @@ void TChartValueList::RecalcStats(int Start)
             FTotalABS += std::fabs(v);
         }
     }
+    FStatsCount = Count_;
     StatsStale = false;
 }
 

@@ -7,7 +7,9 @@ KELVANOR_PUBLISHED(TCustomRirGradient)
 {
     using G = TCustomRirGradient;
     p.Property("Balance", &G::Balance, &G::SetBalance).Default(50);
-    p.Property("Direction", &G::Direction, &G::SetDirection, &GradientDirectionNames).Default(gdTopBottom);
+    p.Property("Direction", &G::Direction, &G::SetDirection, &GradientDirectionNames)
+        .NoDefault()
+        .Stored(&G::IsDirectionStored);
     p.Property("MidColor", &G::GetMidColor, &G::SetMidColor).Default(clNone);
     p.Property("StartColor", &G::StartColor, &G::SetStartColor).Default(clWhite);
     p.Property("Visible", &G::Visible, &G::SetVisible).Default(false);
@@ -97,6 +99,12 @@ void TCustomRirGradient::SetDirection(TGradientDirection value)
         FDirection = value;
         DoChanged();
     }
+}
+
+void TCustomRirGradient::InitDirection(TGradientDirection value)
+{
+    FDefaultDirection = value;
+    SetDirection(value);
 }
 
 TColor TCustomRirGradient::GetMidColor() const

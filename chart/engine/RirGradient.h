@@ -24,6 +24,10 @@ public:
 
     void SetBalance(int value);
     void SetDirection(TGradientDirection value);
+    // The direction an owner starts its gradient with: a stream leaves it out and reading one back
+    // without it keeps it, so every other direction (the general default too) is written out.
+    void InitDirection(TGradientDirection value);
+    bool IsDirectionStored() const { return FDirection != FDefaultDirection; }
     void SetEndColor(TColor value);
     void SetRadialX(int value);
     void SetRadialY(int value);
@@ -53,6 +57,7 @@ protected:
 
     int FBalance = 50;
     TGradientDirection FDirection = gdTopBottom;
+    TGradientDirection FDefaultDirection = gdTopBottom;
     TColor FEndColor = clYellow;
     TColor FMidColor = clNone;
     int FRadialX = 0;

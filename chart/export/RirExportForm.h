@@ -4,8 +4,8 @@
 // native chart file or as series data (text, XML, HTML table, Excel). The base form has the picture
 // and native pages; TRirExportForm adds the series data and the chart file with its header.
 
-#include "chart/export/RirExport.h"
 #include "chart/engine/RirButtons.h"
+#include "chart/export/RirExport.h"
 #include "chart/export/RirStore.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -97,6 +97,8 @@ public:
     void BCopyClick(TObject* Sender);
     void BSaveClick(TObject* Sender);
     void BSendClick(TObject* Sender);
+    // Keeps Close at the right edge of the button row, however wide the dialog is made.
+    void PanelButtonsResize(TObject* Sender);
 
 protected:
     bool NativeAsText() const { return CBNativeFormat->ItemIndex() == 1; }
@@ -106,6 +108,8 @@ private:
     void KeepAspect(bool HeightChanged);
 
     double FAspectRatio = 0;
+    // Room from Close's left edge to the right edge of the button row, as designed.
+    int FCloseRightGap = 83;
     bool FUpdatingSize = false;
     // The size edits follow each other only once the dialog has shown (not while its form loads).
     bool FShown = false;

@@ -274,6 +274,22 @@ QStringList FilterToQt(const AnsiString& filter)
     return result;
 }
 
+// The 0-based position of a filter the dialog reports, or -1. The dialog names a filter by its full
+// text or, while it hides the patterns, by the description alone, as its list shows it.
+int FilterPosition(const QStringList& filters, const QString& reported)
+{
+    if (const auto at = filters.indexOf(reported); at >= 0)
+        return static_cast<int>(at);
+    const QString shown = reported.trimmed();
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& full = filters[i];
+        const auto open = full.lastIndexOf(" (");
+        if (open >= 0 && full.left(open).trimmed() == shown)
+            return i;
+    }
+    return -1;
+}
+
 // The extension the filter at FilterIndex (1-based) names in its first pattern ("*.gif" -> "gif");
 // empty for a pattern that names none ("*.*", "*").
 AnsiString FilterExtension(const AnsiString& filter, int filterIndex)
@@ -404,7 +420,9 @@ bool TOpenDialog::Execute()
     };
     dlg.setDefaultSuffix(suffixFor(FilterIndex));
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
-        dlg.setDefaultSuffix(suffixFor(static_cast<int>(filters.indexOf(chosen)) + 1));
+        const int at = FilterPosition(filters, chosen);
+        if (at >= 0)
+            dlg.setDefaultSuffix(suffixFor(at + 1));
     });
     if (!FileName.IsEmpty())
         dlg.selectFile(FileNameToQt(FileName));
@@ -426,7 +444,7 @@ bool TOpenDialog::Execute()
         }
         MessageDlg(UnusableFileNameText() + "\n\n" + chosen, mtError, {mbOK});
     }
-    int index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+    const int index = FilterPosition(filters, dlg.selectedNameFilter());
     if (index >= 0)
         FilterIndex = index + 1;
     if (IsSave())
@@ -464,12 +482,20 @@ bool TPrinterSetupDialog::Execute()
 {
     if (ModalHandler())
         return AskHook(TModalKind::PrinterSetup, this);
+    // The dialog opens on what the program's printer will print: its paper and orientation.
+    TPrinter* program = Printer();
     QPrinter printer;
+    printer.setPageSize(QPageSize(program->Paper() == ppLetter ? QPageSize::Letter : QPageSize::A4));
+    printer.setPageOrientation(
+        program->Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog dlg(&printer);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    Printer()->SetOrientation(
+    if (program->Printing())
+        return true;
+    program->SetOrientation(
         printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+    program->SetPaper(printer.pageLayout().pageSize().id() == QPageSize::Letter ? ppLetter : ppA4);
     return true;
 }
 

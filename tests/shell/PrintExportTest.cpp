@@ -3,6 +3,7 @@
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
 #include "chart/export/RirExport.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
 #include "platform/forms/ComCtrls.h"
@@ -11,6 +12,8 @@
 #include "platform/forms/StdCtrls.h"
 #include "services/classlanguage.h"
 
+#include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -18,7 +21,11 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -103,6 +110,84 @@ Page RenderPage(const std::string& pdf, int dpi)
         page.Pixels.push_back(RGB(rgb[0], rgb[1], rgb[2]));
     }
     return page;
+}
+
+// What an outside reader makes of a picture file: the type whose decoder reads it through, and its size.
+struct Picture {
+    std::string Type;
+    int Width = 0;
+    int Height = 0;
+};
+
+struct JpegFailure {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+bool ReadJpeg(const std::string& bytes, Picture& picture)
+{
+    jpeg_decompress_struct info {};
+    JpegFailure failure {};
+    std::vector<unsigned char> row;
+    info.err = jpeg_std_error(&failure.Manager);
+    failure.Manager.error_exit
+        = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->Jump, 1); };
+    failure.Manager.output_message = [](j_common_ptr) {};
+    if (setjmp(failure.Jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW line = row.data();
+        jpeg_read_scanlines(&info, &line, 1);
+    }
+    picture = {"JPEG", static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool ReadGif(const std::string& file, Picture& picture)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    if (!gif)
+        return false;
+    const bool read = DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1;
+    if (read)
+        picture = {"GIF", gif->SWidth, gif->SHeight};
+    DGifCloseFile(gif, &error);
+    return read;
+}
+
+// A Windows bitmap: its header, and a file as long as the header says.
+bool ReadBmp(const std::string& b, Picture& picture)
+{
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]))
+            | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8
+            | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16
+            | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || u32(2) != b.size())
+        return false;
+    const auto height = static_cast<std::int32_t>(u32(22));
+    picture = {"BMP", static_cast<int>(u32(18)), height < 0 ? -height : height};
+    return true;
+}
+
+Picture ReadPicture(const std::string& file)
+{
+    const std::string bytes = ReadFile(file);
+    Picture picture;
+    if (bytes.empty() || ReadBmp(bytes, picture) || ReadGif(file, picture) || ReadJpeg(bytes, picture))
+        return picture;
+    return Picture {"unknown"};
 }
 
 class PrintExportTest : public ShellFixture {
@@ -451,6 +536,158 @@ TEST_F(PrintExportTest, WithoutAPrinterTheUserNamesThePdfFileAndIsToldWhereItWen
     EXPECT_FALSE(window->PrintPending);
 }
 
+// Where each word of page 1 is (points): left, top, right, bottom, by its text.
+std::map<std::string, TRect> WordBoxes(const std::string& pdf)
+{
+    const std::string html = Shell("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    std::map<std::string, TRect> boxes;
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        boxes[(*it)[5]] = TRect(static_cast<int>(std::stod((*it)[1])), static_cast<int>(std::stod((*it)[2])),
+            static_cast<int>(std::stod((*it)[3])), static_cast<int>(std::stod((*it)[4])));
+    return boxes;
+}
+
+// The window's legend lists more curves than fit, and the user has scrolled it down one entry.
+void ScrollLegendDownOneEntry(TmdiSubWindow* window)
+{
+    for (int i = 0; i < 12; ++i) {
+        window->ValueSeries[i]->SetTitle(("Curve" + std::to_string(i + 1)).c_str());
+        window->ValueSeries[i]->SetActive(true);
+        window->ValueSeries[i]->SetShowInLegend(true);
+        if (window->ValueSeries[i]->Count() == 0)
+            window->ValueSeries[i]->AddXY(0, i);
+    }
+    window->graDataGraph->Legend()->SetFirstValue(1);
+}
+
+TEST_F(PrintExportTest, PaperAndPicturesShowTheLegendFromItsFirstEntryWithoutItsScrollBar)
+{
+    StartWithWindow();
+    ScrollLegendDownOneEntry(window);
+    TChart* chart = window->graDataGraph;
+    TLegendScrollBar* bar = window->ChartTool1;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Active());
+
+    // The picture is the one of an unscrolled legend without its bar.
+    const std::string expected = TempName("legend-expected", ".bmp");
+    const std::string written = TempName("legend-written", ".bmp");
+    bar->SetActive(false);
+    chart->Legend()->SetFirstValue(0);
+    chart->SaveToBitmapFile(expected.c_str());
+    bar->SetActive(true);
+    chart->Legend()->SetFirstValue(1);
+    {
+        ScriptedModals modals;
+        modals.Expect([&](const TModalRequest&) {
+            TModalAnswer a;
+            a.Accepted = true;
+            a.FileName = written.c_str();
+            a.FilterIndex = 1;
+            return a;
+        });
+        main->mnuExportClick(main->mnuExport);
+    }
+    const std::string want = ReadFile(expected), got = ReadFile(written);
+    std::remove(expected.c_str());
+    std::remove(written.c_str());
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(got == want) << "the exported picture differs from the unscrolled legend without its bar";
+    EXPECT_EQ(chart->Legend()->FirstValue(), 1);
+    EXPECT_TRUE(bar->Active());
+
+    // The printout lists the first curve; the window keeps its scroll position.
+    main->mnuPrintGraphClick(main->mnuPrintGraph);
+    const std::string text = PageText(pdf, 1);
+    EXPECT_NE(text.find("Curve1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Curve2"), std::string::npos);
+    EXPECT_EQ(chart->Legend()->FirstValue(), 1);
+    EXPECT_TRUE(bar->Active());
+}
+
+TEST_F(PrintExportTest, APrintoutLooksTheSameFromASmallAndFromALargeWindow)
+{
+    StartWithWindow();
+    main->SetBounds(0, 0, 1400, 1000);
+    struct Layout {
+        TRect Title, Legend;
+        int ChartWidth = 0;
+    };
+    auto printFrom = [&](int width, int height) {
+        window->SetBounds(0, 0, width, height);
+        Application->ProcessMessages();
+        main->mnuPrintGraphClick(main->mnuPrintGraph);
+        auto words = WordBoxes(pdf);
+        return Layout {
+            words["Bath"], words[window->ValueSeries[0]->Title().c_str()], window->graDataGraph->Width()};
+    };
+    const Layout small = printFrom(560, 380);
+    const Layout large = printFrom(1300, 900);
+    ASSERT_LT(small.ChartWidth * 2, large.ChartWidth);
+    ASSERT_GT(large.Title.Height(), 0);
+    ASSERT_GT(large.Legend.Height(), 0);
+    // The title and the legend stand where they do on the large window's page, in letters of
+    // the same size: the window's pixels decide nothing.
+    for (const auto& [what, a, b] :
+        {std::tuple {"title", small.Title, large.Title}, std::tuple {"legend", small.Legend, large.Legend}}) {
+        SCOPED_TRACE(what);
+        EXPECT_NEAR(a.Left, b.Left, 3);
+        EXPECT_NEAR(a.Top, b.Top, 3);
+        EXPECT_NEAR(a.Height(), b.Height(), 1);
+    }
+    // The title is whole: on the page and wider than high.
+    EXPECT_GE(small.Title.Top, 0);
+    EXPECT_GT(small.Title.Width(), small.Title.Height());
+}
+
+TEST_F(PrintExportTest, APrintoutIsNamedAfterTheChartOrTheDataFile)
+{
+    StartWithWindow();
+    window->DataFileName = "/lab/Probe 7.csv";
+    auto title = [&] {
+        const std::string info = Shell("pdfinfo '" + pdf + "'");
+        std::smatch m;
+        return std::regex_search(info, m, std::regex("Title:\\s+([^\\n]*)")) ? m[1].str() : std::string();
+    };
+    main->mnuPrintGraphClick(main->mnuPrintGraph);
+    EXPECT_EQ(title(), "Bath temperature");
+    window->graDataGraph->Title()->Text()->Clear();
+    main->mnuPrintMemoClick(main->mnuPrintMemo);
+    EXPECT_EQ(title(), "Probe 7.csv");
+}
+
+TEST_F(PrintExportTest, PrinterSettingsShowTheOrientationEachPrintoutHas)
+{
+    StartWithWindow();
+    auto pageSize = [&] {
+        std::smatch m;
+        const std::string info = Shell("pdfinfo '" + pdf + "'");
+        return std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+            ? std::make_pair(std::lround(std::stod(m[1])), std::lround(std::stod(m[2])))
+            : std::make_pair(0L, 0L);
+    };
+    {
+        ScriptedModals modals;
+        modals.Expect([](const TModalRequest& r) {
+            EXPECT_EQ(r.Kind, TModalKind::PrinterSetup);
+            // The chart's page: landscape.
+            EXPECT_EQ(Printer()->Orientation(), poLandscape);
+            TModalAnswer a;
+            a.Accepted = true;
+            return a;
+        });
+        main->actFilePrintSetupExecute(nullptr);
+    }
+    main->mnuPrintGraphClick(main->mnuPrintGraph);
+    EXPECT_EQ(pageSize(), std::make_pair(842L, 595L));
+    // The text printouts' fifty-five lines need an upright page; the setting stays as it was.
+    main->mnuPrintMemoClick(main->mnuPrintMemo);
+    EXPECT_EQ(pageSize(), std::make_pair(595L, 842L));
+    EXPECT_EQ(Printer()->Orientation(), poLandscape);
+}
+
 TEST_F(PrintExportTest, AFailedChartPrintRestoresEveryAxisOnItsOwn)
 {
     StartWithWindow();
@@ -467,7 +704,7 @@ TEST_F(PrintExportTest, AFailedChartPrintRestoresEveryAxisOnItsOwn)
 
 // --- Picture export ----------------------------------------------------------------------------
 
-TEST_F(PrintExportTest, ExportWritesThePictureOfTheChosenFilter)
+TEST_F(PrintExportTest, ExportWritesThePictureTypeTheUserChose)
 {
     StartWithWindow();
     // Smoothed texts give the chart more colours than a GIF table holds.
@@ -487,17 +724,32 @@ TEST_F(PrintExportTest, ExportWritesThePictureOfTheChosenFilter)
         ASSERT_GT(colors.size(), 256u);
     }
     const int width = window->graDataGraph->Width(), height = window->graDataGraph->Height();
+    const std::string stem = TempName("picture", "");
+    // The filter chosen, the name as typed, the file written and what it holds.
     const struct {
         int Filter;
-        const char* Ext;
-        std::string Magic;
+        const char* Typed;
+        const char* Written;
+        const char* Type;
     } cases[] = {
-        {1, ".bmp", "BM"},
-        {2, ".jpg", "\xFF\xD8\xFF"},
-        {3, ".gif", "GIF8"},
+        {1, ".bmp", ".bmp", "BMP"},
+        {2, ".jpg", ".jpg", "JPEG"},
+        {3, ".gif", ".gif", "GIF"},
+        // No extension typed: the filter's.
+        {1, "", ".bmp", "BMP"},
+        {2, "", ".jpg", "JPEG"},
+        {3, "", ".gif", "GIF"},
+        // A known picture extension typed under another filter: the file holds what its name says.
+        {2, ".bmp", ".bmp", "BMP"},
+        {1, ".GIF", ".GIF", "GIF"},
+        {3, ".jpeg", ".jpeg", "JPEG"},
+        // Any other extension: the filter decides.
+        {3, ".pic", ".pic", "GIF"},
     };
     for (const auto& c : cases) {
-        const std::string file = TempName("picture", c.Ext);
+        SCOPED_TRACE(std::to_string(c.Filter) + " " + c.Typed);
+        const std::string typed = stem + c.Typed;
+        const std::string written = stem + c.Written;
         ScriptedModals modals;
         modals.Expect([&](const TModalRequest& r) {
             EXPECT_EQ(r.Kind, TModalKind::SaveDialog);
@@ -505,27 +757,36 @@ TEST_F(PrintExportTest, ExportWritesThePictureOfTheChosenFilter)
             EXPECT_EQ(r.Filter, "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif");
             TModalAnswer a;
             a.Accepted = true;
-            a.FileName = file.c_str();
+            a.FileName = typed.c_str();
             a.FilterIndex = c.Filter;
             return a;
         });
         main->mnuExportClick(main->mnuExport);
-        const std::string b = ReadFile(file);
-        std::remove(file.c_str());
-        ASSERT_GT(b.size(), 16u) << c.Ext;
-        EXPECT_EQ(b.substr(0, c.Magic.size()), c.Magic) << c.Ext;
-        if (c.Filter == 1) {
-            EXPECT_EQ(
-                static_cast<int>(static_cast<unsigned char>(b[18]) | static_cast<unsigned char>(b[19]) << 8),
-                width);
-        }
-        if (c.Filter == 3) {
-            // The logical screen is the chart's size, and the file ends with its trailer.
-            EXPECT_EQ(static_cast<unsigned char>(b[6]) | static_cast<unsigned char>(b[7]) << 8, width);
-            EXPECT_EQ(static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8, height);
-            EXPECT_EQ(b.back(), '\x3B');
-        }
+        const Picture p = ReadPicture(written);
+        std::remove(written.c_str());
+        EXPECT_EQ(p.Type, c.Type);
+        EXPECT_EQ(p.Width, width);
+        EXPECT_EQ(p.Height, height);
     }
+}
+
+TEST_F(PrintExportTest, TheGermanPictureDialogProposesGermanNamesAndTypes)
+{
+    StartWithWindow("de_DE.UTF-8");
+    const std::string file = TempName("bild", ".gif");
+    ScriptedModals modals;
+    modals.Expect([&](const TModalRequest& r) {
+        EXPECT_EQ(r.FileName, "Bild");
+        EXPECT_EQ(r.Filter, "BMP-Bild (*.bmp)|*.bmp|JPEG-Bild (*.jpg)|*.jpg|GIF-Bild (*.gif)|*.gif");
+        TModalAnswer a;
+        a.Accepted = true;
+        a.FileName = file.substr(0, file.size() - 4).c_str();
+        a.FilterIndex = 3;
+        return a;
+    });
+    main->mnuExportClick(main->mnuExport);
+    EXPECT_EQ(ReadPicture(file).Type, "GIF");
+    std::remove(file.c_str());
 }
 
 TEST_F(PrintExportTest, ExportThatIsCancelledOrFailsOrHasNoWindow)

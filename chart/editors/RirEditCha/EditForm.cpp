@@ -28,6 +28,23 @@ bool RirSeriesNamesRuntime = false;
 
 namespace {
 
+// What the user calls the chart: the words of its title, on one line; a chart without a title
+// goes by its name.
+AnsiString EditedChartName(TCustomChart* chart)
+{
+    AnsiString words;
+    TStrings* lines = chart->Title()->Text();
+    for (int i = 0; i < lines->Count(); ++i) {
+        const AnsiString line = lines->Get(i).Trim();
+        if (line.IsEmpty())
+            continue;
+        if (!words.IsEmpty())
+            words += " ";
+        words += line;
+    }
+    return words.IsEmpty() ? chart->Name() : words;
+}
+
 // The height of a caption button on this system; the dialog's designed height assumes 18.
 constexpr int kCaptionButtonHeight = 18;
 
@@ -350,7 +367,7 @@ void TChartEditForm::FormShow(TObject*)
         TabTools->SetTabVisible(false);
     LBSeries->SetChart(FChart);
     if (Caption().IsEmpty())
-        SetCaption(Format(RirMsg_Editing, FChart->Name()));
+        SetCaption(Format(RirMsg_Editing, EditedChartName(FChart)));
     HideTabs();
     BroadCastShowEditor(nullptr);
     if (TreeMode())

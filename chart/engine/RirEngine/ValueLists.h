@@ -176,6 +176,8 @@ private:
     TChartListOrder FOrder = loNone;
     TChartSeries* FOwner = nullptr;
     double FTotal = 0;
+    // How many values the figures were last worked out over.
+    int FStatsCount = 0;
     double FTotalABS = 0;
     AnsiString FValueSource;
     bool FDefaultDateTime = false;

@@ -339,6 +339,9 @@ public:
     // Into the current printer page; begins and ends no document.
     void PrintPartial(const TRect& R);
     void PrintPartialCanvas(TCanvas* PrintCanvas, const TRect& PrinterRect);
+    // As above, laid out as if the chart were AppRect's size on screen instead of its own: a
+    // caller that gives AppRect the proportions of PrinterRect gets texts and lines undistorted.
+    void PrintPartialCanvas(TCanvas* PrintCanvas, const TRect& PrinterRect, const TRect& AppRect);
     // Screen-to-page scaling of a print: R becomes logical units; raises ChartException for an
     // empty R or AppRect (there is no scale for them).
     void CalcMetaBounds(

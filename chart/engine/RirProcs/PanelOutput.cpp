@@ -213,9 +213,14 @@ void TCustomRirPanel::CalcMetaBounds(
 
 void TCustomRirPanel::PrintPartialCanvas(TCanvas* PrintCanvas, const TRect& PrinterRect)
 {
+    PrintPartialCanvas(PrintCanvas, PrinterRect, GetRectangle());
+}
+
+void TCustomRirPanel::PrintPartialCanvas(TCanvas* PrintCanvas, const TRect& PrinterRect, const TRect& AppRect)
+{
     TRect r = OrientRectangle(PrinterRect);
     int winWidth = 0, winHeight = 0, viewWidth = 0, viewHeight = 0;
-    CalcMetaBounds(r, GetRectangle(), winWidth, winHeight, viewWidth, viewHeight);
+    CalcMetaBounds(r, AppRect, winWidth, winHeight, viewWidth, viewHeight);
 
     // Logical units are the chart's screen pixels; the device scales them to the printer rectangle.
     HDC dc = PrintCanvas->Handle();

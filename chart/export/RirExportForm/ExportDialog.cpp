@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/MailHandOff.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,6 +117,13 @@ TRirExportFormBase::TRirExportFormBase(TComponent* Owner)
     CBNativeFormat->SetItemIndex(0);
     for (TSaveDialog* d : {SaveDialogPicture, SaveDialogNative, SaveDialogData})
         d->Options = TOpenOptions {ofOverwritePrompt, ofHideReadOnly};
+    FCloseRightGap = PanelButtons->ClientWidth() - BClose->Left();
+    PanelButtons->OnResize = TNotifyEvent(this, &TRirExportFormBase::PanelButtonsResize);
+}
+
+void TRirExportFormBase::PanelButtonsResize(TObject*)
+{
+    BClose->SetLeft(std::max(0, PanelButtons->ClientWidth() - FCloseRightGap));
 }
 
 TRirExportFormBase::~TRirExportFormBase()

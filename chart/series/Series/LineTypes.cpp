@@ -444,7 +444,7 @@ THorizAreaSeries::THorizAreaSeries(TComponent* AOwner)
     SetHorizontal();
     XValues()->SetOrder(loNone);
     YValues()->SetOrder(loAscending);
-    FGradient->SetDirection(gdRightLeft);
+    FGradient->InitDirection(gdRightLeft);
 }
 
 void THorizAreaSeries::DrawMark(int ValueIndex, const AnsiString& St, TSeriesMarkPosition* APosition)

@@ -223,7 +223,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
     UseSeriesColor = false;
     HasXValues = false;
     CircleGradient()->SetStartColor(clWhite);
-    CircleGradient()->SetDirection(gdRadial);
+    CircleGradient()->InitDirection(gdRadial);
 }
 
 TPieSeries::~TPieSeries()

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -155,6 +157,60 @@ TEST_F(ChartValueList, StatisticsReadAfterEveryAddEqualThoseOfOnePass)
             EXPECT_TRUE(same(a.GetMaxValue(), b.GetMaxValue())) << a.GetMaxValue() << " " << b.GetMaxValue();
             EXPECT_TRUE(same(a.GetTotal(), b.GetTotal())) << a.GetTotal() << " " << b.GetTotal();
             EXPECT_TRUE(same(a.GetTotalABS(), b.GetTotalABS()));
+        }
+    }
+}
+
+TEST_F(ChartValueList, FiguresAfterAChangeAreThoseOfTheValuesThenHeld)
+{
+    // Each change of a list of 5, 5, -2 (total 8, of magnitudes 12), made while its figures are
+    // current and while they are stale, gives the figures of one pass over what the list holds.
+    struct Case {
+        const char* name;
+        std::function<void(TChartValueList*)> change;
+    };
+    const Case cases[] = {
+        {"add at the end", [](TChartValueList* l) { l->AddChartValue(-2); }},
+        {"add after cutting the count",
+            [](TChartValueList* l) {
+                l->SetCount(2);
+                l->AddChartValue(-2);
+            }},
+        {"cut the count", [](TChartValueList* l) { l->SetCount(2); }},
+        {"insert", [](TChartValueList* l) { l->InsertChartValue(0, -4); }},
+        {"delete", [](TChartValueList* l) { l->Delete(2); }},
+        {"delete a run", [](TChartValueList* l) { l->Delete(0, 2); }},
+        {"change", [](TChartValueList* l) { l->SetValue(0, -7); }},
+        {"store", [](TChartValueList* l) { l->StoreValue(2, 3); }},
+        {"append several",
+            [](TChartValueList* l) {
+                const double more[] = {1, -1};
+                l->AppendValues(more, 2);
+            }},
+        {"clear and add",
+            [](TChartValueList* l) {
+                l->ClearValues();
+                l->AddChartValue(-2);
+            }},
+    };
+    for (const Case& c : cases) {
+        for (const bool current : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (current ? ", figures current" : ", figures stale"));
+            TListSeries series;
+            TChartValueList* list = series.YValues;
+            Fill(list, {5, 5, -2});
+            if (current) {
+                ASSERT_EQ(list->GetTotal(), 8);
+                ASSERT_EQ(list->GetTotalABS(), 12);
+            }
+            c.change(list);
+            TListSeries fresh;
+            for (double v : Values(*list))
+                fresh.YValues->AddChartValue(v);
+            EXPECT_EQ(list->GetTotal(), fresh.YValues->GetTotal());
+            EXPECT_EQ(list->GetTotalABS(), fresh.YValues->GetTotalABS());
+            EXPECT_EQ(list->GetMinValue(), fresh.YValues->GetMinValue());
+            EXPECT_EQ(list->GetMaxValue(), fresh.YValues->GetMaxValue());
         }
     }
 }

@@ -94,6 +94,20 @@ TEST_F(ExportDialog, KeepsTheAspectRatioWithoutLooping)
     });
 }
 
+TEST_F(ExportDialog, CloseStaysAtTheRightEdgeWhenTheDialogIsEnlarged)
+{
+    Run([&](TRirExportForm* d) {
+        const int gap = d->PanelButtons->ClientWidth() - d->BClose->Left();
+        const int copy = d->BCopy->Left();
+        for (const int width : {700, 416, 900}) {
+            d->SetWidth(width);
+            QApplication::processEvents();
+            EXPECT_EQ(d->PanelButtons->ClientWidth() - d->BClose->Left(), gap) << width;
+            EXPECT_EQ(d->BCopy->Left(), copy);
+        }
+    });
+}
+
 TEST_F(ExportDialog, ButtonsFollowThePageAndTheFormat)
 {
     SetMailProgram("/bin/true");

@@ -3,6 +3,7 @@
 #include "platform/rtl/Streaming.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,41 @@ TEST_F(BarPieShapeStreamTest, PieSettingsTravelThroughTheStream)
     EXPECT_EQ(back.OtherSlice()->Legend(), nullptr);
     EXPECT_EQ(back.Shadow()->Color(), clGreen);
     EXPECT_TRUE(back.CircleGradient()->Visible());
+}
+
+// Saves a series of type S with its gradient (as Of gives it) in direction D, reads it into a new
+// one, and saves that again: the direction read back and whether both saves wrote the same bytes.
+template <class S, class Of>
+std::pair<TGradientDirection, bool> GradientRoundTrip(TGradientDirection d, Of of)
+{
+    S saved(nullptr);
+    of(saved)->SetDirection(d);
+    TMemoryStream first;
+    first.WriteComponent(&saved);
+    first.SetPosition(0);
+    S read(nullptr);
+    first.ReadComponent(&read);
+    TMemoryStream second;
+    second.WriteComponent(&read);
+    auto bytes = [](const TMemoryStream& m) {
+        return std::string(static_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));
+    };
+    return {of(read)->Direction(), bytes(first) == bytes(second)};
+}
+
+TEST_F(BarPieShapeStreamTest, EveryGradientDirectionComesBackAsSaved)
+{
+    // Series whose gradient starts in a direction of its own: each direction chosen, the general
+    // default among them, is the one read back, and a second save writes the same bytes.
+    auto pie = [](TPieSeries& s) { return s.CircleGradient(); };
+    auto area = [](THorizAreaSeries& s) { return s.Gradient(); };
+    EXPECT_EQ(TPieSeries(nullptr).CircleGradient()->Direction(), gdRadial);
+    EXPECT_EQ(THorizAreaSeries(nullptr).Gradient()->Direction(), gdRightLeft);
+    for (const TGradientDirection d : {gdTopBottom, gdRadial, gdRightLeft, gdLeftRight, gdDiagonalUp}) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(GradientRoundTrip<TPieSeries>(d, pie), std::make_pair(d, true));
+        EXPECT_EQ(GradientRoundTrip<THorizAreaSeries>(d, area), std::make_pair(d, true));
+    }
 }
 
 TEST_F(BarPieShapeStreamTest, ShapeSettingsTravelThroughTheStream)

@@ -2,6 +2,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Printers.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
@@ -10,9 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -23,6 +29,7 @@
 #include <chrono>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -262,6 +269,95 @@ TEST(FileDialog, FileTypesReadAsTheProgramWroteThemAndStillFilter)
         ASSERT_FALSE(patterns.isEmpty());
         EXPECT_TRUE(patterns.first().endsWith(")")) << patterns.first().toStdString();
     }
+    SetModalHandler(saved);
+}
+
+// The real save dialog, a file type picked from its list and a name typed, as the user does: the
+// program learns the type picked, and a name without extension takes that type's.
+TEST(FileDialog, TheFileTypePickedIsTheOneTheProgramGets)
+{
+    const char* const filter = "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+    const QString folder
+        = QDir::tempPath() + "/kelvanor-filetype-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    struct Case {
+        int picked;
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "x.bmp", "x.bmp"},
+        {3, "x.gif", "x.gif"},
+        {1, "x", "x.bmp"},
+        {3, "x", "x.gif"},
+        {2, "x", "x.jpg"},
+    };
+    TModalHandler* saved = SetModalHandler(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.picked) + " " + c.typed);
+        TSaveDialog dialog(nullptr);
+        dialog.Filter = filter;
+        dialog.FilterIndex = 2;
+        dialog.DefaultExt = "jpg";
+        dialog.InitialDir = folder.toStdString().c_str();
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* types = save ? save->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+            auto* name = save ? save->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!types || !name) {
+                if (save)
+                    save->reject();
+                return;
+            }
+            shown = true;
+            // The list is chosen from as a click does it: the index changes and is announced.
+            types->setCurrentIndex(c.picked - 1);
+            emit types->activated(c.picked - 1);
+            emit types->textActivated(types->currentText());
+            name->setText(c.typed);
+            save->accept();
+        });
+        ASSERT_TRUE(dialog.Execute());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(dialog.FilterIndex, c.picked);
+        EXPECT_EQ(dialog.FileName, (folder + "/" + c.name).toStdString().c_str());
+    }
+    SetModalHandler(saved);
+    QDir(folder).removeRecursively();
+}
+
+// The printer settings open on the paper and orientation the program's printer will print with,
+// and what is chosen there is what it prints with next.
+TEST(PrinterSetup, ShowsAndKeepsThePrintersOrientationAndPaper)
+{
+    TModalHandler* saved = SetModalHandler(nullptr);
+    TPrinter* printer = Printer();
+    const TPrinterOrientation orientation = printer->Orientation();
+    const TPrinterPaper paper = printer->Paper();
+    for (const auto& [o, p] : {std::pair {poLandscape, ppA4}, std::pair {poPortrait, ppLetter}}) {
+        printer->SetOrientation(o);
+        printer->SetPaper(p);
+        QPageLayout shown;
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            auto* setup = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            if (!setup)
+                return;
+            seen = true;
+            shown = setup->printer()->pageLayout();
+            setup->accept();
+        });
+        TPrinterSetupDialog dialog(nullptr);
+        EXPECT_TRUE(dialog.Execute());
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(shown.orientation(), o == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(shown.pageSize().id(), p == ppLetter ? QPageSize::Letter : QPageSize::A4);
+        EXPECT_EQ(printer->Orientation(), o);
+        EXPECT_EQ(printer->Paper(), p);
+    }
+    printer->SetOrientation(orientation);
+    printer->SetPaper(paper);
     SetModalHandler(saved);
 }
 

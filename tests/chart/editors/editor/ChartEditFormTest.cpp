@@ -138,6 +138,12 @@ TEST_F(ChartEditForm, SizeIsTheDefaultAndTheCaptionNamesTheChart)
             EXPECT_EQ(form->Caption(), "Editing Chart1");
             EXPECT_EQ(form->BorderIcons(), TBorderIcons {biSystemMenu});
         });
+    // A chart with a title goes by the user's words, not by its component name.
+    chart->Title()->Text()->Add("Bath");
+    chart->Title()->Text()->Add(" temperature ");
+    WithDialog([&] { EditChart(nullptr, chart); },
+        [&](TChartEditForm* form) { EXPECT_EQ(form->Caption(), "Editing Bath temperature"); });
+    chart->Title()->Text()->Clear();
     TChartEditor editor(owner.get());
     editor.SetChart(chart);
     editor.SetTitle("Our chart");
