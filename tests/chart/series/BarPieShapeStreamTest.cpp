@@ -122,7 +122,7 @@ std::pair<TGradientDirection, bool> GradientRoundTrip(TGradientDirection d, Of o
     first.ReadComponent(&read);
     TMemoryStream second;
     second.WriteComponent(&read);
-    auto bytes = [](const TMemoryStream& m) {
+    auto bytes = [](TMemoryStream& m) {
         return std::string(static_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));
     };
     return {of(read)->Direction(), bytes(first) == bytes(second)};
