@@ -227,6 +227,8 @@ private:
     void HideTabs();
     void ShowStartTab();
     void SelectFirstSeries();
+    // Brings the series list's buttons in step once the list is in sight again.
+    void RefreshSeriesButtonsInSight();
     void RestorePlacement();
     void StorePlacement();
     void SetupSeriesPageAgain();

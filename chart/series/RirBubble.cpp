@@ -164,6 +164,11 @@ double TBubbleSeries::MinZValue()
     return -FRadiusValues->GetMaxValue();
 }
 
+namespace {
+// Pixels between a miniature's bubbles and its walls.
+constexpr int GalleryAxisGap = 6;
+} // namespace
+
 void TBubbleSeries::AddSampleValues(int NumValues, bool)
 {
     const TSeriesRandomBounds b = RandomBounds(NumValues);
@@ -181,8 +186,14 @@ void TBubbleSeries::PrepareForGallery(bool IsEnabled)
 {
     TPointSeries::PrepareForGallery(IsEnabled);
     FPointer->Gradient()->SetVisible(true);
-    // A miniature does not clip its points: its bubbles keep inside its axes.
+    // A miniature does not clip its points: its bubbles keep inside its axes, and a few pixels
+    // clear of them, as the other miniatures' samples do.
     FPointer->SetInflate(true);
+    for (TChartAxis* axis : {GetHorizAxis(), GetVertAxis()})
+        if (axis) {
+            axis->SetMinimumOffset(GalleryAxisGap);
+            axis->SetMaximumOffset(GalleryAxisGap);
+        }
 }
 
 bool TBubbleSeries::IsValidSourceOf(TChartSeries* Value)

@@ -586,6 +586,15 @@ void TChartEditForm::SubPageChange(TObject* Sender)
     if (tab == Tab3D)
         if (auto* page = dynamic_cast<TFormRir3D*>(PageOf(Tab3D)))
             page->CheckControls();
+    RefreshSeriesButtonsInSight();
+}
+
+void TChartEditForm::RefreshSeriesButtonsInSight()
+{
+    // The buttons were judged while the list was out of sight (and so off): back in sight, they
+    // follow its current row again.
+    if (ShownInDialog(LBSeries, true))
+        LBSeriesRefreshButtons(LBSeries);
 }
 
 void TChartEditForm::ShowChartSubTab(TTabSheet* Tab)
@@ -640,6 +649,7 @@ void TChartEditForm::MainPageChange(TObject*)
     } else {
         BroadCastShowEditor(tab);
     }
+    RefreshSeriesButtonsInSight();
 }
 
 void TChartEditForm::AxisNotifyCustom(TObject*)

@@ -420,6 +420,10 @@ void TColorGridSeries::PrepareForGallery(bool IsEnabled)
         throw;
     }
     FSampleValues = old;
+    // Half steps along the cells would crowd the miniature's labels into one another: whole
+    // numbers, as under the other grids.
+    if (TChartAxis* axis = GetHorizAxis())
+        axis->SetIncrement(1);
 }
 
 void TColorGridSeries::CreateSubGallery(const TChartSubGalleryProc& AddSubChart)

@@ -316,7 +316,7 @@ TEST(FileDialog, TheFileTypePickedIsTheOneTheProgramGets)
             emit types->activated(c.picked - 1);
             emit types->textActivated(types->currentText());
             name->setText(c.typed);
-            save->accept();
+            static_cast<QDialog*>(save)->accept();
         });
         ASSERT_TRUE(dialog.Execute());
         ASSERT_TRUE(shown);

@@ -233,6 +233,42 @@ TEST_F(ChartEditForm, StoresOnlyWhatDiffersFromTheDefaultSize)
     EXPECT_EQ(value, 430);
 }
 
+TEST_F(ChartEditForm, TheOpeningRowsSeriesCanBeDeletedRenamedClonedAndChanged)
+{
+    // The editor as the user opens it: the first row is current and its buttons work at once,
+    // also after another page of the dialog has been in front.
+    AddSeries<TLineSeries>("Series1")->FillSampleValues(5);
+    AddSeries<TBarSeries>("Series2")->FillSampleValues(5);
+    WithDialog([&] { EditChart(nullptr, chart); },
+        [&](TChartEditForm* form) {
+            form->Show();
+            Application->ProcessMessages();
+            auto enabled = [&] {
+                std::vector<bool> v;
+                for (TControl* c : std::vector<TControl*> {form->BDeleteSeries, form->BRenameSeries,
+                         form->BCloneSeries, form->BChangeTypeSeries})
+                    v.push_back(c->Enabled());
+                return v;
+            };
+            EXPECT_EQ(form->LBSeries->ItemIndex(), 0);
+            EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+            // Another page of the dialog in front, and back to the list.
+            for (TTabSheet* other : {form->TabSeries, form->TabData, form->TabExport}) {
+                form->MainPage->SetActivePage(other);
+                form->MainPageChange(form->MainPage);
+                form->MainPage->SetActivePage(form->TabChart);
+                form->MainPageChange(form->MainPage);
+                EXPECT_EQ(enabled(), std::vector<bool>(4, true)) << other->Name().c_str();
+            }
+            form->SubPage->SetActivePage(form->TabGeneral);
+            form->SubPageChange(form->SubPage);
+            form->SubPage->SetActivePage(form->TabSeriesList);
+            form->SubPageChange(form->SubPage);
+            EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+            form->Hide();
+        });
+}
+
 TEST_F(ChartEditForm, SeriesButtonsFollowTheRowsSeries)
 {
     auto* s1 = AddSeries<TLineSeries>("Series1");
