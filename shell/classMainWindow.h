@@ -136,6 +136,8 @@ public:
     int LastActiveChannel = -1;
     bool WhiteBackground = true;
     int ImportColumnCount = 0;
+    // The printer has been put in the chart's landscape orientation (once: then it is the user's).
+    bool PrinterOriented = false;
     // The channel-slot flags the device links read too.
     bool (&ChannelUsed)[ChannelCount + 1];
     bool EndOfData = false;

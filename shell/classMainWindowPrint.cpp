@@ -84,13 +84,12 @@ TSaveDialog* PictureSaveDialog(TmdiSubWindow* window, const TfrmMainWindow& main
 
 // The program's printer. The chart, the printout that matters most here, goes on a landscape page:
 // that is where the printer starts, and what its settings show until the user chooses otherwise.
-TPrinter* ProgramPrinter()
+TPrinter* ProgramPrinter(TfrmMainWindow& main)
 {
-    static bool oriented = false;
     TPrinter* printer = Printer();
-    if (!oriented && !printer->Printing()) {
+    if (!main.PrinterOriented && !printer->Printing()) {
         printer->SetOrientation(poLandscape);
-        oriented = true;
+        main.PrinterOriented = true;
     }
     return printer;
 }
@@ -332,7 +331,7 @@ void RunPrintJob(TfrmMainWindow& main, const std::function<void(TmdiSubWindow*)>
         return;
     window->PrintPending = true;
     try {
-        ProgramPrinter()->Title = DocumentTitle(window);
+        ProgramPrinter(main)->Title = DocumentTitle(window);
         print(window);
     } catch (...) {
         window->PrintPending = false;
@@ -424,7 +423,7 @@ void TfrmMainWindow::mnuExportClick(TObject*)
 
 void TfrmMainWindow::actFilePrintSetupExecute(TObject*)
 {
-    ProgramPrinter();
+    ProgramPrinter(*this);
     TPrinterSetupDialog dialog(nullptr);
     dialog.Execute();
 }

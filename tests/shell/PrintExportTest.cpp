@@ -620,8 +620,10 @@ TEST_F(PrintExportTest, APrintoutLooksTheSameFromASmallAndFromALargeWindow)
         Application->ProcessMessages();
         main->mnuPrintGraphClick(main->mnuPrintGraph);
         auto words = WordBoxes(pdf);
-        return Layout {
-            words["Bath"], words[window->ValueSeries[0]->Title().c_str()], window->graDataGraph->Width()};
+        // The first word of the first legend entry.
+        std::string entry = window->ValueSeries[0]->Title().c_str();
+        entry = entry.substr(0, entry.find(' '));
+        return Layout {words["Bath"], words[entry], window->graDataGraph->Width()};
     };
     const Layout small = printFrom(560, 380);
     const Layout large = printFrom(1300, 900);
