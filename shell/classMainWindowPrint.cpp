@@ -205,19 +205,28 @@ AnsiString DocumentTitle(TmdiSubWindow* w)
     return title.IsEmpty() ? Application->Title() : title;
 }
 
-// The chart on one page in the printer's orientation (landscape unless the user chose otherwise), laid out as
-// it would be on a screen as large as the page: the window's size no longer decides how much of the paper the
-// legend and the texts take, nor are they stretched more one way than the other.
+// The chart on one landscape page, laid out as it would be on a screen as large as the page: the window's
+// size no longer decides how much of the paper the legend and the texts take, nor are they stretched more one
+// way than the other. The printer's own orientation is put back afterwards, as a landscape print does.
 void PrintChartOnPage(TChart* chart)
 {
     TPrinter* printer = Printer();
-    printer->BeginDoc();
-    const TRect page = chart->ChartPrintRect();
-    const int dpi = std::max(1, printer->Resolution());
-    const int ppi = Screen->PixelsPerInch();
-    const TRect screen(0, 0, MulDiv(page.Width(), ppi, dpi), MulDiv(page.Height(), ppi, dpi));
-    chart->PrintPartialCanvas(printer->Canvas(), page, screen);
-    printer->EndDoc();
+    const TPrinterOrientation orientation = printer->Orientation();
+    printer->SetOrientation(poLandscape);
+    try {
+        printer->BeginDoc();
+        const TRect page = chart->ChartPrintRect();
+        const int dpi = std::max(1, printer->Resolution());
+        const int ppi = Screen->PixelsPerInch();
+        const TRect screen(0, 0, MulDiv(page.Width(), ppi, dpi), MulDiv(page.Height(), ppi, dpi));
+        chart->PrintPartialCanvas(printer->Canvas(), page, screen);
+        printer->EndDoc();
+    } catch (...) {
+        if (!printer->Printing())
+            printer->SetOrientation(orientation);
+        throw;
+    }
+    printer->SetOrientation(orientation);
 }
 
 // What the paper version of the chart changes, kept to be put back afterwards.
