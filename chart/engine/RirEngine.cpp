@@ -110,15 +110,32 @@ void TChartValueList::Assign(TPersistent* Source)
     inherited::Assign(Source);
 }
 
-void TChartValueList::Grow(int Needed)
+void TChartValueList::Grow(int Needed, bool Writing)
 {
     if (Needed <= capacity_)
         return;
     const int capacity = (Needed + RirDefaultCapacity - 1) / RirDefaultCapacity * RirDefaultCapacity;
-    // The block keeps the values and reads as zero beyond them, as a resized array would.
-    storage_.Resize(static_cast<std::size_t>(capacity) * sizeof(double));
+    // The block keeps the values and reads as zero beyond them, as a resized array would. The
+    // values the caller puts behind the last one at once (from Count on up to Needed) are not
+    // cleared first: only the rest of the new room is. A count set beyond the storage has a gap
+    // before them, which must read as zero.
+    const std::size_t writtenTo
+        = Writing && Count_ <= capacity_ ? static_cast<std::size_t>(Needed) * sizeof(double) : 0;
+    storage_.Resize(static_cast<std::size_t>(capacity) * sizeof(double), writtenTo);
     values_ = static_cast<double*>(storage_.Data());
     capacity_ = capacity;
+}
+
+void TChartValueList::Reserve(int Quantity)
+{
+    if (Quantity <= 0)
+        return;
+    const long long needed = static_cast<long long>(Count_) + Quantity;
+    const long long capacity = (needed + RirDefaultCapacity - 1) / RirDefaultCapacity * RirDefaultCapacity;
+    storage_.Reserve(static_cast<std::size_t>(capacity) * sizeof(double));
+    // The storage may have moved.
+    if (capacity_ > 0)
+        values_ = static_cast<double*>(storage_.Data());
 }
 
 int TChartValueList::AddChartValue(double Value)
@@ -134,7 +151,7 @@ int TChartValueList::AddChartValue()
     const bool statsCurrent = !StatsStale && FStatsCount == Count_;
     StatsStale = true;
     // Room first: a count set beyond the storage must not be read past its end.
-    Grow(Count_ + 1);
+    Grow(Count_ + 1, true);
     const bool append = FOrder == loNone || Count_ == 0
         || (FOrder == loAscending && PendingValue >= values_[Count_ - 1])
         || (FOrder == loDescending && PendingValue <= values_[Count_ - 1]);
@@ -166,7 +183,7 @@ int TChartValueList::AddChartValue()
 
 void TChartValueList::InsertChartValue(int Index, double Value)
 {
-    Grow(Count_ + 1);
+    Grow(Count_ + 1, true);
     std::copy_backward(values_ + Index, values_ + Count_, values_ + Count_ + 1);
     values_[Index] = Value;
     ++Count_;
@@ -177,7 +194,7 @@ void TChartValueList::AppendValues(const double* Values, int Quantity)
 {
     if (Quantity <= 0)
         return;
-    Grow(Count_ + Quantity);
+    Grow(Count_ + Quantity, true);
     std::copy(Values, Values + Quantity, values_ + Count_);
     Count_ += Quantity;
     StatsStale = true;

@@ -41,6 +41,8 @@ constexpr std::size_t TakeShare = 16;
 struct TKeptMapping {
     void* Data;
     std::size_t Reserved;
+    // The bytes from here on were never written and still read as zero.
+    std::size_t Touched;
 };
 
 // Oldest first. Nothing here has a destructor: blocks may still be given up while the program ends.
@@ -61,7 +63,7 @@ TKeptMapping TakeKept(std::size_t Bytes)
             best = i;
     }
     if (best == KeptCount)
-        return {nullptr, 0};
+        return {nullptr, 0, 0};
     const TKeptMapping taken = Kept[best];
     std::copy(Kept.begin() + static_cast<std::ptrdiff_t>(best) + 1,
         Kept.begin() + static_cast<std::ptrdiff_t>(KeptCount),
@@ -71,7 +73,7 @@ TKeptMapping TakeKept(std::size_t Bytes)
     return taken;
 }
 
-void Keep(void* Data, std::size_t Reserved)
+void Keep(void* Data, std::size_t Reserved, std::size_t Touched)
 {
     if (Reserved > KeepAtMost) {
         munmap(Data, Reserved);
@@ -84,7 +86,7 @@ void Keep(void* Data, std::size_t Reserved)
         std::copy(Kept.begin() + 1, Kept.begin() + static_cast<std::ptrdiff_t>(KeptCount), Kept.begin());
         --KeptCount;
     }
-    Kept[KeptCount++] = {Data, Reserved};
+    Kept[KeptCount++] = {Data, Reserved, Touched};
     KeptBytes += Reserved;
 }
 } // namespace
@@ -94,68 +96,98 @@ std::size_t MappedBlockBytes()
     return MappedBytes.load(std::memory_order_relaxed);
 }
 
-void TGrowingBlock::Resize(std::size_t Bytes)
+void ReleaseKeptBlocks()
+{
+    std::lock_guard<std::mutex> guard(KeptLock);
+    for (std::size_t i = 0; i < KeptCount; ++i)
+        munmap(Kept[i].Data, Kept[i].Reserved);
+    KeptCount = 0;
+    KeptBytes = 0;
+}
+
+void TGrowingBlock::Move(std::size_t Bytes)
+{
+    if (Bytes < MapFrom) {
+        // The heap (a mapped block is never this short): the new block takes a copy of the old.
+        void* block = ::operator new(Bytes);
+        if (size_)
+            std::memcpy(block, data_, size_);
+        ::operator delete(data_);
+        data_ = block;
+        reserved_ = Bytes;
+        // What the heap hands out may hold anything.
+        touched_ = Bytes;
+        return;
+    }
+    if (mapped_) {
+        // Moves the pages; those added read as zero, so nothing more is touched.
+        void* block = mremap(data_, reserved_, Bytes, MREMAP_MAYMOVE);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = block;
+        reserved_ = Bytes;
+        return;
+    }
+    void* block = nullptr;
+    std::size_t reserve = Bytes;
+    std::size_t touched = 0;
+    const TKeptMapping kept = TakeKept(Bytes);
+    if (kept.Data) {
+        block = kept.Data;
+        reserve = kept.Reserved;
+        touched = kept.Touched;
+    } else {
+        // Fresh pages read as zero.
+        block = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+    }
+    if (size_)
+        std::memcpy(block, data_, size_);
+    ::operator delete(data_);
+    data_ = block;
+    reserved_ = reserve;
+    touched_ = std::max(touched, size_);
+    mapped_ = true;
+    MappedBytes += size_;
+}
+
+void TGrowingBlock::Reserve(std::size_t Bytes)
+{
+    if (Bytes > reserved_)
+        Move(Bytes < MapFrom ? Bytes : RoundToPages(Bytes));
+}
+
+void TGrowingBlock::Resize(std::size_t Bytes, std::size_t WrittenTo)
 {
     if (Bytes == 0) {
         Clear();
         return;
     }
-    const std::size_t mappedBefore = mapped_ ? size_ : 0;
-    if (Bytes <= reserved_) {
-        // Bytes past the old end may hold what an earlier, longer use left there.
-        if (Bytes > size_)
-            std::memset(static_cast<char*>(data_) + size_, 0, Bytes - size_);
-    } else if (Bytes < MapFrom) {
-        // The heap (a mapped block is never this short): the new block takes a copy of the old.
-        void* block = ::operator new(Bytes);
-        if (size_)
-            std::memcpy(block, data_, size_);
-        std::memset(static_cast<char*>(block) + size_, 0, Bytes - size_);
-        ::operator delete(data_);
-        data_ = block;
-        reserved_ = Bytes;
-    } else {
-        // Address space for twice the length at least, so that a block growing step by step is
-        // moved only a few times; the pages past the length in use are never touched.
-        std::size_t reserve = RoundToPages(std::max(Bytes, 2 * reserved_));
-        void* block = nullptr;
-        if (mapped_) {
-            // The pages added read as zero; those reserved before may hold an earlier use.
-            block = mremap(data_, reserved_, reserve, MREMAP_MAYMOVE);
-            if (block == MAP_FAILED)
-                throw std::bad_alloc();
-            std::memset(static_cast<char*>(block) + size_, 0, reserved_ - size_);
-        } else {
-            const TKeptMapping kept = TakeKept(reserve);
-            if (kept.Data) {
-                block = kept.Data;
-                reserve = kept.Reserved;
-                std::memset(static_cast<char*>(block) + size_, 0, Bytes - size_);
-            } else {
-                // Fresh pages read as zero.
-                block = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (block == MAP_FAILED)
-                    throw std::bad_alloc();
-            }
-            if (size_)
-                std::memcpy(block, data_, size_);
-            ::operator delete(data_);
-        }
-        data_ = block;
-        reserved_ = reserve;
-        mapped_ = true;
+    // A mapping takes address space for twice the length at least, so that a block growing step by
+    // step is moved only a few times; the pages past the length in use are never touched.
+    if (Bytes > reserved_)
+        Move(Bytes < MapFrom ? Bytes : RoundToPages(std::max(Bytes, 2 * reserved_)));
+    if (Bytes > size_) {
+        // The new bytes that the caller does not write may hold what an earlier, longer use left
+        // there; those never touched read as zero already.
+        const std::size_t from = std::clamp(WrittenTo, size_, Bytes);
+        const std::size_t to = std::min(Bytes, touched_);
+        if (to > from)
+            std::memset(static_cast<char*>(data_) + from, 0, to - from);
+    }
+    if (mapped_) {
+        MappedBytes += Bytes;
+        MappedBytes -= size_;
     }
     size_ = Bytes;
-    if (mapped_) {
-        MappedBytes -= mappedBefore;
-        MappedBytes += size_;
-    }
+    touched_ = std::max(touched_, Bytes);
 }
 
 void TGrowingBlock::Clear()
 {
     if (mapped_) {
-        Keep(data_, reserved_);
+        Keep(data_, reserved_, touched_);
         MappedBytes -= size_;
     } else {
         ::operator delete(data_);
@@ -163,5 +195,6 @@ void TGrowingBlock::Clear()
     data_ = nullptr;
     size_ = 0;
     reserved_ = 0;
+    touched_ = 0;
     mapped_ = false;
 }

@@ -22,17 +22,33 @@ public:
     std::size_t Size() const { return size_; }
     // Makes the block Bytes long, keeping its first bytes; bytes that were not in use before read
     // as zero. Raises std::bad_alloc when the system has no room.
-    void Resize(std::size_t Bytes);
+    void Resize(std::size_t Bytes) { Resize(Bytes, 0); }
+    // Resize for a caller that writes the new bytes up to WrittenTo at once (an append): those are
+    // left as they are instead of being cleared first, and only the rest of the new bytes reads as
+    // zero.
+    void Resize(std::size_t Bytes, std::size_t WrittenTo);
+    // Makes room for Bytes without changing Size, so that growing up to it later moves nothing. A
+    // large block only takes address space: pages are supplied as they are written.
+    void Reserve(std::size_t Bytes);
     // Gives the memory back; Size is 0 afterwards.
     void Clear();
 
 private:
     void* data_ = nullptr;
     std::size_t size_ = 0;
+    // Makes the block at least Bytes long in room (reserved_), keeping the bytes in use.
+    void Move(std::size_t Bytes);
+
     // Bytes allocated or mapped (at least size_); mapped_ says which.
     std::size_t reserved_ = 0;
+    // Bytes from here to reserved_ have never been written: in a mapping they still read as zero.
+    // Clearing them again would only make the system supply their pages before they are needed.
+    std::size_t touched_ = 0;
     bool mapped_ = false;
 };
 
 // Bytes in use in the mapped blocks of the whole program, for memory accounting.
 std::size_t MappedBlockBytes();
+// Gives every mapping kept for later blocks back to the system, so that the next blocks start as in
+// a program that has just started (for measuring that case).
+void ReleaseKeptBlocks();

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,24 @@ constexpr int TextNewSegment = 315;
 // Points between two rounds of the toolkit's messages.
 constexpr int PointsPerMessageRound = 5000;
 
+// How many rows the file can hold from position on: its lines up to the last "[PROTOCOL]" (the
+// sections follow the rows), at most one row each. Taken before the rows are read, so that the
+// series have their room at once instead of growing in steps behind the reading.
+long long RowsAtMost(std::string_view bytes, std::size_t position)
+{
+    if (position >= bytes.size())
+        return 0;
+    std::size_t end = bytes.rfind("[PROTOCOL]");
+    if (end == std::string_view::npos || end < position)
+        end = bytes.size();
+    long long lines = 1;
+    for (const char *p = bytes.data() + position, *stop = bytes.data() + end;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)))) != nullptr;
+         ++p)
+        ++lines;
+    return lines;
+}
+
 } // namespace
 
 TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
@@ -30,9 +51,13 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     // Labels go on once the rows are in, so that adding a point never touches a label list. That needs
     // the points to go to the end of their series, as in a channel window (whose X values keep no order).
     bool labelsLater = true;
+    const long long rowsAtMost
+        = std::min<long long>(RowsAtMost(file_.Bytes(), file_.Position()), INT_MAX / 2);
     for (int i = 0; i < columns; ++i) {
         series[i] = view_.ValueSeries(i);
         labelsLater = labelsLater && series[i]->XValues()->GetOrder() == loNone && series[i]->Count() == 0;
+        series[i]->XValues()->Reserve(static_cast<int>(rowsAtMost));
+        series[i]->YValues()->Reserve(static_cast<int>(rowsAtMost));
     }
     // The writer stores the label texts; older files have codes for them.
     const CLanguage* texts = CLanguage::Instance();

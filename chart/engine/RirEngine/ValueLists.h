@@ -101,6 +101,9 @@ public:
     void Delete(int Start, int Quantity);
     // Puts Quantity values behind the last one, whatever the Order.
     void AppendValues(const double* Values, int Quantity);
+    // Makes room for Quantity more values, so that adding them later moves nothing. Count and
+    // Capacity stay as they are.
+    void Reserve(int Quantity);
 
     // Indexes are not checked: callers keep them within 0..Count-1.
     double GetValue(int Index) const { return values_[Index]; }
@@ -166,7 +169,9 @@ public:
 
 private:
     bool IsDateStored() const { return FDateTime != FDefaultDateTime; }
-    void Grow(int Needed);
+    // Makes the storage hold Needed values at least. Writing: the caller puts values into every
+    // place from Count up to Needed at once.
+    void Grow(int Needed, bool Writing = false);
     void ClampCount();
 
     bool FDateTime = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -90,6 +91,42 @@ TEST_F(ChartValueList, StorageGrowsInStepsOfTheDefaultCapacity)
     list->ClearValues();
     EXPECT_EQ(list->Capacity(), 0);
     EXPECT_EQ(list->Count(), 0);
+}
+
+// Room reserved for a day is taken by the values added after it, one by one or in pieces, in the
+// storage of a list that held other values before: every value is there, and a count set beyond them
+// reads zeros up to the capacity, as after plain growth.
+TEST_F(ChartValueList, ReservedRoomKeepsValuesAndReadsZeroBeyond)
+{
+    TListSeries series;
+    TChartValueList* list = series.YValues;
+    for (int i = 0; i < 90000; ++i)
+        list->AddChartValue(-1);
+    list->ClearValues();
+    list->AddChartValue(7);
+    list->Reserve(86400);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Capacity(), 1000);
+    EXPECT_EQ(list->First(), 7);
+    std::vector<double> piece(2345);
+    for (int i = 1; i < 86400;) {
+        if (i % 3 == 0) {
+            list->AddChartValue(i++);
+            continue;
+        }
+        const int quantity = std::min(static_cast<int>(piece.size()), 86400 - i);
+        for (int k = 0; k < quantity; ++k)
+            piece[static_cast<std::size_t>(k)] = i + k;
+        list->AppendValues(piece.data(), quantity);
+        i += quantity;
+    }
+    EXPECT_EQ(list->Count(), 86400);
+    EXPECT_EQ(list->Capacity(), 87000);
+    for (int i = 1; i < 86400; ++i)
+        ASSERT_EQ(list->GetValue(i), i) << i;
+    list->SetCount(87000);
+    for (int i = 86400; i < 87000; ++i)
+        ASSERT_EQ(list->GetValue(i), 0) << i;
 }
 
 TEST_F(ChartValueList, StatisticsAreRecomputedAfterChanges)

@@ -88,4 +88,49 @@ TEST(GrowingBlockTest, MappingsGivenUpComeBackEmpty)
     EXPECT_EQ(MappedBlockBytes(), before);
 }
 
+// Room reserved ahead is taken without moving the bytes; an append that writes its new bytes itself
+// finds them uncleared, while the rest of the new bytes still reads as zero, also in a mapping that a
+// longer block used and gave up before.
+TEST(GrowingBlockTest, ReservedRoomAndWrittenAppends)
+{
+    {
+        TGrowingBlock used;
+        used.Resize(2000000);
+        std::memset(used.Data(), 0x5A, used.Size());
+    }
+    for (const std::size_t start : {0U, 1000U, 100000U}) {
+        TGrowingBlock block;
+        block.Resize(start);
+        if (start)
+            std::memset(block.Data(), 1, start);
+        block.Reserve(1500000);
+        EXPECT_EQ(block.Size(), start);
+        EXPECT_TRUE(AllEqual(block, 0, start, 1)) << start;
+        void* const data = block.Data();
+        std::size_t size = start;
+        // Appends of 24,000 bytes in steps of 64,000: the 40,000 bytes behind each append read as zero.
+        while (size + 64000 <= 1500000) {
+            block.Resize(size + 64000, size + 24000);
+            std::memset(static_cast<char*>(block.Data()) + size, 2, 24000);
+            EXPECT_TRUE(AllEqual(block, size + 24000, size + 64000, 0)) << start << " at " << size;
+            size += 64000;
+        }
+        EXPECT_EQ(block.Data(), data) << start;
+        EXPECT_TRUE(AllEqual(block, 0, start, 1)) << start;
+        // Shorter, then longer with an append of 500 bytes: what the shorter block gave up past those
+        // reads as zero again.
+        std::memset(static_cast<char*>(block.Data()) + size - 1000, 3, 1000);
+        block.Resize(size - 1000);
+        block.Resize(size + 1000, size - 500);
+        EXPECT_TRUE(AllEqual(block, size - 500, size + 1000, 0)) << start;
+    }
+    // Reserving less than is in use changes nothing.
+    TGrowingBlock block;
+    block.Resize(300000);
+    void* const data = block.Data();
+    block.Reserve(1000);
+    EXPECT_EQ(block.Data(), data);
+    EXPECT_EQ(block.Size(), 300000U);
+}
+
 } // namespace
