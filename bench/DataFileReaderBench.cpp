@@ -9,9 +9,15 @@
 // memory (the decimal comma turned into a point before timing). The load should take at most twice
 // the reference's time.
 //
-// BM_OpenDayFile is the whole File > Open as the user meets it: a view window made, the day file loaded
-// into it (wait window, axes, pages, log, labels) and the first paint of its chart into an offscreen
-// bitmap of the chart's size. Goal: at most 2.5x the std::from_chars parse.
+// BM_OpenDayFile is the whole File > Open: a view window made, the day file loaded into it (wait
+// window, axes, pages, log, labels) and the first paint of its chart into an offscreen bitmap of the
+// chart's size, again and again in one process, so that each pass takes the memory the pass before
+// gave up (warm). BM_OpenFileCold is the same open as the user meets it in a program that has just
+// started: before each pass the memory kept from earlier passes goes back to the system (the kept
+// mappings of the value lists, the heap's free memory), so the pages are supplied anew. /24 opens the
+// day file, /72 a file of three days. Goals: a cold day at most 2.5x the std::from_chars parse, three
+// days at most 3x a day; the resident memory an open adds at most 1.05x the raw doubles it holds
+// (X and Y of every point: resident_per_raw).
 
 #include "channel/classChannelHost.h"
 #include "channel/classSubWindow.h"
@@ -24,6 +30,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/system/GrowingBlock.h"
 #include "services/classDataFileWriter.h"
 #include "services/classlanguage.h"
 #include "shell/KelvanorStart.h"
@@ -32,6 +39,8 @@
 #include "tests/shell/DataFileTestView.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -62,9 +71,10 @@ void StartProgram()
     (void)started;
 }
 
-// The section file of a day, written by the data-file writer.
-TDayFile WriteDayFile(bool hourlyErrors)
+// The section file of Days days, written by the data-file writer.
+TDayFile WriteDayFile(bool hourlyErrors, int days = 1)
 {
+    const int rows = Rows * days;
     StartProgram();
     {
         TBareDataView recording;
@@ -75,11 +85,11 @@ TDayFile WriteDayFile(bool hourlyErrors)
         const double start = EncodeDateTime(2024, 3, 5, 8, 0, 0, 0);
         for (int s = 0; s < Columns; ++s) {
             TChartSeries* series = recording.series[s];
-            for (int j = 0; j < Rows; ++j)
+            for (int j = 0; j < rows; ++j)
                 series->AddXY(start + j / 86400.0, 20 + s * 0.5 + (j % 997) * 0.013 - (j % 13) * 0.25);
         }
         recording.series[0]->SetXLabel(0, "New data recording!");
-        for (int j = 0; hourlyErrors && j < Rows; j += 3600)
+        for (int j = 0; hourlyErrors && j < rows; j += 3600)
             recording.series[2]->SetXLabel(j + 7, "Error!");
         recording.eventLog.Add("05.03.2024 08:00:00 Connection established");
         recording.memo.Add("Day run");
@@ -97,10 +107,11 @@ TDayFile WriteDayFile(bool hourlyErrors)
         source.UpdateInterval = 1;
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvanor-reader-bench";
         std::filesystem::create_directories(folder);
-        const char* name = hourlyErrors ? "ErrorDay" : "CleanDay";
-        source.DataFileName = AnsiString((folder / (std::string(name) + ".csv")).string());
+        const std::string name = std::string(hourlyErrors ? "ErrorDay" : "CleanDay")
+            + (days > 1 ? "s" + std::to_string(days) : "");
+        source.DataFileName = AnsiString((folder / (name + ".csv")).string());
         TDayFile day;
-        day.Path = folder / (std::string(name) + "_11.csv");
+        day.Path = folder / (name + "_11.csv");
         if (WriteDataFile(source, 1, "KV1.4", Now()) != TDataFileResult::Saved) {
             std::fprintf(stderr, "the day file could not be written\n");
             std::exit(1);
@@ -116,6 +127,12 @@ const TDayFile& DayFile(bool hourlyErrors)
     static const TDayFile clean = WriteDayFile(false);
     static const TDayFile errors = WriteDayFile(true);
     return hourlyErrors ? errors : clean;
+}
+
+const TDayFile& ThreeDayFile()
+{
+    static const TDayFile days = WriteDayFile(false, 3);
+    return days;
 }
 
 void BM_DataFileReader(benchmark::State& state)
@@ -238,9 +255,32 @@ void StartProgramWindows()
     (void)started;
 }
 
-void BM_OpenDayFile(benchmark::State& state)
+// Resident bytes of the process: the second field of /proc/self/statm, in pages.
+long long ResidentBytes()
 {
-    const TDayFile& day = DayFile(false);
+    long long size = 0;
+    long long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Gives the memory that earlier passes freed back to the system, as in a program that has just
+// started: the mappings kept for later value lists and the heap's free pages.
+void ForgetFreedMemory()
+{
+    ReleaseKeptBlocks();
+    malloc_trim(0);
+}
+
+// File > Open of the file, again and again: window, load and first paint timed, the window closed
+// between passes. cold: the memory freed by the pass before goes back to the system first.
+void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
+{
     StartProgramWindows();
     if (!frmMainWindow) {
         state.SkipWithError("the main window could not be made");
@@ -256,14 +296,21 @@ void BM_OpenDayFile(benchmark::State& state)
     double windowTime = 0;
     double loadTime = 0;
     double paintTime = 0;
+    long long resident = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ForgetFreedMemory();
+            state.ResumeTiming();
+        }
         Clock::time_point start = Clock::now();
         const int channel = frmMainWindow->CreateViewWindow();
         TmdiSubWindow* window = channel >= 1 && channel < ChannelSlots ? mdiSubWindow[channel] : nullptr;
         windowTime += since(start);
+        const long long residentBefore = ResidentBytes();
         start = Clock::now();
         if (!window || !LoadDataFile(window, name)) {
-            state.SkipWithError("the day file did not open");
+            state.SkipWithError("the file did not open");
             break;
         }
         loadTime += since(start);
@@ -273,25 +320,42 @@ void BM_OpenDayFile(benchmark::State& state)
         chart->Draw(picture.Canvas(), TRect(0, 0, chart->Width(), chart->Height()));
         benchmark::DoNotOptimize(picture.ScanLine(0));
         paintTime += since(start);
-        if (window->ValueSeries[Columns - 1]->Count() != Rows)
-            state.SkipWithError("the day file did not open whole");
         state.PauseTiming();
+        if (window->ValueSeries[Columns - 1]->Count() != rows)
+            state.SkipWithError("the file did not open whole");
+        // What the open holds once the heap gave back what the load freed (the file's bytes).
+        malloc_trim(0);
+        resident = ResidentBytes() - residentBefore;
         delete mdiSubWindow[channel];
         mdiSubWindow[channel] = nullptr;
         frmMainWindow->SetChannelUsed(channel, false);
         ChannelInUse[channel] = false;
         state.ResumeTiming();
     }
+    const double raw = static_cast<double>(rows) * Columns * 2 * sizeof(double);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
     state.counters["window_ms"] = benchmark::Counter(windowTime, benchmark::Counter::kAvgIterations);
     state.counters["load_ms"] = benchmark::Counter(loadTime, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
+    state.counters["resident_per_raw"] = static_cast<double>(resident) / raw;
+}
+
+void BM_OpenDayFile(benchmark::State& state)
+{
+    OpenFile(state, DayFile(false), Rows, false);
+}
+
+void BM_OpenFileCold(benchmark::State& state)
+{
+    const int hours = static_cast<int>(state.range(0));
+    OpenFile(state, hours == 72 ? ThreeDayFile() : DayFile(false), Rows * hours / 24, true);
 }
 
 BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDayFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFileCold)->Arg(24)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
