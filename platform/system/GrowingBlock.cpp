@@ -156,6 +156,14 @@ void TGrowingBlock::Reserve(std::size_t Bytes)
 {
     if (Bytes > reserved_)
         Move(Bytes < MapFrom ? Bytes : RoundToPages(Bytes));
+    // Room reserved is about to be filled: the system supplies its pages now, all in one call,
+    // instead of one fault at a time as they are first written, which costs several times more
+    // (most of all in a virtual machine). A system that cannot do so supplies them as they are
+    // written.
+    const std::size_t from = RoundToPages(size_);
+    const std::size_t to = std::min(RoundToPages(Bytes), reserved_);
+    if (mapped_ && to > from)
+        madvise(static_cast<char*>(data_) + from, to - from, MADV_POPULATE_WRITE);
 }
 
 void TGrowingBlock::Resize(std::size_t Bytes, std::size_t WrittenTo)
