@@ -27,8 +27,8 @@ public:
     // left as they are instead of being cleared first, and only the rest of the new bytes reads as
     // zero.
     void Resize(std::size_t Bytes, std::size_t WrittenTo);
-    // Makes room for Bytes without changing Size, so that growing up to it later moves nothing. A
-    // large block only takes address space: pages are supplied as they are written.
+    // Makes room for Bytes that the caller is about to fill, without changing Size, so that growing
+    // up to it later moves nothing. A large block has the system supply the room's pages at once.
     void Reserve(std::size_t Bytes);
     // Gives the memory back; Size is 0 afterwards.
     void Clear();

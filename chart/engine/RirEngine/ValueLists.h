@@ -101,8 +101,8 @@ public:
     void Delete(int Start, int Quantity);
     // Puts Quantity values behind the last one, whatever the Order.
     void AppendValues(const double* Values, int Quantity);
-    // Makes room for Quantity more values, so that adding them later moves nothing. Count and
-    // Capacity stay as they are.
+    // Makes room for Quantity more values that the caller is about to add, so that adding them
+    // moves nothing. Count and Capacity stay as they are.
     void Reserve(int Quantity);
 
     // Indexes are not checked: callers keep them within 0..Count-1.
