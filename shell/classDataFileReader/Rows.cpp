@@ -24,9 +24,12 @@ constexpr int TextNewSegment = 315;
 constexpr int PointsPerMessageRound = 5000;
 
 // How many rows the file can hold from position on: its lines up to the last "[PROTOCOL]" (the
-// sections follow the rows), at most one row each. Taken before the rows are read, so that the
-// series have their room at once instead of growing in steps behind the reading.
-long long RowsAtMost(std::string_view bytes, std::size_t position)
+// sections follow the rows), at most one row each, and no more than rows of one-digit fields ("0;"
+// each, then the line end) fit in those bytes. Taken before the rows are read, so that the series
+// have their room at once instead of growing in steps behind the reading; the bound by the bytes
+// keeps a file of empty lines from claiming memory that no row will use. Rows of emptier fields,
+// which the writer never writes, only have the series grow further as they are read.
+long long RowsAtMost(std::string_view bytes, std::size_t position, int columns)
 {
     if (position >= bytes.size())
         return 0;
@@ -38,7 +41,8 @@ long long RowsAtMost(std::string_view bytes, std::size_t position)
          (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)))) != nullptr;
          ++p)
         ++lines;
-    return lines;
+    const long long shortestRow = 2LL * (columns + 3) + 1;
+    return std::min(lines, static_cast<long long>(end - position) / shortestRow + 1);
 }
 
 } // namespace
@@ -52,7 +56,7 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     // the points to go to the end of their series, as in a channel window (whose X values keep no order).
     bool labelsLater = true;
     const long long rowsAtMost
-        = std::min<long long>(RowsAtMost(file_.Bytes(), file_.Position()), INT_MAX / 2);
+        = std::min<long long>(RowsAtMost(file_.Bytes(), file_.Position(), columns), INT_MAX / 2);
     for (int i = 0; i < columns; ++i) {
         series[i] = view_.ValueSeries(i);
         labelsLater = labelsLater && series[i]->XValues()->GetOrder() == loNone && series[i]->Count() == 0;
