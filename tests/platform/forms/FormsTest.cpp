@@ -341,6 +341,49 @@ TEST_F(MdiTest, AChildResizedOrMaximisedByTheUserLaysOutItsPagesForTheNewSize)
     EXPECT_TRUE(fillsBody());
 }
 
+TEST_F(MdiTest, AChildsResizeByTheUserIsPutToOnCanResize)
+{
+    // The same rule as a top-level window's: refused, the child window goes back to the size it
+    // had; a size the handler changes is the one taken; a handler that lets it pass changes nothing.
+    TForm* child = AddChild("child");
+    child->SetBounds(30, 20, 300, 200);
+    QMdiSubWindow* sub = frame->Impl()->Widget->findChild<QMdiSubWindow*>();
+    ASSERT_NE(sub, nullptr);
+    struct Case {
+        const char* name;
+        bool allow;
+        int handlerWidth; // 0: the handler leaves the width as it came
+        int expectedWidth;
+    };
+    const Case cases[] = {
+        {"refused", false, 0, 300},
+        {"narrowed by the handler", true, 340, 340},
+        {"let pass", true, 0, 360},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        child->OnCanResize = TCanResizeEvent([&](TObject*, int& w, int& h, bool& resize) {
+            ++asked;
+            EXPECT_EQ(w, 360) << c.name;
+            EXPECT_EQ(h, 220) << c.name;
+            if (c.handlerWidth)
+                w = c.handlerWidth;
+            resize = c.allow;
+        });
+        sub->resize(360, 220);
+        Application->ProcessMessages();
+        EXPECT_EQ(asked, 1) << c.name;
+        EXPECT_EQ(child->Width(), c.expectedWidth) << c.name;
+        EXPECT_EQ(sub->width(), c.expectedWidth) << c.name;
+        EXPECT_EQ(child->Height(), c.allow ? 220 : 200) << c.name;
+        // The window stays where it was.
+        EXPECT_EQ(sub->pos(), QPoint(30, 20)) << c.name;
+        EXPECT_EQ(child->Left(), 30) << c.name;
+        child->OnCanResize = nullptr;
+        child->SetBounds(30, 20, 300, 200);
+    }
+}
+
 TEST(Painting, GrabbedFormShowsTheShapeColour)
 {
     TForm form(nullptr);
