@@ -21,111 +21,6 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------------------------------------------
-// Helpers shared by the toolkit's units.
-
-QFont ToQFont(const TFont* font)
-{
-    QFont f(ToQ(MapFontFaceName(font->Name())));
-    int h = font->Height();
-    // A negative height is the character height; a positive one the cell height, of which the
-    // character takes about 80 %.
-    int px = h < 0 ? -h : std::max(1, h * 4 / 5);
-    f.setPixelSize(std::max(1, px));
-    TFontStyles st = font->Style();
-    f.setBold(st.Contains(fsBold));
-    f.setItalic(st.Contains(fsItalic));
-    f.setUnderline(st.Contains(fsUnderline));
-    f.setStrikeOut(st.Contains(fsStrikeOut));
-    return f;
-}
-
-TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
-{
-    TShiftState s;
-    if (mods & Qt::ShiftModifier)
-        s << ssShift;
-    if (mods & Qt::ControlModifier)
-        s << ssCtrl;
-    if (mods & Qt::AltModifier)
-        s << ssAlt;
-    if (buttons & Qt::LeftButton)
-        s << ssLeft;
-    if (buttons & Qt::RightButton)
-        s << ssRight;
-    if (buttons & Qt::MiddleButton)
-        s << ssMiddle;
-    return s;
-}
-
-unsigned short VirtualKeyFromQt(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<unsigned short>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<unsigned short>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return static_cast<unsigned short>(VK_F1 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
-    }
-}
-
-AnsiString GetShortHint(const AnsiString& hint)
-{
-    int bar = hint.Pos("|");
-    return bar == 0 ? hint : hint.SubString(1, bar - 1);
-}
-
-AnsiString GetLongHint(const AnsiString& hint)
-{
-    int bar = hint.Pos("|");
-    return bar == 0 ? hint : hint.SubString(bar + 1, hint.Length() - bar);
-}
-
-TForm* GetParentForm(const TControl* control)
-{
-    const TControl* c = control;
-    while (c) {
-        if (auto f = dynamic_cast<const TForm*>(c))
-            return const_cast<TForm*>(f);
-        c = c->Parent();
-    }
-    return nullptr;
-}
-
-void ShowControlHint(TControl* control)
-{
-    if (!Application)
-        return;
-    for (TControl* c = control; c; c = c->Parent()) {
-        if (!c->Hint().IsEmpty()) {
-            Application->SetHint(GetLongHint(c->Hint()));
-            return;
-        }
-    }
-    Application->SetHint(AnsiString());
-}
-
 QCursor CursorFor(TCursor id); // Forms.cpp
 
 // ---------------------------------------------------------------------------------------------------
@@ -427,76 +322,6 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
     default: break;
     }
     return consumed;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// TSizeConstraints
-
-KELVANOR_PUBLISHED(TSizeConstraints)
-{
-    p.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
-    p.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
-    p.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
-    p.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
-}
-
-void TSizeConstraints::SetMinWidth(int v)
-{
-    FMinWidth = std::max(0, v);
-    Changed();
-}
-void TSizeConstraints::SetMinHeight(int v)
-{
-    FMinHeight = std::max(0, v);
-    Changed();
-}
-void TSizeConstraints::SetMaxWidth(int v)
-{
-    FMaxWidth = std::max(0, v);
-    Changed();
-}
-void TSizeConstraints::SetMaxHeight(int v)
-{
-    FMaxHeight = std::max(0, v);
-    Changed();
-}
-
-void TSizeConstraints::Assign(TPersistent* Source)
-{
-    if (auto* src = dynamic_cast<TSizeConstraints*>(Source)) {
-        FMinWidth = src->FMinWidth;
-        FMinHeight = src->FMinHeight;
-        FMaxWidth = src->FMaxWidth;
-        FMaxHeight = src->FMaxHeight;
-        Changed();
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
-void TSizeConstraints::Apply(int& width, int& height) const
-{
-    // A maximum below the minimum gives way to the minimum, as the smaller limit is the later wish.
-    if (FMaxWidth > 0)
-        width = std::min(width, FMaxWidth);
-    if (FMaxHeight > 0)
-        height = std::min(height, FMaxHeight);
-    width = std::max(width, FMinWidth);
-    height = std::max(height, FMinHeight);
-}
-
-void TSizeConstraints::Changed()
-{
-    if (!FControl)
-        return;
-    FControl->ConstraintsChanged();
-    if (FControl->ComponentState().Contains(csLoading))
-        return;
-    // The control takes the limits at once; an aligned one is placed again by its parent.
-    if (FControl->Parent() && FControl->Align() != alNone)
-        FControl->Parent()->RealignFor(FControl);
-    else
-        FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1176,233 +1001,22 @@ void TControl::Loaded()
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TWinControl
-
-KELVANOR_PUBLISHED(TWinControl)
-{
-    p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
-    p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
-    p.Event("OnKeyDown", &TWinControl::OnKeyDown);
-    p.Event("OnKeyPress", &TWinControl::OnKeyPress);
-    p.Event("OnKeyUp", &TWinControl::OnKeyUp);
-    p.Event("OnEnter", &TWinControl::OnEnter);
-    p.Event("OnExit", &TWinControl::OnExit);
-}
-
-TWinControl::TWinControl(TComponent* AOwner)
-    : TControl(AOwner)
-{
-}
-
-TWinControl::~TWinControl()
-{
-    // Children outlive this control when someone else owns them: they only lose their parent.
-    std::vector<TControl*> children = FControls;
-    for (TControl* c : children) {
-        c->FParent = nullptr;
-        if (c->FImpl && c->FImpl->Widget) {
-            c->FImpl->Widget->hide();
-            c->FImpl->Widget->setParent(nullptr);
-        }
-    }
-    FControls.clear();
-}
-
-TControl* TWinControl::Controls(int index) const
-{
-    if (index < 0 || index >= ControlCount())
-        throw EListError("List index out of bounds (" + AnsiString(index) + ")");
-    return FControls[index];
-}
-
-void TWinControl::InsertControl(TControl* control)
-{
-    FControls.push_back(control);
-}
-
-void TWinControl::RemoveControl(TControl* control)
-{
-    auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it != FControls.end())
-        FControls.erase(it);
-    if (!ComponentState().Contains(csDestroying))
-        Realign();
-}
-
-void TWinControl::SetTabOrder(int value)
-{
-    FTabOrder = value;
-}
-
-void TWinControl::SetTabStop(bool value)
-{
-    // Constructors call this: the native peer must not be made here (it would be of the base class).
-    FTabStop = value;
-    if (FImpl && FImpl->Widget && value)
-        FImpl->Widget->setFocusPolicy(Qt::StrongFocus);
-}
-
-void TWinControl::SetFocus()
-{
-    if (QWidget* w = Impl()->Widget) {
-        w->setFocus(Qt::OtherFocusReason);
-        if (TForm* f = GetParentForm(this); f && f != this)
-            f->SetActiveControl(this);
-    }
-}
-
-bool TWinControl::Focused() const
-{
-    QWidget* w = Impl()->Widget;
-    return w
-        && (w->hasFocus() || (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())));
-}
-
-bool TWinControl::CanFocus() const
-{
-    for (const TControl* c = this; c; c = c->Parent())
-        if (!c->Visible() || !c->Enabled())
-            return false;
-    return true;
-}
-
-void TWinControl::EnableAlign()
-{
-    if (FAlignLock > 0 && --FAlignLock == 0)
-        Realign();
-}
-
-TRect TWinControl::AlignRect() const
-{
-    return ClientRect();
-}
-
-void TWinControl::Realign()
-{
-    if (FAlignLock > 0 || FAligning)
-        return;
-    FAligning = true;
-    TRect r = AlignRect();
-    try {
-        AlignControls(r);
-    } catch (...) {
-        FAligning = false;
-        throw;
-    }
-    FAligning = false;
-}
-
-void TWinControl::RealignFor(TControl* control)
-{
-    TControl* before = FAlignTrigger;
-    FAlignTrigger = control;
-    try {
-        Realign();
-    } catch (...) {
-        FAlignTrigger = before;
-        throw;
-    }
-    FAlignTrigger = before;
-}
-
-void TWinControl::AlignControls(TRect& r)
-{
-    // The toolkit's order: top, bottom, left, right, client; inside a group by position, ties by
-    // the order the controls were inserted.
-    static const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
-    for (TAlign align : order) {
-        std::vector<TControl*> group;
-        for (TControl* c : FControls)
-            if (c->Align() == align && c->Visible())
-                group.push_back(c);
-        auto key = [align](const TControl* c) {
-            switch (align) {
-            case alTop: return c->Top();
-            case alBottom: return -(c->Top() + c->Height());
-            case alLeft: return c->Left();
-            case alRight: return -(c->Left() + c->Width());
-            default: return 0;
-            }
-        };
-        std::stable_sort(group.begin(), group.end(), [&](TControl* a, TControl* b) {
-            if (key(a) != key(b))
-                return key(a) < key(b);
-            return a == FAlignTrigger && b != FAlignTrigger;
-        });
-        for (TControl* c : group) {
-            int w = std::max(0, r.Width()), h = std::max(0, r.Height());
-            switch (align) {
-            case alTop:
-                c->UpdateBoundsFromAlign(r.Left, r.Top, w, c->Height());
-                r.Top += c->Height();
-                break;
-            case alBottom:
-                c->UpdateBoundsFromAlign(r.Left, r.Bottom - c->Height(), w, c->Height());
-                r.Bottom -= c->Height();
-                break;
-            case alLeft:
-                c->UpdateBoundsFromAlign(r.Left, r.Top, c->Width(), h);
-                r.Left += c->Width();
-                break;
-            case alRight:
-                c->UpdateBoundsFromAlign(r.Right - c->Width(), r.Top, c->Width(), h);
-                r.Right -= c->Width();
-                break;
-            case alClient: c->UpdateBoundsFromAlign(r.Left, r.Top, w, h); break;
-            default: break;
-            }
-        }
-    }
-}
-
-void TWinControl::Loaded()
-{
-    TControl::Loaded();
-    Realign();
-}
-
-bool TWinControl::DoKeyDown(unsigned short& key, TShiftState shift)
-{
-    TForm* f = GetParentForm(this);
-    if (f && f != this && f->KeyPreview() && !f->DoKeyDown(key, shift))
-        return false;
-    if (key && OnKeyDown)
-        OnKeyDown(this, key, shift);
-    return key != 0;
-}
-
-bool TWinControl::DoKeyPress(char& key)
-{
-    TForm* f = GetParentForm(this);
-    if (f && f != this && f->KeyPreview() && !f->DoKeyPress(key))
-        return false;
-    if (key && OnKeyPress)
-        OnKeyPress(this, key);
-    return key != 0;
-}
-
-bool TWinControl::DoKeyUp(unsigned short& key, TShiftState shift)
-{
-    TForm* f = GetParentForm(this);
-    if (f && f != this && f->KeyPreview() && !f->DoKeyUp(key, shift))
-        return false;
-    if (key && OnKeyUp)
-        OnKeyUp(this, key, shift);
-    return key != 0;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Custom-drawn controls
 
 KELVANOR_CLASS_IMPL(TGraphicControl)
 KELVANOR_CLASS_IMPL(TCustomControl)
 
 namespace {
-// A custom-drawn control covers all of its area with its buffer, so nothing behind it is painted
-// first when it is updated.
-void MarkOpaque(QWidget* w)
+// The plain widget a custom-drawn control paints itself. The control covers all of its area with
+// its buffer, so nothing behind it is painted first when it is updated.
+std::unique_ptr<TControlImpl> CustomDrawnPeer(TControl* control)
 {
-    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    auto impl = std::make_unique<TControlImpl>(control);
+    impl->Widget = new TPeer<QWidget>(impl.get());
+    impl->SynthesizeClick = true;
+    impl->CustomPaint = true;
+    impl->Widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    return impl;
 }
 } // namespace
 
@@ -1414,12 +1028,7 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::CreatePeer()
 {
-    auto impl = std::make_unique<TControlImpl>(this);
-    impl->Widget = new TPeer<QWidget>(impl.get());
-    impl->SynthesizeClick = true;
-    impl->CustomPaint = true;
-    MarkOpaque(impl->Widget);
-    SetImpl(std::move(impl));
+    SetImpl(CustomDrawnPeer(this));
 }
 
 TCanvas* TGraphicControl::Canvas()
@@ -1437,12 +1046,7 @@ TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::CreatePeer()
 {
-    auto impl = std::make_unique<TControlImpl>(this);
-    impl->Widget = new TPeer<QWidget>(impl.get());
-    impl->SynthesizeClick = true;
-    impl->CustomPaint = true;
-    MarkOpaque(impl->Widget);
-    SetImpl(std::move(impl));
+    SetImpl(CustomDrawnPeer(this));
 }
 
 TCanvas* TCustomControl::Canvas()

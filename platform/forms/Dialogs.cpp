@@ -177,11 +177,6 @@ int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons button
     return dlg->ShowModal();
 }
 
-void ShowMessage(const AnsiString& msg)
-{
-    MessageDlg(msg, mtCustom, TMsgDlgButtons {mbOK}, 0);
-}
-
 namespace {
 std::vector<TForm*>& MessageWindows()
 {

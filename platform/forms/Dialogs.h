@@ -37,8 +37,6 @@ int MessageDlg(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, 
 // The same placed with its top left corner at the screen point (X, Y); a negative coordinate keeps
 // the dialog's own place on that axis.
 int MessageDlgPos(const AnsiString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int X, int Y);
-// A message with an OK button, captioned with the application title.
-void ShowMessage(const AnsiString& msg);
 // A message with an OK button that waits for nobody: it is shown and the caller goes on at once (a
 // message box shown modally inside a timer's handler would hold that timer until it is answered).
 // OK or closing the window frees it. The same text under the same caption already open is brought
@@ -185,7 +183,5 @@ private:
 // named "Value" and the buttons "OK" and "Cancel". True and Value replaced by the edit's text when
 // closed with OK; false and Value untouched otherwise.
 bool InputQuery(const AnsiString& ACaption, const AnsiString& APrompt, AnsiString& Value);
-// The edit's text on OK, ADefault otherwise.
-AnsiString InputBox(const AnsiString& ACaption, const AnsiString& APrompt, const AnsiString& ADefault);
 
 void RegisterDialogsClasses();

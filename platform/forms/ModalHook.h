@@ -1,7 +1,7 @@
 #pragma once
 
 // One door for everything modal: modal forms (ShowModal), message boxes and dialogs (MessageBox,
-// MessageDlg, ShowMessage; and the message windows that wait for nobody, ShowMessageWindow), the common
+// MessageDlg; and the message windows that wait for nobody, ShowMessageWindow), the common
 // dialogs (Execute) and pop-up menus (Popup). A handler installed here answers them instead of the real
 // windows; without a handler the real window runs. Test programs install a handler that answers from a script
 // and fails the test on anything unexpected, so a modal window never blocks a test.

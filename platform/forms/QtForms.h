@@ -25,11 +25,6 @@ inline AnsiString FromQ(const QString& s)
 {
     return AnsiString::FromUtf8(s.toStdString());
 }
-// "&File" keeps its accelerator marker; "&&" stays a literal "&" in both toolkits.
-inline QString CaptionToQ(const AnsiString& s)
-{
-    return ToQ(s);
-}
 // The program's form of a name the toolkit gives (a file dialog's choice); false when the name does
 // not reach the file system as the same bytes again (see SetUnusableFileNameText).
 bool FileNameFromQt(const QString& chosen, AnsiString& name);

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-bool PtInRect(const TRect& r, const TPoint& p)
-{
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 bool IntersectRect(TRect& dest, const TRect& a, const TRect& b)
 {
     TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -40,13 +35,5 @@ void InflateRect(TRect& r, int dx, int dy)
     r.Left -= dx;
     r.Top -= dy;
     r.Right += dx;
-    r.Bottom += dy;
-}
-
-void OffsetRect(TRect& r, int dx, int dy)
-{
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
     r.Bottom += dy;
 }

@@ -74,8 +74,6 @@ constexpr TRect Bounds(int left, int top, int width, int height)
 }
 
 // Rectangle helpers with the device context's meaning (right and bottom edges excluded).
-bool PtInRect(const TRect& r, const TPoint& p);
 bool IntersectRect(TRect& dest, const TRect& a, const TRect& b); // false and dest empty when disjoint
 bool UnionRect(TRect& dest, const TRect& a, const TRect& b);
 void InflateRect(TRect& r, int dx, int dy);
-void OffsetRect(TRect& r, int dx, int dy);

@@ -690,9 +690,3 @@ TDateTime StrToDateTime(const AnsiString& s, const TFormatSettings& fs)
         throw EConvertError("'" + s + "' is not a valid date and time");
     return v;
 }
-
-TDateTime StrToDateTimeDef(const AnsiString& s, TDateTime def, const TFormatSettings& fs)
-{
-    TDateTime v;
-    return TryStrToDateTime(s, v, fs) ? v : def;
-}

@@ -73,4 +73,3 @@ TDateTime StrToDateTime(const AnsiString& s, const TFormatSettings& fs = FormatS
 bool TryStrToDate(const AnsiString& s, TDateTime& value, const TFormatSettings& fs = FormatSettings);
 bool TryStrToTime(const AnsiString& s, TDateTime& value, const TFormatSettings& fs = FormatSettings);
 bool TryStrToDateTime(const AnsiString& s, TDateTime& value, const TFormatSettings& fs = FormatSettings);
-TDateTime StrToDateTimeDef(const AnsiString& s, TDateTime def, const TFormatSettings& fs = FormatSettings);

@@ -1,14 +1,10 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
@@ -173,7 +169,7 @@ std::string IntegerDigits(const TDecimal& d, char thousandSeparator)
     for (int i = 0; i < d.exponent; ++i)
         s += DigitAt(d, i);
     if (s.empty())
-        s = "0";
+        s.push_back('0');
     if (thousandSeparator != '\0')
         for (int pos = static_cast<int>(s.size()) - 3; pos > 0; pos -= 3)
             s.insert(static_cast<std::size_t>(pos), 1, thousandSeparator);
@@ -760,289 +756,6 @@ double StrToFloatDef(const AnsiString& s, double def, const TFormatSettings& fs)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Integers to text
-
-namespace {
-
-template <typename T> AnsiString DecimalText(T v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return AnsiString(buf, static_cast<std::size_t>(r.ptr - buf));
-}
-
-AnsiString HexText(unsigned long long v, int digits)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
-    std::string s(buf, static_cast<std::size_t>(r.ptr - buf));
-    for (char& c : s)
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 32);
-    if (static_cast<int>(s.size()) < digits)
-        s.insert(0, static_cast<std::size_t>(std::min(digits, 64)) - s.size(), '0');
-    return AnsiString(std::move(s));
-}
-
-} // namespace
-
-AnsiString IntToStr(int value)
-{
-    return DecimalText(value);
-}
-AnsiString IntToStr(unsigned value)
-{
-    return DecimalText(value);
-}
-AnsiString IntToStr(long value)
-{
-    return DecimalText(value);
-}
-AnsiString IntToStr(unsigned long value)
-{
-    return DecimalText(value);
-}
-AnsiString IntToStr(long long value)
-{
-    return DecimalText(value);
-}
-AnsiString IntToStr(unsigned long long value)
-{
-    return DecimalText(value);
-}
-
-AnsiString IntToHex(int value, int digits)
-{
-    return HexText(static_cast<std::uint32_t>(value), digits);
-}
-AnsiString IntToHex(unsigned value, int digits)
-{
-    return HexText(value, digits);
-}
-AnsiString IntToHex(long value, int digits)
-{
-    return HexText(static_cast<unsigned long>(value), digits);
-}
-AnsiString IntToHex(unsigned long value, int digits)
-{
-    return HexText(value, digits);
-}
-AnsiString IntToHex(long long value, int digits)
-{
-    return HexText(static_cast<unsigned long long>(value), digits);
-}
-AnsiString IntToHex(unsigned long long value, int digits)
-{
-    return HexText(value, digits);
-}
-
-// The AnsiString conversions follow the same rules.
-AnsiString::AnsiString(int v)
-    : data_(IntToStr(v).str())
-{
-}
-AnsiString::AnsiString(unsigned v)
-    : data_(IntToStr(v).str())
-{
-}
-AnsiString::AnsiString(long v)
-    : data_(IntToStr(v).str())
-{
-}
-AnsiString::AnsiString(long long v)
-    : data_(IntToStr(v).str())
-{
-}
-AnsiString::AnsiString(double v)
-    : data_(FloatToStr(v).str())
-{
-}
-int AnsiString::ToInt() const
-{
-    return StrToInt(*this);
-}
-int AnsiString::ToIntDef(int def) const
-{
-    return StrToIntDef(*this, def);
-}
-double AnsiString::ToDouble() const
-{
-    return StrToFloat(*this);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Format
-
-namespace {
-
-[[noreturn]] void FormatError(const AnsiString& fmt)
-{
-    throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument");
-}
-
-std::string Pad(std::string s, int width, bool left, bool zeros)
-{
-    if (static_cast<int>(s.size()) >= width)
-        return s;
-    const std::size_t fill = static_cast<std::size_t>(width) - s.size();
-    if (left)
-        return s + std::string(fill, ' ');
-    if (zeros) {
-        const std::size_t at = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
-        s.insert(at, fill, '0');
-        return s;
-    }
-    return std::string(fill, ' ') + s;
-}
-
-std::string MinDigits(std::string digits, int precision, bool negative)
-{
-    if (precision > static_cast<int>(digits.size()))
-        digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
-    return negative ? "-" + digits : digits;
-}
-
-} // namespace
-
-AnsiString FormatArgs(const AnsiString& fmt, const TFormatArg* args, int count)
-{
-    const std::string& f = fmt.str();
-    std::string out;
-    int next = 0;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        const char c = f[i++];
-        if (c != '%') {
-            out += c;
-            continue;
-        }
-        if (i >= f.size())
-            FormatError(fmt);
-        if (f[i] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        auto readNumber = [&](int& value) {
-            bool any = false;
-            value = 0;
-            while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
-                value = std::min(value * 10 + (f[i] - '0'), 100000);
-                ++i;
-                any = true;
-            }
-            return any;
-        };
-        // "%<index>:" picks the argument; the next directive goes on from there.
-        {
-            const std::size_t save = i;
-            int index;
-            if (readNumber(index) && i < f.size() && f[i] == ':') {
-                next = index;
-                ++i;
-            } else {
-                i = save;
-            }
-        }
-        bool left = false;
-        bool zeros = false;
-        if (i < f.size() && f[i] == '-') {
-            left = true;
-            ++i;
-        }
-        if (i < f.size() && f[i] == '0') {
-            zeros = true;
-            ++i;
-        }
-        int width = 0;
-        readNumber(width);
-        int precision = -1;
-        if (i < f.size() && f[i] == '.') {
-            ++i;
-            readNumber(precision);
-        }
-        if (i >= f.size())
-            FormatError(fmt);
-        char type = static_cast<char>(f[i] >= 'A' && f[i] <= 'Z' ? f[i] + 32 : f[i]);
-        if (type == 'i')
-            type = 'd';
-        ++i;
-        if (next >= count)
-            FormatError(fmt);
-        const TFormatArg& a = args[next++];
-        std::string text;
-        bool numeric = true;
-        switch (type) {
-        case 'd':
-        case 'u':
-        case 'x': {
-            if (a.kind() != TFormatArg::Kind::Int && a.kind() != TFormatArg::Kind::UInt)
-                FormatError(fmt);
-            unsigned long long magnitude;
-            bool negative = false;
-            if (a.kind() == TFormatArg::Kind::UInt) {
-                magnitude = a.AsUInt();
-            } else if (type == 'd') {
-                negative = a.AsInt() < 0;
-                magnitude = negative ? 0ull - static_cast<unsigned long long>(a.AsInt())
-                                     : static_cast<unsigned long long>(a.AsInt());
-            } else {
-                // Unsigned and hex show the bit pattern of the argument's width.
-                magnitude = a.bits() == 32 ? static_cast<std::uint32_t>(a.AsInt())
-                                           : static_cast<unsigned long long>(a.AsInt());
-            }
-            const std::string digits
-                = type == 'x' ? HexText(magnitude, 0).str() : DecimalText(magnitude).str();
-            text = MinDigits(digits, precision, negative);
-            break;
-        }
-        case 'f':
-        case 'e':
-        case 'g':
-        case 'n':
-        case 'm': {
-            if (a.kind() != TFormatArg::Kind::Double)
-                FormatError(fmt);
-            const double v = a.AsDouble();
-            switch (type) {
-            case 'f': text = FloatToStrF(v, ffFixed, 15, precision < 0 ? 2 : precision).str(); break;
-            case 'n': text = FloatToStrF(v, ffNumber, 15, precision < 0 ? 2 : precision).str(); break;
-            case 'm':
-                text = FloatToStrF(
-                    v, ffCurrency, 15, precision < 0 ? FormatSettings.CurrencyDecimals : precision)
-                           .str();
-                break;
-            case 'e': text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3).str(); break;
-            default: text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3).str(); break;
-            }
-            break;
-        }
-        case 's': {
-            numeric = false;
-            if (a.kind() == TFormatArg::Kind::String)
-                text = std::string(a.AsString());
-            else if (a.kind() == TFormatArg::Kind::Char)
-                text = std::string(1, a.AsChar());
-            else
-                FormatError(fmt);
-            if (precision >= 0 && static_cast<int>(text.size()) > precision)
-                text.resize(static_cast<std::size_t>(precision));
-            break;
-        }
-        case 'p': {
-            if (a.kind() != TFormatArg::Kind::Pointer)
-                FormatError(fmt);
-            text = HexText(reinterpret_cast<std::uintptr_t>(a.AsPointer()), 2 * sizeof(void*)).str();
-            break;
-        }
-        default: FormatError(fmt);
-        }
-        out += Pad(std::move(text), width, left, zeros && numeric);
-    }
-    return AnsiString(std::move(out));
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Arithmetic
 
 namespace {
@@ -1122,10 +835,6 @@ AnsiString AnsiUpperCase(const AnsiString& s)
 {
     return s.UpperCase();
 }
-AnsiString AnsiLowerCase(const AnsiString& s)
-{
-    return s.LowerCase();
-}
 AnsiString Trim(const AnsiString& s)
 {
     return s.Trim();
@@ -1143,26 +852,13 @@ int CompareText(const AnsiString& a, const AnsiString& b)
 {
     return a.CompareIC(b);
 }
-int AnsiCompareText(const AnsiString& a, const AnsiString& b)
-{
-    return a.CompareIC(b);
-}
 
 int CompareStr(const AnsiString& a, const AnsiString& b)
 {
     const int r = a.str().compare(b.str());
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
-
-int AnsiCompareStr(const AnsiString& a, const AnsiString& b)
-{
-    return CompareStr(a, b);
-}
 bool SameText(const AnsiString& a, const AnsiString& b)
-{
-    return a.CompareIC(b) == 0;
-}
-bool AnsiSameText(const AnsiString& a, const AnsiString& b)
 {
     return a.CompareIC(b) == 0;
 }
@@ -1240,10 +936,6 @@ int Pos(const AnsiString& sub, const AnsiString& s)
 {
     return s.Pos(sub);
 }
-int AnsiPos(const AnsiString& sub, const AnsiString& s)
-{
-    return s.Pos(sub);
-}
 
 int LastDelimiter(const AnsiString& delimiters, const AnsiString& s)
 {
@@ -1273,171 +965,4 @@ bool StrToBool(const AnsiString& s)
     if (TryStrToFloat(s, v))
         return v != 0;
     throw EConvertError(QuoteForMessage(s) + " is not a valid boolean value");
-}
-
-// ---------------------------------------------------------------------------------------------------
-// File names
-
-namespace {
-
-bool IsDelimiterChar(char c)
-{
-    return c == '/' || c == '\\';
-}
-
-int LastPathDelimiter(const std::string& s)
-{
-    const auto at = s.find_last_of("/\\");
-    return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-} // namespace
-
-AnsiString ExtractFileName(const AnsiString& path)
-{
-    return AnsiString(path.str().substr(static_cast<std::size_t>(LastPathDelimiter(path.str()) + 1)));
-}
-
-AnsiString ExtractFilePath(const AnsiString& path)
-{
-    return AnsiString(path.str().substr(0, static_cast<std::size_t>(LastPathDelimiter(path.str()) + 1)));
-}
-
-AnsiString ExtractFileDir(const AnsiString& path)
-{
-    const int at = LastPathDelimiter(path.str());
-    if (at < 0)
-        return AnsiString();
-    if (at == 0)
-        return AnsiString(path.str().substr(0, 1)); // the root keeps its delimiter
-    return AnsiString(path.str().substr(0, static_cast<std::size_t>(at)));
-}
-
-AnsiString ExtractFileExt(const AnsiString& path)
-{
-    const std::string& s = path.str();
-    const auto dot = s.find_last_of('.');
-    if (dot == std::string::npos || static_cast<int>(dot) < LastPathDelimiter(s))
-        return AnsiString();
-    return AnsiString(s.substr(dot));
-}
-
-AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext)
-{
-    const std::string& s = path.str();
-    const auto dot = s.find_last_of('.');
-    if (dot == std::string::npos || static_cast<int>(dot) < LastPathDelimiter(s))
-        return path + ext;
-    return AnsiString(s.substr(0, dot)) + ext;
-}
-
-AnsiString IncludeTrailingPathDelimiter(const AnsiString& path)
-{
-    // An empty folder stays empty (the current folder) instead of becoming the root.
-    if (path.IsEmpty() || IsDelimiterChar(path.str().back()))
-        return path;
-    return path + PathDelim;
-}
-
-AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path)
-{
-    std::string s = path.str();
-    if (s.size() > 1 && IsDelimiterChar(s.back()))
-        s.pop_back();
-    return AnsiString(std::move(s));
-}
-
-bool IsPathDelimiter(const AnsiString& s, int index)
-{
-    return index >= 1 && index <= s.Length() && IsDelimiterChar(s[index]);
-}
-
-std::string FileSystemName(const AnsiString& path)
-{
-    std::string name = path.ToUtf8();
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
-}
-
-AnsiString FromFileSystemName(std::string_view name)
-{
-    return AnsiString::FromUtf8Name(name);
-}
-
-bool FileExists(const AnsiString& path)
-{
-    struct stat st { };
-    return !path.IsEmpty() && ::stat(FileSystemName(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool GetFileStamp(const AnsiString& path, TFileStamp& stamp)
-{
-    struct stat st { };
-    if (path.IsEmpty() || ::stat(FileSystemName(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.Size = static_cast<std::int64_t>(st.st_size);
-    stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
-bool DirectoryExists(const AnsiString& path)
-{
-    struct stat st { };
-    return !path.IsEmpty() && ::stat(FileSystemName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool DeleteFile(const AnsiString& path)
-{
-    return ::unlink(FileSystemName(path).c_str()) == 0;
-}
-
-bool RenameFile(const AnsiString& oldName, const AnsiString& newName)
-{
-    // Never replaces an existing file: the caller decides about overwriting.
-    if (FileExists(newName) || DirectoryExists(newName))
-        return false;
-    return ::rename(FileSystemName(oldName).c_str(), FileSystemName(newName).c_str()) == 0;
-}
-
-bool CreateDir(const AnsiString& dir)
-{
-    return ::mkdir(FileSystemName(dir).c_str(), 0777) == 0;
-}
-
-bool ForceDirectories(const AnsiString& dir)
-{
-    if (dir.IsEmpty())
-        return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(FileSystemName(dir)), ec);
-    return DirectoryExists(dir);
-}
-
-AnsiString GetCurrentDir()
-{
-    std::error_code ec;
-    const auto p = std::filesystem::current_path(ec);
-    return ec ? AnsiString() : FromFileSystemName(p.string());
-}
-
-bool SetCurrentDir(const AnsiString& dir)
-{
-    return ::chdir(FileSystemName(dir).c_str()) == 0;
-}
-
-AnsiString ExpandFileName(const AnsiString& path)
-{
-    if (path.IsEmpty())
-        return path;
-    std::filesystem::path p(FileSystemName(path));
-    if (p.is_relative()) {
-        std::error_code ec;
-        p = std::filesystem::current_path(ec) / p;
-    }
-    std::string s = p.lexically_normal().string();
-    if (s.size() > 1 && s.back() == '/' && !IsDelimiterChar(path.str().back()))
-        s.pop_back();
-    return FromFileSystemName(s);
 }

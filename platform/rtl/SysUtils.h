@@ -334,19 +334,15 @@ void Randomize();
 AnsiString UpperCase(const AnsiString& s);
 AnsiString LowerCase(const AnsiString& s);
 AnsiString AnsiUpperCase(const AnsiString& s);
-AnsiString AnsiLowerCase(const AnsiString& s);
 AnsiString Trim(const AnsiString& s);
 AnsiString TrimLeft(const AnsiString& s);
 AnsiString TrimRight(const AnsiString& s);
 
 // Case-insensitive: <0, 0, >0.
 int CompareText(const AnsiString& a, const AnsiString& b);
-int AnsiCompareText(const AnsiString& a, const AnsiString& b);
 // Case-sensitive by bytes: <0, 0, >0.
 int CompareStr(const AnsiString& a, const AnsiString& b);
-int AnsiCompareStr(const AnsiString& a, const AnsiString& b);
 bool SameText(const AnsiString& a, const AnsiString& b);
-bool AnsiSameText(const AnsiString& a, const AnsiString& b);
 
 enum TReplaceFlags : unsigned { rfNone = 0, rfReplaceAll = 1, rfIgnoreCase = 2 };
 constexpr TReplaceFlags operator|(TReplaceFlags a, TReplaceFlags b)
@@ -368,7 +364,6 @@ AnsiString AnsiDequotedStr(const AnsiString& s, char quote);
 AnsiString StringOfChar(char c, int count);
 // 1-based position of sub in s, 0 when absent.
 int Pos(const AnsiString& sub, const AnsiString& s);
-int AnsiPos(const AnsiString& sub, const AnsiString& s);
 // 1-based index of the last byte of s that is one of delimiters, 0 when none.
 int LastDelimiter(const AnsiString& delimiters, const AnsiString& s);
 AnsiString StrPas(const char* s);
@@ -390,7 +385,6 @@ AnsiString ExtractFileExt(const AnsiString& path); // from the last "." of the n
 AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext);
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path);
-bool IsPathDelimiter(const AnsiString& s, int index);
 
 // The file system's byte form of a name (UTF-8, "\" made "/"), and back. A name that does not come
 // back as the same bytes (a "\" in it, bytes that are no UTF-8) cannot be carried: a file dialog
@@ -413,7 +407,6 @@ bool GetFileStamp(const AnsiString& path, TFileStamp& stamp);
 bool DirectoryExists(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);
-bool CreateDir(const AnsiString& dir);
 bool ForceDirectories(const AnsiString& dir); // creates missing parents too
 AnsiString GetCurrentDir();
 bool SetCurrentDir(const AnsiString& dir);

@@ -320,11 +320,6 @@ int SocketLastError()
     return lastError;
 }
 
-void SocketSetLastError(int error)
-{
-    lastError = error;
-}
-
 int SocketErrorFromErrno(int e)
 {
     switch (e) {

@@ -67,7 +67,6 @@ constexpr int SockErrNoRecovery = 11003;
 constexpr int SockErrNoData = 11004;
 
 int SocketLastError();
-void SocketSetLastError(int error);
 // The error number for a system errno value, and for a name-lookup (getaddrinfo) result.
 int SocketErrorFromErrno(int errnoValue);
 int SocketErrorFromLookup(int lookupResult);

@@ -65,10 +65,3 @@ bool InputQuery(const AnsiString& ACaption, const AnsiString& APrompt, AnsiStrin
     Value = edit->Text();
     return true;
 }
-
-AnsiString InputBox(const AnsiString& ACaption, const AnsiString& APrompt, const AnsiString& ADefault)
-{
-    AnsiString value = ADefault;
-    InputQuery(ACaption, APrompt, value);
-    return value;
-}

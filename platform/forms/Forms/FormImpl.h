@@ -1,0 +1,75 @@
+#pragma once
+
+// The native side of a form, shared by the files of the forms unit and no one else: what a form
+// keeps of the windows it is shown in, the body widget every form has, and the frame window an MDI
+// child sits in.
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+class QCloseEvent;
+class QEvent;
+class QMoveEvent;
+class QResizeEvent;
+
+struct TFormImpl {
+    TForm* Form;
+    QPointer<QWidget> Body;
+    QPointer<QMenuBar> MenuBar;
+    QPointer<QWidget> Client;
+    QPointer<QMdiArea> MdiArea;
+    QPointer<QMdiSubWindow> Sub;
+    TForm* ActiveChild = nullptr;
+    bool SettingGeometry = false;
+    // A user's resize is being put to OnCanResize; counts the program's own moves meanwhile.
+    bool AskingResize = false;
+    int GeometryChanges = 0;
+    // Where a top-level window was before it filled the work area to be maximised.
+    QRect NormalGeometry;
+
+    QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
+    int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }
+
+    bool AcceptTopLevelResize(QWidget* frame);
+    bool AcceptChildResize(QWidget* frame);
+};
+
+// The body of a form: the window of a top-level form, the content of an MDI child's frame. It hands
+// activation, closing, moves and resizes by the user on to the form.
+class TFormWidget : public TPeer<QWidget> {
+public:
+    TFormWidget(TControlImpl* impl, TFormImpl* form);
+    TFormImpl* FForm;
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+private:
+    // Back from maximised to the work area it filled for that: to the place it had before.
+    void ReturnToNormalGeometry();
+};
+
+// The frame of an MDI child inside its frame form's child-window area.
+class TMdiChildWindow : public QMdiSubWindow {
+public:
+    explicit TMdiChildWindow(TFormImpl* form);
+    TFormImpl* FForm;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+};
+
+// Runs the steps workers handed to the user-interface thread (TThread::Synchronize, Queue); an
+// exception one of them throws is shown like any handler's.
+void RunHandedOverSteps();
