@@ -36,8 +36,8 @@ struct TFormImpl {
     QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
     int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }
 
-    bool AcceptTopLevelResize(QWidget* frame);
-    bool AcceptChildResize(QWidget* frame);
+    // A resize of the frame by the user, put to OnCanResize; false when the size was not taken.
+    bool AcceptUserResize(QWidget* frame);
 };
 
 // The body of a form: the window of a top-level form, the content of an MDI child's frame. It hands

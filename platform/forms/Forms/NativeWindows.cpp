@@ -12,26 +12,24 @@
 
 #include <algorithm>
 
-// A resize by the user or the window manager is put to OnCanResize like one by the program.
-// Refused, the window goes back to the size it had (unless the handler placed it itself);
-// returns false when the new size was not taken.
-bool TFormImpl::AcceptTopLevelResize(QWidget* frame)
+// A resize by the user or the window manager (dragging the frame, maximising, restoring) is put to
+// OnCanResize as one by the program is, so that the form can lay itself out for the new size. A
+// size the handler changes is the one taken; refused, the window goes back to the size and place
+// it had, unless the handler placed it itself. Returns false when the new size was not taken.
+bool TFormImpl::AcceptUserResize(QWidget* frame)
 {
-    TFormImpl* fi = this;
-    TForm* f = fi->Form;
-    QRect g = frame->geometry();
-    if (fi->AskingResize || !f->OnCanResize || f->ComponentState().Contains(csLoading)
+    TForm* f = Form;
+    const QRect g = frame->geometry();
+    if (!f || SettingGeometry || AskingResize || !f->OnCanResize || f->ComponentState().Contains(csLoading)
         || (g.width() == f->Width() && g.height() == f->Height()))
         return true;
     int width = g.width(), height = g.height();
     bool resize = true;
-    const int changes = fi->GeometryChanges;
-    fi->AskingResize = true;
+    const int changes = GeometryChanges;
+    AskingResize = true;
     Guarded([&] { f->OnCanResize(f, width, height, resize); });
-    fi->AskingResize = false;
-    if (fi->Form != f)
-        return false;
-    if (fi->GeometryChanges != changes)
+    AskingResize = false;
+    if (Form != f || GeometryChanges != changes)
         return false;
     if (resize && width == g.width() && height == g.height())
         return true;
@@ -39,44 +37,10 @@ bool TFormImpl::AcceptTopLevelResize(QWidget* frame)
         width = f->Width();
         height = f->Height();
     }
-    fi->SettingGeometry = true;
+    SettingGeometry = true;
     frame->setGeometry(resize ? g.x() : f->Left(), resize ? g.y() : f->Top(), width, height);
-    fi->SettingGeometry = false;
+    SettingGeometry = false;
     f->LayoutBody();
-    QRect now = frame->geometry();
-    TControlAccess::BoundsChangedByPeer(f, now.x(), now.y(), now.width(), now.height());
-    return false;
-}
-
-// A resize by the user (dragging the frame, maximising, restoring) is put to OnCanResize as one
-// by the program is, so that the form can lay itself out for the new size. Refused, the window
-// goes back to the size it had; returns false when the new size was not taken.
-bool TFormImpl::AcceptChildResize(QWidget* frame)
-{
-    TFormImpl* fi = this;
-    TForm* f = fi->Form;
-    if (!f || fi->SettingGeometry || fi->AskingResize || !f->OnCanResize
-        || f->ComponentState().Contains(csLoading))
-        return true;
-    const QRect g = frame->geometry();
-    if (g.width() == f->Width() && g.height() == f->Height())
-        return true;
-    int width = g.width(), height = g.height();
-    bool resize = true;
-    fi->AskingResize = true;
-    Guarded([&] { f->OnCanResize(f, width, height, resize); });
-    if (fi->Form != f)
-        return false;
-    fi->AskingResize = false;
-    if (resize && width == g.width() && height == g.height())
-        return true;
-    if (!resize) {
-        width = f->Width();
-        height = f->Height();
-    }
-    fi->SettingGeometry = true;
-    frame->setGeometry(g.x(), g.y(), width, height);
-    fi->SettingGeometry = false;
     const QRect now = frame->geometry();
     TControlAccess::BoundsChangedByPeer(f, now.x(), now.y(), now.width(), now.height());
     return false;
@@ -158,7 +122,7 @@ void TFormWidget::resizeEvent(QResizeEvent* e)
     if (f && FImpl && FImpl->Owner) {
         FForm->Form->LayoutBody();
         if (!FForm->Sub && !FForm->SettingGeometry && isWindow()) {
-            if (!FForm->AcceptTopLevelResize(this))
+            if (!FForm->AcceptUserResize(this))
                 return;
             QRect g = geometry();
             TControlAccess::BoundsChangedByPeer(f, g.x(), g.y(), g.width(), g.height());
@@ -196,7 +160,7 @@ void TMdiChildWindow::closeEvent(QCloseEvent* e)
 void TMdiChildWindow::resizeEvent(QResizeEvent* e)
 {
     QMdiSubWindow::resizeEvent(e);
-    if ((!FForm || FForm->AcceptChildResize(this)) && FForm && FForm->Form && !FForm->SettingGeometry) {
+    if ((!FForm || FForm->AcceptUserResize(this)) && FForm && FForm->Form && !FForm->SettingGeometry) {
         QRect g = geometry();
         TControlAccess::BoundsChangedByPeer(FForm->Form, g.x(), g.y(), g.width(), g.height());
     }
