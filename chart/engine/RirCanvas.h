@@ -370,71 +370,138 @@ public:
     TRirCanvas(const TRirCanvas&) = delete;
     TRirCanvas& operator=(const TRirCanvas&) = delete;
 
+    // Colours are TColor values (system colours allowed); coordinates are the device context's
+    // logical units (pixels unless a printer or metafile maps them); a point list passed with
+    // "high" holds high + 1 points.
+
+    // The colour behind text and hatched brushes in the opaque background mode.
     virtual TColor GetBackColor() = 0;
     virtual TCanvasBackMode GetBackMode() = 0;
+    // The device context drawn on; null while no toolkit canvas is set (SetCanvas).
     virtual HDC GetHandle() = 0;
+    // Drawing in black and white: pens and fonts black, brushes white (set for printing).
     virtual bool GetMonochrome() = 0;
     virtual TColor GetPixel(int x, int y) = 0;
+    // Whether the canvas turns the whole 3-D view itself (rotation and elevation beyond the
+    // orthogonal view); the device-context canvas does not.
     virtual bool GetSupportsFullRotation() = 0;
+    // The device context's text alignment flags (TA_LEFT, TA_CENTER, TA_BASELINE ...).
     virtual int GetTextAlign() = 0;
+    // Whether a drawing is made in an off-screen bitmap first and copied to the window in one go.
     virtual bool GetUseBuffer() = 0;
     virtual void SetBackColor(TColor color) = 0;
     virtual void SetBackMode(TCanvasBackMode mode) = 0;
     virtual void SetMonochrome(bool value) = 0;
     virtual void SetPixel(int x, int y, TColor color) = 0;
     virtual void SetTextAlign(int flags) = 0;
+    // Off frees the off-screen bitmap; the next drawing goes straight to the window.
     virtual void SetUseBuffer(bool value) = 0;
+    // Makes Pen draw like the pen in the colour (black when monochrome); a hidden chart pen clears
+    // it. The caller keeps its pen.
     virtual void AssignVisiblePenColor(TPen* pen, TColor color);
+    // Starts drawing what is to be seen through by t percent within r; the caller hands the result
+    // to EndBlending, which mixes it in and frees it.
     virtual TRirBlend* BeginBlending(const TRect& r, TRirTransparency t);
+    // Null is ignored.
     virtual void EndBlending(TRirBlend* blend);
+    // An elliptic arc in the box (x1, y1)-(x2, y2), counter-clockwise from the ray to (x3, y3) to
+    // the ray to (x4, y4).
     virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    // A ring segment around (cx, cy) with radii rx, ry, between the angles (radians,
+    // counter-clockwise from three o'clock); the hole is holePercent of the radii.
     virtual void Donut(int cx, int cy, int rx, int ry, double startAngle, double endAngle, double holePercent)
         = 0;
+    // The graphic at its own size with its top left at (x, y); an empty graphic draws nothing.
     virtual void Draw(int x, int y, TGraphic* graphic) = 0;
     virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+    // Fills with Brush, without an outline; right and bottom edges excluded.
     virtual void FillRect(const TRect& r) = 0;
+    // A raised or sunken frame of width one-pixel rings, top and left in top, bottom and right in
+    // bottom; rect comes back shrunk to the inside of the frame.
     virtual void Frame3D(TRect& rect, TColor top, TColor bottom, int width);
+    // From the current position to the point, which becomes the current position; the end pixel is
+    // not drawn.
     virtual void LineTo(int x, int y) = 0;
     virtual void MoveTo(int x, int y) = 0;
+    // A pie slice in the box (x1, y1)-(x2, y2), counter-clockwise from the ray to (x3, y3) to the
+    // ray to (x4, y4).
     virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    // Outlined with Pen and filled with Brush; right and bottom edges excluded.
     virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;
+    // A rectangle whose corners are quarter ellipses x3 wide and y3 high.
     virtual void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) = 0;
+    // The graphic scaled into r; null draws nothing.
     virtual void StretchDraw(const TRect& r, TGraphic* graphic) = 0;
+    // In Font, placed by the text alignment flags.
     virtual void TextOut(int x, int y, const AnsiString& text) = 0;
+    // The toolkit's measure of the text in Font plus the current chart font's shadow offset.
     virtual int TextWidth(const AnsiString& text);
     virtual int TextHeight(const AnsiString& text);
+    // Narrows drawing to r until UnClipRectangle; clipping is one level deep (see ClipCanvas).
     virtual void ClipRectangle(const TRect& r) = 0;
+    // The same with corners rounded by size pixels.
     virtual void ClipRectangle(const TRect& r, int size);
+    // Narrows drawing to the ellipse in r; inverted leaves out the ellipse instead.
     virtual void ClipEllipse(const TRect& r, bool inverted = false);
     // Clips to the polygon of the first count points; the caller's points are left unchanged.
     virtual void ClipPolygon(const TPoint* points, int high, int count);
+    // A line of Pen from x0 to x1 (y0 to y1), its end pixel not drawn.
     virtual void DoHorizLine(int x0, int x1, int y) = 0;
     virtual void DoVertLine(int x, int y0, int y1) = 0;
+    // Fills r with Brush, as the background of what is drawn next.
     virtual void EraseBackground(const TRect& r) = 0;
+    // A colour ramp over r from startColor to endColor; balance (0..100, 50 even) moves the middle
+    // colour towards one end.
     virtual void GradientFill(
         const TRect& r, TColor startColor, TColor endColor, TGradientDirection direction, int balance)
         = 0;
+    // Marks the off-screen bitmap out of date, so that the next paint draws the chart again.
     virtual void Invalidate() = 0;
+    // From (x0, y0) to (x1, y1), its end pixel not drawn; moves the current position there.
     virtual void Line(int x0, int y0, int x1, int y1) = 0;
     virtual void Polyline(const TPoint* points, int high) = 0;
+    // May a line drop the points that land in a pixel column it has already drawn? True only where
+    // the canvas puts the current pen on whole device pixels as they are (no scaling, no recording)
+    // and that pen draws one pixel wide or not at all; Surface is then the drawing's size in pixels.
+    // A canvas that cannot tell keeps every point (the default).
+    virtual bool MayThinLines(TSize& /*Surface*/) { return false; }
+    // Outlined with Pen and filled with Brush; the last point joins the first.
     virtual void Polygon(const TPoint* points, int high) = 0;
+    // The text turned counter-clockwise by angle degrees about (x, y), with a clear brush.
     virtual void RotateLabel(int x, int y, const AnsiString& text, double angle) = 0;
+    // Back to the clip in force before the last clip operation.
     virtual void UnClipRectangle() = 0;
 
     // Operations every canvas inherits.
+
+    // Points Pen, Font and Brush at the toolkit canvas's (null: none); the canvas stays the
+    // caller's.
     void SetCanvas(TCanvas* canvas);
+    // A black one-pixel solid pen, a white solid brush, the default chart font, no blending, a
+    // white transparent background and the default text alignment.
     void ResetState();
+    // The fill (for a solid brush) or the background (for a hatched one) in the colour darkened
+    // by quantity.
     void InternalDark(TColor color, std::uint8_t quantity);
+    // Height of a "W" in Font, shadow included.
     int GetFontHeight();
     void AssignVisiblePen(TPen* pen);
+    // Makes Brush fill like the chart brush (its picture when it has one) in its own colour or in
+    // color; backColor is the background of hatches and pictures, clNone for a transparent one.
     void AssignBrush(TChartBrush* brush, TColor backColor);
     void AssignBrushColor(TChartBrush* brush, TColor color, TColor backColor);
+    // Makes Font write like the chart font, zoomed by FontZoom; the chart font becomes
+    // CurrentFont (the caller keeps it).
     void AssignFont(TRirFont* font);
     void Rectangle(const TRect& r);
+    // Rectangle(r), under the name the chart's elements call.
     void DoRectangle(const TRect& r);
     void Ellipse(const TRect& r);
+    // A rectangle with corners x wide and y high.
     void RoundRect(const TRect& r, int x, int y);
     void Line(const TPoint& p0, const TPoint& p1);
+    // With html, the text in the HTML subset through the drawer the HTML unit bound (plain
+    // without it).
     void TextOut(int x, int y, const AnsiString& text, bool html);
     void ClipPolygon(const TPoint* points, int high) { ClipPolygon(points, high, high + 1); }
     void Polyline(const TPointArray& points) { Polyline(points.data(), static_cast<int>(points.size()) - 1); }
@@ -442,14 +509,20 @@ public:
     // Reduces the points to their convex hull; false (points unchanged) for fewer than three.
     static bool ConvexHull(TPointArray& points);
 
+    // The toolkit canvas drawn through and its pen, font and brush (set by SetCanvas; not owned).
     TCanvas* Canvas = nullptr;
     TFont* Font = nullptr;
     TPen* Pen = nullptr;
     TBrush* Brush = nullptr;
+    // Set while the panel draws into a metafile: nothing is blended and lines keep every point.
     bool DrawingToMetafile = false;
+    // The see-through percentage of the blending in progress.
     int BlendTransparency = 0;
+    // The rectangle given to the last InitWindow: what the chart draws in.
     TRect Bounds;
+    // The chart font assigned last (AssignFont); null after ResetState. Not owned.
     TRirFont* CurrentFont = nullptr;
+    // Percent applied to the size of every font assigned; 100 keeps the sizes.
     double FontZoom = 100.0;
 };
 

@@ -189,6 +189,28 @@ void TRirCanvas3D::Polyline(const TPoint* points, int high)
         Canvas->Polyline(points, high + 1);
 }
 
+// Only a cosmetic one-pixel solid pen (or none) copied onto an unscaled, unrecorded surface draws
+// the pixels a thinned line relies on; metafiles and printers get every line.
+bool TRirCanvas3D::MayThinLines(TSize& Surface)
+{
+    if (DrawingToMetafile)
+        return false;
+    HDC dc = GetHandle();
+    if (!dc || dc->Recording() || dc->MapMode() != MM_TEXT || dc->WindowOrg() != TPoint()
+        || dc->ViewportOrg() != TPoint())
+        return false;
+    HPEN pen = dc->CurrentPen();
+    if (!pen)
+        return false;
+    const int style = pen->Style & PS_STYLE_MASK;
+    const bool onePixel = style == PS_NULL
+        || (style == PS_SOLID && (pen->Style & PS_TYPE_MASK) == PS_COSMETIC && pen->Width <= 1
+            && dc->ROP2() == R2_COPYPEN);
+    if (onePixel)
+        Surface = TSize(dc->SurfaceWidth(), dc->SurfaceHeight());
+    return onePixel;
+}
+
 void TRirCanvas3D::Polygon(const TPoint* points, int high)
 {
     if (high >= 0)

@@ -68,6 +68,7 @@ public:
     void Invalidate() override { Dirty = true; }
     void Line(int x0, int y0, int x1, int y1) override;
     void Polyline(const TPoint* points, int high) override;
+    bool MayThinLines(TSize& Surface) override;
     void Polygon(const TPoint* points, int high) override;
     void RotateLabel(int x, int y, const AnsiString& text, double angle) override;
     void UnClipRectangle() override;

@@ -57,6 +57,11 @@ public:
     int Clicked(int X, int Y) override;
     using TCustomLineSeries::Clicked;
 
+    // Whether any point may be null (drawn as a break in the line): only a colour list can hold
+    // clNone here. A series class that colours its points in GetValueColor says true, so that its
+    // line is drawn point by point, where each point's colour is looked at.
+    virtual bool MayHaveNullPoints() { return PointColors() != nullptr; }
+
     // The pixel of a point, straight from the value lists through the axes' conversions.
     void CalcPosition(int ValueIndex, int& X, int& Y);
     // The line pen, a clear brush and a transparent background on the chart's canvas.

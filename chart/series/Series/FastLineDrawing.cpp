@@ -71,27 +71,6 @@ struct TBatchTarget {
     void LineTo(int X, int Y) { Batch.LineTo(Screen(X, Y)); }
 };
 
-// Columns may be reduced only where the painter draws one-pixel lines as the reduction expects: a
-// cosmetic one-pixel solid pen (or none) copied onto an unscaled surface. Metafiles and printers get
-// every line.
-bool CanReduceColumns(TRirCanvas* Canvas)
-{
-    if (Canvas->DrawingToMetafile)
-        return false;
-    HDC dc = Canvas->GetHandle();
-    if (!dc || dc->Recording() || dc->MapMode() != MM_TEXT || dc->WindowOrg() != TPoint()
-        || dc->ViewportOrg() != TPoint())
-        return false;
-    HPEN pen = dc->CurrentPen();
-    if (!pen)
-        return false;
-    const int style = pen->Style & PS_STYLE_MASK;
-    if (style == PS_NULL)
-        return true;
-    return style == PS_SOLID && (pen->Style & PS_TYPE_MASK) == PS_COSMETIC && pen->Width <= 1
-        && dc->ROP2() == R2_COPYPEN;
-}
-
 } // namespace
 
 void TFastLineSeries::CalcPosition(int ValueIndex, int& X, int& Y)
@@ -159,19 +138,18 @@ bool DrawReduced(TFastLineSeries& Series, TCanvas3D* Canvas, int First)
     TCustomAxisPanel* chart = Series.ParentChart();
     // Nulls need each point's colour, which only the point-by-point drawing looks at; stairs add
     // points between the series' own, and the 3-D view projects them.
-    const bool nullsPossible = !Series.IgnoreNulls()
-        && (Series.PointColors() || Series.ClassType() != TFastLineSeries::StaticClass());
-    if (chart->View3D() || Series.Stairs() || nullsPossible || !CanReduceColumns(Canvas))
+    TSize surface;
+    if (chart->View3D() || Series.Stairs() || (!Series.IgnoreNulls() && Series.MayHaveNullPoints())
+        || !Canvas->MayThinLines(surface))
         return false;
     const fastline::TLineData data {
         Series.XValues(), Series.YValues(), Series.GetHorizAxis(), Series.GetVertAxis()};
     if (!fastline::LinearAxes(data))
         return false;
-    HDC dc = Canvas->GetHandle();
     std::vector<TPoint> points;
     points.reserve(4096);
-    if (!fastline::AppendReducedLine(data, First, Series.LastVisibleIndex, Series.DrawAllPoints(),
-            TSize(dc->SurfaceWidth(), dc->SurfaceHeight()), points))
+    if (!fastline::AppendReducedLine(
+            data, First, Series.LastVisibleIndex, Series.DrawAllPoints(), surface, points))
         return false;
     if (points.size() >= 2)
         Canvas->Polyline(points.data(), static_cast<int>(points.size()) - 1);

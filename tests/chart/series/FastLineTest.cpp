@@ -323,6 +323,19 @@ TEST_F(FastLineTest, DenseLinesReachTheCanvasAsFewPointsPerColumn)
     const int columns = chart->ChartRect.Right - chart->ChartRect.Left + 1;
     EXPECT_LE(static_cast<int>(points), 7 * columns);
     EXPECT_GT(static_cast<int>(points), columns / 2);
+
+    // A canvas that cannot say it draws on whole device pixels gets the points one by one (only a
+    // point on the very pixel drawn last is left out).
+    struct TUnsureCanvas : TRecordingCanvas {
+        bool MayThinLines(TSize&) override { return false; }
+    };
+    auto* unsure = new TUnsureCanvas;
+    chart->SetInternalCanvas(unsure);
+    Render();
+    points = 0;
+    for (const TRecordingCanvas::Call& c : unsure->Of("polyline"))
+        points = std::max(points, c.Points.size());
+    EXPECT_GT(static_cast<int>(points), 10 * columns);
 }
 
 enum class Data { Walk, Noise, FewHeights };
