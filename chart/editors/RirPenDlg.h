@@ -7,6 +7,7 @@
 
 #include "chart/engine/RirButtons.h"
 #include "chart/engine/RirCanvas.h"
+#include "chart/engine/RirFormBinding.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/StdCtrls.h"
@@ -94,17 +95,6 @@ template <class T> T* RirCreateForm(TComponent* AOwner)
     return static_cast<T*>(
         RirCreateForm([](TComponent* Owner) -> TForm* { return CreateForm<T>(Owner); }, AOwner));
 }
-
-// Embeds an editor form borderless into the parent, at Left 4 and at most 4 pixels down.
-void AddFormTo(TForm* AForm, TWinControl* AParent);
-void AddFormTo(TForm* AForm, TWinControl* AParent, int ATag);
-// The object is the form's tag object (RirTagObject).
-void AddFormTo(TForm* AForm, TWinControl* AParent, TPersistent* ATag);
-
-// An object an editor form is bound to (this toolkit's Tag holds 32 bits, no address); null when
-// none was set or the component is gone.
-void RirSetTagObject(TComponent* AComponent, TPersistent* AObject);
-TPersistent* RirTagObject(const TComponent* AComponent);
 
 // Rows of the editors' text alignment lists: left, centre, right (anything else shows as left).
 int RirAlignmentRow(TAlignment Value);

@@ -4,8 +4,6 @@
 // links to its objects (buttons bound to its pens and colours), which must not be painted or
 // clicked through afterwards.
 
-#include "chart/editors/RirCustomShapeEditor.h"
-#include "chart/editors/RirEdiFont.h"
 #include "chart/editors/RirEdiGrad.h"
 #include "chart/editors/RirEdiShadow.h"
 
@@ -24,17 +22,4 @@ inline void DropShadowEditor(TRirShadowEditor* Editor)
         return;
     Editor->RefreshControls(nullptr);
     Editor->BShadowColor->LinkProperty(nullptr, AnsiString());
-}
-
-inline void DropShapeForm(TFormRirShape* Form)
-{
-    if (!Form)
-        return;
-    Form->RefreshControls(nullptr);
-    DropGradientEditor(Form->GradientEditor);
-    DropShadowEditor(Form->ShadowEditor);
-    if (Form->FontEditor) {
-        Form->FontEditor->RefreshControls(nullptr);
-        Form->FontEditor->BOutline->LinkPen(nullptr);
-    }
 }

@@ -2,9 +2,10 @@
 
 #include "chart/export/RirExportForm.h"
 
-#include "chart/editors/RirPenDlg.h"
 #include "chart/engine/RirConst.h"
+#include "chart/engine/RirFormBinding.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/forms/FormLoader.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/MailHandOff.h"
 
