@@ -160,61 +160,92 @@ public:
 
     // ---- settings
 
+    // The settings are the axis' published properties: a change repaints the chart. Values are in
+    // the units of the series on the axis (days for date-times); pixel sizes are screen pixels.
+
+    // Both limits from the series at every repaint; the one-sided forms leave the other limit as set.
     bool Automatic() const { return FAutomatic; }
     void SetAutomatic(bool Value);
     bool AutomaticMaximum() const { return FAutomaticMaximum; }
     void SetAutomaticMaximum(bool Value);
     bool AutomaticMinimum() const { return FAutomaticMinimum; }
     void SetAutomaticMinimum(bool Value);
+    // The pen of the axis line; the axis owns it, the setters copy the given pen (likewise for every
+    // pen, font and title below).
     TChartAxisPen* Axis() const { return FAxis; }
     void SetAxis(TChartAxisPen* Value);
+    // The number format (FormatFloat) of value labels, and the date-time format of labels on a
+    // date-time axis (empty: chosen from the label step).
     const AnsiString& AxisValuesFormat() const { return FAxisValuesFormat; }
     void SetAxisValuesFormat(const AnsiString& Value);
     const AnsiString& DateTimeFormat() const { return FDateTimeFormat; }
     void SetDateTimeFormat(const AnsiString& Value);
+    // Date-time labels on whole days, months and years instead of at multiples of the step from the
+    // maximum.
     bool ExactDateTime() const { return FExactDateTime; }
     void SetExactDateTime(bool Value);
     TAxisGridPen* Grid() const { return FGrid; }
     void SetGrid(TAxisGridPen* Value);
+    // Grid lines between the labels instead of through them.
     bool GridCentered() const;
     void SetGridCentered(bool Value);
+    // The smallest step between value labels (0: as many labels as fit); a larger one is taken where
+    // the labels would not fit.
     double Increment() const { return FDesiredIncrement; }
     // Raises AxisException for a negative step.
     void SetDesiredIncrement(double Value);
     void SetIncrement(double Value) { SetDesiredIncrement(Value); }
+    // The maximum at the start (left, bottom) instead of the end.
     bool Inverted() const { return FInverted; }
     virtual void SetInverted(bool Value);
     // Without repaint.
     void InternalSetInverted(bool Value) { FInverted = Value; }
+    // Set by the chart for the standard axes; a custom axis is vertical unless set.
     bool Horizontal() const { return FHorizontal; }
     void SetHorizontal(bool Value);
+    // On the top or right side of the chart area (labels outward there).
     bool OtherSide() const { return FOtherSide; }
     void SetOtherSide(bool Value);
+    // Fixed labels at given values, drawn instead of the computed ones when any are set; owned.
     TAxisItems* Items() const { return FItems; }
+    // Whether label texts are written (ticks are drawn either way).
     bool Labels() const;
     void SetLabels(bool Value);
+    // alOpposite: the labels of a vertical axis line up on the outer edge of their band instead of
+    // next to the axis.
     TAxisLabelAlign LabelsAlign() const { return FLabelsAlign; }
     void SetLabelsAlign(TAxisLabelAlign Value);
+    // Labels in two staggered rows, so that twice as many fit.
     bool LabelsAlternate() const { return FLabelsAlternate; }
     void SetLabelsAlternate(bool Value);
+    // Degrees counter-clockwise.
     int LabelsAngle() const { return FLabelsAngle; }
     // Stored modulo 360.
     void SetLabelsAngle(int Value);
+    // Exponents of "1E5"-style labels written raised ("10" with a superscript 5).
     bool LabelsExponent() const { return FLabelsExponent; }
     void SetLabelsExponent(bool Value);
+    // The labels' font; owned.
     TRirFont* LabelsFont() const;
     void SetLabelsFont(TRirFont* Value);
+    // Value labels broken into lines at their spaces.
     bool LabelsMultiLine() const { return FLabelsMultiLine; }
     void SetLabelsMultiLine(bool Value);
+    // Labels also on and beyond the ends of the axis; off, only those strictly inside are written.
     bool LabelsOnAxis() const { return FLabelsOnAxis; }
     void SetLabelsOnAxis(bool Value);
+    // The free space between labels, in percent of a label's size: the step grows until it is there.
     int LabelsSeparation() const { return FLabelsSeparation; }
     // Raises AxisException for a negative percentage.
     void SetLabelsSeparation(int Value);
+    // The width (height) in pixels of the label band; 0 measures the labels.
     int LabelsSize() const { return FLabelsSize; }
     void SetLabelsSize(int Value);
+    // What the labels show: nothing, values, the points' marks or the points' texts; talAuto lets
+    // the series on the axis choose.
     TAxisLabelStyle LabelStyle() const { return FLabelStyle; }
     void SetLabelStyle(TAxisLabelStyle Value);
+    // Values placed by their logarithm; the base only sets the label steps.
     bool Logarithmic() const { return FLogarithmic; }
     // Raises AxisException on a date-time axis or when the limits are negative.
     void SetLogarithmic(bool Value);
@@ -229,29 +260,38 @@ public:
     void SetMinimum(double Value);
     // Both limits, swapped when needed, automatic scaling off.
     void SetMinMax(double AMin, double AMax);
+    // Pixels kept free between the maximum (minimum) and its end of the axis, on top of the room
+    // the series ask for.
     int MaximumOffset() const { return FMaximumOffset; }
     void SetMaximumOffset(int Value);
     int MinimumOffset() const { return FMinimumOffset; }
     void SetMinimumOffset(int Value);
+    // Grid lines at the minor ticks; hidden unless made visible.
     TChartHiddenPen* MinorGrid() const { return FMinorGrid; }
     void SetMinorGrid(TChartHiddenPen* Value);
+    // Minor ticks between two labels, and their length in pixels.
     int MinorTickCount() const { return FMinorTickCount; }
     void SetMinorTickCount(int Value);
     int MinorTickLength() const { return FMinorTickLength; }
     void SetMinorTickLength(int Value);
     TDarkGrayPen* MinorTicks() const { return FMinorTicks; }
     void SetMinorTicks(TDarkGrayPen* Value);
+    // Where the axis starts and ends along the chart area, in percent of its width (height).
     double StartPosition() const { return FStartPosition; }
     void SetStartPosition(double Value);
     double EndPosition() const { return FEndPosition; }
     void SetEndPosition(double Value);
+    // How far the axis line stands from its edge of the chart area, into the area, in PositionUnits
+    // (percent of the area or pixels).
     double PositionPercent() const { return FPositionPercent; }
     void SetPositionPercent(double Value);
     TRirUnits PositionUnits() const { return FPositionUnits; }
     void SetPosUnits(TRirUnits Value);
     void SetPositionUnits(TRirUnits Value) { SetPosUnits(Value); }
+    // Labels at multiples of the step instead of counted from the maximum.
     bool RoundFirstLabel() const { return FRoundFirstLabel; }
     void SetRoundFirstLabel(bool Value);
+    // Lengths in pixels of the ticks into the chart area (inner) and away from it.
     int TickInnerLength() const { return FTickInnerLength; }
     void SetTickInnerLength(int Value);
     int TickLength() const { return FTickLength; }
@@ -260,14 +300,17 @@ public:
     void SetTicks(TDarkGrayPen* Value);
     TDarkGrayPen* TicksInner() const { return FTicksInner; }
     void SetTicksInner(TDarkGrayPen* Value);
+    // Ticks and grid lines only where a label text is written.
     bool TickOnLabelsOnly() const { return FTickOnLabelsOnly; }
     void SetTickOnLabelsOnly(bool Value);
+    // The title box beside the labels; owned. TitleSize: the band's pixels, 0 measures the title.
     TChartAxisTitle* Title() const { return FTitle; }
     void SetTitle(TChartAxisTitle* Value);
     int TitleSize() const { return FTitleSize; }
     void SetTitleSize(int Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
+    // Depth of the axis in the 3-D view, in percent of the chart's depth.
     double ZPosition() const { return FZPosition; }
     // A position of 0 is kept as 0.01.
     void SetZPosition(double Value);
@@ -275,14 +318,18 @@ public:
     // gives, so that a saved chart reads back as it was saved.
     double StreamedZPosition() const { return FZPosition == 0 ? 0.01 : FZPosition; }
 
+    // Called for every label (title included) just before it is written.
     TAxisDrawLabelEvent OnDrawLabel;
 
     // ---- scale state, rebuilt at every repaint
 
+    // The chart that owns the axis; null for an axis outside a chart.
     TCustomAxisPanel* ParentChart() const { return FParentChart; }
     bool IsDepthAxis = false;
     // IsDateTime() as of the start of the last Draw or CalcRect.
     bool IsDateTimeAxis = false;
+    // The limits and range drawn at the last repaint (the settings after automatic scaling and
+    // offsets); ScaleRangeIsZero places every value at CenterPixel.
     double ScaleMaximum = 0;
     double ScaleMinimum = 0;
     double ScaleRange = 0;
@@ -291,8 +338,10 @@ public:
     double LogMaximum = 0;
     double LogMinimum = 0;
     double LogRange = 0;
+    // Pixels per value unit (per unit of natural logarithm on a logarithmic axis).
     double PixelsPerValue = 0;
     double PixelsPerLogValue = 0;
+    // The axis' ends along the chart, its length and middle, in pixels (start left or top).
     int StartPixel = 0;
     int EndPixel = 0;
     int AxisSize = 0;
@@ -302,6 +351,7 @@ public:
     // Edges of the label and title bands nearest to the chart area.
     int LabelsPixel = 0;
     int TitlePixel = 0;
+    // CalcZPos as of the last range calculation.
     int DepthPixel = 0;
     // The conversions for a horizontal and a vertical use, chosen by SetCalcPosValue.
     TCalcPosValue CalcHorizPos = nullptr;
@@ -323,17 +373,23 @@ public:
 
     // Limits from the series (automatic ends), then the range.
     void AdjustMaxMin();
+    // The series' limits for the automatic ends; the others are left as passed.
     void CalcMinMax(double& AMin, double& AMax);
+    // Range, pixels per value and logarithms from ScaleMinimum and ScaleMaximum.
     void InternalCalcRange();
     // Narrows the range so that the margins of R (pixels at either end) stay free.
     void AdjustMaxMinRect(const TRect& R);
     // Start and end pixels from the chart rectangle (the 3-D depth for a depth axis).
     void InternalCalcPositions();
+    // AxisSize and CenterPixel from StartPixel and EndPixel, then the range.
     void RecalcSizeCenter();
+    // Chooses the conversions for the axis' kind (depth, logarithmic, linear, clamped linear).
     void SetCalcPosValue();
     // Whether the first active series with a value list on this axis holds date-times.
     bool IsDateTime();
 
+    // The pixel of a value along the axis, and as an x (y) pixel whatever the axis' direction; valid
+    // after the chart's layout of the current repaint.
     int CalcPosValue(double Value) const { return (this->*FCalcPosValue)(Value); }
     int CalcXPosValue(double Value) const { return (this->*CalcHorizPos)(Value); }
     int CalcYPosValue(double Value) const { return (this->*CalcVertPos)(Value); }
@@ -351,6 +407,7 @@ public:
     }
 
     // The conversion variants.
+    // Unchecked, clamped to the axis' pixel limits (Check), logarithmic, and along the depth.
     int XPosValue(double Value) const;
     int YPosValue(double Value) const;
     int XPosValueCheck(double Value) const;
@@ -365,35 +422,53 @@ public:
 
     // ---- placement and hit test
 
+    // The axis' depth in pixels (ZPosition applied to the chart's depth).
     int CalcZPos() const;
+    // APos moved into R by PositionPercent.
     int ApplyPosition(int APos, const TRect& R) const;
+    // The side of R the axis stands on.
     int GetRectangleEdge(const TRect& R) const;
+    // Text alignment of depth-axis labels, and the depth axis' pixel on the chart area's edge.
     int DepthAxisAlign() const;
     int DepthAxisPos() const;
+    // The band of the axis line and labels that a click hits (the click gap widens it).
     TRect AxisRect() const;
+    // Whether a visible axis' band holds the screen point (3-D projected).
     bool Clicked(int X, int Y);
 
     // ---- label step
 
+    // The step between labels at which the widest of the end labels still fits (halved for
+    // alternate labels).
     double CalcIncrement();
+    // The step for labels MaxLabelSize pixels long plus their separation; for at most MaxNumLabels
+    // labels; for a date-time axis, a standard date-time step.
     double CalcXYIncrement(int MaxLabelSize);
     double CalcLabelsIncrement(int MaxNumLabels);
     double CalcDateTimeIncrement(int MaxNumLabels);
+    // The nearest whole power of the logarithmic base.
     double RoundLogPower(double Value) const;
+    // Value moved one step up or down; whole months and years by the calendar.
     void IncDecDateTime(bool Increment, double& Value, double AnIncrement, TDateTimeStep Step) const;
     // The 1-2-5 step above a positive value.
     static double NextLabelStep(double Value);
 
     // ---- labels
 
+    // The label style in effect: LabelStyle, or for talAuto the one the series on the axis ask for.
     TAxisLabelStyle CalcLabelStyle();
     virtual TAxisLabelStyle InternalCalcLabelStyle();
+    // The text of a value label (AxisValuesFormat or DateTimeFormat), after OnGetAxisLabel.
     virtual AnsiString LabelValue(double Value);
+    // The pixels a value's label takes across the screen (IsWidth) or down it, at the labels' angle.
     int InternalLabelSize(double Value, bool IsWidth);
     int LabelWidth(double Value) { return InternalLabelSize(Value, true); }
     int LabelHeight(double Value) { return InternalLabelSize(Value, false); }
+    // The widest label the axis will write, in pixels.
     int MaxLabelsWidth();
+    // The band across the axis a text takes in the font at the angle; FixedSize wins when not 0.
     int InternalCalcSize(TRirFont* AFont, int AAngle, int FixedSize, const AnsiString& Text);
+    // The label band's size across the axis.
     int SizeLabels();
     // Writes one label (also the title) at (X, Y); Format is the box behind it, the labels' own
     // format when null.
@@ -401,12 +476,21 @@ public:
 
     // ---- layout and drawing
 
+    // With InflateChartRectangle, takes the room of title, labels and ticks from the chart rectangle
+    // R; without, places the axis line, labels and title on R's edge.
     void CalcRect(TRect& R, bool InflateChartRectangle);
+    // The pixels ticks and the axis line take beyond the chart area.
     int SizeTickAxis() const;
+    // Draws line, ticks, grid, labels and title on the chart's canvas; CalcPosAxis first places the
+    // axis on its edge. Only during the chart's repaint.
     void Draw(bool CalcPosAxis);
     void DrawTitle(int X, int Y);
+    // Grid lines at the first NumTicks of TickPixels.
     void DrawGrids(int NumTicks);
     void DrawGridLine(int APos);
+    // Draws the axis with its labels, title and line at the given pixels across the chart, and
+    // optionally other ends (pixels) or limits and step, which are put back afterwards: an axis
+    // drawn a second time elsewhere.
     void CustomDraw(int APosLabels, int APosTitle, int APosAxis, bool GridVisible);
     void CustomDrawStartEnd(
         int APosLabels, int APosTitle, int APosAxis, bool GridVisible, int AStartPos, int AEndPos);
