@@ -25,11 +25,9 @@ constexpr std::string_view DataFileExtension = ".csv";
 // files are "Probe.CSV_11.csv" and so on, as the channel window names them.
 AnsiString RecordingNameOf(const AnsiString& dataFileName)
 {
-    const std::string& name = dataFileName.str();
-    if (name.size() >= DataFileExtension.size()
-        && std::string_view(name).substr(name.size() - DataFileExtension.size()) == DataFileExtension)
-        return AnsiString(std::string_view(name).substr(0, name.size() - DataFileExtension.size()));
-    return dataFileName;
+    return ExtractFileExt(dataFileName) == AnsiString(DataFileExtension)
+        ? ChangeFileExt(dataFileName, AnsiString())
+        : dataFileName;
 }
 
 } // namespace
