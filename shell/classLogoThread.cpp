@@ -58,11 +58,12 @@ void CLogoThread::ShowTitle()
     if (!main)
         return;
     main->ShowTitleForm();
-    // From the first display on, the frame keeps the size it has now.
+    // From the first display on, the frame keeps at least its designed size (not the maximised
+    // size it has now, which would leave it no room to be restored or moved).
     const int width = main->Width();
     const int height = main->Height();
-    main->Constraints()->SetMinWidth(width);
-    main->Constraints()->SetMinHeight(height);
+    main->Constraints()->SetMinWidth(main->MinimumFrameWidth());
+    main->Constraints()->SetMinHeight(main->MinimumFrameHeight());
     if (main->pctBigBackGroundPicture) {
         main->pctBigBackGroundPicture->SetWidth(width);
         main->pctBigBackGroundPicture->SetHeight(height);

@@ -44,9 +44,6 @@ namespace {
 // System language ids that start the program in German.
 constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
 
-// Widest change of the frame's width that still passes once the layout is frozen.
-constexpr int MaxWidthNudge = 19;
-
 // Channel windows: their size in the cascade and when new, the cascade's step, and the control
 // panel's distance from the frame's bottom right corner.
 constexpr int CascadeWidth = 850;
@@ -215,6 +212,8 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
 {
     LoadFormResource();
     FindComponents();
+    FDesignedWidth = Width();
+    FDesignedHeight = Height();
 
     OpenedFileName = AnsiString();
     OpenedFileDate = AnsiString();
@@ -575,15 +574,26 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
     CanClose = allClosed;
 }
 
-void TfrmMainWindow::FormCanResize(TObject*, int& NewWidth, int&, bool& Resize)
+void TfrmMainWindow::FormCanResize(TObject*, int& NewWidth, int& NewHeight, bool&)
 {
+    // Once the layout is frozen the frame keeps at least its designed size; any larger size is
+    // taken, so that the frame can be restored, moved and sized like any window.
     if (AllowResize)
         return;
-    const int change = std::abs(NewWidth - Width());
-    if (change >= 1 && change <= MaxWidthNudge)
-        return;
-    Resize = false;
-    SetWindowState(wsMaximized);
+    NewWidth = std::max(NewWidth, MinimumFrameWidth());
+    NewHeight = std::max(NewHeight, MinimumFrameHeight());
+}
+
+// Three quarters of the work area at most: on a screen hardly larger than the designed size the
+// frame can still be restored to a window that is smaller than the screen.
+int TfrmMainWindow::MinimumFrameWidth() const
+{
+    return Screen ? std::min(FDesignedWidth, Screen->WorkAreaWidth() * 3 / 4) : FDesignedWidth;
+}
+
+int TfrmMainWindow::MinimumFrameHeight() const
+{
+    return Screen ? std::min(FDesignedHeight, Screen->WorkAreaHeight() * 3 / 4) : FDesignedHeight;
 }
 
 void TfrmMainWindow::actFileExitExecute(TObject*)
@@ -678,11 +688,11 @@ void TfrmMainWindow::ShowTitleForm()
 {
     if (RegisteredTitleForm)
         RegisteredTitleForm->Show();
-    // While the title shows, the bars keep the width the frame has now.
+    // From the title display on, the bars keep at least the width of the smallest frame.
     for (TControl* bar : {static_cast<TControl*>(brToolBar), static_cast<TControl*>(brStatusBar)}) {
         if (!bar)
             continue;
-        bar->Constraints()->SetMinWidth(Width());
+        bar->Constraints()->SetMinWidth(MinimumFrameWidth());
         bar->Constraints()->SetMinHeight(bar->Height());
     }
 }

@@ -186,6 +186,11 @@ public:
     void ApplyLanguage(int language);
     void ShowTitleForm();
     void CloseTitleForm();
+    // The smallest frame once the layout is frozen at the first title display: the size the form
+    // is designed at, well within the screen's work area, so that the frame can still be
+    // restored, moved and sized like any window.
+    int MinimumFrameWidth() const;
+    int MinimumFrameHeight() const;
 
     // Handlers of the form.
     void FormCreate(TObject* Sender);
@@ -269,6 +274,10 @@ private:
     void StartTitleDisplay();
     // Waits for the previous title thread and frees it.
     void EndTitleThread();
+
+    // The frame's size as the form declares it, before it is maximised.
+    int FDesignedWidth = 0;
+    int FDesignedHeight = 0;
 };
 
 // The control panel's channel tiles, copied when a channel window takes a slot.

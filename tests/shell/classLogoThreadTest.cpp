@@ -33,9 +33,12 @@ TEST_F(TitleDisplayTest, StartUpDisplayShowsTheTitleUntilTheKillTimerFires)
     ASSERT_NE(main->LogoThread, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frmTitleLight->Visible() && !main->AllowResize; }));
 
-    // The first display freezes the layout at the frame's size.
-    EXPECT_EQ(main->Constraints()->MinWidth(), main->Width());
-    EXPECT_EQ(main->Constraints()->MinHeight(), main->Height());
+    // The first display freezes the layout: the frame keeps at least its designed size, which is
+    // smaller than the maximised frame, so that it can still be restored.
+    EXPECT_EQ(main->Constraints()->MinWidth(), main->MinimumFrameWidth());
+    EXPECT_EQ(main->Constraints()->MinHeight(), main->MinimumFrameHeight());
+    EXPECT_LT(main->MinimumFrameWidth(), main->Width());
+    EXPECT_LT(main->MinimumFrameHeight(), main->Height());
     EXPECT_EQ(main->pctBigBackGroundPicture->Width(), main->Width());
 
     // While the start-up display runs, Help > Information does nothing.

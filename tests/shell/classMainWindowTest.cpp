@@ -9,12 +9,15 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "services/classWaitWindow.h"
 #include "services/classlanguage.h"
 #include "shell/classFileReader.h"
 #include "shell/classTitleLight.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -431,25 +434,73 @@ TEST_F(MainWindowTest, ResizeRuleAfterTheLayoutIsFrozen)
     bool resize = true;
     main->FormCanResize(main, newWidth, newHeight, resize);
     EXPECT_TRUE(resize) << "every resize passes before the first title display";
+    EXPECT_EQ(newHeight, 10);
 
+    // Afterwards every size down to the designed one passes; smaller ones are held at it.
     main->AllowResize = false;
+    const int minWidth = main->MinimumFrameWidth(), minHeight = main->MinimumFrameHeight();
+    EXPECT_GT(minWidth, 0);
+    EXPECT_GT(minHeight, 0);
     struct Case {
-        int change;
-        bool passes;
+        int width, height;
+        int takenWidth, takenHeight;
     };
-    const Case cases[] = {{0, false}, {1, true}, {10, true}, {19, true}, {20, false}, {30, false}, {-1, true},
-        {-19, true}, {-20, false}, {-30, false}};
+    const Case cases[] = {
+        {minWidth + 300, minHeight + 200, minWidth + 300, minHeight + 200},
+        {minWidth, minHeight, minWidth, minHeight},
+        {minWidth - 1, minHeight + 5, minWidth, minHeight + 5},
+        {200, 100, minWidth, minHeight},
+    };
     for (const Case& c : cases) {
-        main->SetWindowState(wsNormal);
-        newWidth = width + c.change;
-        newHeight = main->Height() + 100; // the height plays no part
+        newWidth = c.width;
+        newHeight = c.height;
         resize = true;
         main->FormCanResize(main, newWidth, newHeight, resize);
-        EXPECT_EQ(resize, c.passes) << c.change;
-        if (!c.passes) {
-            EXPECT_EQ(main->WindowState(), wsMaximized) << c.change;
-        }
+        EXPECT_TRUE(resize) << c.width << "x" << c.height;
+        EXPECT_EQ(newWidth, c.takenWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(newHeight, c.takenHeight) << c.width << "x" << c.height;
     }
+}
+
+TEST_F(MainWindowTest, TheMaximisedFrameCanBeRestoredMovedAndSizedOnceTheLayoutIsFrozen)
+{
+    StartProgram();
+    main->Show();
+    PumpUntil([&] { return main->WindowState() == wsMaximized; });
+    const TRect area = Screen->WorkAreaRect();
+    ASSERT_EQ(main->WindowState(), wsMaximized);
+    EXPECT_EQ(main->Width(), area.Width());
+    // Frozen as the first title display freezes it.
+    main->Constraints()->SetMinWidth(main->MinimumFrameWidth());
+    main->Constraints()->SetMinHeight(main->MinimumFrameHeight());
+    main->AllowResize = false;
+    QWidget* window = main->Impl()->Widget;
+    EXPECT_LT(window->minimumWidth(), area.Width());
+    EXPECT_LT(window->minimumHeight(), area.Height());
+
+    // Restored: smaller than the work area, where it was before it was maximised, and not sent
+    // back to the maximised state.
+    main->SetWindowState(wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return main->Width() < area.Width(); }));
+    EXPECT_EQ(main->WindowState(), wsNormal);
+    EXPECT_LT(main->Height(), area.Height());
+    EXPECT_GE(main->Top(), area.Top);
+
+    // Moved and sized down by the user: down to the smallest frame, not below.
+    window->setGeometry(40, 30, main->MinimumFrameWidth() + 50, main->MinimumFrameHeight() + 20);
+    Application->ProcessMessages();
+    EXPECT_EQ(main->Left(), 40);
+    EXPECT_EQ(main->Width(), main->MinimumFrameWidth() + 50);
+    EXPECT_EQ(main->WindowState(), wsNormal);
+    window->resize(300, 200);
+    Application->ProcessMessages();
+    EXPECT_EQ(window->width(), main->MinimumFrameWidth());
+    EXPECT_EQ(window->height(), main->MinimumFrameHeight());
+    EXPECT_EQ(main->WindowState(), wsNormal);
+
+    // Maximised again it fills the work area.
+    main->SetWindowState(wsMaximized);
+    EXPECT_TRUE(PumpUntil([&] { return main->Width() == area.Width(); }));
 }
 
 TEST_F(MainWindowTest, ExitClosesTheMainWindowAndEndsTheMessageLoop)
