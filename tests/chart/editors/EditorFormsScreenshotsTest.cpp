@@ -63,7 +63,15 @@ TEST_F(EditorFormShots, SelectList)
     form->ToList->SetItemIndex(1);
     host.Show();
     AddFormTo(form, &host);
-    Grab(&host, "SelectList");
+    const QImage image = Grab(&host, "SelectList");
+    // Both lists and every button fit in the host, the lists holding their names.
+    EXPECT_EQ(form->Parent(), &host);
+    for (TControl* c : std::initializer_list<TControl*> {form->FromList, form->ToList, form->BRightOne,
+             form->BRightAll, form->BLeftOne, form->BLeftAll, form->BMoveUP, form->BMoveDown})
+        EXPECT_TRUE(ShownIn(image, &host, c)) << c->Name().c_str();
+    EXPECT_EQ(form->FromList->Items()->Count(), 3);
+    EXPECT_EQ(form->ToList->Items()->Strings(1), "Series5");
+    EXPECT_EQ(form->ToList->ItemIndex(), 1);
 }
 
 TEST_F(EditorFormShots, FrameEditor)
@@ -71,11 +79,21 @@ TEST_F(EditorFormShots, FrameEditor)
     chart->Title()->SetBevel(bvRaised);
     std::unique_ptr<TFormRirShape> d(TFormRirShape::CreateForm(nullptr, chart->Title()));
     d->Show();
-    Grab(d.get(), "FrameEditorFormat");
+    // Each page shows the frame's own settings and the editor embedded for it.
+    const QImage format = Grab(d.get(), "FrameEditorFormat");
+    EXPECT_TRUE(ShownIn(format, d.get(), d->TabFormat));
+    EXPECT_EQ(d->CBBevel->ItemIndex(), static_cast<int>(bvRaised));
+    EXPECT_EQ(SampleOf(format, d.get(), d->BBackColor), ToQColor(chart->Title()->Color()));
     d->PageControl1->SetActivePage(d->TabGradient);
-    Grab(d.get(), "FrameEditorGradient");
+    const QImage gradient = Grab(d.get(), "FrameEditorGradient");
+    EXPECT_FALSE(ShownIn(gradient, d.get(), d->TabFormat));
+    ASSERT_NE(d->GradientEditor, nullptr);
+    EXPECT_TRUE(ShownIn(gradient, d.get(), d->GradientEditor->CBDirection));
     d->PageControl1->SetActivePage(d->TabShadow);
-    Grab(d.get(), "FrameEditorShadow");
+    const QImage shadow = Grab(d.get(), "FrameEditorShadow");
+    ASSERT_NE(d->ShadowEditor, nullptr);
+    EXPECT_TRUE(ShownIn(shadow, d.get(), d->ShadowEditor->Edit1));
+    EXPECT_FALSE(ShownIn(shadow, d.get(), d->GradientEditor->CBDirection));
 }
 
 TEST_F(EditorFormShots, Navigator)
@@ -109,5 +127,14 @@ TEST_F(EditorFormShots, ScrollBarEditor)
     auto* form = CreateForm<TScrollbarEditor>(&host);
     host.Show();
     AddFormTo(form, &host, tool);
-    Grab(&host, "ScrollBarEditor");
+    const QImage image = Grab(&host, "ScrollBarEditor");
+    // Bound to the tool, showing its settings, every control inside the host.
+    EXPECT_EQ(RirTagObject(form), tool);
+    EXPECT_EQ(form->ComboBox1->ItemIndex(), static_cast<int>(tool->Bevel()));
+    EXPECT_EQ(form->Edit1->Text(), IntToStr(tool->Size()));
+    EXPECT_EQ(form->CBAuto->Checked(), tool->AutoRepeat);
+    EXPECT_EQ(SampleOf(image, &host, form->ButtonColor1), ToQColor(tool->BackColor()));
+    for (TControl* c : std::initializer_list<TControl*> {
+             form->ComboBox1, form->Edit1, form->Edit2, form->CBAuto, form->ButtonColor1, form->ButtonPen1})
+        EXPECT_TRUE(ShownIn(image, &host, c)) << c->Name().c_str();
 }

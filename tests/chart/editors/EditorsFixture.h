@@ -140,6 +140,25 @@ protected:
         form->Hide();
         return image;
     }
+    // The colour the picture of Top shows at the point (X, Y) of Control.
+    static QColor ColorAt(const QImage& Image, TControl* Top, TControl* Control, int X, int Y)
+    {
+        return Image.pixelColor(Control->Impl()->Widget->mapTo(Top->Impl()->Widget, QPoint(X, Y)));
+    }
+    // The middle of the colour sample a colour button draws at its right end.
+    static QColor SampleOf(const QImage& Image, TControl* Top, TButtonColor* Button)
+    {
+        return ColorAt(Image, Top, Button, Button->Width() - 12, Button->Height() / 2);
+    }
+    // Whether the control is shown within Top with all of it inside Top's picture.
+    static bool ShownIn(const QImage& Image, TControl* Top, TControl* Control)
+    {
+        QWidget* widget = Control->Impl()->Widget;
+        if (!widget->isVisibleTo(Top->Impl()->Widget))
+            return false;
+        const QRect placed(widget->mapTo(Top->Impl()->Widget, QPoint(0, 0)), widget->size());
+        return Image.rect().contains(placed);
+    }
     // What typing into an edit does: its text changes and its handler runs.
     static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
     // What choosing a row of a list does.

@@ -118,6 +118,14 @@ TEST_F(FontShadowEditors, FontEditorOpensTheShadowAndGradientEditors)
 
 TEST_F(FontShadowEditors, WithNothingBoundTheEditorsWriteNothing)
 {
+    // Every control of both editors used once: the chart and its title's font and shadow stay as
+    // they were, no repaint is asked for and no dialog opens (the script expects none).
+    const std::string before = Stored();
+    TRirFont* titleFont = chart->Title()->Font();
+    const int interChar = titleFont->InterCharSize();
+    const TColor fontColor = titleFont->Color();
+    TakeInvalidations();
+    ModalScript script;
     TForm host(nullptr);
     auto* tab = new TPanel(&host);
     tab->SetParent(&host);
@@ -132,4 +140,12 @@ TEST_F(FontShadowEditors, WithNothingBoundTheEditorsWriteNothing)
     shadow->Creating = false;
     shadow->UDShadowSize->StepButton(btNext);
     shadow->CBSmooth->Click();
+
+    EXPECT_EQ(font->TheFont, nullptr);
+    EXPECT_EQ(shadow->TheShadow, nullptr);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(TakeInvalidations(), 0);
+    EXPECT_EQ(titleFont->InterCharSize(), interChar);
+    EXPECT_EQ(titleFont->Color(), fontColor);
+    EXPECT_EQ(Stored(), before);
 }
