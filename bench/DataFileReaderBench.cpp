@@ -19,6 +19,7 @@
 // days at most 3x a day; the resident memory an open adds at most 1.05x the raw doubles it holds
 // (X and Y of every point: resident_per_raw).
 
+#include "bench/BenchMemory.h"
 #include "channel/classChannelHost.h"
 #include "channel/classSubWindow.h"
 #include "chart/engine/Chart.h"
@@ -253,20 +254,6 @@ void StartProgramWindows()
         return frmMainWindow != nullptr;
     }();
     (void)started;
-}
-
-// Resident bytes of the process: the second field of /proc/self/statm, in pages.
-long long ResidentBytes()
-{
-    long long size = 0;
-    long long resident = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0;
-    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
-        resident = 0;
-    std::fclose(statm);
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // Gives the memory that earlier passes freed back to the system, as in a program that has just

@@ -8,6 +8,7 @@
 // program holds for it against the raw doubles (22 x 86,400 x 2 x 8 bytes): the live heap (target at
 // most 2x) and the resident memory the process grows by (target at most 1.2x).
 
+#include "bench/BenchMemory.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/StringList.h"
@@ -236,20 +237,6 @@ void BM_ToCharsReference(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * SeriesCount * PointCount);
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
-}
-
-// Resident bytes of the process: the second field of /proc/self/statm, in pages.
-long long ResidentBytes()
-{
-    long long size = 0;
-    long long resident = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0;
-    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
-        resident = 0;
-    std::fclose(statm);
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The charts BM_ChartMemory built, freed at the end only: a repetition that could take the memory of
