@@ -410,6 +410,10 @@ public:
     void AGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
     void BGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText);
     void chkErrorClick(TObject* Sender);
+    // Whether the setpoint curve carries segment labels (read from a data file).
+    bool HasSegmentLabels() const;
+    // A view window offers the segment-label box only while its chart has segment labels.
+    void OfferSegmentLabels();
     void graDataGraphGetLegendText(
         TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index, AnsiString& LegendText);
     void graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect);

@@ -368,6 +368,8 @@ void CIdentification::ReportFailure()
     Dialog->memIdentification->Lines()->Clear();
     for (int id : FailureTexts)
         AddMemoLine(Text(id));
+    // Adding the lines scrolled the box to the last one; the message is read from its first.
+    Dialog->memIdentification->SetSelStart(0);
     Dialog->memIdentification->SetColor(clRed);
     Dialog->memIdentification->Font()->SetColor(clWhite);
     Dialog->proIdentification->SetPosition(Dialog->proIdentification->Max());

@@ -272,6 +272,11 @@ TfrmMainWindow::~TfrmMainWindow()
 {
     if (ChannelHost == this)
         ChannelHost = nullptr;
+    // The control panel may outlive this window: its showing no longer reaches here.
+    if (RegisteredPanelForm) {
+        RegisteredPanelForm->OnShow = nullptr;
+        RegisteredPanelForm->OnHide = nullptr;
+    }
     // The title thread calls back into this window; it ends before the window does.
     EndTitleThread();
     ThreadEvent = nullptr;
@@ -416,6 +421,8 @@ void TfrmMainWindow::FormCreate(TObject*)
         ChannelInUse[channel] = false;
     }
     mnuFileSaveItem->SetEnabled(false);
+    // There is no window to close until the first channel window opens.
+    mnuFileCloseItem->SetEnabled(false);
     cmdTotalFocus->SetEnabled(false);
     cmdSeriesShowLeft->SetEnabled(false);
     cmdSeriesShowRight->SetEnabled(false);
@@ -534,6 +541,28 @@ int TfrmMainWindow::ActiveChannel() const
 void TfrmMainWindow::RegisterPanelForm(TForm* form)
 {
     RegisteredPanelForm = form;
+    if (!form)
+        return;
+    form->OnShow = [this](TObject*) { DockControlPanel(true); };
+    form->OnHide = [this](TObject*) { DockControlPanel(false); };
+}
+
+void TfrmMainWindow::DockControlPanel(bool shown)
+{
+    if (!pnlControlDock) {
+        pnlControlDock = new TPanel(this);
+        pnlControlDock->SetName("pnlControlDock");
+        pnlControlDock->SetCaption(AnsiString());
+        pnlControlDock->SetBevelOuter(bvNone);
+        pnlControlDock->SetColor(clAppWorkSpace);
+        pnlControlDock->SetVisible(false);
+        pnlControlDock->SetParent(this);
+        pnlControlDock->SetAlign(alRight);
+    }
+    if (shown && RegisteredPanelForm)
+        pnlControlDock->SetWidth(RegisteredPanelForm->Width() + PanelMargin);
+    pnlControlDock->SetVisible(shown);
+    Realign();
 }
 
 void TfrmMainWindow::RegisterTitleForm(TForm* form)
@@ -823,6 +852,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     window->SetTag(channel);
     window->treeTProgram->SetTag(channel);
     SetWindowCommandsEnabled(true);
+    mnuFileCloseItem->SetEnabled(true);
     window->SetPanelForm(RegisteredPanelForm);
     // The window's activation sets the frame's commands for its kind; its resize keeps its pages.
     window->OnActivate = [window](TObject* Sender) { window->FormActivate(Sender); };

@@ -102,8 +102,7 @@ void TmdiSubWindow::FormActivate(TObject*)
         setFileCommands(true, false);
         host->SetRampCommandEnabled(false);
         window->chkLogFile->SetVisible(false);
-        window->chkLabel->SetVisible(true);
-        window->chkLabel->SetEnabled(true);
+        window->OfferSegmentLabels();
         ShowControlPanel(window->PanelForm, host);
         window->SetMainCommandsEnabled(true);
         window->SetPanelDeviceControlsEnabled(deviceCommands);

@@ -76,6 +76,8 @@ void TmdiSubWindow::tabDataOptionsShow(TObject*)
     if (!tabDataOptions->TabVisible() || tabDataControl->ActivePage() != tabDataOptions)
         return;
     FixProgramFormats();
+    if (Mode == cwmView)
+        OfferSegmentLabels();
     TChart* chart = graDataGraph;
     TChartAxis* time = chart->BottomAxis();
     auto* timeMin = dynamic_cast<TMaskEdit*>(edTimeMin);

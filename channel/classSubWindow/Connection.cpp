@@ -285,6 +285,9 @@ void TmdiSubWindow::cmdEstablishConnectionClick(TObject*)
     ChannelLinks[channel] = link;
     memConnections->Clear();
     memInfo->Clear();
+    // A new attempt starts a new event report: what a failed attempt logged (its lost link) is no
+    // event of the recording that may follow.
+    memSerialData->Clear();
 
     // A setting the link cannot take (an edited number, an address group out of range) is an input
     // error like an empty one, whatever the link's own conversion would make of it.

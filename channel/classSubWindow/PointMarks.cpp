@@ -24,9 +24,24 @@ bool IsEventLabel(const AnsiString& text)
     return false;
 }
 
-void EventMarksOnly(AnsiString& text)
+bool IsErrorLabel(const AnsiString& text)
 {
-    if (!IsEventLabel(text))
+    return text == "Fehler!" || text == "Error!";
+}
+
+// Failed ticks in a row each carry the error label; their marks, a tick apart, would pile up into
+// one smear. The run shows one mark, at its first point drawn.
+bool ContinuesErrorRun(TChartSeries* series, int index, const AnsiString& text)
+{
+    if (!series || !IsErrorLabel(text) || index <= std::max(0, series->FirstVisibleIndex))
+        return false;
+    const TLabelsList& labels = series->PointLabels();
+    return index - 1 < labels.Count() && labels.GetLabel(index - 1) == text;
+}
+
+void EventMarksOnly(TChartSeries* series, int index, AnsiString& text)
+{
+    if (!IsEventLabel(text) || ContinuesErrorRun(series, index, text))
         text = AnsiString();
 }
 
@@ -62,101 +77,101 @@ constexpr int LegendTrailingBlanks = 14;
 
 } // namespace
 
-void TmdiSubWindow::TInternGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TInternGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::TExternGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TExternGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
 void TmdiSubWindow::SollwertGetMarkText(TChartSeries*, int, AnsiString& MarkText)
 {
     SegmentMarksOnly(MarkText);
 }
-void TmdiSubWindow::HTGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::HTGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::TCGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TCGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::T1GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::T1GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::T0GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::T0GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::VGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::VGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::HeizungGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::HeizungGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::FGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::FGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::IGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::IGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::TUGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TUGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::TX0GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TX0GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::TX1GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::TX1GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::AIFGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::AIFGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::AIF_OutGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::AIF_OutGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::AIF_Out2GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::AIF_Out2GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::AIF_Out3GetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::AIF_Out3GetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::PokoGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::PokoGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::ECSGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::ECSGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::DrehzahlGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::DrehzahlGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
-void TmdiSubWindow::DruckGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::DruckGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
 void TmdiSubWindow::AGetMarkText(TChartSeries*, int, AnsiString& MarkText)
 {
     MarkText = AnsiString();
 }
-void TmdiSubWindow::BGetMarkText(TChartSeries*, int, AnsiString& MarkText)
+void TmdiSubWindow::BGetMarkText(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)
 {
-    EventMarksOnly(MarkText);
+    EventMarksOnly(Sender, ValueIndex, MarkText);
 }
 
 void TmdiSubWindow::BindMarkFilters()
@@ -190,6 +205,27 @@ bool TmdiSubWindow::SegmentMarkWanted(TChartSeries* Sender, int ValueIndex)
 bool TmdiSubWindow::NoMarkWanted(TChartSeries*, int)
 {
     return false;
+}
+
+bool TmdiSubWindow::HasSegmentLabels() const
+{
+    TChartSeries* setpoint = ValueSeries[vsSollwert];
+    const TLabelsList& labels = setpoint->PointLabels();
+    for (int i = 0; i < labels.Count(); ++i) {
+        AnsiString text = labels.GetLabel(i);
+        SegmentMarksOnly(text);
+        if (!text.IsEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TmdiSubWindow::OfferSegmentLabels()
+{
+    // The box switches the setpoint curve's segment labels: offered where there are some.
+    const bool offered = HasSegmentLabels();
+    chkLabel->SetVisible(offered);
+    chkLabel->SetEnabled(offered);
 }
 
 void TmdiSubWindow::chkErrorClick(TObject*)

@@ -203,6 +203,48 @@ TEST_F(ChartLayout, BeforeTheFirstPointTheTimeAxisShowsItsStartOnce)
     }
 }
 
+TEST_F(ChartLayout, InASmallWindowThePlotKeepsItsShareAndItsTimeLabels)
+{
+    // The chart's size in a window of 660 x 490 and of 480 x 310, and in the form's.
+    struct Case {
+        int width, height;
+    };
+    const Case sizes[] = {{834, 426}, {640, 380}, {460, 200}};
+    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "small");
+    for (int i = 0; i < DeviceSeriesCount; ++i)
+        if (i != vsAIF_Out2 && i != vsAIF_Out3)
+            window->ShowSeries(i, i < 3 ? 1 : 0, true);
+    link->DeviceValues.Drehzahl = 1500;
+    TChart* chart = window->graDataGraph;
+    TCustomChartLegend* legend = chart->Legend();
+    // Every second for five minutes; the time labels were lost from about two and a half on.
+    for (int t = 1; t <= 300; ++t) {
+        link->DeviceValues.TIntern = 20 + t * 0.01;
+        AdvanceSeconds(1);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        if (t % 30 != 0)
+            continue;
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(
+                std::to_string(t) + " s at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            bitmap.SetPixelFormat(pf24bit);
+            bitmap.SetSize(c.width, c.height);
+            const std::vector<DrawnLabel> labels = Render(chart);
+            EXPECT_GE(labels.size(), 1u);
+            ExpectApartAndWhole(chart, labels);
+            const TRect box = legend->GetRectLegend();
+            EXPECT_LE(box.Right - box.Left, c.width * 11 / 20);
+            EXPECT_GE(chart->ChartRect.Right - chart->ChartRect.Left, c.width / 3);
+            // The legend stays clear of the plot; the value column stays whole.
+            EXPECT_LE(chart->ChartRect.Right, box.Left);
+            AnsiString text = window->ValueSeries[vsDrehzahl]->Title();
+            window->graDataGraphGetLegendText(chart, lsSeries, vsDrehzahl, text);
+            EXPECT_GE(box.Right - box.Left, chart->Canvas->TextWidth(text.TrimRight()));
+        }
+    }
+    DropWindow(window);
+}
+
 TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)
 {
     ASSERT_EQ(main->CreateViewWindow(), 1);

@@ -321,7 +321,11 @@ TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
     EXPECT_FALSE(linkLog.Deleted);
     EXPECT_TRUE(window->cmdEstablishConnection->Enabled());
 
-    // The next click first lets the failed link go (mode 2), then tries a new one.
+    // The failed attempt's link reported its loss in the event report.
+    window->memSerialData->Lines()->Add("14.12.2026 01:00:00 Connection to the device lost");
+
+    // The next click first lets the failed link go (mode 2), then tries a new one with an event
+    // report of its own.
     window->cmbPort->Clear();
     ModalScript script;
     script.Expect("Input mask error!", IDOK);
@@ -330,6 +334,7 @@ TEST_F(Connection, FailedIdentificationKeepsTheLinkUntilTheNextClick)
     EXPECT_TRUE(linkLog.Deleted);
     EXPECT_FALSE(window->FailedLinkPending);
     EXPECT_EQ(ChannelLinks[1], nullptr);
+    EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
 }
 
 TEST_F(Connection, IdentificationWithoutADeviceSaysSoInTheProgramsLanguage)

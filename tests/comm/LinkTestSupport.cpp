@@ -414,6 +414,7 @@ TIdentificationView LinkTest::Identify(CDeviceLink* link, int channel)
     view.FontColor = dialog->memIdentification->Font()->Color();
     view.Progress = dialog->proIdentification->Position();
     view.ProgressMax = dialog->proIdentification->Max();
+    view.Caret = dialog->memIdentification->SelStart();
     // Give the thread a few more confirmation rounds: the result must wait for OK.
     for (int i = 0; i < 5; ++i) {
         Application->ProcessMessages();

@@ -91,6 +91,8 @@ struct TIdentificationView {
     TColor FontColor = clNone;
     int Progress = -1;
     int ProgressMax = -1;
+    // Where the caret stands in the box: the box shows the line it stands in.
+    int Caret = -1;
     bool ResultBeforeOk = false;
 };
 

@@ -178,6 +178,7 @@ TEST_F(IdentificationTest, SilentDeviceFailsWithTheChecklist)
         const TIdentificationView view = Identify(link, 1);
 
         EXPECT_EQ(view.Memo, FailureMemo);
+        EXPECT_EQ(view.Caret, 0) << "the box opens at its first line";
         EXPECT_EQ(view.MemoColor, clRed);
         EXPECT_EQ(view.FontColor, clWhite);
         EXPECT_EQ(view.Progress, 135);

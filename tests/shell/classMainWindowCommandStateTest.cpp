@@ -241,3 +241,25 @@ TEST_F(MainWindowCommandStateTest, PagesKeepTheirSizeUnlessTheChartPageIsShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandStateTest, FileCloseIsOnlyOfferedWhileAWindowIsOpen)
+{
+    EXPECT_FALSE(main->mnuFileCloseItem->Enabled()) << "no window yet";
+    for (bool record : {true, false}) {
+        SCOPED_TRACE(record ? "recording window" : "view window");
+        TmdiSubWindow* window = record ? RecordWindow() : ViewWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(main->mnuFileCloseItem->Enabled());
+        // The last window going takes the command with it.
+        main->SetClosedWindowCommands(true);
+        EXPECT_FALSE(main->mnuFileCloseItem->Enabled());
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+    }
+}
+
+} // namespace

@@ -256,11 +256,23 @@ private:
     void BuildItemTexts();
     // 2 blanks - 1 plus both column widths (measured when AutoColumnWidths).
     int CalcTextWidth();
+    // A legend beside the chart that takes its room from the chart keeps the plot most of the
+    // chart's width: past two fifths of it, the trailing blanks of the texts go first, then the
+    // symbols narrow to a few pixels, and past a little over half of it the texts are cut.
+    // Width is the items' width without the check boxes, BoxExtra what they add to the box.
+    void FitBesideChart(int& Width, int BoxExtra);
+    // The width of one text column of an item in the legend font.
+    int ColumnTextWidth(const AnsiString& Text);
+    // The text cut at its end to at most Width pixels, trailing blanks first.
+    AnsiString CutToWidth(const AnsiString& Text, int Width);
     void DrawItem(int Index, int Position);
     void DrawSymbol(TChartSeries* ASeries, int ValueIndex, TRect R);
     void TakeChartRoom();
     void SetBoolean(bool& Field, bool Value);
     void SetInteger(int& Field, int Value);
+
+    // The narrowest a symbol becomes when the legend has to fit beside the chart.
+    static constexpr int MinFittedSymbolWidth = 8;
 
     TCustomChart* FChart;
     TLegendAlignment FAlignment = laRight;

@@ -63,16 +63,10 @@ void TCustomChartLegend::BuildItemTexts()
 int TCustomChartLegend::CalcTextWidth()
 {
     if (AutoColumnWidths) {
-        TCanvas3D* canvas = FChart->Canvas;
         ColumnWidths = {0, 0};
         for (const auto& columns : FItemTexts)
-            for (std::size_t c = 0; c < 2; ++c) {
-                if (columns[c].IsEmpty())
-                    continue;
-                const int w = FTextFormat == ttfHtml ? HtmlTextExtent(canvas, columns[c]).cx
-                                                     : canvas->TextWidth(columns[c]);
-                ColumnWidths[c] = std::max(ColumnWidths[c], w);
-            }
+            for (std::size_t c = 0; c < 2; ++c)
+                ColumnWidths[c] = std::max(ColumnWidths[c], ColumnTextWidth(columns[c]));
     }
     return 2 * FSpaceWidth - 1 + ColumnWidths[0] + ColumnWidths[1];
 }
@@ -175,6 +169,7 @@ void TCustomChartLegend::DrawLegend()
                 w = std::max(w, FTitle->TotalWidth());
                 canvas->AssignFont(FFont);
             }
+            FitBesideChart(w, checkBoxes ? 15 : 0);
             if (FAlignment == laRight && !FCustomPosition) {
                 const int shadow = FShadow ? FShadow->HorizSize() : 0;
                 ShapeBounds.Right = cr.Right - (shadow + fw + 1);
@@ -238,6 +233,73 @@ void TCustomChartLegend::DrawLegend()
     // Outside legend drawing series draw their symbols with their own pen and background.
     chart->LegendSymbolPen = nullptr;
     chart->LegendBackColor = clDefault;
+}
+
+void TCustomChartLegend::FitBesideChart(int& Width, int BoxExtra)
+{
+    if (!FResizeChart || FCustomPosition)
+        return;
+    const int room = FChart->ChartRectWidth;
+    const int wanted = room * 2 / 5;
+    if (Width + BoxExtra <= wanted)
+        return;
+
+    // What the items need at the least: their texts without trailing blanks (they draw nothing)
+    // and a symbol a few pixels wide; the margins and what tools reserve stay.
+    TCanvas3D* canvas = FChart->Canvas;
+    std::array<int, 2> trimmed = ColumnWidths;
+    if (AutoColumnWidths) {
+        trimmed = {0, 0};
+        for (const auto& columns : FItemTexts)
+            for (std::size_t c = 0; c < 2; ++c)
+                trimmed[c] = std::max(trimmed[c], ColumnTextWidth(columns[c].TrimRight()));
+    }
+    const int spacing = 2 * FSpaceWidth - 1;
+    const int trimmedText = spacing + trimmed[0] + trimmed[1];
+    int reserved = 0;
+    if (CalcSizeHook)
+        CalcSizeHook(this, reserved);
+    const int fixed = 10 + reserved + BoxExtra;
+    const int symbolMin = std::min(SymbolPixelWidth, MinFittedSymbolWidth);
+    // Up to two fifths of the chart's width in any case, up to a little over half of it when the
+    // texts need that much; beyond that the texts are cut.
+    const int limit = std::max(wanted, std::min(fixed + symbolMin + trimmedText, room * 11 / 20));
+    if (Width + BoxExtra <= limit)
+        return;
+
+    const int avail = std::max(0, limit - fixed);
+    int text = std::min(FTextWidth, std::max(trimmedText, avail - SymbolPixelWidth));
+    SymbolPixelWidth = std::clamp(avail - text, symbolMin, SymbolPixelWidth);
+    text = std::clamp(avail - SymbolPixelWidth, 0, text);
+    if (text < FTextWidth) {
+        ColumnWidths[0] = std::clamp(text - spacing, 0, trimmed[0]);
+        ColumnWidths[1] = std::clamp(text - spacing - ColumnWidths[0], 0, trimmed[1]);
+        for (auto& columns : FItemTexts)
+            for (std::size_t c = 0; c < 2; ++c)
+                columns[c] = CutToWidth(columns[c], ColumnWidths[c]);
+        FTextWidth = text;
+    }
+    Width = FTextWidth + 10 + SymbolPixelWidth + reserved;
+    canvas->AssignFont(FFont);
+}
+
+int TCustomChartLegend::ColumnTextWidth(const AnsiString& Text)
+{
+    if (Text.IsEmpty())
+        return 0;
+    TCanvas3D* canvas = FChart->Canvas;
+    return FTextFormat == ttfHtml ? HtmlTextExtent(canvas, Text).cx : canvas->TextWidth(Text);
+}
+
+AnsiString TCustomChartLegend::CutToWidth(const AnsiString& Text, int Width)
+{
+    AnsiString result = Text;
+    if (ColumnTextWidth(result) <= Width)
+        return result;
+    result = result.TrimRight();
+    while (!result.IsEmpty() && ColumnTextWidth(result) > Width)
+        result.SetLength(result.Length() - 1);
+    return result;
 }
 
 void TCustomChartLegend::DrawItem(int Index, int Position)
