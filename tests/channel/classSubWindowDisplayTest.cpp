@@ -290,6 +290,32 @@ TEST_F(ChartOptions, ShowingThePageOfALoadedFileGivesPlainNumbers)
     EXPECT_DOUBLE_EQ(window->graDataGraph->BottomAxis()->Maximum(), 200);
 }
 
+TEST_F(ChartOptions, ViewWindowOffersSegmentLabelsOnlyWhereThereAreSome)
+{
+    ASSERT_EQ(main->CreateViewWindow(), 1);
+    window = mdiSubWindow[1];
+    window->tabDataOptions->SetTabVisible(true);
+    window->tabDataControl->SetActivePage(window->tabDataOptions);
+    TFastLineSeries* setpoint = window->ValueSeries[vsSollwert];
+    const double start = EncodeDate(2024, 3, 5);
+    // Values and event labels are no segment labels.
+    for (const char* label : {"", "23,5", "Error!", "New data recording!"}) {
+        setpoint->AddXY(start + setpoint->Count() / 86400.0, 20, label);
+        window->tabDataOptionsShow(window->tabDataOptions);
+        EXPECT_FALSE(window->chkLabel->Visible()) << label;
+    }
+    setpoint->AddXY(start + setpoint->Count() / 86400.0, 20, "New segment");
+    window->tabDataOptionsShow(window->tabDataOptions);
+    EXPECT_TRUE(window->chkLabel->Visible());
+    EXPECT_TRUE(window->chkLabel->Enabled());
+    // And there it switches them.
+    setpoint->Marks()->SetVisible(true);
+    window->chkLabel->SetChecked(false);
+    EXPECT_FALSE(setpoint->Marks()->Visible());
+    window->chkLabel->SetChecked(true);
+    EXPECT_TRUE(setpoint->Marks()->Visible());
+}
+
 TEST_F(ChartOptions, ColourBoxKeepsNamedAndCustomColours)
 {
     window = NewRecordWindow();

@@ -123,6 +123,19 @@ TEST_F(PointMarks, FiltersRefuseOnlyPointsWithoutAMark)
 
 // Drawn with the filters, the chart is the same picture to the byte as when every point's text is
 // made and the handlers throw most of them away.
+TEST_F(PointMarks, ARunOfFailedTicksShowsOneErrorMark)
+{
+    window = RecordingWindow();
+    // Ticks one second apart: a run of three failures, a good tick, a failure, then a run that
+    // changes language half-way.
+    const char* const labels[] = {"", "Error!", "Error!", "Error!", "", "Error!", "Fehler!", "Fehler!"};
+    const char* const shown[] = {"", "Error!", "", "", "", "Error!", "Fehler!", ""};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(MarkOf(vsTIntern, labels[i]), shown[i]);
+    }
+}
+
 TEST_F(PointMarks, FilteredMarksDrawTheSamePicture)
 {
     window = RecordingWindow({0, 1, 2});

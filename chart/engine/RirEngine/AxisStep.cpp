@@ -129,12 +129,18 @@ double TChartAxis::CalcDateTimeIncrement(int MaxNumLabels)
         for (int turn = 0; turn < kMaxStepGrowth; ++turn) {
             if (RirRoundPixel(ScaleRange / r) <= MaxNumLabels)
                 break;
+            double next;
             if (r >= DateTimeStep[dtOneYear])
-                r *= 2;
+                next = r * 2;
             else if (r >= DateTimeStep[dtOneSecond])
-                r = NextDateTimeStep(r);
+                next = NextDateTimeStep(r);
             else
-                r = NextLabelStep(r);
+                next = NextLabelStep(r);
+            // The standard steps leap (one minute to five): a step longer than the range may leave
+            // no label in it at all, where one within the range always labels some point of it.
+            if (next > ScaleRange && r <= ScaleRange)
+                break;
+            r = next;
         }
     }
     return std::max(micro, r);
