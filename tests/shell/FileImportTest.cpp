@@ -380,6 +380,10 @@ TEST_F(FileImportTest, CaptionsStayClearOfTheControlsBesideThemInBothLanguages)
         // Each list's caption within the width of its list.
         EXPECT_LE(pixels(dialog->txtLeftAxis), dialog->lstLeftAxis->Width());
         EXPECT_LE(pixels(dialog->txtRightAxis), dialog->lstRightAxis->Width());
+        // And each caption whole: the German ones are those of the form, set before it was laid out.
+        for (TControl* caption : std::initializer_list<TControl*> {
+                 dialog->txtAnalysis, dialog->txtProgress, dialog->txtLeftAxis, dialog->txtRightAxis})
+            EXPECT_GE(caption->Width(), pixels(caption)) << caption->Caption().c_str();
     }
 }
 
