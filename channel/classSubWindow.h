@@ -30,6 +30,7 @@ class TMaskEdit;
 class TMemo;
 class TPageControl;
 class TPanel;
+class TScrollBar;
 class TSpeedButton;
 class TTabSheet;
 class TTimer;
@@ -314,6 +315,15 @@ public:
     void SetPanelDeviceControlsEnabled(bool enabled);
     // OnCanResize: the pages keep a fixed size unless the chart page is shown; never refuses.
     void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void FormResize(TObject* Sender);
+    // The chart page fills the window; the others keep their size (and the programmer's chart
+    // its share).
+    void ArrangePages();
+    // Scroll bars for pages of a fixed size while the window is smaller than they are.
+    void FitPagesToWindow();
+    void PagesScrolled(TObject* Sender);
+    TScrollBar* PagesHScroll = nullptr;
+    TScrollBar* PagesVScroll = nullptr;
 
     // --- display (DA)
     // The chart options page, the zoom and the cursor read-out, point marks and the legend text.

@@ -859,6 +859,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
     window->OnCanResize = [window](TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
         window->FormCanResize(Sender, NewWidth, NewHeight, Resize);
     };
+    window->OnResize = [window](TObject* Sender) { window->FormResize(Sender); };
     window->SeriesInUse = DeviceSeriesCount;
     window->AutoStartActive = false;
     window->AutoStartTime = Now();

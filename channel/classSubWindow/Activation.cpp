@@ -153,6 +153,67 @@ void TmdiSubWindow::FormActivate(TObject*)
 
 void TmdiSubWindow::FormCanResize(TObject*, int&, int&, bool&)
 {
+    ArrangePages();
+    FitPagesToWindow();
+}
+
+void TmdiSubWindow::FormResize(TObject*)
+{
+    FitPagesToWindow();
+}
+
+void TmdiSubWindow::FitPagesToWindow()
+{
+    constexpr int BarSize = 17;
+    if (!PagesHScroll) {
+        for (TScrollBar** bar : {&PagesHScroll, &PagesVScroll}) {
+            *bar = new TScrollBar(this);
+            (*bar)->SetKind(bar == &PagesHScroll ? sbHorizontal : sbVertical);
+            (*bar)->SetVisible(false);
+            (*bar)->SetParent(this);
+            (*bar)->SetSmallChange(20);
+            (*bar)->OnChange = TNotifyEvent(this, &TmdiSubWindow::PagesScrolled);
+        }
+    }
+    // Pages of a fixed size in a smaller window: the window scrolls them instead of cutting them.
+    const bool fixed = tabDataControl->Align() == alNone;
+    int width = ClientWidth();
+    int height = ClientHeight();
+    bool across = false;
+    bool down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        across = fixed && width < PagesWidth;
+        down = fixed && height < PagesHeight;
+        width = ClientWidth() - (down ? BarSize : 0);
+        height = ClientHeight() - (across ? BarSize : 0);
+    }
+    const auto fit = [](TScrollBar* bar, bool shown, int page, int room, const TRect& bounds) {
+        if (shown) {
+            bar->SetMax(page - room);
+            bar->SetLargeChange(std::max(1, room));
+            bar->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+        } else {
+            bar->SetPosition(0);
+        }
+        bar->SetVisible(shown);
+        if (shown)
+            bar->BringToFront();
+    };
+    fit(PagesHScroll, across, PagesWidth, width, TRect(0, height, width, height + BarSize));
+    fit(PagesVScroll, down, PagesHeight, height, TRect(width, 0, width + BarSize, height));
+    PagesScrolled(nullptr);
+}
+
+void TmdiSubWindow::PagesScrolled(TObject*)
+{
+    if (tabDataControl->Align() != alNone || !PagesHScroll)
+        return;
+    tabDataControl->SetLeft(-PagesHScroll->Position());
+    tabDataControl->SetTop(-PagesVScroll->Position());
+}
+
+void TmdiSubWindow::ArrangePages()
+{
     if (tabDataControl->ActivePage() == tabDataGraph) {
         tabDataControl->SetAlign(alClient);
         tabDataControl->Realign();

@@ -76,6 +76,9 @@ void TmdiSubWindow::tabDataOptionsShow(TObject*)
     if (!tabDataOptions->TabVisible() || tabDataControl->ActivePage() != tabDataOptions)
         return;
     FixProgramFormats();
+    // The page keeps its size; in a small window it scrolls.
+    ArrangePages();
+    FitPagesToWindow();
     if (Mode == cwmView)
         OfferSegmentLabels();
     TChart* chart = graDataGraph;
@@ -106,6 +109,8 @@ void TmdiSubWindow::tabDataGraphShow(TObject*)
 {
     if (!tabDataGraph->TabVisible() || tabDataControl->ActivePage() != tabDataGraph)
         return;
+    ArrangePages();
+    FitPagesToWindow();
     tabDataGraph->Realign();
 }
 

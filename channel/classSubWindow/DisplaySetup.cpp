@@ -99,6 +99,10 @@ void TmdiSubWindow::DetachDisplayEvents()
     // legend: nothing of that may reach a window that is being taken apart.
     tabDataOptions->OnShow = nullptr;
     tabDataGraph->OnShow = nullptr;
+    OnResize = nullptr;
+    for (TScrollBar* bar : {PagesHScroll, PagesVScroll})
+        if (bar)
+            bar->OnChange = nullptr;
     TChart* chart = graDataGraph;
     chart->OnZoom = nullptr;
     chart->OnUndoZoom = nullptr;
