@@ -263,3 +263,47 @@ TEST_F(MainWindowCommandStateTest, FileCloseIsOnlyOfferedWhileAWindowIsOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandStateTest, PagesScrollInAWindowSmallerThanThey)
+{
+    TmdiSubWindow* window = RecordWindow();
+    TPageControl* pages = window->tabDataControl;
+    window->tabDataOptions->SetTabVisible(true);
+    pages->SetActivePage(window->tabDataOptions);
+    window->tabDataOptionsShow(window->tabDataOptions);
+    struct Case {
+        int width, height;
+        bool across, down;
+    };
+    const Case cases[] = {
+        {480, 310, true, true}, {1000, 310, false, true}, {480, 700, true, false}, {1000, 700, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->SetBounds(0, 0, c.width, c.height);
+        ASSERT_NE(window->PagesHScroll, nullptr);
+        EXPECT_EQ(window->PagesHScroll->Visible(), c.across);
+        EXPECT_EQ(window->PagesVScroll->Visible(), c.down);
+        EXPECT_EQ(pages->Width(), 839);
+        EXPECT_EQ(pages->Height(), 474);
+        if (c.down) {
+            // At the end of its way the bar shows the pages' bottom edge at the window's.
+            TScrollBar* bar = window->PagesVScroll;
+            bar->SetPosition(bar->Max());
+            EXPECT_EQ(pages->Top() + pages->Height(), bar->Top() + bar->Height());
+            bar->SetPosition(0);
+            EXPECT_EQ(pages->Top(), 0);
+        }
+    }
+    // The chart page fills the window: no bars.
+    window->SetBounds(0, 0, 480, 310);
+    window->tabDataGraph->SetTabVisible(true);
+    pages->SetActivePage(window->tabDataGraph);
+    window->tabDataGraphShow(window->tabDataGraph);
+    EXPECT_EQ(pages->Align(), alClient);
+    EXPECT_FALSE(window->PagesHScroll->Visible());
+    EXPECT_FALSE(window->PagesVScroll->Visible());
+}
+
+} // namespace
