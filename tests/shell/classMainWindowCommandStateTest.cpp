@@ -106,6 +106,9 @@ TEST_F(MainWindowCommandStateTest, ActivationSetsTheCommandsForTheKindOfWindow)
             TmdiSubWindow* window = c.view ? ViewWindow() : RecordWindow();
             ASSERT_NE(window, nullptr);
             window->Mode = c.mode;
+            // A data file with segments: the view window offers their labels.
+            if (c.view)
+                window->ValueSeries[vsSollwert]->AddXY(1, 20, "New segment");
             window->cmdEstablishConnection->SetEnabled(!c.connected);
             frmPanelLight->Hide();
             main->mnuControlPanel->SetImageIndex(40);
