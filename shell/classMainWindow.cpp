@@ -49,6 +49,8 @@ constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
 constexpr int CascadeWidth = 850;
 constexpr int CascadeHeight = 503;
 constexpr int NewWindowHeight = 505;
+// A new window is never made narrower than this to make room for the control panel.
+constexpr int MinNewWindowWidth = 400;
 constexpr int CascadeStep = 20;
 constexpr int PanelMargin = 25;
 
@@ -878,7 +880,12 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
              window->tabDataStatus, window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph})
         sheet->SetTabVisible(false);
     window->cmbSlave->SetEnabled(false);
-    window->SetBounds(window->Left(), window->Top(), CascadeWidth, NewWindowHeight);
+    // The control panel stands beside the child windows' area: a new window takes the room left.
+    int width = CascadeWidth;
+    if (RegisteredPanelForm)
+        width = std::clamp(
+            ClientWidth() - (RegisteredPanelForm->Width() + PanelMargin), MinNewWindowWidth, width);
+    window->SetBounds(window->Left(), window->Top(), width, NewWindowHeight);
 
     const TColor labels = WhiteBackground ? clWhite : clBtnFace;
     for (TLabel* label :
