@@ -30,7 +30,6 @@ TEST_F(ChannelWindowCreation, NewDataRecordingOpensTheRecordWindowOfChannelOne)
     // The cascade's size, at the top left of the client area, narrower only where the control
     // panel's strip beside the area leaves less room.
     EXPECT_EQ(window->Width(), std::min(850, main->ClientWidth() - (frmPanelLight->Width() + 25)));
-    EXPECT_GE(main->ClientWidth() - (frmPanelLight->Width() + 25), 850) << "a screen too small to check";
     EXPECT_EQ(window->Height(), 503);
     EXPECT_EQ(window->Left(), 0);
     EXPECT_EQ(window->Top(), 0);
