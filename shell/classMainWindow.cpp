@@ -49,8 +49,6 @@ constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
 constexpr int CascadeWidth = 850;
 constexpr int CascadeHeight = 503;
 constexpr int NewWindowHeight = 505;
-// A new window is never made narrower than this to make room for the control panel.
-constexpr int MinNewWindowWidth = 400;
 constexpr int CascadeStep = 20;
 constexpr int PanelMargin = 25;
 
@@ -274,11 +272,6 @@ TfrmMainWindow::~TfrmMainWindow()
 {
     if (ChannelHost == this)
         ChannelHost = nullptr;
-    // The control panel may outlive this window: its showing no longer reaches here.
-    if (RegisteredPanelForm) {
-        RegisteredPanelForm->OnShow = nullptr;
-        RegisteredPanelForm->OnHide = nullptr;
-    }
     // The title thread calls back into this window; it ends before the window does.
     EndTitleThread();
     ThreadEvent = nullptr;
@@ -543,28 +536,6 @@ int TfrmMainWindow::ActiveChannel() const
 void TfrmMainWindow::RegisterPanelForm(TForm* form)
 {
     RegisteredPanelForm = form;
-    if (!form)
-        return;
-    form->OnShow = [this](TObject*) { DockControlPanel(true); };
-    form->OnHide = [this](TObject*) { DockControlPanel(false); };
-}
-
-void TfrmMainWindow::DockControlPanel(bool shown)
-{
-    if (!pnlControlDock) {
-        pnlControlDock = new TPanel(this);
-        pnlControlDock->SetName("pnlControlDock");
-        pnlControlDock->SetCaption(AnsiString());
-        pnlControlDock->SetBevelOuter(bvNone);
-        pnlControlDock->SetColor(clAppWorkSpace);
-        pnlControlDock->SetVisible(false);
-        pnlControlDock->SetParent(this);
-        pnlControlDock->SetAlign(alRight);
-    }
-    if (shown && RegisteredPanelForm)
-        pnlControlDock->SetWidth(RegisteredPanelForm->Width() + PanelMargin);
-    pnlControlDock->SetVisible(shown);
-    Realign();
 }
 
 void TfrmMainWindow::RegisterTitleForm(TForm* form)
@@ -880,12 +851,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
              window->tabDataStatus, window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph})
         sheet->SetTabVisible(false);
     window->cmbSlave->SetEnabled(false);
-    // The control panel stands beside the child windows' area: a new window takes the room left.
-    int width = CascadeWidth;
-    if (RegisteredPanelForm)
-        width = std::clamp(
-            ClientWidth() - (RegisteredPanelForm->Width() + PanelMargin), MinNewWindowWidth, width);
-    window->SetBounds(window->Left(), window->Top(), width, NewWindowHeight);
+    window->SetBounds(window->Left(), window->Top(), CascadeWidth, NewWindowHeight);
 
     const TColor labels = WhiteBackground ? clWhite : clBtnFace;
     for (TLabel* label :

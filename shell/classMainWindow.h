@@ -103,9 +103,6 @@ public:
     TToolButton* cmdRamp = nullptr;
     TStatusBar* brStatusBar = nullptr;
     TPanel* pnlBigPanel = nullptr;
-    // A strip along the right edge of the child windows' area, there while the control panel is
-    // shown: the stay-on-top panel stands over it instead of over a maximised child window.
-    TPanel* pnlControlDock = nullptr;
     TImage* pctBigBackGroundPicture = nullptr;
     TOpenDialog* dlgOpenDialog = nullptr;
     TSaveDialog* dlgSaveDialog = nullptr;
@@ -268,9 +265,6 @@ public:
     void mnuSaveZoomClick(TObject* Sender);
     // F2: shows or hides the control panel.
     void mnuControlPanelClick(TObject* Sender);
-
-    // The strip for the control panel follows the panel's visibility.
-    void DockControlPanel(bool shown);
 
 private:
     void FindComponents();
