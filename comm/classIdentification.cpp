@@ -4,12 +4,15 @@
 #include "comm/classTransceiver.h"
 #include "comm/classbrenkprotocol.h"
 #include "comm/classchannel.h"
+#include "comm/classdevicelink.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 #include "services/classlanguage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +88,44 @@ void CIdentification::Stop()
 {
     FStopRequested = true;
     Terminate();
+    // A wait for the device or for the connection ends now, not at its time-out.
+    FConnected.SetEvent();
+    std::lock_guard lock(FWaitLock);
+    if (FProbe)
+        FProbe->Wake();
+}
+
+void CIdentification::AwaitConnection(int waitMs)
+{
+    FAwaitsConnection = true;
+    FConnectDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+}
+
+void CIdentification::ConnectionMade()
+{
+    FConnected.SetEvent();
+}
+
+void CIdentification::WaitForConnection()
+{
+    if (!FAwaitsConnection)
+        return;
+    FAwaitsConnection = false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        FConnectDeadline - std::chrono::steady_clock::now());
+    if (left.count() > 0)
+        FConnected.WaitFor(static_cast<unsigned>(left.count()));
+}
+
+void CIdentification::WaitForProbe()
+{
+    std::shared_ptr<CProbeExchange> probe;
+    {
+        std::lock_guard lock(FWaitLock);
+        probe = FProbe;
+    }
+    if (probe)
+        probe->Wait();
 }
 
 AnsiString CIdentification::Text(int id) const
@@ -130,11 +171,11 @@ void CIdentification::Execute()
     }
 }
 
-bool CIdentification::Step(void (CIdentification::*step)())
+bool CIdentification::RunStep(const std::function<void()>& body, bool pauseAfter)
 {
     if (FStopRequested)
         return false;
-    Synchronize([this, step] {
+    Synchronize([this, &body] {
         if (!Link)
             return;
         FInStep = true;
@@ -142,32 +183,28 @@ bool CIdentification::Step(void (CIdentification::*step)())
             bool& flag;
             ~TStepEnd() { flag = false; }
         } stepEnd {FInStep};
-        (this->*step)();
+        body();
     });
     if (FStopRequested || !Link)
         return false;
-    Sleep(static_cast<unsigned>(LinkTimings.StepPause));
+    if (pauseAfter)
+        Sleep(static_cast<unsigned>(LinkTimings.StepPause));
     return true;
+}
+
+bool CIdentification::Step(void (CIdentification::*step)())
+{
+    return RunStep([this, step] { (this->*step)(); }, true);
 }
 
 bool CIdentification::Step(void (CIdentification::*step)(int), int group)
 {
-    if (FStopRequested)
-        return false;
-    Synchronize([this, step, group] {
-        if (!Link)
-            return;
-        FInStep = true;
-        struct TStepEnd {
-            bool& flag;
-            ~TStepEnd() { flag = false; }
-        } stepEnd {FInStep};
-        (this->*step)(group);
-    });
-    if (FStopRequested || !Link)
-        return false;
-    Sleep(static_cast<unsigned>(LinkTimings.StepPause));
-    return true;
+    return RunStep([this, step, group] { (this->*step)(group); }, true);
+}
+
+bool CIdentification::Begin(void (CIdentification::*step)(int), int group)
+{
+    return RunStep([this, step, group] { (this->*step)(group); }, false);
 }
 
 bool CIdentification::RunSequence()
@@ -178,9 +215,15 @@ bool CIdentification::RunSequence()
         // The V row is prepared by OpenDialog.
         if (group != giV && !Step(&CIdentification::Prepare, group))
             return false;
-        for (int probe = 0; probe < ProbesPerGroup; ++probe)
+        for (int probe = 0; probe < ProbesPerGroup; ++probe) {
+            if (group == giV && probe == 0)
+                WaitForConnection();
+            if (!Begin(&CIdentification::BeginProbe, group))
+                return false;
+            WaitForProbe();
             if (!Step(&CIdentification::Probe, group))
                 return false;
+        }
         if (!Step(&CIdentification::Evaluate, group))
             return false;
     }
@@ -235,8 +278,26 @@ void CIdentification::Prepare(int group)
     LoadProbeRow(Groups[group].Row);
 }
 
+void CIdentification::BeginProbe(int /*group*/)
+{
+    if (Skipped())
+        return;
+    // A link whose probes wait for the device sends now and leaves the wait to this thread;
+    // any other link exchanges within the following step.
+    auto* link = dynamic_cast<CDeviceLink*>(Link);
+    std::shared_ptr<CProbeExchange> probe
+        = link ? link->BeginProbe(Channel, ProbeFrame.c_str(), ProbeFrameLength, ProbeAnswerLength) : nullptr;
+    std::lock_guard lock(FWaitLock);
+    FProbe = std::move(probe);
+}
+
 void CIdentification::Probe(int group)
 {
+    {
+        // The link takes the probe's answer itself.
+        std::lock_guard lock(FWaitLock);
+        FProbe.reset();
+    }
     if (Skipped())
         return;
     const char* command = Groups[group].Command;
@@ -392,6 +453,10 @@ void CIdentification::FailAfterError()
 
 void CIdentification::Abandon()
 {
+    {
+        std::lock_guard lock(FWaitLock);
+        FProbe.reset();
+    }
     CloseDialog();
     delete Protocol;
     Protocol = nullptr;

@@ -7,8 +7,13 @@
 #include "platform/system/Threads.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 class CBrenkProtocol;
+class CProbeExchange;
 class CChannel;
 class CLanguage;
 class TfrmIdentification;
@@ -18,8 +23,10 @@ class TfrmIdentification;
 // Answered value groups become polled requests and plotted series. Progress and outcome show in
 // the stay-on-top dialog; after the user's OK the outcome goes to the link's ConnectionResult.
 //
-// The thread only paces: every step runs on the user-interface thread, followed by a short pause
-// that lets the dialog paint.
+// Every step runs on the user-interface thread, followed by a short pause that lets the dialog
+// paint. The thread itself only waits: for the connection before the first probe, and for each
+// probe's answer between the step that begins the probe and the step that takes its outcome, so
+// that the window never waits for the device.
 class CIdentification : public TThread {
 public:
     // The identification of the link's channel; the link owns the thread.
@@ -35,6 +42,11 @@ public:
     void Stop();
     // The link is going: steps still to come must not touch it.
     void Detach() { Link = nullptr; }
+    // Before its first probe the thread waits until ConnectionMade or until waitMs have passed
+    // from now. Call before the thread is resumed.
+    void AwaitConnection(int waitMs);
+    // The link's connection came about (user-interface thread).
+    void ConnectionMade();
     // True while a step of this thread runs on the user-interface thread.
     bool InStep() const { return FInStep; }
 
@@ -67,11 +79,18 @@ private:
     // One step on the user-interface thread, then the pause; false when the run is to stop.
     bool Step(void (CIdentification::*step)());
     bool Step(void (CIdentification::*step)(int), int group);
+    // A step without the pause: what follows on this thread comes at once.
+    bool Begin(void (CIdentification::*step)(int), int group);
+    bool RunStep(const std::function<void()>& body, bool pauseAfter);
 
     void OpenDialog();
     void LoadProbeRow(int row);
     void Prepare(int group);
+    void BeginProbe(int group);
     void Probe(int group);
+    // On this thread: the wait for the connection, and the device's part of a probe begun.
+    void WaitForConnection();
+    void WaitForProbe();
     void Evaluate(int group);
     void WaitForConfirmation();
     void Finish();
@@ -89,4 +108,10 @@ private:
     CChannel* Link = nullptr;
     std::atomic<bool> FStopRequested {false};
     bool FInStep = false;
+    // The probe begun and not yet taken, and the wait for the connection: Stop wakes them.
+    std::mutex FWaitLock;
+    std::shared_ptr<CProbeExchange> FProbe;
+    TEvent FConnected {true, false};
+    bool FAwaitsConnection = false;
+    std::chrono::steady_clock::time_point FConnectDeadline;
 };

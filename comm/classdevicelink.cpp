@@ -111,6 +111,12 @@ void CDeviceLink::CreateIdentification(int channel, TThreadPriority priority)
     Identification->Priority = priority;
 }
 
+std::shared_ptr<CProbeExchange> CDeviceLink::BeginProbe(int, const char*, int, int)
+{
+    PendingProbe.reset();
+    return nullptr;
+}
+
 void CDeviceLink::ShowPortError()
 {
     Application->MessageBox(LanguageText(TextPortNotAccessible), LanguageText(TextError), MB_OK);
@@ -172,6 +178,7 @@ void CDeviceLink::StopIdentification()
     Identification = nullptr;
     id->Stop();
     id->Detach();
+    DropProbe();
     if (id->InStep()) {
         // Asked from inside one of its own steps (the connection result's handler): the thread
         // ends when the step returns and frees itself then.

@@ -6,8 +6,26 @@
 #include "comm/classchannel.h"
 #include "platform/system/Threads.h"
 
+#include <memory>
+
 class CIdentification;
 class CTransceiver;
+
+// One probe of the identification, begun on the user-interface thread by the link's BeginProbe
+// (which sends what never blocks). Wait, the device's part, runs on the identification thread and
+// touches nothing of the link, its window or its socket; afterwards the link's ProbeCommand or
+// ProbeSubCommand, on the user-interface thread again, takes the answer.
+class CProbeExchange {
+public:
+    virtual ~CProbeExchange() = default;
+    // Identification thread: writes, reads and waits; returns early once Wake was called.
+    virtual void Wait() = 0;
+    // User-interface thread: makes a Wait under way return now, and one still to come at once.
+    virtual void Wake() = 0;
+    // Written by Wait: what the device answered (a link that reads the answer itself leaves it
+    // empty).
+    AnsiString Answer;
+};
 
 class CDeviceLink : public CChannel {
 public:
@@ -35,6 +53,14 @@ public:
     // otherwise nullptr, and the operations that need it do nothing.
     CTransceiver* OwnTransceiver(int channel) const;
 
+    // Begins a probe of the identification (user-interface thread): the following ProbeCommand or
+    // ProbeSubCommand takes its answer instead of exchanging with the device itself. Null for a
+    // link whose probes do not wait for the device.
+    virtual std::shared_ptr<CProbeExchange> BeginProbe(
+        int channel, const char* frame, int frameLength, int answerLength);
+    // Lets go of a probe begun and not taken (the identification stopped meanwhile).
+    void DropProbe() { PendingProbe.reset(); }
+
     // The identification thread, created suspended by Open.
     CIdentification* Identification = nullptr;
 
@@ -57,8 +83,13 @@ protected:
     // One step of the identification dialog's progress bar per probe.
     static void StepProgress(TfrmIdentification* dialog);
 
+    // The probe begun by BeginProbe, until ProbeCommand or ProbeSubCommand takes it; null when
+    // the probe exchanges on its own.
+    std::shared_ptr<CProbeExchange> TakeProbe() { return std::move(PendingProbe); }
+
     CTransceiver* Transceiver = nullptr;
     int OpenChannel = 0;
+    std::shared_ptr<CProbeExchange> PendingProbe;
 
 private:
     void EndTransceiver();

@@ -29,7 +29,7 @@ public:
     int SlaveAddress = 0;
 
 protected:
-    TSerialPort* WorkPort() const override { return SharedHandle.get(); }
+    std::shared_ptr<TSerialPort> WorkPortHandle() const override { return SharedHandle; }
     // The open port of a connected RS485 channel on the same bus.
     std::shared_ptr<TSerialPort> SharablePort() const override;
     void TakePort(

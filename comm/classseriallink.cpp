@@ -4,6 +4,7 @@
 #include "platform/system/SerialPort.h"
 
 #include <algorithm>
+#include <mutex>
 
 CSerialLink::CSerialLink() = default;
 
@@ -118,14 +119,85 @@ void CSerialLink::ReleasePort()
         t->PortHandle.reset();
 }
 
+namespace {
+
+// A probe over the serial port, on the identification thread.
+class TSerialProbe : public CProbeExchange {
+public:
+    TSerialProbe(std::shared_ptr<TSerialPort> port, const char* frame, int frameLength, int answerLength)
+        : FPort(std::move(port))
+        , FFrame(frame ? frame : "")
+        , FFrameLength(frameLength)
+        , FAnswerLength(answerLength)
+    {
+    }
+
+    void Wait() override
+    {
+        TSerialPort* port = FPort.get();
+        {
+            std::lock_guard lock(FLock);
+            if (FWakeRequested)
+                return;
+            FRunning = true;
+            // A probe or pass aborted earlier may have left the port's transfers ended.
+            if (port)
+                port->ResumeTransfers();
+        }
+        Answer = Exchange(port, FFrame, FFrameLength, FAnswerLength);
+        std::lock_guard lock(FLock);
+        FRunning = false;
+        // An aborted probe leaves the port as it found it, for the other users of a shared port.
+        if (FWakeRequested && port)
+            port->ResumeTransfers();
+    }
+
+    void Wake() override
+    {
+        std::lock_guard lock(FLock);
+        FWakeRequested = true;
+        if (FRunning && FPort)
+            FPort->AbortTransfers();
+    }
+
+    static AnsiString Exchange(TSerialPort* port, const AnsiString& frame, int frameLength, int answerLength)
+    {
+        SerialPurge(port);
+        SerialWrite(port, frame, frameLength);
+        const AnsiString received = SerialRead(port, answerLength);
+        SerialClearError(port);
+        return received;
+    }
+
+private:
+    const std::shared_ptr<TSerialPort> FPort;
+    const AnsiString FFrame;
+    const int FFrameLength;
+    const int FAnswerLength;
+    // Whether the user-interface thread asked the probe to end, and whether it reads meanwhile:
+    // the only state both threads touch while it runs.
+    std::mutex FLock;
+    bool FWakeRequested = false;
+    bool FRunning = false;
+};
+
+} // namespace
+
+std::shared_ptr<CProbeExchange> CSerialLink::BeginProbe(
+    int /*channel*/, const char* frame, int frameLength, int answerLength)
+{
+    PendingProbe = std::make_shared<TSerialProbe>(WorkPortHandle(), frame, frameLength, answerLength);
+    return PendingProbe;
+}
+
 AnsiString CSerialLink::ProbeExchange(
     const char* frame, int frameLength, int answerLength, TfrmIdentification* dialog)
 {
-    TSerialPort* port = WorkPort();
-    SerialPurge(port);
-    SerialWrite(port, AnsiString(frame ? frame : ""), frameLength);
-    const AnsiString received = SerialRead(port, answerLength);
-    SerialClearError(port);
+    // The answer of the probe begun before, or, without one, the exchange here and now.
+    const std::shared_ptr<CProbeExchange> probe = TakeProbe();
+    const AnsiString received = probe
+        ? probe->Answer
+        : TSerialProbe::Exchange(WorkPort(), AnsiString(frame ? frame : ""), frameLength, answerLength);
     StepProgress(dialog);
     return received;
 }

@@ -21,6 +21,10 @@ public:
         TfrmIdentification* dialog, AnsiString* answer) override;
     int ProbeSubCommand(const char* command, int channel, const char* frame, int frameLength,
         int answerLength, TfrmIdentification* dialog, AnsiString* answer) override;
+    // The probe's purge, write and read with the port's read time-out, on the identification
+    // thread; the port is held until the probe ends.
+    std::shared_ptr<CProbeExchange> BeginProbe(
+        int channel, const char* frame, int frameLength, int answerLength) override;
     AnsiString GetPortName() override { return PortName; }
 
     // --- The polling thread's side of the port (user-interface thread) ---
@@ -59,7 +63,8 @@ protected:
     void InstallSerialTransceiver(
         CSerialTransceiver* thread, int channel, const std::shared_ptr<TSerialPort>& port);
     // The port the probes work with.
-    virtual TSerialPort* WorkPort() const { return PortHandle.get(); }
+    TSerialPort* WorkPort() const { return WorkPortHandle().get(); }
+    virtual std::shared_ptr<TSerialPort> WorkPortHandle() const { return PortHandle; }
     // Lets go of the link's port and of its polling thread's copy.
     void ReleasePort();
 

@@ -1,9 +1,11 @@
 #include "comm/classtcpip.h"
 
 #include "comm/Zsocket.h"
+#include "comm/classIdentification.h"
 #include "comm/classTransceiverTCPIP.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,6 +62,10 @@ void CTCPIP::WatchSocket(int channel)
     socket->OnClose = [this, alive, channel](TObject*) {
         if (!alive.expired())
             SocketFailed(channel, 0);
+    };
+    socket->OnConnect = [this, alive](TObject*) {
+        if (!alive.expired() && Identification)
+            Identification->ConnectionMade();
     };
 }
 
@@ -119,10 +125,12 @@ bool CTCPIP::Open(int channel)
     FBroken = false;
     if (TZSocket* socket = Socket(channel))
         socket->ZConnect();
-    // The connection comes about asynchronously; the identification's first probe needs it.
-    Sleep(static_cast<unsigned>(3 * AnswerWait));
     WindowSetUpdateTimer(channel, UpdateInterval);
     CreateIdentification(channel, tpNormal);
+    // The connection comes about asynchronously (its notification arrives later, on this thread);
+    // the identification's first probe needs it, and waits for it on its own thread.
+    if (Identification)
+        Identification->AwaitConnection(3 * AnswerWait);
     return true;
 }
 
@@ -131,13 +139,45 @@ void CTCPIP::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int chan
     ParseNetworkAnswer(answer, channel, Address);
 }
 
-AnsiString CTCPIP::ProbeExchange(int channel, const char* frame, TfrmIdentification* dialog)
+namespace {
+
+// The wait for a probe's answer, on the identification thread.
+class TNetworkProbe : public CProbeExchange {
+public:
+    explicit TNetworkProbe(int waitMs)
+        : FWaitMs(std::max(waitMs, 0))
+    {
+    }
+    void Wait() override { FWake.WaitFor(static_cast<unsigned>(FWaitMs)); }
+    void Wake() override { FWake.SetEvent(); }
+
+private:
+    const int FWaitMs;
+    TEvent FWake {true, false};
+};
+
+} // namespace
+
+std::shared_ptr<CProbeExchange> CTCPIP::BeginProbe(int channel, const char* frame, int, int)
 {
     TZSocket* socket = Socket(channel);
     DrainInput(socket);
     if (socket)
         socket->SetText(frame ? frame : "");
-    Sleep(static_cast<unsigned>(AnswerWait));
+    PendingProbe = std::make_shared<TNetworkProbe>(AnswerWait);
+    return PendingProbe;
+}
+
+AnsiString CTCPIP::ProbeExchange(int channel, const char* frame, TfrmIdentification* dialog)
+{
+    TZSocket* socket = Socket(channel);
+    // A probe begun before has been sent and waited for; without one the exchange is done here.
+    if (!TakeProbe()) {
+        DrainInput(socket);
+        if (socket)
+            socket->SetText(frame ? frame : "");
+        Sleep(static_cast<unsigned>(AnswerWait));
+    }
     const AnsiString received = socket ? socket->GetText() : AnsiString();
     StepProgress(dialog);
     return received;

@@ -19,7 +19,8 @@ public:
     // with nothing set, when either is left empty or the address is no dotted address of four
     // numbers 0 to 255 (blanks around a number are dropped, as the mask leaves them).
     bool ReadSettings(int channel) override;
-    // Starts connecting and gives the connection time before the identification; never fails:
+    // Starts connecting; the identification's first probe waits until the connection came about,
+    // or three answer waits at most, on the identification thread. Never fails:
     // a connection that does not come about shows as a loss in the event log and failed probes.
     // From then on the component's errors and the device closing the connection go to the event
     // log (once per loss), never into a message box.
@@ -31,6 +32,10 @@ public:
         TfrmIdentification* dialog, AnsiString* answer) override;
     int ProbeSubCommand(const char* command, int channel, const char* frame, int frameLength,
         int answerLength, TfrmIdentification* dialog, AnsiString* answer) override;
+    // Sends the probe now (sending never blocks); the wait for its answer is the identification
+    // thread's, and the answer is read by ProbeCommand or ProbeSubCommand afterwards.
+    std::shared_ptr<CProbeExchange> BeginProbe(
+        int channel, const char* frame, int frameLength, int answerLength) override;
 
     // The channel window's socket component.
     TZSocket* Socket(int channel) const { return WindowSocket(channel); }
