@@ -1,0 +1,232 @@
+// The identification waits for the device (and for the TCP/IP connection) on its own thread: the
+// user-interface thread is never held by a silent device while the recognition dialog shows, and
+// a stop or a close while a probe waits ends at once.
+
+#include "LinkTestSupport.h"
+
+#include "comm/Zsocket.h"
+#include "comm/classrs232.h"
+#include "comm/classtcpip.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/SerialPort.h"
+#include "platform/system/Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+milliseconds Since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// Serves the user-interface thread until pred holds or timeoutMs passes; returns the longest time
+// one round held the thread.
+milliseconds LongestStallUntil(const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
+{
+    milliseconds longest {0};
+    const auto start = Clock::now();
+    bool done = pred();
+    while (!done && Since(start) < milliseconds(timeoutMs)) {
+        const auto round = Clock::now();
+        Application->ProcessMessages();
+        longest = std::max(longest, Since(round));
+        Sleep(1);
+        done = pred();
+    }
+    if (reached)
+        *reached = done;
+    return longest;
+}
+
+int IdentificationDialogs()
+{
+    int count = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (dynamic_cast<TfrmIdentification*>(Screen->Forms(i)))
+            ++count;
+    return count;
+}
+
+// A probe's wait for a silent device (serial read time-out, TCP/IP answer wait), long enough to
+// tell from a hand-off of the user-interface thread.
+constexpr int SilentWaitMs = 600;
+constexpr milliseconds StallLimit {SilentWaitMs / 4};
+
+enum TKind { Serial, Tcp };
+
+class IdentificationWaitTest : public LinkTest, public ::testing::WithParamInterface<TKind> {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        LinkTimings.SerialReadTimeout = SilentWaitMs;
+        LinkTimings.AnswerWait = SilentWaitMs;
+        LinkTimings.StepPause = 50;
+    }
+
+    void TearDown() override
+    {
+        LinkTest::TearDown();
+        socket.reset();
+    }
+
+    // Connects a link of the test's kind to the simulator (over TCP/IP to port when given);
+    // returns the time Connect held the user-interface thread.
+    milliseconds Open(CDeviceLink*& link, std::uint16_t port = 0)
+    {
+        TConnectionControls c = SerialControls();
+        if (GetParam() == Serial) {
+            link = AddLink<CRS232>(1);
+        } else {
+            socket = std::make_unique<TZSocket>(nullptr);
+            socket->SetTimeoutSeconds(3);
+            link = AddLink<CTCPIP>(1);
+            link->WindowRecord.Socket = socket.get();
+            c.IPAddress = "127.000.000.001";
+            c.IPPort = AnsiString(static_cast<int>(port != 0 ? port : sim.TcpPort()));
+        }
+        const auto start = Clock::now();
+        EXPECT_TRUE(Connect(link, 1, c));
+        return Since(start);
+    }
+
+    void Silence()
+    {
+        DeviceKnobs knobs;
+        knobs.Silent = true;
+        sim.SetKnobs(knobs);
+    }
+
+    std::unique_ptr<TZSocket> socket;
+};
+
+TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfaceThread)
+{
+    Silence();
+    CDeviceLink* link = nullptr;
+    milliseconds longest = Open(link);
+    link->StartIdentification(1);
+    CIdentification* id = link->Identification;
+    ASSERT_NE(id, nullptr);
+    const auto start = Clock::now();
+    bool asked = false;
+    longest = std::max(longest,
+        LongestStallUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked));
+    ASSERT_TRUE(asked) << "the identification never asked for OK";
+    // The three V probes waited for their answers, but not on the user-interface thread.
+    EXPECT_GE(Since(start), milliseconds(3 * SilentWaitMs));
+    RecordProperty("longest_stall_ms", static_cast<int>(longest.count()));
+    EXPECT_LT(longest, StallLimit) << "longest stall " << longest.count() << " ms";
+
+    // The dialog tells the failure as before: every probe stepped the progress, the rest skipped.
+    TfrmIdentification* dialog = id->Dialog;
+    EXPECT_EQ(dialog->proIdentification->Position(), dialog->proIdentification->Max());
+    EXPECT_EQ(dialog->memIdentification->Color(), clRed);
+    EXPECT_GE(dialog->memIdentification->Lines()->Count(), 1);
+    dialog->bitOK->Click();
+    ASSERT_TRUE(PumpUntil([&] { return link->WindowRecord.ConnectionResults > 0; }, 5000));
+    EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+}
+
+TEST_P(IdentificationWaitTest, StoppingOrClosingWhileAProbeWaitsEndsAtOnce)
+{
+    // The window's stop (dialog gone, no result), its close with the port (mode 3), and the
+    // window deleting its link outright.
+    enum TEnd { Stop, CloseAndDelete, Delete };
+    for (TEnd end : {Stop, CloseAndDelete, Delete}) {
+        SCOPED_TRACE(end);
+        Silence();
+        CDeviceLink* link = nullptr;
+        Open(link);
+        link->StartIdentification(1);
+        CIdentification* id = link->Identification;
+        ASSERT_NE(id, nullptr);
+        // Well inside the first probe's wait for its answer.
+        ASSERT_TRUE(PumpUntil([&] { return id->Dialog != nullptr; }, 5000));
+        LongestStallUntil([] { return false; }, SilentWaitMs / 3);
+        const auto start = Clock::now();
+        if (end == Stop) {
+            link->StopIdentification();
+            EXPECT_EQ(link->Identification, nullptr);
+        } else {
+            if (end == CloseAndDelete)
+                link->Close(3, 1);
+            DeleteLink(link);
+        }
+        EXPECT_LT(Since(start), StallLimit);
+        EXPECT_EQ(IdentificationDialogs(), 0);
+        if (end == Stop) {
+            LongestStallUntil([] { return false; }, 20);
+            EXPECT_EQ(link->WindowRecord.ConnectionResults, 0);
+            DeleteLink(link);
+        }
+        if (GetParam() == Serial) {
+            TSerialPort port;
+            EXPECT_TRUE(port.Open("COM3"));
+        }
+        sim.SetKnobs(DeviceKnobs());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, IdentificationWaitTest, ::testing::Values(Serial, Tcp),
+    [](const ::testing::TestParamInfo<TKind>& info) { return info.param == Tcp ? "Tcp" : "Serial"; });
+
+class IdentificationConnectWaitTest : public IdentificationWaitTest { };
+
+// A connection that never comes about: the first probe waits three answer waits for it, on the
+// identification thread, and a stop meanwhile ends that wait at once.
+TEST_P(IdentificationConnectWaitTest, TheWaitForTheConnectionIsTheIdentificationThreads)
+{
+    // A port nobody listens on: the connection is refused.
+    std::uint16_t closedPort = 0;
+    {
+        DeviceSimulator other;
+        ASSERT_TRUE(other.Start());
+        closedPort = other.TcpPort();
+        other.Stop();
+    }
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        CDeviceLink* link = nullptr;
+        const milliseconds opening = Open(link, closedPort);
+        EXPECT_LT(opening, StallLimit) << "Open held the window " << opening.count() << " ms";
+        link->StartIdentification(1);
+        CIdentification* id = link->Identification;
+        ASSERT_NE(id, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return id->Dialog != nullptr; }, 5000));
+        if (stop) {
+            LongestStallUntil([] { return false; }, SilentWaitMs);
+            // Still waiting for the connection: no probe has stepped the progress yet.
+            EXPECT_EQ(id->Dialog->proIdentification->Position(), 0);
+            const auto start = Clock::now();
+            link->StopIdentification();
+            EXPECT_LT(Since(start), StallLimit);
+            EXPECT_EQ(IdentificationDialogs(), 0);
+        } else {
+            const auto start = Clock::now();
+            bool asked = false;
+            const milliseconds longest = LongestStallUntil(
+                [&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked);
+            ASSERT_TRUE(asked);
+            // The connection wait, then the three V probes.
+            EXPECT_GE(Since(start), milliseconds(3 * SilentWaitMs + 3 * SilentWaitMs - 200));
+            EXPECT_LT(longest, StallLimit) << "longest stall " << longest.count() << " ms";
+        }
+        DeleteLink(link);
+        socket.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, IdentificationConnectWaitTest, ::testing::Values(Tcp),
+    [](const ::testing::TestParamInfo<TKind>&) { return "Tcp"; });
+
+} // namespace
