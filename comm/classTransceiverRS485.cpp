@@ -20,6 +20,21 @@ TEvent& RS485BusEvent()
     return event;
 }
 
+bool TryTakeRS485BusTurn()
+{
+    if (BusTurnTaken.exchange(true))
+        return false;
+    RS485BusBusy = true;
+    RS485BusEvent().SetEvent();
+    return true;
+}
+
+void ReleaseRS485BusTurn()
+{
+    RS485BusEvent().ResetEvent();
+    BusTurnTaken = false;
+}
+
 CTransceiverRS485::CTransceiverRS485(bool CreateSuspended)
     : CSerialTransceiver(CreateSuspended)
 {

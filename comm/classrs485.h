@@ -30,6 +30,8 @@ public:
 
 protected:
     std::shared_ptr<TSerialPort> WorkPortHandle() const override { return SharedHandle; }
+    // The other channels on the bus poll meanwhile: a probe must not cut into their passes.
+    bool ProbesTakeBusTurn() const override { return true; }
     // The open port of a connected RS485 channel on the same bus.
     std::shared_ptr<TSerialPort> SharablePort() const override;
     void TakePort(

@@ -1,6 +1,7 @@
 #include "comm/classseriallink.h"
 
 #include "comm/classTransceiver.h"
+#include "comm/classTransceiverRS485.h"
 #include "platform/system/SerialPort.h"
 
 #include <algorithm>
@@ -124,16 +125,34 @@ namespace {
 // A probe over the serial port, on the identification thread.
 class TSerialProbe : public CProbeExchange {
 public:
-    TSerialProbe(std::shared_ptr<TSerialPort> port, const char* frame, int frameLength, int answerLength)
+    TSerialProbe(std::shared_ptr<TSerialPort> port, const char* frame, int frameLength, int answerLength,
+        bool takesBusTurn)
         : FPort(std::move(port))
         , FFrame(frame ? frame : "")
         , FFrameLength(frameLength)
         , FAnswerLength(answerLength)
+        , FTakesBusTurn(takesBusTurn)
     {
     }
 
     void Wait() override
     {
+        if (FTakesBusTurn) {
+            // A pass under way holds the bus for one answer's time-out at most.
+            while (!TryTakeRS485BusTurn()) {
+                if (Woken())
+                    return;
+                Sleep(1);
+            }
+        }
+        struct TTurn {
+            bool held;
+            ~TTurn()
+            {
+                if (held)
+                    ReleaseRS485BusTurn();
+            }
+        } turn {FTakesBusTurn};
         TSerialPort* port = FPort.get();
         {
             std::lock_guard lock(FLock);
@@ -160,6 +179,12 @@ public:
             FPort->AbortTransfers();
     }
 
+    bool Woken()
+    {
+        std::lock_guard lock(FLock);
+        return FWakeRequested;
+    }
+
     static AnsiString Exchange(TSerialPort* port, const AnsiString& frame, int frameLength, int answerLength)
     {
         SerialPurge(port);
@@ -174,6 +199,7 @@ private:
     const AnsiString FFrame;
     const int FFrameLength;
     const int FAnswerLength;
+    const bool FTakesBusTurn;
     // Whether the user-interface thread asked the probe to end, and whether it reads meanwhile:
     // the only state both threads touch while it runs.
     std::mutex FLock;
@@ -186,7 +212,8 @@ private:
 std::shared_ptr<CProbeExchange> CSerialLink::BeginProbe(
     int /*channel*/, const char* frame, int frameLength, int answerLength)
 {
-    PendingProbe = std::make_shared<TSerialProbe>(WorkPortHandle(), frame, frameLength, answerLength);
+    PendingProbe = std::make_shared<TSerialProbe>(
+        WorkPortHandle(), frame, frameLength, answerLength, ProbesTakeBusTurn());
     return PendingProbe;
 }
 

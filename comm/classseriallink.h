@@ -65,6 +65,8 @@ protected:
     // The port the probes work with.
     TSerialPort* WorkPort() const { return WorkPortHandle().get(); }
     virtual std::shared_ptr<TSerialPort> WorkPortHandle() const { return PortHandle; }
+    // Whether a probe takes its turn on a bus shared with polling threads first.
+    virtual bool ProbesTakeBusTurn() const { return false; }
     // Lets go of the link's port and of its polling thread's copy.
     void ReleasePort();
 

@@ -208,4 +208,38 @@ TEST_F(RS485Test, AnswersOfAnotherSlaveAreIgnored)
     EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 0.0);
 }
 
+TEST_F(RS485Test, ProbesOfAChannelThatIdentifiesTakeTheirTurnOnTheBus)
+{
+    // Channel 1 polls without a break while channel 2 recognises its slave on the same port: no
+    // probe may cut into a pass, nor a pass into a probe.
+    CRS485* first = Polling(1, 1);
+    CRS485* second = Opened(2, 2);
+    second->StartIdentification(2);
+    CIdentification* id = second->Identification;
+    ASSERT_NE(id, nullptr);
+    int cycles = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            // The window's update tick: the next cycle, and an error flag consumed.
+            if (!first->PollRequest || first->CommError) {
+                cycles += first->PollRequest ? 0 : 1;
+                Tick(first);
+            }
+            return id->Dialog && id->Dialog->bitOK->Enabled();
+        },
+        60000));
+    EXPECT_GE(cycles, 1);
+    TStrings* lines = id->Dialog->memIdentification->Lines();
+    ASSERT_GT(lines->Count(), 0);
+    EXPECT_EQ(
+        lines->Strings(lines->Count() - 1), "The device supports the TVR commands: V F G L S1 S2 S3 C P");
+    EXPECT_EQ(bus.RequestCount(2, "V"), 3);
+    id->Dialog->bitOK->Click();
+    ASSERT_TRUE(PumpUntil([&] { return second->WindowRecord.ConnectionResults > 0; }, 10000));
+    EXPECT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    Tick(first);
+    ASSERT_TRUE(WaitForCycle(first));
+    EXPECT_EQ(first->WindowRecord.SerialData, std::vector<AnsiString>());
+}
+
 } // namespace
