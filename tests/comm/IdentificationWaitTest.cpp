@@ -90,7 +90,7 @@ protected:
             socket = std::make_unique<TZSocket>(nullptr);
             socket->SetTimeoutSeconds(3);
             link = AddLink<CTCPIP>(1);
-            link->WindowRecord.Socket = socket.get();
+            ViewOf(link).Socket = socket.get();
             c.IPAddress = "127.000.000.001";
             c.IPPort = AnsiString(static_cast<int>(port != 0 ? port : sim.TcpPort()));
         }
@@ -133,8 +133,8 @@ TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfac
     EXPECT_EQ(dialog->memIdentification->Color(), clRed);
     EXPECT_GE(dialog->memIdentification->Lines()->Count(), 1);
     dialog->bitOK->Click();
-    ASSERT_TRUE(PumpUntil([&] { return link->WindowRecord.ConnectionResults > 0; }, 5000));
-    EXPECT_FALSE(link->WindowRecord.ConnectionSucceeded);
+    ASSERT_TRUE(PumpUntil([&] { return ViewOf(link).ConnectionResults > 0; }, 5000));
+    EXPECT_FALSE(ViewOf(link).ConnectionSucceeded);
 }
 
 TEST_P(IdentificationWaitTest, StoppingOrClosingWhileAProbeWaitsEndsAtOnce)
@@ -166,7 +166,7 @@ TEST_P(IdentificationWaitTest, StoppingOrClosingWhileAProbeWaitsEndsAtOnce)
         EXPECT_EQ(IdentificationDialogs(), 0);
         if (end == Stop) {
             LongestStallUntil([] { return false; }, 20);
-            EXPECT_EQ(link->WindowRecord.ConnectionResults, 0);
+            EXPECT_EQ(ViewOf(link).ConnectionResults, 0);
             DeleteLink(link);
         }
         if (GetParam() == Serial) {

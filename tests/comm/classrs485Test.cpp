@@ -235,11 +235,11 @@ TEST_F(RS485Test, ProbesOfAChannelThatIdentifiesTakeTheirTurnOnTheBus)
         lines->Strings(lines->Count() - 1), "The device supports the TVR commands: V F G L S1 S2 S3 C P");
     EXPECT_EQ(bus.RequestCount(2, "V"), 3);
     id->Dialog->bitOK->Click();
-    ASSERT_TRUE(PumpUntil([&] { return second->WindowRecord.ConnectionResults > 0; }, 10000));
-    EXPECT_TRUE(second->WindowRecord.ConnectionSucceeded);
+    ASSERT_TRUE(PumpUntil([&] { return ViewOf(second).ConnectionResults > 0; }, 10000));
+    EXPECT_TRUE(ViewOf(second).ConnectionSucceeded);
     Tick(first);
     ASSERT_TRUE(WaitForCycle(first));
-    EXPECT_EQ(first->WindowRecord.SerialData, std::vector<AnsiString>());
+    EXPECT_EQ(ViewOf(first).SerialData, std::vector<AnsiString>());
 }
 
 } // namespace
