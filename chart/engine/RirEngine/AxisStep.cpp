@@ -137,9 +137,12 @@ double TChartAxis::CalcDateTimeIncrement(int MaxNumLabels)
             else
                 next = NextLabelStep(r);
             // The standard steps leap (one minute to five): a step longer than the range may leave
-            // no label in it at all, where one within the range always labels some point of it.
-            if (next > ScaleRange && r <= ScaleRange)
+            // no label in it at all, and the last one within it may give more labels than fit. A step
+            // of the whole range labels at least one point of it, and its labels never crowd.
+            if (next > ScaleRange && r <= ScaleRange && MaxNumLabels >= 1) {
+                r = ScaleRange;
                 break;
+            }
             r = next;
         }
     }

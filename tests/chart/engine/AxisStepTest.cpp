@@ -108,9 +108,9 @@ TEST_F(AxisTest, DateTimeStepWalksTheStepTable)
         {"forty years doubles the year", 40 * 365.0, 5, 0, 8 * 365},
         {"increment is the start", 2, 100, 1, 1},
         {"no room", 2, 0, 0, DateTimeStep[dtOneMicroSecond]},
-        // Five minutes would leave no label within the range.
-        {"two and a half minutes in room for one", 150.0 / 86400, 1, 1.0 / 86400, 60.0 / 86400},
-        {"almost three minutes in room for two", 170.0 / 86400, 2, 1.0 / 86400, 60.0 / 86400},
+        // Five minutes would leave no label within the range, one minute more labels than fit.
+        {"two and a half minutes in room for one", 150.0 / 86400, 1, 1.0 / 86400, 150.0 / 86400},
+        {"almost three minutes in room for two", 170.0 / 86400, 2, 1.0 / 86400, 170.0 / 86400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
