@@ -59,7 +59,8 @@ int CDeviceLink::StaleAfterMs() const
         return 0;
     const int timeout = std::max(AnswerTimeoutMs(), 0);
     const int rows = std::max(Transceiver->RowCount, 1);
-    return rows * (std::max(LinkTimings.PassPause, 0) + timeout) + timeout;
+    // A cycle starts at the tick after the last one ended: the wait for that tick belongs to it.
+    return rows * (std::max(LinkTimings.PassPause, 0) + timeout) + timeout + TickIntervalMs();
 }
 
 CTransceiver* CDeviceLink::OwnTransceiver(int channel) const

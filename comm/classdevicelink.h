@@ -65,11 +65,14 @@ public:
     CIdentification* Identification = nullptr;
 
 protected:
-    // The rows of a poll cycle, each a pass with its pause and at most one answer's time-out,
-    // and the time-out once more.
+    // The rows of a poll cycle, each a pass with its pause and at most one answer's time-out, the
+    // wait for the tick that starts the cycle, and the time-out once more.
     int StaleAfterMs() const override;
     // The longest wait for one answer, in milliseconds.
     virtual int AnswerTimeoutMs() const = 0;
+    // The update interval of the window's tick, in milliseconds: a cycle that outlasts it starts
+    // only at the next tick, so the values of a healthy link can be as old as the cycle and that wait.
+    virtual int TickIntervalMs() const { return 0; }
     // Whether a polling thread is of this link's kind (a run-time type test).
     virtual bool IsOwnKind(const TThread* thread) const = 0;
     // Closes (lets go of) the port or the connection.

@@ -52,6 +52,7 @@ public:
 
 protected:
     int AnswerTimeoutMs() const override { return ReadTimeout; }
+    int TickIntervalMs() const override { return UpdateInterval > 0 ? UpdateInterval * 1000 : 0; }
     // Opens PortName for this program alone and configures it; empty when it cannot be opened.
     std::shared_ptr<TSerialPort> OpenPort() const;
     // The port to share when this link's own cannot be opened again; none for a port of its own.

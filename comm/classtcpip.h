@@ -56,6 +56,7 @@ public:
 
 protected:
     int AnswerTimeoutMs() const override { return AnswerWait; }
+    int TickIntervalMs() const override { return UpdateInterval > 0 ? UpdateInterval * 1000 : 0; }
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 

@@ -79,7 +79,7 @@ public:
 // event log, the connection lines and the information view, the chart title, the limits, the serial
 // number, the series titles, the plotted and legend state of each value series, the connection
 // results, the update timer) and answers the reads from its fields, as the channel window does.
-class TFakeView : public TChannelView {
+class TFakeView final : public TChannelView {
 public:
     void LogLine(const AnsiString& line) override
     {
