@@ -192,31 +192,28 @@ int CChannel::ValueGroupSeries(char group, const int** series)
 
 // --- Whether the device is heard ----------------------------------------------------------------
 
-void CChannel::RequestCycle()
+void CChannel::OweCycle()
 {
-    {
-        std::lock_guard lock(FHeardLock);
-        if (!FCycleOwed) {
-            FCycleOwed = true;
-            FOwedSince = GetTickCount();
-        }
-    }
-    PollRequest = true;
-}
-
-void CChannel::NoteRequest()
-{
-    std::lock_guard lock(FHeardLock);
-    // The first cycle after the start is asked for by the link's own initial request.
     if (!FCycleOwed) {
         FCycleOwed = true;
         FOwedSince = GetTickCount();
     }
 }
 
+void CChannel::RequestCycle()
+{
+    OweCycle();
+    PollRequest = true;
+}
+
+void CChannel::NoteRequest()
+{
+    // The first cycle after the start is asked for by the link's own initial request.
+    OweCycle();
+}
+
 void CChannel::NoteCycleEnd(bool rowZeroTaken)
 {
-    std::lock_guard lock(FHeardLock);
     const std::uint64_t completed = FCycleCount;
     // A cycle that asked a command instead of G, and in which the device answered: the G answer of
     // the cycle before stands for it.
@@ -234,48 +231,38 @@ void CChannel::NoteCycleEnd(bool rowZeroTaken)
 
 void CChannel::NoteAnswer(int channel, int group)
 {
-    bool back = false;
-    {
-        std::lock_guard lock(FHeardLock);
-        FTimeoutsInRow = 0;
-        ++FAnswerCount;
-        if (group >= 0 && group < GroupSlots) {
-            TGroupAnswer& answer = FGroups[group];
-            answer.Number = FAnswerCount;
-            answer.Cycle = FCycleCount;
-            answer.At = GetTickCount();
-        }
-        back = FLinkLost;
-        FLinkLost = false;
+    FTimeoutsInRow = 0;
+    ++FAnswerCount;
+    if (group >= 0 && group < GroupSlots) {
+        TGroupAnswer& answer = FGroups[group];
+        answer.Number = FAnswerCount;
+        answer.Cycle = FCycleCount;
+        answer.At = GetTickCount();
     }
+    const bool back = FLinkLost;
+    FLinkLost = false;
     if (back)
         WindowLogLine(channel, DatedLine(" " + LanguageText(TextLinkBack)));
 }
 
 bool CChannel::NoteFailure(int channel, bool portFailed)
 {
-    {
-        std::lock_guard lock(FHeardLock);
-        if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
-            return false;
-    }
+    if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
+        return false;
     ReportLoss(channel, AnsiString());
     return true;
 }
 
 void CChannel::ReportLoss(int channel, const AnsiString& reason)
 {
-    {
-        std::lock_guard lock(FHeardLock);
-        FTimeoutsInRow = 0;
-        if (FLinkLost)
-            return;
-        FLinkLost = true;
-        // What the device said before it went away is no measurement of anything after: each group
-        // counts again once it has been answered anew.
-        for (TGroupAnswer& answer : FGroups)
-            answer = TGroupAnswer();
-    }
+    FTimeoutsInRow = 0;
+    if (FLinkLost)
+        return;
+    FLinkLost = true;
+    // What the device said before it went away is no measurement of anything after: each group
+    // counts again once it has been answered anew.
+    for (TGroupAnswer& answer : FGroups)
+        answer = TGroupAnswer();
     AnsiString line = DatedLine(" " + LanguageText(TextLinkLost));
     if (!reason.IsEmpty())
         line += " (" + reason + ")";
@@ -287,7 +274,6 @@ bool CChannel::GroupCurrent(int group) const
     if (group < 0 || group >= GroupSlots)
         return false;
     const int limit = StaleAfterMs();
-    std::lock_guard lock(FHeardLock);
     const TGroupAnswer& answer = FGroups[group];
     if (answer.Number == 0)
         return false;
@@ -311,33 +297,13 @@ std::uint64_t CChannel::GroupAnswerNumber(int group) const
 {
     if (group < 0 || group >= GroupSlots)
         return 0;
-    std::lock_guard lock(FHeardLock);
     return FGroups[group].Number;
 }
 
 bool CChannel::AnswersOverdue() const
 {
     const int limit = StaleAfterMs();
-    std::lock_guard lock(FHeardLock);
     return limit > 0 && FCycleOwed && GetTickCount() - FOwedSince > static_cast<std::uint32_t>(limit);
-}
-
-std::uint64_t CChannel::AnswerCount() const
-{
-    std::lock_guard lock(FHeardLock);
-    return FAnswerCount;
-}
-
-std::uint64_t CChannel::CycleCount() const
-{
-    std::lock_guard lock(FHeardLock);
-    return FCycleCount;
-}
-
-bool CChannel::LinkLost() const
-{
-    std::lock_guard lock(FHeardLock);
-    return FLinkLost;
 }
 
 // --- Parsing --------------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 class CChannel;
@@ -198,8 +197,8 @@ public:
     // Each value group (probe-table row) keeps when it was last answered, so that a row of a
     // recording is called measured only when every value it records is fresh: answered after the
     // link last came back, and within the current poll cycle plus an answer's time-out (or in the
-    // last completed cycle while the link waits for the next one). Guarded by a lock of its own: the
-    // polling thread may tell these things while the window asks them.
+    // last completed cycle while the link waits for the next one). User-interface thread: the polling
+    // thread tells these things in the steps it hands over.
 
     // The window's update tick asks for a poll cycle (sets PollRequest).
     void RequestCycle();
@@ -231,9 +230,9 @@ public:
     // cycle plus an answer's time-out.
     bool AnswersOverdue() const;
     // Framed, checked answers decoded so far.
-    std::uint64_t AnswerCount() const;
-    std::uint64_t CycleCount() const;
-    bool LinkLost() const;
+    std::uint64_t AnswerCount() const { return FAnswerCount; }
+    std::uint64_t CycleCount() const { return FCycleCount; }
+    bool LinkLost() const { return FLinkLost; }
     static constexpr int LossTimeouts = 3;
 
     // --- Answer decoding, shared by every link class ---
@@ -308,6 +307,8 @@ public:
 
 private:
     void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);
+    // A poll cycle is owed from now, unless one is owed already.
+    void OweCycle();
 
     // The value groups are the probe-table rows.
     static constexpr int GroupSlots = 20;
@@ -317,7 +318,6 @@ private:
         std::uint32_t At = 0; // GetTickCount() then
     };
 
-    mutable std::mutex FHeardLock;
     TGroupAnswer FGroups[GroupSlots];
     // A poll cycle is owed from the moment it is asked for (or its first request goes out) until it
     // completes.

@@ -207,6 +207,8 @@ private:
 #include "platform/forms/ModalHook.h"
 #include "platform/system/Threads.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -228,6 +230,33 @@ inline bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 30
         Sleep(2);
     }
     return true;
+}
+
+// Milliseconds since start on the steady clock.
+inline std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// Serves the user-interface thread (hand-offs and toolkit events) until pred holds or timeoutMs
+// passes; returns the longest time one round held the thread. Only the rounds count, not the
+// idle waits between them.
+inline std::chrono::milliseconds LongestStallUntil(
+    const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
+{
+    std::chrono::milliseconds longest {0};
+    const auto start = std::chrono::steady_clock::now();
+    bool done = pred();
+    while (!done && Since(start) < std::chrono::milliseconds(timeoutMs)) {
+        const auto round = std::chrono::steady_clock::now();
+        Application->ProcessMessages();
+        longest = std::max(longest, Since(round));
+        Sleep(1);
+        done = pred();
+    }
+    if (reached)
+        *reached = done;
+    return longest;
 }
 
 // Answers every message box with OK and keeps what it was asked; anything else fails the test.

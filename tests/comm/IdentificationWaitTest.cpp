@@ -23,39 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-milliseconds Since(Clock::time_point start)
-{
-    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
-
-// Serves the user-interface thread until pred holds or timeoutMs passes; returns the longest time
-// one round held the thread.
-milliseconds LongestStallUntil(const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
-{
-    milliseconds longest {0};
-    const auto start = Clock::now();
-    bool done = pred();
-    while (!done && Since(start) < milliseconds(timeoutMs)) {
-        const auto round = Clock::now();
-        Application->ProcessMessages();
-        longest = std::max(longest, Since(round));
-        Sleep(1);
-        done = pred();
-    }
-    if (reached)
-        *reached = done;
-    return longest;
-}
-
-int IdentificationDialogs()
-{
-    int count = 0;
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (dynamic_cast<TfrmIdentification*>(Screen->Forms(i)))
-            ++count;
-    return count;
-}
-
 // A probe's wait for a silent device (serial read time-out, TCP/IP answer wait), long enough to
 // tell from a hand-off of the user-interface thread.
 constexpr int SilentWaitMs = 600;

@@ -21,31 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-milliseconds Since(Clock::time_point start)
-{
-    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
-
-// Serves the user-interface thread (hand-offs and toolkit events) until pred holds or timeoutMs
-// passes; returns the longest time one round held the thread. Only the rounds count, not the
-// idle waits between them.
-milliseconds LongestStallUntil(const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
-{
-    milliseconds longest {0};
-    const auto start = Clock::now();
-    bool done = pred();
-    while (!done && Since(start) < milliseconds(timeoutMs)) {
-        const auto round = Clock::now();
-        Application->ProcessMessages();
-        longest = std::max(longest, Since(round));
-        Sleep(1);
-        done = pred();
-    }
-    if (reached)
-        *reached = done;
-    return longest;
-}
-
 // A device that keeps silent for a clearly measurable answer time-out.
 constexpr int SilentTimeoutMs = 600;
 // What the user-interface thread may be held for at most by one round meanwhile: far below the

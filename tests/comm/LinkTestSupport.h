@@ -28,6 +28,16 @@
 #include <thread>
 #include <vector>
 
+// Identification dialogs open now.
+inline int IdentificationDialogs()
+{
+    int count = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (dynamic_cast<TfrmIdentification*>(Screen->Forms(i)))
+            ++count;
+    return count;
+}
+
 // Several TVR devices on one pseudo-terminal, each answering only its own slave address, as
 // devices on an RS485 bus do.
 class TSimulatedBus {

@@ -26,15 +26,6 @@ bool PortIsFree()
     return port.Open("COM3");
 }
 
-int IdentificationDialogs()
-{
-    int count = 0;
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (dynamic_cast<TfrmIdentification*>(Screen->Forms(i)))
-            ++count;
-    return count;
-}
-
 // The letters of the polled rows: "G", "S1", ...
 std::vector<std::string> PolledRequests(CDeviceLink* link, int channel)
 {
