@@ -265,6 +265,7 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     cmdAutomaticStart->SetVisible(false);
     cmdRamp->SetVisible(false);
 
+    OnMDIChildrenChange = [this](TObject*) { PlaceControlPanelStrip(); };
     ChannelHost = this;
 }
 
@@ -272,6 +273,12 @@ TfrmMainWindow::~TfrmMainWindow()
 {
     if (ChannelHost == this)
         ChannelHost = nullptr;
+    // The control panel may outlive this window: its showing no longer reaches here.
+    if (RegisteredPanelForm) {
+        RegisteredPanelForm->OnShow = nullptr;
+        RegisteredPanelForm->OnHide = nullptr;
+    }
+    OnMDIChildrenChange = nullptr;
     // The title thread calls back into this window; it ends before the window does.
     EndTitleThread();
     ThreadEvent = nullptr;
@@ -536,6 +543,45 @@ int TfrmMainWindow::ActiveChannel() const
 void TfrmMainWindow::RegisterPanelForm(TForm* form)
 {
     RegisteredPanelForm = form;
+    if (!form)
+        return;
+    form->OnShow = [this](TObject*) { PlaceControlPanelStrip(); };
+    form->OnHide = [this](TObject*) { PlaceControlPanelStrip(); };
+}
+
+void TfrmMainWindow::PlaceControlPanelStrip()
+{
+    // While a child window is maximised, the shown control panel stands in a strip beside the
+    // child windows' area instead of over the maximised window's chart. Windows of their own size
+    // keep the whole area: the user moves them or the panel.
+    bool maximised = false;
+    for (int i = 0; i < MDIChildCount(); ++i)
+        if (TForm* child = MDIChildren(i); child && child->Visible() && child->WindowState() == wsMaximized)
+            maximised = true;
+    // The strip reaches from where the panel stands to the area's right edge; a panel the user put
+    // elsewhere gets none.
+    int width = 0;
+    if (maximised && RegisteredPanelForm && RegisteredPanelForm->Visible())
+        width = ClientToScreen(TPoint(ClientWidth(), 0)).X - RegisteredPanelForm->Left();
+    const bool shown = width > 0 && width <= ClientWidth() / 2;
+    if (!pnlControlDock) {
+        if (!shown)
+            return;
+        pnlControlDock = new TPanel(this);
+        pnlControlDock->SetName("pnlControlDock");
+        pnlControlDock->SetCaption(AnsiString());
+        pnlControlDock->SetBevelOuter(bvNone);
+        pnlControlDock->SetColor(clAppWorkSpace);
+        pnlControlDock->SetVisible(false);
+        pnlControlDock->SetParent(this);
+        pnlControlDock->SetAlign(alRight);
+    }
+    if (shown == pnlControlDock->Visible() && (!shown || width == pnlControlDock->Width()))
+        return;
+    if (shown)
+        pnlControlDock->SetWidth(width);
+    pnlControlDock->SetVisible(shown);
+    Realign();
 }
 
 void TfrmMainWindow::RegisterTitleForm(TForm* form)

@@ -103,6 +103,10 @@ public:
     TToolButton* cmdRamp = nullptr;
     TStatusBar* brStatusBar = nullptr;
     TPanel* pnlBigPanel = nullptr;
+    // A strip along the right edge of the child windows' area, there while the control panel is
+    // shown and a child window is maximised: the stay-on-top panel stands over it instead of over
+    // the maximised window.
+    TPanel* pnlControlDock = nullptr;
     TImage* pctBigBackGroundPicture = nullptr;
     TOpenDialog* dlgOpenDialog = nullptr;
     TSaveDialog* dlgSaveDialog = nullptr;
@@ -265,6 +269,9 @@ public:
     void mnuSaveZoomClick(TObject* Sender);
     // F2: shows or hides the control panel.
     void mnuControlPanelClick(TObject* Sender);
+
+    // The strip for the control panel follows the panel's visibility and the child windows' state.
+    void PlaceControlPanelStrip();
 
 private:
     void FindComponents();

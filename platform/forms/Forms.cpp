@@ -184,6 +184,9 @@ TForm::~TForm()
                 FFormImpl->Body->setParent(nullptr);
             }
             delete sub;
+            TForm* frame = MDIFrame();
+            if (frame && frame != this && AliveForms().count(frame))
+                frame->MDIChildrenChanged();
         }
     }
 }
@@ -327,6 +330,7 @@ void TForm::CreateMdiArea()
             if (auto* child = dynamic_cast<TMdiChildWindow*>(sub))
                 now = child->FForm ? child->FForm->Form : nullptr;
             TForm* before = FFormImpl->ActiveChild;
+            MDIChildrenChanged();
             if (!sub || now == before)
                 return;
             FFormImpl->ActiveChild = now;
@@ -361,6 +365,12 @@ void TForm::AttachToFrame()
     sub->setObjectName(ToQ(Name()));
     sub->setWidget(FFormImpl->Body);
     frame->FFormImpl->MdiArea->addSubWindow(sub);
+    QObject::connect(
+        sub, &QMdiSubWindow::windowStateChanged, sub, [frame](Qt::WindowStates before, Qt::WindowStates now) {
+            const Qt::WindowStates states = Qt::WindowMaximized | Qt::WindowMinimized;
+            if ((before & states) != (now & states) && AliveForms().count(frame))
+                frame->MDIChildrenChanged();
+        });
     FFormImpl->Sub = sub;
     FFormImpl->SettingGeometry = true;
     sub->setGeometry(Left(), Top(), Width(), Height());
@@ -377,6 +387,24 @@ void TForm::DetachFromFrame()
     sub->setWidget(nullptr);
     FFormImpl->Body->setParent(nullptr);
     delete sub;
+    if (TForm* frame = MDIFrame())
+        frame->MDIChildrenChanged();
+}
+
+void TForm::MDIChildrenChanged()
+{
+    // Told once the change has settled: a child that goes is out of the area's list by then.
+    if (!FFormImpl || !FFormImpl->MdiArea || FFormImpl->ChildrenChangeQueued)
+        return;
+    FFormImpl->ChildrenChangeQueued = true;
+    QMetaObject::invokeMethod(
+        FFormImpl->MdiArea.data(),
+        [this] {
+            FFormImpl->ChildrenChangeQueued = false;
+            if (OnMDIChildrenChange)
+                Guarded([&] { OnMDIChildrenChange(this); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::ApplyStyle()

@@ -167,6 +167,9 @@ public:
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnPaint;
+    // On an MDI frame: one of its child windows was maximised, restored, minimised, activated or
+    // taken away. The sender is the frame.
+    TNotifyEvent OnMDIChildrenChange;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
@@ -202,6 +205,7 @@ private:
     void AttachToFrame();
     void CreateMdiArea();
     void DetachFromFrame();
+    void MDIChildrenChanged();
     TForm* MDIFrame() const;
     void ApplyPosition();
     void MenuChanged();

@@ -232,4 +232,53 @@ TEST_F(MainWindowViewTest, F2TogglesTheControlPanelAndTheMenuImage)
     EXPECT_EQ(main->mnuControlPanel->ImageIndex(), 40);
 }
 
+TEST_F(MainWindowViewTest, AMaximisedWindowLeavesTheShownControlPanelItsStrip)
+{
+    main->Show();
+    PumpUntil([&] { return main->WindowState() == wsMaximized; });
+    const int fullWidth = main->ClientWidth();
+    const int areaRight = main->ClientToScreen(TPoint(fullWidth, 0)).X;
+    TmdiSubWindow* window = ViewWindow();
+    TForm* panel = RegisteredPanelForm;
+    ASSERT_TRUE(panel->Visible());
+    const int areaLeft = main->ClientToScreen(TPoint(0, 0)).X;
+    const auto rightEdge = [&] { return areaLeft + window->Left() + window->Width(); };
+    const auto stripShown = [&] { return main->pnlControlDock && main->pnlControlDock->Visible(); };
+
+    // A view window opens maximised: it ends where the panel begins.
+    ASSERT_LT(panel->Left(), areaRight);
+    EXPECT_TRUE(PumpUntil([&] { return rightEdge() == panel->Left(); }))
+        << rightEdge() << " " << panel->Left();
+    EXPECT_EQ(window->WindowState(), wsMaximized);
+
+    // The panel hidden, the window takes the whole width; shown again, the strip comes back.
+    main->mnuControlPanelClick(main->mnuControlPanel);
+    EXPECT_TRUE(PumpUntil([&] { return window->Width() >= main->ClientWidth(); })) << window->Width();
+    main->mnuControlPanelClick(main->mnuControlPanel);
+    EXPECT_TRUE(PumpUntil([&] { return rightEdge() == panel->Left(); }));
+
+    // Restored to its own size, the window has the whole area again: the panel stands over it, the
+    // user moves either.
+    window->SetWindowState(wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return !stripShown(); }));
+    EXPECT_EQ(window->WindowState(), wsNormal);
+
+    // A panel the user put away from the area's edge gets no strip.
+    panel->SetLeft(areaRight - fullWidth * 3 / 4);
+    window->SetWindowState(wsMaximized);
+    PumpUntil([&] { return window->Width() >= main->ClientWidth(); }, 500);
+    EXPECT_FALSE(stripShown());
+    EXPECT_GE(window->Width(), main->ClientWidth());
+
+    // The last window closed while maximised takes the strip with it.
+    panel->SetLeft(main->Width() - (panel->Width() + 25));
+    window->SetWindowState(wsNormal);
+    window->SetWindowState(wsMaximized);
+    EXPECT_TRUE(PumpUntil(stripShown));
+    mdiSubWindow[1] = nullptr;
+    delete window;
+    EXPECT_TRUE(PumpUntil([&] { return !stripShown(); }));
+    EXPECT_EQ(main->MDIChildCount(), 0);
+}
+
 } // namespace

@@ -30,6 +30,8 @@ struct TFormImpl {
     // A user's resize is being put to OnCanResize; counts the program's own moves meanwhile.
     bool AskingResize = false;
     int GeometryChanges = 0;
+    // An MDI frame's OnMDIChildrenChange is on its way (it runs once the change has settled).
+    bool ChildrenChangeQueued = false;
     // Where a top-level window was before it filled the work area to be maximised.
     QRect NormalGeometry;
 
