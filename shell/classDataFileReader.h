@@ -7,6 +7,7 @@
 // scanner, the header and column titles, the text sections, and the loading into a window.
 
 #include "platform/rtl/AnsiString.h"
+#include "platform/system/GrowingBlock.h"
 
 #include <cstddef>
 #include <memory>
@@ -66,9 +67,12 @@ class TDataFileBytes {
 public:
     TDataFileBytes() = default;
     explicit TDataFileBytes(std::string bytes)
-        : bytes_(std::move(bytes))
+        : owned_(std::move(bytes))
+        , bytes_(owned_)
     {
     }
+    TDataFileBytes(const TDataFileBytes&) = delete;
+    TDataFileBytes& operator=(const TDataFileBytes&) = delete;
 
     // Reads the file; false when it cannot be opened or read (the bytes are then empty).
     bool Load(const AnsiString& fileName);
@@ -81,10 +85,13 @@ public:
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     std::size_t Position() const { return pos_; }
     void Seek(std::size_t position) { pos_ = position < bytes_.size() ? position : bytes_.size(); }
-    const std::string& Bytes() const { return bytes_; }
+    std::string_view Bytes() const { return bytes_; }
 
 private:
-    std::string bytes_;
+    // The bytes given to the constructor, or those read by Load.
+    std::string owned_;
+    TGrowingBlock read_;
+    std::string_view bytes_;
     std::size_t pos_ = 0;
 };
 

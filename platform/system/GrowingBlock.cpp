@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -89,7 +90,107 @@ void Keep(void* Data, std::size_t Reserved, std::size_t Touched)
     Kept[KeptCount++] = {Data, Reserved, Touched};
     KeptBytes += Reserved;
 }
+
+// A large page, the unit in which the system may back a mapping advised to use them.
+constexpr std::size_t LargePage = 2 * 1024 * 1024;
 } // namespace
+
+// A mapping shared by the blocks placed in it one after another.
+struct TBlockRegion {
+    char* Base;
+    // Mapped bytes; once the scope has ended, only those the blocks took.
+    std::size_t Length;
+    // Bytes given to blocks so far, from Base on.
+    std::size_t Used;
+    // Blocks placed in it that still have their place.
+    int Blocks;
+    // Its scope still lives (and may place more blocks).
+    bool Open;
+};
+
+namespace {
+// The region of the innermost scope of this thread, or null.
+thread_local TBlockRegion* OpenRegion = nullptr;
+// Guards the regions' bookkeeping: a block may be given up on another thread than the scope's.
+std::mutex RegionLock;
+
+// A place of Bytes (whole pages) in the open region, or null when there is none or it is full.
+void* PlaceInRegion(std::size_t Bytes, TBlockRegion*& Region)
+{
+    TBlockRegion* region = OpenRegion;
+    if (!region)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(RegionLock);
+    if (Bytes > region->Length - region->Used)
+        return nullptr;
+    void* place = region->Base + region->Used;
+    region->Used += Bytes;
+    ++region->Blocks;
+    Region = region;
+    return place;
+}
+
+void LeaveRegion(TBlockRegion* Region)
+{
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> guard(RegionLock);
+        last = --Region->Blocks == 0 && !Region->Open;
+    }
+    if (last) {
+        munmap(Region->Base, Region->Length);
+        delete Region;
+    }
+}
+} // namespace
+
+TBlocksTogether::TBlocksTogether(std::size_t Bytes)
+    : outer_(OpenRegion)
+{
+    Bytes = RoundToPages(Bytes);
+    // Shorter than a large page there is nothing to gain: the blocks map their own room.
+    if (Bytes >= LargePage) {
+        // Mapped a large page longer, then cut to start on a large page's boundary, so that every
+        // whole large page of it can be backed by one.
+        const std::size_t span = Bytes + LargePage;
+        void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            const auto address = reinterpret_cast<std::uintptr_t>(raw);
+            const std::size_t head = (LargePage - address % LargePage) % LargePage;
+            char* base = static_cast<char*>(raw) + head;
+            if (head)
+                munmap(raw, head);
+            if (span - head > Bytes)
+                munmap(base + Bytes, span - head - Bytes);
+            // Only advice: a system without large pages maps small ones as usual.
+            madvise(base, Bytes, MADV_HUGEPAGE);
+            region_ = new TBlockRegion {base, Bytes, 0, 0, true};
+        }
+    }
+    OpenRegion = region_;
+}
+
+TBlocksTogether::~TBlocksTogether()
+{
+    OpenRegion = outer_;
+    if (!region_)
+        return;
+    bool unused = false;
+    {
+        std::lock_guard<std::mutex> guard(RegionLock);
+        region_->Open = false;
+        // The room behind the last block goes back now.
+        if (region_->Length > region_->Used)
+            munmap(region_->Base + region_->Used, region_->Length - region_->Used);
+        region_->Length = region_->Used;
+        unused = region_->Blocks == 0;
+    }
+    if (unused) {
+        if (region_->Length)
+            munmap(region_->Base, region_->Length);
+        delete region_;
+    }
+}
 
 std::size_t MappedBlockBytes()
 {
@@ -119,7 +220,7 @@ void TGrowingBlock::Move(std::size_t Bytes)
         touched_ = Bytes;
         return;
     }
-    if (mapped_) {
+    if (mapped_ && !region_) {
         // Moves the pages; those added read as zero, so nothing more is touched.
         void* block = mremap(data_, reserved_, Bytes, MREMAP_MAYMOVE);
         if (block == MAP_FAILED)
@@ -131,8 +232,11 @@ void TGrowingBlock::Move(std::size_t Bytes)
     void* block = nullptr;
     std::size_t reserve = Bytes;
     std::size_t touched = 0;
-    const TKeptMapping kept = TakeKept(Bytes);
-    if (kept.Data) {
+    TBlockRegion* region = nullptr;
+    if (void* place = PlaceInRegion(Bytes, region)) {
+        // A place in a fresh shared mapping reads as zero.
+        block = place;
+    } else if (const TKeptMapping kept = TakeKept(Bytes); kept.Data) {
         block = kept.Data;
         reserve = kept.Reserved;
         touched = kept.Touched;
@@ -144,12 +248,25 @@ void TGrowingBlock::Move(std::size_t Bytes)
     }
     if (size_)
         std::memcpy(block, data_, size_);
-    ::operator delete(data_);
+    if (mapped_)
+        MappedBytes -= size_;
+    Release();
     data_ = block;
     reserved_ = reserve;
     touched_ = std::max(touched, size_);
     mapped_ = true;
+    region_ = region;
     MappedBytes += size_;
+}
+
+void TGrowingBlock::Release()
+{
+    if (region_)
+        LeaveRegion(region_);
+    else if (mapped_)
+        Keep(data_, reserved_, touched_);
+    else
+        ::operator delete(data_);
 }
 
 void TGrowingBlock::Reserve(std::size_t Bytes)
@@ -194,15 +311,13 @@ void TGrowingBlock::Resize(std::size_t Bytes, std::size_t WrittenTo)
 
 void TGrowingBlock::Clear()
 {
-    if (mapped_) {
-        Keep(data_, reserved_, touched_);
+    if (mapped_)
         MappedBytes -= size_;
-    } else {
-        ::operator delete(data_);
-    }
+    Release();
     data_ = nullptr;
     size_ = 0;
     reserved_ = 0;
     touched_ = 0;
     mapped_ = false;
+    region_ = nullptr;
 }

@@ -39,12 +39,37 @@ private:
     // Makes the block at least Bytes long in room (reserved_), keeping the bytes in use.
     void Move(std::size_t Bytes);
 
+    // Gives the room back (a heap block, an own mapping kept for later, or a place in a shared
+    // mapping); the fields are left as they are.
+    void Release();
+
     // Bytes allocated or mapped (at least size_); mapped_ says which.
     std::size_t reserved_ = 0;
     // Bytes from here to reserved_ have never been written: in a mapping they still read as zero.
     // Clearing them again would only make the system supply their pages before they are needed.
     std::size_t touched_ = 0;
     bool mapped_ = false;
+    // The shared mapping the block has its place in (see TBlocksTogether), or null.
+    struct TBlockRegion* region_ = nullptr;
+};
+
+// While one lives, the large blocks that this thread reserves (TGrowingBlock::Reserve) are placed one
+// after another in a single mapping of Bytes, which the system may back with large pages: the columns
+// of a file, reserved together before they are filled, take a few large pages instead of thousands of
+// small ones, whose first writes cost several times more (most of all in a virtual machine). A block
+// that does not fit any more has a mapping of its own. The room the blocks did not take goes back when
+// the scope ends; the mapping goes back once its last block is given up or has grown out of it. Scopes
+// nest: the innermost one places the blocks.
+class TBlocksTogether {
+public:
+    explicit TBlocksTogether(std::size_t Bytes);
+    ~TBlocksTogether();
+    TBlocksTogether(const TBlocksTogether&) = delete;
+    TBlocksTogether& operator=(const TBlocksTogether&) = delete;
+
+private:
+    struct TBlockRegion* region_ = nullptr;
+    struct TBlockRegion* outer_ = nullptr;
 };
 
 // Bytes in use in the mapped blocks of the whole program, for memory accounting.

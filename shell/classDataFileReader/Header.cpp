@@ -69,15 +69,15 @@ TDataFileFirstLine TDataFileReader::ReadFirstLine(const AnsiString& fileName)
     OpenedFileName = OpenedFileNameOf(fileName);
     OpenedFileDate = AnsiString();
     file_.Seek(0);
-    const std::string& bytes = file_.Bytes();
+    const std::string_view bytes = file_.Bytes();
     if (bytes.empty() || bytes[0] != SectionMark)
         return TDataFileFirstLine::NotDataFile;
     const std::size_t end = bytes.find("\r\n");
-    if (end == std::string::npos) {
+    if (end == std::string_view::npos) {
         file_.Seek(bytes.size());
         return TDataFileFirstLine::Faulty;
     }
-    const std::vector<std::string> fields = SplitFields(std::string_view(bytes).substr(0, end));
+    const std::vector<std::string> fields = SplitFields(bytes.substr(0, end));
     if (fields.size() > 1)
         OpenedFileDate = AnsiString(fields[1]);
     HeaderPosition = end + 2;

@@ -50,7 +50,7 @@ inline const char* ParsePlainDecimal(const char* p, const char* end, double& val
 inline const char* TDataFileReader::NextFieldStart() const
 {
     // Separators before a field are passed over, as CollectField does with an empty field.
-    const std::string& bytes = file_.Bytes();
+    const std::string_view bytes = file_.Bytes();
     const char* p = bytes.data() + file_.Position();
     const char* const end = bytes.data() + bytes.size();
     while (p < end && (*p == ';' || *p == '\r' || *p == '\n'))
@@ -62,7 +62,7 @@ inline bool TDataFileReader::ReadPlainNumber(double& value)
 {
     if (rowsEnded_)
         return false;
-    const std::string& bytes = file_.Bytes();
+    const std::string_view bytes = file_.Bytes();
     const char* const p
         = data_file_detail::ParsePlainDecimal(NextFieldStart(), bytes.data() + bytes.size(), value);
     if (!p)

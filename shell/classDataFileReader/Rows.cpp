@@ -57,11 +57,18 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     bool labelsLater = true;
     const long long rowsAtMost
         = std::min<long long>(RowsAtMost(file_.Bytes(), file_.Position(), columns), INT_MAX / 2);
-    for (int i = 0; i < columns; ++i) {
-        series[i] = view_.ValueSeries(i);
-        labelsLater = labelsLater && series[i]->XValues()->GetOrder() == loNone && series[i]->Count() == 0;
-        series[i]->XValues()->Reserve(static_cast<int>(rowsAtMost));
-        series[i]->YValues()->Reserve(static_cast<int>(rowsAtMost));
+    {
+        // The columns side by side in one mapping, which the system may back with large pages.
+        const std::size_t listBytes
+            = static_cast<std::size_t>(rowsAtMost + RirDefaultCapacity) * sizeof(double) + 4096;
+        TBlocksTogether together(listBytes * 2 * static_cast<std::size_t>(columns));
+        for (int i = 0; i < columns; ++i) {
+            series[i] = view_.ValueSeries(i);
+            labelsLater
+                = labelsLater && series[i]->XValues()->GetOrder() == loNone && series[i]->Count() == 0;
+            series[i]->XValues()->Reserve(static_cast<int>(rowsAtMost));
+            series[i]->YValues()->Reserve(static_cast<int>(rowsAtMost));
+        }
     }
     // The writer stores the label texts; older files have codes for them.
     const CLanguage* texts = CLanguage::Instance();

@@ -7,38 +7,63 @@
 #include "platform/rtl/StdioFile.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 // ---------------------------------------------------------------------------------------------------
 // Bytes and names
 
 bool TDataFileBytes::Load(const AnsiString& fileName)
 {
-    bytes_.clear();
+    owned_.clear();
+    read_.Clear();
+    bytes_ = {};
     pos_ = 0;
     TStdioFile file;
     if (!file.Open(fileName, "r"))
         return false;
-    // One allocation for the whole file when its size can be told.
-    if (std::fseek(file.Handle(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.Handle());
-        if (size > 0)
-            bytes_.reserve(static_cast<std::size_t>(size));
-        std::rewind(file.Handle());
-    }
-    char block[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file.Handle());
-        bytes_.append(block, n);
-        if (n < sizeof block)
-            break;
-    }
-    if (file.Error()) {
-        bytes_.clear();
+    const int fd = fileno(file.Handle());
+    // Read straight into room of the file's size (when it can be told), in large pages where the
+    // system has them: a day's file is read in a few calls and its pages are supplied at once.
+    struct stat status { };
+    const std::size_t expected
+        = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    // One byte more than expected, so that the end of the file is seen in the same pass; a file that
+    // grew in the meantime is read to its end all the same.
+    std::size_t room = expected + 1;
+    std::size_t length = 0;
+    try {
+        TBlocksTogether together(room);
+        read_.Reserve(room);
+        for (;;) {
+            if (length == room) {
+                room = room + room / 2 + 65536;
+                read_.Reserve(room);
+            }
+            read_.Resize(room, room);
+            const ssize_t n = read(fd, static_cast<char*>(read_.Data()) + length, room - length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                read_.Clear();
+                return false;
+            }
+            if (n == 0)
+                break;
+            length += static_cast<std::size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        read_.Clear();
         return false;
     }
+    read_.Resize(length, length);
+    bytes_ = std::string_view(static_cast<const char*>(read_.Data()), length);
     return true;
 }
 
@@ -48,9 +73,9 @@ bool TDataFileBytes::ReadLine(std::string& line)
     if (AtEnd())
         return false;
     const std::size_t end = bytes_.find('\n', pos_);
-    const std::size_t stop = end == std::string::npos ? bytes_.size() : end;
-    line.assign(bytes_, pos_, stop - pos_);
-    pos_ = end == std::string::npos ? bytes_.size() : end + 1;
+    const std::size_t stop = end == std::string_view::npos ? bytes_.size() : end;
+    line.assign(bytes_.substr(pos_, stop - pos_));
+    pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
     return true;
@@ -137,7 +162,7 @@ bool TDataFileReader::SkipNoLabel()
 {
     if (rowsEnded_)
         return false;
-    const std::string& bytes = file_.Bytes();
+    const std::string_view bytes = file_.Bytes();
     const char* const p = NextFieldStart();
     const char* const end = bytes.data() + bytes.size();
     if (end - p < 2 || p[0] != '0' || (p[1] != ';' && p[1] != '\r'))
@@ -156,7 +181,7 @@ constexpr unsigned char EndOfFileByte = 0xFF;
 void TDataFileReader::CollectField()
 {
     field_.clear();
-    const std::string& bytes = file_.Bytes();
+    const std::string_view bytes = file_.Bytes();
     const char* p = bytes.data() + file_.Position();
     const char* const end = bytes.data() + bytes.size();
     for (;;) {

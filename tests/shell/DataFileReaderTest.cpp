@@ -152,6 +152,38 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------------
+// Reading the file
+
+// The file's bytes as they are, whatever its length (a large one lies in large pages where the system
+// has them); a file that cannot be read gives no bytes, and a new load forgets the old one.
+TEST_F(DataFileReaderTest, LoadReadsEveryByteOrNone)
+{
+    std::mt19937 random(7);
+    std::string big(5 * 1024 * 1024 + 17, '\0');
+    for (char& c : big)
+        c = static_cast<char>(random());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"empty.csv", ""}, {"short.csv", "%;1\r\n;2\r\n"}, {"big.csv", big}};
+    TDataFileBytes file;
+    for (const auto& f : files) {
+        const fs::path path = folder / f.name;
+        WriteBytes(path, f.bytes);
+        ASSERT_TRUE(file.Load(AnsiString(path.string()))) << f.name;
+        EXPECT_EQ(file.Bytes().size(), f.bytes.size()) << f.name;
+        EXPECT_TRUE(file.Bytes() == f.bytes) << f.name;
+        EXPECT_EQ(file.Position(), 0U);
+    }
+    file.Seek(10);
+    for (const fs::path& unreadable : {folder / "missing.csv", folder}) {
+        EXPECT_FALSE(file.Load(AnsiString(unreadable.string()))) << unreadable;
+        EXPECT_TRUE(file.Bytes().empty());
+        EXPECT_TRUE(file.AtEnd());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // First line and names
 
 TEST_F(DataFileReaderTest, FirstLineMustStartWithTheSectionMarkAndEndWithCrLf)

@@ -133,4 +133,56 @@ TEST(GrowingBlockTest, ReservedRoomAndWrittenAppends)
     EXPECT_EQ(block.Size(), 300000U);
 }
 
+// Blocks reserved together lie side by side, read as zero and keep their bytes; one that grows past
+// its room moves out with its bytes, one that no longer fits gets room of its own, and blocks given up
+// in any order, before and after the scope ends, leave the others as they are. Nested scopes place the
+// blocks in the innermost one.
+TEST(GrowingBlockTest, BlocksReservedTogetherLieSideBySide)
+{
+    constexpr std::size_t Length = 700 * 1024;
+    const std::size_t before = MappedBlockBytes();
+    std::vector<TGrowingBlock> blocks(6);
+    TGrowingBlock outside;
+    {
+        TBlocksTogether together(4 * Length);
+        for (std::size_t i = 0; i < 5; ++i) {
+            blocks[i].Reserve(Length);
+            blocks[i].Resize(Length, 0);
+            EXPECT_TRUE(AllEqual(blocks[i], 0, Length, 0)) << i;
+            std::memset(blocks[i].Data(), static_cast<int>(i + 1), Length);
+        }
+        for (std::size_t i = 1; i < 4; ++i)
+            EXPECT_EQ(static_cast<char*>(blocks[i].Data()), static_cast<char*>(blocks[i - 1].Data()) + Length)
+                << i;
+        // The fifth did not fit.
+        EXPECT_NE(static_cast<char*>(blocks[4].Data()), static_cast<char*>(blocks[3].Data()) + Length);
+        {
+            TBlocksTogether inner(3 * Length);
+            blocks[5].Reserve(Length);
+            outside.Reserve(Length);
+            EXPECT_EQ(static_cast<char*>(outside.Data()), static_cast<char*>(blocks[5].Data()) + Length);
+        }
+        blocks[1].Clear();
+    }
+    EXPECT_EQ(MappedBlockBytes(), before + 5 * Length - Length);
+    // Grown past its room, the block moves out with its bytes.
+    blocks[2].Resize(3 * Length);
+    EXPECT_TRUE(AllEqual(blocks[2], 0, Length, 3));
+    EXPECT_TRUE(AllEqual(blocks[2], Length, 3 * Length, 0));
+    for (const std::size_t i : {0U, 3U, 4U})
+        EXPECT_TRUE(AllEqual(blocks[i], 0, Length, static_cast<unsigned char>(i + 1))) << i;
+    blocks[0].Clear();
+    blocks[3].Clear();
+    EXPECT_TRUE(AllEqual(blocks[4], 0, Length, 5));
+    blocks.clear();
+    outside.Clear();
+    EXPECT_EQ(MappedBlockBytes(), before);
+
+    // Outside any scope a block has its own room again.
+    TGrowingBlock alone;
+    alone.Reserve(Length);
+    alone.Resize(Length);
+    EXPECT_TRUE(AllEqual(alone, 0, Length, 0));
+}
+
 } // namespace
