@@ -106,6 +106,13 @@ void TArrowSeries::PrepareForGallery(bool IsEnabled)
     FillSampleValues(3);
     SetArrowWidth(12);
     SetArrowHeight(12);
+    // An arrow's head stands out half its width beside its end: the axes leave it that room and a
+    // few pixels more, so that a head at the edge of a miniature stays clear of the axis labels.
+    for (TChartAxis* axis : {GetHorizAxis(), GetVertAxis()})
+        if (axis) {
+            axis->SetMinimumOffset(ArrowWidth() / 2 + 4);
+            axis->SetMaximumOffset(ArrowWidth() / 2 + 4);
+        }
     if (!IsEnabled)
         SetSeriesColor(static_cast<TColor>(0xC0C0C0));
 }

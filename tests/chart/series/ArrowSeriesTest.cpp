@@ -101,6 +101,19 @@ TEST_F(ArrowSeriesTest, SamplesGalleryAndRegistration)
         EXPECT_GE(arrows->EndXValues()->GetValue(i), arrows->XValues()->GetValue(i));
         EXPECT_GE(arrows->EndYValues()->GetValue(i), arrows->YValues()->GetValue(i));
     }
+    // Every end of an arrow keeps more than half a head's width inside the axes, so that no head
+    // reaches the axis labels.
+    Render();
+    const TRect plot = chart->ChartRect;
+    for (int i = 0; i < arrows->Count(); ++i)
+        for (const TPoint end : {TPoint(arrows->CalcXPos(i), arrows->CalcYPos(i)),
+                 TPoint(arrows->CalcXPosValue(arrows->EndXValues()->GetValue(i)),
+                     arrows->CalcYPosValue(arrows->EndYValues()->GetValue(i)))}) {
+            EXPECT_GT(end.X - plot.Left, arrows->ArrowWidth() / 2) << i;
+            EXPECT_GT(plot.Right - end.X, arrows->ArrowWidth() / 2) << i;
+            EXPECT_GT(end.Y - plot.Top, arrows->ArrowWidth() / 2) << i;
+            EXPECT_GT(plot.Bottom - end.Y, arrows->ArrowWidth() / 2) << i;
+        }
 
     InitializeRirArrow();
     const TRirSeriesType* type = RirSeriesTypes->Find(TArrowSeries::StaticClass());
