@@ -49,6 +49,8 @@ constexpr int GermanLanguageIds[] = {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407};
 constexpr int CascadeWidth = 850;
 constexpr int CascadeHeight = 503;
 constexpr int NewWindowHeight = 505;
+// A new window is never made narrower than this to make room for the control panel.
+constexpr int MinNewWindowWidth = 400;
 constexpr int CascadeStep = 20;
 constexpr int PanelMargin = 25;
 
@@ -549,6 +551,16 @@ void TfrmMainWindow::RegisterPanelForm(TForm* form)
     form->OnHide = [this](TObject*) { PlaceControlPanelStrip(); };
 }
 
+int TfrmMainWindow::ChildWidthBesidePanel() const
+{
+    // On a narrow screen the control panel stands at the area's bottom right, beside the child
+    // windows: a window takes the room left of it rather than have its legend covered.
+    if (!RegisteredPanelForm)
+        return CascadeWidth;
+    return std::clamp(
+        ClientWidth() - (RegisteredPanelForm->Width() + PanelMargin), MinNewWindowWidth, CascadeWidth);
+}
+
 void TfrmMainWindow::PlaceControlPanelStrip()
 {
     // While a child window is maximised, the shown control panel stands in a strip beside the
@@ -680,10 +692,11 @@ void TfrmMainWindow::actWindowCascadeExecute(TObject*)
     int active = ActiveChannel();
     if (active < 1 || active > ChannelCount)
         active = 1;
-    auto place = [](TForm* window, int top, int left) {
+    const int width = ChildWidthBesidePanel();
+    auto place = [width](TForm* window, int top, int left) {
         window->SetAlign(alNone);
         window->Realign();
-        window->SetBounds(left, top, CascadeWidth, CascadeHeight);
+        window->SetBounds(left, top, width, CascadeHeight);
         window->Show();
     };
     int top = 0;
@@ -897,7 +910,7 @@ void TfrmMainWindow::CreateChannelWindow(const AnsiString& caption, int channel)
              window->tabDataStatus, window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph})
         sheet->SetTabVisible(false);
     window->cmbSlave->SetEnabled(false);
-    window->SetBounds(window->Left(), window->Top(), CascadeWidth, NewWindowHeight);
+    window->SetBounds(window->Left(), window->Top(), ChildWidthBesidePanel(), NewWindowHeight);
 
     const TColor labels = WhiteBackground ? clWhite : clBtnFace;
     for (TLabel* label :

@@ -272,6 +272,9 @@ public:
 
     // The strip for the control panel follows the panel's visibility and the child windows' state.
     void PlaceControlPanelStrip();
+    // The width of a new or cascaded child window: its designed width, or the room left of the
+    // control panel where the screen is narrower.
+    int ChildWidthBesidePanel() const;
 
 private:
     void FindComponents();

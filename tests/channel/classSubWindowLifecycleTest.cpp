@@ -27,8 +27,9 @@ TEST_F(ChannelWindowCreation, NewDataRecordingOpensTheRecordWindowOfChannelOne)
     EXPECT_TRUE(ChannelInUse[1]);
     EXPECT_EQ(main->MDIChildCount(), 1);
 
-    // The cascade's size, at the top left of the client area.
-    EXPECT_EQ(window->Width(), 850);
+    // The cascade's size, at the top left of the client area, narrower only where the control
+    // panel at the area's bottom right leaves less room.
+    EXPECT_EQ(window->Width(), std::min(850, main->ClientWidth() - (frmPanelLight->Width() + 25)));
     EXPECT_EQ(window->Height(), 503);
     EXPECT_EQ(window->Left(), 0);
     EXPECT_EQ(window->Top(), 0);
