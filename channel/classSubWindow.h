@@ -324,6 +324,12 @@ public:
     void PagesScrolled(TObject* Sender);
     TScrollBar* PagesHScroll = nullptr;
     TScrollBar* PagesVScroll = nullptr;
+    // The read-out line under the chart (cursor position, series, selection): in a window narrower
+    // than its design the labels move closer together, in proportion, never over one another.
+    void SpreadReadOutLabels(TObject* Sender);
+    // The read-out line's width in the form (the chart page's) and its labels' places there.
+    static constexpr int ReadOutWidth = 834;
+    int ReadOutLefts[5] = {};
 
     // --- display (DA)
     // The chart options page, the zoom and the cursor read-out, point marks and the legend text.

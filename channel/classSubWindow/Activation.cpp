@@ -12,6 +12,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
@@ -160,6 +161,24 @@ void TmdiSubWindow::FormCanResize(TObject*, int&, int&, bool&)
 void TmdiSubWindow::FormResize(TObject*)
 {
     FitPagesToWindow();
+}
+
+void TmdiSubWindow::SpreadReadOutLabels(TObject*)
+{
+    TLabel* const labels[] = {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection};
+    TWinControl* line = lblXCoord ? lblXCoord->Parent() : nullptr;
+    if (!line)
+        return;
+    const int width = std::min(line->Width(), ReadOutWidth);
+    constexpr int Gap = 6;
+    int nextFree = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!labels[i])
+            continue;
+        const int left = std::max(ReadOutLefts[i] * width / ReadOutWidth, nextFree);
+        labels[i]->SetLeft(left);
+        nextFree = left + labels[i]->Width() + Gap;
+    }
 }
 
 void TmdiSubWindow::FitPagesToWindow()

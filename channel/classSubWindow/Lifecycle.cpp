@@ -90,6 +90,12 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
     FindProgrammerEditorComponents(); // added for programmer editor
     ApplyValueSeriesInfo();
     BindMarkFilters();
+    if (TWinControl* line = lblXCoord ? lblXCoord->Parent() : nullptr) {
+        const TLabel* labels[] = {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection};
+        for (int i = 0; i < 5; ++i)
+            ReadOutLefts[i] = labels[i] ? labels[i]->Left() : 0;
+        line->OnResize = TNotifyEvent(this, &TmdiSubWindow::SpreadReadOutLabels);
+    }
 
     SectionStart = 0;
     RecordingName = AnsiString();

@@ -566,4 +566,34 @@ TEST_F(WindowLanguage, CaptionsFitTheirControlsInBothLanguages)
     }
 }
 
+// The read-out line under the chart in a window narrower than its design: the labels come closer
+// together and stay whole, in both languages (the German "nicht ausgewählt" ran over the window's
+// edge beside the control panel at 1024 x 768).
+TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
+{
+    TmdiSubWindow* window = NewRecordWindow();
+    window->tabDataGraph->SetTabVisible(true);
+    window->tabDataControl->SetActivePage(window->tabDataGraph);
+    TLabel* const labels[] = {
+        window->lblXCoord, window->lblY1Coord, window->lblY2Coord, window->txtSeries, window->txtSelection};
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        Switch(language);
+        window->lblXCoord->SetCaption("X: 14.12.2026 12:00:00");
+        window->lblY1Coord->SetCaption("Y1: 25,50");
+        window->lblY2Coord->SetCaption("Y2: 1500,00");
+        for (const int width : {850, 740, 660}) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(width));
+            window->SetBounds(0, 0, width, 505);
+            Application->ProcessMessages();
+            const int line = window->lblXCoord->Parent()->ClientWidth();
+            int end = 0;
+            for (TLabel* label : labels) {
+                EXPECT_GE(label->Left(), end) << label->Name().c_str();
+                end = label->Left() + CaptionPixels(label, label->Caption());
+            }
+            EXPECT_LE(end, line) << "\"" << window->txtSelection->Caption().c_str() << "\"";
+        }
+    }
+}
+
 } // namespace
