@@ -190,16 +190,7 @@ private:
 // the program's.
 AnsiString DocumentTitle(TmdiSubWindow* w)
 {
-    AnsiString title;
-    TStrings* lines = w->graDataGraph->Title()->Text();
-    for (int i = 0; i < lines->Count(); ++i) {
-        const AnsiString line = lines->Get(i).Trim();
-        if (line.IsEmpty())
-            continue;
-        if (!title.IsEmpty())
-            title += " ";
-        title += line;
-    }
+    AnsiString title = w->graDataGraph->Title()->Words();
     if (title.IsEmpty())
         title = ExtractFileName(w->DataFileName);
     return title.IsEmpty() ? Application->Title() : title;

@@ -130,6 +130,14 @@ void* PlaceInRegion(std::size_t Bytes, TBlockRegion*& Region)
     return place;
 }
 
+// The mapping goes back to the system with the region's record.
+void FreeRegion(TBlockRegion* Region)
+{
+    if (Region->Length)
+        munmap(Region->Base, Region->Length);
+    delete Region;
+}
+
 void LeaveRegion(TBlockRegion* Region)
 {
     bool last = false;
@@ -137,10 +145,8 @@ void LeaveRegion(TBlockRegion* Region)
         std::lock_guard<std::mutex> guard(RegionLock);
         last = --Region->Blocks == 0 && !Region->Open;
     }
-    if (last) {
-        munmap(Region->Base, Region->Length);
-        delete Region;
-    }
+    if (last)
+        FreeRegion(Region);
 }
 } // namespace
 
@@ -185,11 +191,8 @@ TBlocksTogether::~TBlocksTogether()
         region_->Length = region_->Used;
         unused = region_->Blocks == 0;
     }
-    if (unused) {
-        if (region_->Length)
-            munmap(region_->Base, region_->Length);
-        delete region_;
-    }
+    if (unused)
+        FreeRegion(region_);
 }
 
 std::size_t MappedBlockBytes()

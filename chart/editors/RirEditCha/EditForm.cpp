@@ -32,16 +32,7 @@ namespace {
 // goes by its name.
 AnsiString EditedChartName(TCustomChart* chart)
 {
-    AnsiString words;
-    TStrings* lines = chart->Title()->Text();
-    for (int i = 0; i < lines->Count(); ++i) {
-        const AnsiString line = lines->Get(i).Trim();
-        if (line.IsEmpty())
-            continue;
-        if (!words.IsEmpty())
-            words += " ";
-        words += line;
-    }
+    const AnsiString words = chart->Title()->Words();
     return words.IsEmpty() ? chart->Name() : words;
 }
 

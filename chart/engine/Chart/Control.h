@@ -41,6 +41,8 @@ public:
     TStrings* Text() const { return FText; }
     // Copies the lines.
     void SetText(TStrings* Value);
+    // The words of the text on one line: its lines that are not blank, trimmed, joined by spaces.
+    AnsiString Words() const;
     bool AtTop() const { return FAtTop; }
 
     // The first line, empty without lines.

@@ -89,6 +89,20 @@ void TChartTitle::SetText(TStrings* Value)
     Repaint();
 }
 
+AnsiString TChartTitle::Words() const
+{
+    AnsiString words;
+    for (int i = 0; i < FText->Count(); ++i) {
+        const AnsiString line = FText->Get(i).Trim();
+        if (line.IsEmpty())
+            continue;
+        if (!words.IsEmpty())
+            words += " ";
+        words += line;
+    }
+    return words;
+}
+
 AnsiString TChartTitle::GetCaption() const
 {
     return FText->Count() > 0 ? FText->Get(0) : AnsiString();

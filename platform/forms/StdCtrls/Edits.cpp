@@ -137,36 +137,34 @@ AnsiString TCustomEdit::SelText() const
     return AnsiString();
 }
 
+// Runs the editing command on the edit's line or on its memo, whichever it has; both kinds of
+// widget name the clipboard and selection commands alike.
+template <class Command> static void OnEditWidget(TCustomEdit* edit, Command command)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(edit->Impl()->Widget.data()))
+        command(e);
+    if (auto* e = SettledMemo(edit))
+        command(e);
+}
+
 void TCustomEdit::SelectAll()
 {
-    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
-        e->selectAll();
-    if (auto* e = SettledMemo(this))
-        e->selectAll();
+    OnEditWidget(this, [](auto* e) { e->selectAll(); });
 }
 
 void TCustomEdit::CutToClipboard()
 {
-    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
-        e->cut();
-    if (auto* e = SettledMemo(this))
-        e->cut();
+    OnEditWidget(this, [](auto* e) { e->cut(); });
 }
 
 void TCustomEdit::CopyToClipboard()
 {
-    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
-        e->copy();
-    if (auto* e = SettledMemo(this))
-        e->copy();
+    OnEditWidget(this, [](auto* e) { e->copy(); });
 }
 
 void TCustomEdit::PasteFromClipboard()
 {
-    if (auto* e = qobject_cast<QLineEdit*>(Impl()->Widget.data()))
-        e->paste();
-    if (auto* e = SettledMemo(this))
-        e->paste();
+    OnEditWidget(this, [](auto* e) { e->paste(); });
 }
 
 void TCustomEdit::NativeTextChanged()

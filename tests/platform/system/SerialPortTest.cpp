@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -38,6 +39,26 @@ protected:
     }
 
     int Send(const std::string& frame) { return port.Write(frame.data(), static_cast<int>(frame.size())); }
+
+    // A read of an answer that never comes, waiting on another thread, ended by Stop: what the read
+    // returned and how long it took to end once Stop was called.
+    struct TEndedRead {
+        int Result;
+        long long Ms;
+    };
+    TEndedRead ReadEndedBy(const std::function<void()>& Stop)
+    {
+        int n = 0;
+        std::thread reader([&] {
+            char buffer[100];
+            n = port.Read(buffer, 24);
+        });
+        Sleep(40);
+        const auto start = std::chrono::steady_clock::now();
+        Stop();
+        reader.join();
+        return {n, ElapsedMs(start)};
+    }
 
     SimulatorConfigHome home;
     DeviceSimulator device;
@@ -269,17 +290,9 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
     };
     for (const Case& c : {Case {"without a limit", 0}, Case {"within the 1000 ms limit", 1000}}) {
         OpenConfigured(c.totalConstant);
-        int n = 0;
-        std::thread reader([&] {
-            char buffer[100];
-            n = port.Read(buffer, 24);
-        });
-        Sleep(40);
-        const auto start = std::chrono::steady_clock::now();
-        port.Close();
-        reader.join();
-        EXPECT_LT(ElapsedMs(start), 500) << c.what;
-        EXPECT_EQ(n, -1) << c.what;
+        const TEndedRead read = ReadEndedBy([&] { port.Close(); });
+        EXPECT_LT(read.Ms, 500) << c.what;
+        EXPECT_EQ(read.Result, -1) << c.what;
         EXPECT_EQ(port.LastError(), SerialErrorOperationAborted) << c.what;
         EXPECT_FALSE(port.IsOpen());
     }
@@ -288,17 +301,9 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
 TEST_F(SerialPortTest, AbortedTransfersEndAtOnceUntilResumedWhileThePortStaysOpen)
 {
     OpenConfigured(1000);
-    int n = 0;
-    std::thread reader([&] {
-        char buffer[100];
-        n = port.Read(buffer, 24);
-    });
-    Sleep(40);
-    const auto start = std::chrono::steady_clock::now();
-    port.AbortTransfers();
-    reader.join();
-    EXPECT_LT(ElapsedMs(start), 500);
-    EXPECT_EQ(n, -1);
+    const TEndedRead read = ReadEndedBy([&] { port.AbortTransfers(); });
+    EXPECT_LT(read.Ms, 500);
+    EXPECT_EQ(read.Result, -1);
     EXPECT_EQ(port.LastError(), SerialErrorOperationAborted);
     EXPECT_TRUE(port.IsOpen());
     // Until resumed, a transfer that starts fails at once, however long its time-out.
