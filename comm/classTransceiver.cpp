@@ -17,6 +17,10 @@ namespace {
 // The answer length of the C read request, which every cycle end puts back into the C row.
 constexpr int CAnswerLength = 28;
 
+// The longest wait between two cycles before the thread looks again whether it is still wanted:
+// everything that ends the wait wakes it, so this only bounds a wait nothing ended.
+constexpr unsigned IdleWaitLimitMs = 5000;
+
 } // namespace
 
 void ShowThreadFatalError(TThread* thread)
@@ -170,6 +174,7 @@ void CTransceiver::EndThread()
     StopWaiting();
     AbortPass();
     Terminate();
+    WakeFromIdle();
     WaitFor();
 }
 
@@ -264,10 +269,11 @@ void CTransceiver::RunSteps(bool pauseAfter)
 
 void CTransceiver::Pass()
 {
-    // Waiting between cycles, the thread keeps the pace of its passes without waking the
-    // user-interface thread; the link outlives the thread's passes (it waits for the thread).
+    // Between two cycles the thread sleeps until the window asks for the next one (its last pass
+    // has had its pause already), without waking the user-interface thread or itself meanwhile;
+    // the link outlives the thread's passes (it waits for the thread).
     if (const std::atomic<bool>* request = FWaitingOn.load(); request && !request->load()) {
-        Sleep(static_cast<unsigned>(LinkTimings.PassPause));
+        FIdleWake.WaitFor(IdleWaitLimitMs);
         return;
     }
     RunSteps(true);

@@ -52,7 +52,14 @@ public:
     // Between two cycles the passes wait for the window's next request without handing steps over;
     // a change of the link or of the tables ends that waiting, so the next pass runs its steps
     // (making or freeing the tables and adding a row end it themselves).
-    void StopWaiting() { FWaitingOn = nullptr; }
+    void StopWaiting()
+    {
+        FWaitingOn = nullptr;
+        FIdleWake.SetEvent();
+    }
+    // The window asked for the next cycle, or the thread is to end: a thread waiting between two
+    // cycles goes on at once.
+    void WakeFromIdle() { FIdleWake.SetEvent(); }
 
     // The link this thread polls for; cleared when the link goes, after which steps do nothing.
     CChannel* Link = nullptr;
@@ -114,6 +121,8 @@ private:
     // After the step that ended a cycle: the poll request flag of the link, which the thread reads
     // itself until the window sets it again. Null while the steps have something to do.
     std::atomic<const std::atomic<bool>*> FWaitingOn {nullptr};
+    // Ends the thread's wait between two cycles: a request, a change of the link, the thread's end.
+    TEvent FIdleWake {false, false};
 };
 
 // How a serial polling thread opens the failed port of its link again: Open runs on the polling

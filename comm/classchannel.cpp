@@ -204,6 +204,7 @@ void CChannel::RequestCycle()
 {
     OweCycle();
     PollRequest = true;
+    WakePolling();
 }
 
 void CChannel::NoteRequest()

@@ -202,6 +202,8 @@ public:
 
     // The window's update tick asks for a poll cycle (sets PollRequest).
     void RequestCycle();
+    // After PollRequest was set: the link's polling thread, waiting for it, goes on.
+    virtual void WakePolling() { }
     // A pass is about to ask the device (whether or not the request can go out).
     void NoteRequest();
     // A framed, checked answer of a probe-table row (prG, prS1 ... prF) was decoded: that group is

@@ -28,6 +28,12 @@ CDeviceLink::~CDeviceLink()
     EndTransceiver();
 }
 
+void CDeviceLink::WakePolling()
+{
+    if (Transceiver)
+        Transceiver->WakeFromIdle();
+}
+
 void CDeviceLink::EndTransceiver()
 {
     CTransceiver* t = Transceiver;
@@ -43,6 +49,7 @@ void CDeviceLink::EndTransceiver()
     // A pass waiting for the device ends now, not at its time-out.
     t->AbortPass();
     t->Terminate();
+    t->WakeFromIdle();
     if (t->InStep()) {
         // Destroyed from inside one of the thread's own steps: the thread cannot end before the
         // step returns, so it frees itself when it ends.

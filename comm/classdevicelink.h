@@ -90,6 +90,8 @@ protected:
     // the probe exchanges on its own.
     std::shared_ptr<CProbeExchange> TakeProbe() { return std::move(PendingProbe); }
 
+    void WakePolling() override;
+
     CTransceiver* Transceiver = nullptr;
     int OpenChannel = 0;
     std::shared_ptr<CProbeExchange> PendingProbe;

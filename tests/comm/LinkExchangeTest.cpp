@@ -138,6 +138,37 @@ TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
     }
 }
 
+// Between two cycles the thread waits for the window's next request: it asks the device as soon as
+// the request comes, not when a sleep of its own ends, and a link closed meanwhile ends at once.
+TEST_P(LinkExchangeKinds, AThreadWaitingBetweenCyclesGoesOnAtTheRequest)
+{
+    CDeviceLink* link = Polling(GetParam());
+    // The device answers: its cycles need no long answer wait.
+    if (auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1)))
+        t->AnswerWait = 50;
+    constexpr int LongPauseMs = 1500;
+    LinkTimings.PassPause = LongPauseMs;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        // Well after the last pass's own pause: the thread waits for the request alone.
+        LongestStallUntil([] { return false; }, 100);
+        sim.ClearRequests();
+        const auto start = Clock::now();
+        Tick(link);
+        ASSERT_TRUE(PumpUntil([&] { return !sim.Requests().empty(); }, 3 * LongPauseMs));
+        EXPECT_LT(Since(start), milliseconds(LongPauseMs / 3)) << "cycle " << cycle;
+        // The rest of the cycle keeps the long pause between its passes; the end of the cycle
+        // is waited for with the short one again.
+        LinkTimings.PassPause = 2;
+        ASSERT_TRUE(WaitForCycle(link));
+        LinkTimings.PassPause = LongPauseMs;
+    }
+    LongestStallUntil([] { return false; }, 100);
+    const auto start = Clock::now();
+    DeleteLink(link);
+    EXPECT_LT(Since(start), StallLimit);
+    EXPECT_EQ(ChannelTransceivers[1], nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkExchangeKinds, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tcp" : "Serial"; });
 

@@ -442,6 +442,7 @@ void LinkTest::StartRecording(CDeviceLink* link, int channel)
 bool LinkTest::Tick(CChannel* link)
 {
     link->PollRequest = true;
+    link->WakePolling();
     return link->CommError.exchange(false);
 }
 

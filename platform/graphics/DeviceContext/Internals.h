@@ -277,6 +277,10 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points);
 // false when the painter has to draw it.
 bool FillAxisLine(TDeviceContext& dc, const QPolygon& points);
 
+// Fills the device rectangle with the selected solid brush, as a plain copy of its colour, straight
+// into the pixels of the image within the clip; false when the painter has to fill it.
+bool FillSolidRect(TDeviceContext& dc, const QRect& dest);
+
 // Block operations that work on the pixels, dest and src in device rectangles.
 void RasterBlt(TDeviceContext& dc, const QRect& dest, const QImage* src, const QRect& srcRect, int rop);
 

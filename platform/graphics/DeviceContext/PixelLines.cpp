@@ -10,6 +10,7 @@
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -355,6 +356,46 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
             k += run;
         }
     }
+    return true;
+}
+
+bool FillSolidRect(TDeviceContext& dc, const QRect& dest)
+{
+    // A gradient is filled as hundreds of bands of one colour each: through the painter every band
+    // costs a brush and two changes of its mix mode, far more than its pixels.
+    TDCTarget& t = dc.Target();
+    const TDCState& s = dc.State();
+    if (!t.image || t.external || s.brush.Style != BS_SOLID)
+        return false;
+    QImage& image = *t.image;
+    const QImage::Format format = image.format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_BGR888) || !image.isDetached())
+        return false;
+    const QRgb rgb = ToRgbValue(s.brush.IsDCBrush ? s.dcBrushColor : s.brush.Color) & 0xFFFFFF;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto fill = [&](const QRect& area) {
+        const QRect r = area.intersected(dest).intersected(image.rect());
+        if (r.isEmpty())
+            return;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uchar* row = bits + y * stride;
+            if (format == QImage::Format_RGB32) {
+                std::fill_n(reinterpret_cast<QRgb*>(row) + r.left(), r.width(), 0xFF000000u | rgb);
+                continue;
+            }
+            for (uchar* pixel = row + 3 * r.left(); pixel < row + 3 * (r.right() + 1); pixel += 3) {
+                pixel[0] = rgb & 0xFF;
+                pixel[1] = (rgb >> 8) & 0xFF;
+                pixel[2] = (rgb >> 16) & 0xFF;
+            }
+        }
+    };
+    if (!s.hasClip)
+        fill(image.rect());
+    else
+        for (const QRect& r : s.clip)
+            fill(r);
     return true;
 }
 

@@ -146,6 +146,8 @@ void TDeviceContext::PatBlt(int x, int y, int width, int height, int rop)
     if (dest.isEmpty() || !target_->HasSurface())
         return;
     if (rop == PATCOPY && state_->brush.Style != BS_NULL) {
+        if (FillSolidRect(*this, dest))
+            return;
         if (QPainter* p = Ready(*this, false, true, false)) {
             p->setCompositionMode(QPainter::CompositionMode_Source);
             if (state_->brush.Style == BS_HATCHED && state_->bkMode != OPAQUE)

@@ -236,6 +236,42 @@ TEST(DeviceContextPixelLines, RightAngleChainsGiveThePaintersBytes)
                     }
 }
 
+// Gradients fill their bands as rectangles of one colour with the pattern copy: written straight
+// into the pixels, the bands must give the painter's bytes, in and out of the clip and the surface,
+// mapped or not, with a brush of its own or the context's brush colour.
+TEST(DeviceContextPixelLines, SolidRectanglesGiveThePaintersBytes)
+{
+    const auto bands = [](bool contextBrush) {
+        return [contextBrush](HDC dc) {
+            HBRUSH own = contextBrush ? nullptr : TGdiBrush::CreateSolid(RGB(12, 140, 230));
+            dc->SelectBrush(contextBrush ? TGdiBrush::Stock(DC_BRUSH) : own);
+            for (int i = 0; i < 12; ++i) {
+                if (contextBrush)
+                    dc->SetDCBrushColor(RGB(20 * i, 255 - 20 * i, 7 * i));
+                dc->PatBlt(-6 + 6 * i, -3 + 4 * i, 20, 3 + i % 3, PATCOPY);
+            }
+            dc->PatBlt(40, 30, 0, 5, PATCOPY); // no width
+            dc->PatBlt(50, 40, 30, 30, PATCOPY); // past the corner
+            dc->SelectBrush(TGdiBrush::Stock(WHITE_BRUSH));
+            delete own;
+        };
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (bool clipped : {false, true})
+            for (bool mapped : {false, true})
+                for (bool contextBrush : {false, true}) {
+                    Setting s;
+                    s.clip = clipped;
+                    s.mapped = mapped;
+                    auto [direct, painted] = BothWays(format, s, bands(contextBrush));
+                    EXPECT_TRUE(SameBytes(direct, painted))
+                        << "format " << format << (clipped ? " clipped" : "") << (mapped ? " mapped" : "")
+                        << (contextBrush ? " context brush" : "") << ": first difference at "
+                        << FirstDifference(direct, painted);
+                    EXPECT_FALSE(SameBytes(direct, Background(format)));
+                }
+}
+
 TEST(DeviceContextPixelLines, ExclusiveOrTwiceGivesBackTheBytes)
 {
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
