@@ -470,6 +470,30 @@ private:
     TMetafileRecording* recording_ = nullptr;
 };
 
+// The pixels of a rectangle of an image context, taken after something was drawn there and put back
+// in place of drawing it again. Only a context that draws straight into its own image, without a
+// clip, keeps them; a patch belongs to the image it was taken from and is never put into another.
+class TSurfacePatch {
+public:
+    TSurfacePatch();
+    ~TSurfacePatch();
+    TSurfacePatch(const TSurfacePatch&) = delete;
+    TSurfacePatch& operator=(const TSurfacePatch&) = delete;
+
+    // Copies the pixels of r (logical units) of dc's image; false, keeping nothing, when dc has no
+    // image of its own, has a clip, records, or r is not wholly inside the image.
+    bool Take(TDeviceContext& dc, const TRect& r);
+    // Writes the pixels back into dc's image where they were taken; false, writing nothing, when
+    // dc draws elsewhere now (another image, a clip, another mapping) or nothing is kept.
+    bool Put(TDeviceContext& dc) const;
+    void Clear();
+    bool Empty() const;
+
+private:
+    struct Pixels;
+    std::unique_ptr<Pixels> pixels_;
+};
+
 // added for the GIF animation painter
 // Whether dc names a device context that has not been destroyed (any thread may ask). A context made
 // later may reuse the address of a destroyed one, as handles are reused.

@@ -5,7 +5,10 @@
 // switch series, dividing lines and a title; its symbol settings, its title box and its gradient.
 // Included through chart/engine/Chart.h only.
 
+#include "platform/graphics/DeviceContext.h"
+
 #include <array>
+#include <string>
 #include <vector>
 
 class TCustomChart;
@@ -267,6 +270,16 @@ private:
     AnsiString CutToWidth(const AnsiString& Text, int Width);
     void DrawItem(int Index, int Position);
     void DrawSymbol(TChartSeries* ASeries, int ValueIndex, TRect R);
+    // The box with its title and items, as laid out.
+    void DrawBoxAndItems();
+    // What the legend draws at this drawing, as bytes: its layout, texts and settings, its series'
+    // symbols and the panel's background behind it. Empty where a drawing of it cannot be kept:
+    // on other canvases than the panel's own, with handlers that draw or place items, for symbols
+    // that cannot tell what they are drawn from.
+    std::string DrawingKey();
+    // What the box, its frame and its shadow cover, with a margin; false when they reach beyond the
+    // chart's room.
+    bool DrawnArea(TRect& Area) const;
     void TakeChartRoom();
     void SetBoolean(bool& Field, bool Value);
     void SetInteger(int& Field, int Value);
@@ -303,6 +316,13 @@ private:
     int FTextX = 0;
     int FSymbolX = 0;
     int FCheckBoxX = 0;
+
+    // A live chart is drawn again every second, mostly with the same legend: the legend's pixels
+    // of the last drawing on the panel's own canvas are kept once it shows the same twice in a row,
+    // and put back while it still does.
+    TSurfacePatch FDrawn;
+    std::string FDrawnKey;
+    std::string FLastKey;
 };
 
 // The legend as the chart declares it: publishes the settings.

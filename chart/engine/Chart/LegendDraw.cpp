@@ -210,22 +210,31 @@ void TCustomChartLegend::DrawLegend()
 
         if (chart->OnGetLegendRect)
             chart->OnGetLegendRect(chart, ShapeBounds);
-        Draw();
-        if (TitleShown) {
-            FTitle->CalcShapeBounds(ShapeBounds);
-            FTitle->Draw();
-            FTitle->DrawText();
+        // Drawings elsewhere (pictures, printouts) leave what is kept of the panel's own alone.
+        const bool own = chart->DrawingOwnCanvas();
+        const std::string key = own ? DrawingKey() : std::string();
+        HDC dc = key.empty() ? nullptr : canvas->GetHandle();
+        if (dc && key == FDrawnKey && FDrawn.Put(*dc)) {
+            // The canvas as the drawing leaves it, for what is drawn after the legend.
             canvas->AssignFont(FFont);
+            canvas->SetTextAlign(TA_LEFT | TA_TOP);
+            canvas->SetBackMode(cbmTransparent);
+        } else {
+            DrawBoxAndItems();
+            if (own) {
+                TRect area;
+                // Kept once the legend showed the same twice in a row: one that changes at every
+                // drawing costs no copies.
+                if (dc && key == FLastKey && DrawnArea(area) && FDrawn.Take(*dc, area)) {
+                    FDrawnKey = key;
+                } else {
+                    FDrawn.Clear();
+                    FDrawnKey.clear();
+                }
+            }
         }
-
-        canvas->SetTextAlign(TA_LEFT | TA_TOP);
-        canvas->SetBackMode(cbmTransparent);
-        if (FInverted)
-            for (int i = LastShownValue; i >= FFirstValue; --i)
-                DrawItem(i, LastShownValue - i);
-        else
-            for (int i = FFirstValue; i <= LastShownValue; ++i)
-                DrawItem(i, i - FFirstValue);
+        if (own)
+            FLastKey = key;
 
         TakeChartRoom();
     }
@@ -233,6 +242,86 @@ void TCustomChartLegend::DrawLegend()
     // Outside legend drawing series draw their symbols with their own pen and background.
     chart->LegendSymbolPen = nullptr;
     chart->LegendBackColor = clDefault;
+}
+
+void TCustomChartLegend::DrawBoxAndItems()
+{
+    TCanvas3D* canvas = FChart->Canvas;
+    Draw();
+    if (TitleShown) {
+        FTitle->CalcShapeBounds(ShapeBounds);
+        FTitle->Draw();
+        FTitle->DrawText();
+        canvas->AssignFont(FFont);
+    }
+
+    canvas->SetTextAlign(TA_LEFT | TA_TOP);
+    canvas->SetBackMode(cbmTransparent);
+    if (FInverted)
+        for (int i = LastShownValue; i >= FFirstValue; --i)
+            DrawItem(i, LastShownValue - i);
+    else
+        for (int i = FFirstValue; i <= LastShownValue; ++i)
+            DrawItem(i, i - FFirstValue);
+}
+
+std::string TCustomChartLegend::DrawingKey()
+{
+    TCustomChart* chart = FChart;
+    if (!GetVertical() || (ResolvedStyle != lsSeries && ResolvedStyle != lsLastValues) || chart->View3D()
+        || chart->OnGetLegendPos || FSymbol->OnDraw || chart->OnBeforeDrawChart || chart->HasBackImage()
+        || chart->Canvas->GetMonochrome())
+        return std::string();
+    std::string key = PropertiesKey(this);
+    const auto add = [&key](long long value) {
+        key += std::to_string(value);
+        key += ',';
+    };
+    const TRect& b = chart->DrawBounds;
+    for (int v : {ShapeBounds.Left, ShapeBounds.Top, ShapeBounds.Right, ShapeBounds.Bottom, FTextX, FSymbolX,
+             FCheckBoxX, SymbolPixelWidth, FTextWidth, ColumnWidths[0], ColumnWidths[1], FItemHeight,
+             FSpaceWidth, FFirstValue, LastShownValue, ShownItemCount, RowCount, ColumnCount, int(TitleShown),
+             int(ResolvedStyle), b.Left, b.Top, b.Right, b.Bottom})
+        add(v);
+    // The panel behind the box: its colour and gradient (the frame and the bevels lie outside).
+    add(chart->Color());
+    key += PropertiesKey(chart->Gradient());
+    for (int i = FFirstValue; i <= LastShownValue; ++i) {
+        for (const AnsiString& text : FItemTexts[static_cast<std::size_t>(i - FFirstValue)]) {
+            key += text.str();
+            key += '\0';
+        }
+        TChartSeries* series = FCheckBoxes ? chart->SeriesLegend(i, false) : chart->ActiveSeriesLegend(i);
+        if (!series) {
+            key += '-';
+            continue;
+        }
+        const std::string symbol = series->LegendSymbolKey();
+        if (symbol.empty())
+            return std::string();
+        key += symbol;
+    }
+    return key;
+}
+
+bool TCustomChartLegend::DrawnArea(TRect& Area) const
+{
+    // The box and its shadow, and the frame's pen around them; all inside the chart's room, where
+    // nothing but the panel's background lies under them.
+    TRect box = ShapeBounds;
+    if (FShadow) {
+        const int h = FShadow->HorizSize();
+        const int v = FShadow->VertSize();
+        box = TRect(box.Left + std::min(h, 0), box.Top + std::min(v, 0), box.Right + std::max(h, 0),
+            box.Bottom + std::max(v, 0));
+    }
+    const TRect& room = FChart->ChartRect;
+    if (box.Left < room.Left || box.Top < room.Top || box.Right > room.Right || box.Bottom > room.Bottom)
+        return false;
+    const int margin = FrameWidth() + 2;
+    Area = TRect(std::max(room.Left, box.Left - margin), std::max(room.Top, box.Top - margin),
+        std::min(room.Right, box.Right + margin), std::min(room.Bottom, box.Bottom + margin));
+    return true;
 }
 
 void TCustomChartLegend::FitBesideChart(int& Width, int BoxExtra)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TSeriesMarks;
@@ -47,6 +48,10 @@ inline constexpr int clRirGallery2 = 3;
 using TSeriesOnGetMarkText = Event<void(TChartSeries* Sender, int ValueIndex, AnsiString& MarkText)>;
 using TSeriesOnMarkWanted = Event<bool(TChartSeries* Sender, int ValueIndex)>;
 using TChartSubGalleryProc = std::function<void(const AnsiString& Name)>;
+
+// The published settings of Instance (and of the objects it holds) as bytes: equal bytes, equal
+// settings.
+std::string PropertiesKey(TPersistent* Instance);
 
 // ---- end of the types of the axis binding, data sources and texts
 
@@ -381,6 +386,9 @@ public:
     // The legend symbol of a point, or of the whole series for ValueIndex -1.
     virtual void DrawLegend(int ValueIndex, const TRect& Rect);
     virtual void DrawLegendShape(int ValueIndex, const TRect& Rect);
+    // What the legend symbol of the whole series (with its check box) is drawn from: two series of
+    // the same key draw the same symbol. Empty for a series that cannot tell.
+    virtual std::string LegendSymbolKey() { return std::string(); }
 
     // The range of point indexes to draw; -1 when there is none.
     int FirstVisibleIndex = -1;

@@ -4,6 +4,7 @@
 #include "chart/engine/RirEngine.h"
 
 #include "chart/engine/RirHtml.h"
+#include "platform/rtl/Streaming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,16 @@ AnsiString TChartSeries::LegendString(int LegendIndex, TLegendTextStyle LegendTe
     case ltsXAndPercent: result = xText() + column + percentText(); break;
     }
     return result;
+}
+
+std::string PropertiesKey(TPersistent* Instance)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteProperties(Instance);
+    }
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
 void TChartSeries::DrawLegend(int ValueIndex, const TRect& Rect)

@@ -157,6 +157,12 @@ void TCustomRirPanel::EraseBackground()
 
 void TCustomRirPanel::Draw()
 {
+    // Also when the drawing raises: a later drawing elsewhere must not take the panel's canvas.
+    struct TOwnCanvas {
+        bool& flag;
+        ~TOwnCanvas() { flag = false; }
+    } own {FDrawingOwnCanvas};
+    FDrawingOwnCanvas = true;
     Draw(PanelCanvas, ClientRect());
 }
 

@@ -376,6 +376,9 @@ public:
     TZoomPanning* PanningState = nullptr;
     // The panel draws onto a printer canvas.
     bool Printing = false;
+    // While the panel draws itself onto its own canvas, which keeps every drawing until the next:
+    // a part that shows the same as in the last drawing may be left as it is there.
+    bool DrawingOwnCanvas() const { return FDrawingOwnCanvas; }
     // Left, top, right, bottom in percent of the printed page.
     TRect PrintMargins {15, 15, 15, 15};
     // Makes the logical drawing size this much smaller on paper (text and lines larger).
@@ -419,6 +422,7 @@ private:
     // it since.
     bool FSurfaceValid = false;
     TSize FSurfaceSize;
+    bool FDrawingOwnCanvas = false;
 };
 
 // The panel with zoom and panning settings, background gradient and back picture.

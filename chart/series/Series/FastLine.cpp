@@ -134,6 +134,16 @@ void TFastLineSeries::PrepareLegendCanvas(int, TColor&, TBrushStyle&)
     PrepareCanvas();
 }
 
+std::string TFastLineSeries::LegendSymbolKey()
+{
+    std::string key = PropertiesKey(LinePen());
+    for (int v : {static_cast<int>(GetSeriesColor()), int(ColorEachPoint()), int(Active())}) {
+        key += std::to_string(v);
+        key += ',';
+    }
+    return key;
+}
+
 void TFastLineSeries::DrawMark(int ValueIndex, const AnsiString& St, TSeriesMarkPosition* APosition)
 {
     Marks()->ApplyArrowLength(APosition);

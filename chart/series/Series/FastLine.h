@@ -48,6 +48,8 @@ public:
     void DrawValue(int ValueIndex) override;
     void DrawLegendShape(int ValueIndex, const TRect& Rect) override;
     void PrepareLegendCanvas(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) override;
+    // The line pen and the series colour, and whether the series is switched on.
+    std::string LegendSymbolKey() override;
     void DrawMark(int ValueIndex, const AnsiString& St, TSeriesMarkPosition* APosition) override;
     // With AutoRepaint off: draws the new point's segment on the chart's canvas, and nothing else.
     void NotifyNewValue(TChartSeries* Sender, int ValueIndex) override;

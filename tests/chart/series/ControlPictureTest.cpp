@@ -2,11 +2,24 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A fast line that counts the legend symbols it draws.
+class TCountedSymbolLine : public TFastLineSeries {
+public:
+    using TFastLineSeries::TFastLineSeries;
+    void DrawLegendShape(int ValueIndex, const TRect& Rect) override
+    {
+        ++Symbols;
+        TFastLineSeries::DrawLegendShape(ValueIndex, Rect);
+    }
+    int Symbols = 0;
+};
 
 // A chart that fills its control is drawn on the control's own picture. What it draws there must be
 // what the same chart draws on a bitmap of its own, whatever the control's canvas did before, and the
@@ -128,6 +141,68 @@ TEST_F(ControlPictureTest, ARectangleToolCopiesThePictureDrawnInPlace)
     const TColor under = chart->PanelCanvas->Pixel(175, 125);
     std::unique_ptr<TBitmap> copy(tool->Bitmap(false));
     EXPECT_EQ(copy->Canvas()->Pixel(25, 25), under);
+}
+
+// A live chart is drawn again every second, mostly with the same legend: once the legend has shown
+// the same twice in a row on the control, its pixels are put back instead of drawn. Whatever changes,
+// the control shows what a fresh drawing of the chart on a bitmap holds.
+TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
+{
+    auto* counted = AddLine<TCountedSymbolLine>({0, 10, 20}, {3, 9, 4}, clTeal);
+    counted->SetTitle("Counted");
+    int tick = 0;
+    chart->OnGetLegendText = [&tick](TCustomAxisPanel*, TLegendStyle, int Index, AnsiString& Text) {
+        Text = Text + ": " + IntToStr(20 + Index + tick);
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        // Drawings that draw the legend before it is put back: a change of what it shows is drawn
+        // twice, one beside it is put back at once.
+        int drawn = 2;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a value", [&] { ++tick; }},
+        {"a series colour", [&] { chart->GetSeries(1)->SetSeriesColor(clPurple); }},
+        {"a series switched off", [&] { chart->GetSeries(2)->SetActive(false); }},
+        {"a line pen", [&] { chart->GetSeries(0)->Pen()->SetWidth(3); }},
+        {"the legend colour", [&] { chart->Legend()->SetColor(clYellow); }},
+        {"the legend font", [&] { chart->Legend()->Font()->SetColor(clMaroon); }},
+        {"the legend title", [&] { chart->Legend()->Title()->SetCaption("Values"); }},
+        {"the panel's gradient", [&] { chart->Gradient()->SetEndColor(clGray); }},
+        {"a scribble over the legend",
+            [&] {
+                TCanvas* control = chart->PanelCanvas;
+                control->Brush()->SetColor(clLime);
+                const TRect& box = chart->Legend()->ShapeBounds;
+                control->FillRect(TRect(box.Left - 2, box.Top - 2, box.Left + 30, box.Bottom + 2));
+            },
+            0},
+        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        for (int drawing = 1; drawing <= 3; ++drawing) {
+            const int symbols = counted->Symbols;
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(counted->Symbols - symbols, drawing <= change.drawn ? 1 : 0)
+                << change.name << ", drawing " << drawing;
+        }
+    }
+}
+
+// A handler that places items, or a symbol that cannot tell what it is drawn from, is drawn every time.
+TEST_F(ControlPictureTest, ALegendWithItemsPlacedByAHandlerIsAlwaysDrawn)
+{
+    auto* counted = AddLine<TCountedSymbolLine>({0, 10, 20}, {3, 9, 4}, clTeal);
+    chart->OnGetLegendPos = [](TCustomChart*, int, int&, int& Y, int&) { Y += 1; };
+    for (int drawing = 1; drawing <= 4; ++drawing) {
+        const int symbols = counted->Symbols;
+        chart->Draw();
+        EXPECT_EQ(counted->Symbols - symbols, 1) << drawing;
+    }
 }
 
 } // namespace
