@@ -269,8 +269,14 @@ std::string TCustomChartLegend::DrawingKey()
 {
     TCustomChart* chart = FChart;
     if (!GetVertical() || (ResolvedStyle != lsSeries && ResolvedStyle != lsLastValues) || chart->View3D()
-        || chart->OnGetLegendPos || FSymbol->OnDraw || chart->OnBeforeDrawChart || chart->HasBackImage()
+        || chart->OnGetLegendPos || FSymbol->OnDraw || chart->HasBackImage()
         || chart->Canvas->GetMonochrome())
+        return std::string();
+    // What a handler draws before the chart lies under the legend: a box or shadow that lets it
+    // show through is drawn every time, opaque ones cover it.
+    if (chart->OnBeforeDrawChart
+        && (Transparent() || Transparency() > 0
+            || (FShadow && FShadow->GetSize() != 0 && FShadow->Transparency() > 0)))
         return std::string();
     std::string key = PropertiesKey(this);
     const auto add = [&key](long long value) {

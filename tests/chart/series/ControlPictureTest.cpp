@@ -193,16 +193,49 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
     }
 }
 
-// A handler that places items, or a symbol that cannot tell what it is drawn from, is drawn every time.
-TEST_F(ControlPictureTest, ALegendWithItemsPlacedByAHandlerIsAlwaysDrawn)
+// Handlers that place the items, or that draw under a box they show through, have the legend drawn
+// every time; a handler before the drawing under an opaque box does not.
+TEST_F(ControlPictureTest, HandlersThatShowInTheLegendHaveItDrawnEveryTime)
 {
     auto* counted = AddLine<TCountedSymbolLine>({0, 10, 20}, {3, 9, 4}, clTeal);
-    chart->OnGetLegendPos = [](TCustomChart*, int, int&, int& Y, int&) { Y += 1; };
-    for (int drawing = 1; drawing <= 4; ++drawing) {
-        const int symbols = counted->Symbols;
-        chart->Draw();
-        EXPECT_EQ(counted->Symbols - symbols, 1) << drawing;
+    int before = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool everyTime;
+    };
+    const Case cases[] = {
+        {"items placed by a handler",
+            [&] { chart->OnGetLegendPos = [](TCustomChart*, int, int&, int& Y, int&) { Y += 1; }; }, true},
+        {"a transparent box over a handler's drawing",
+            [&] {
+                chart->OnBeforeDrawChart = [&before](TObject*) { ++before; };
+                chart->Legend()->SetTransparent(true);
+            },
+            true},
+        {"a half-transparent shadow over a handler's drawing",
+            [&] { chart->OnBeforeDrawChart = [&before](TObject*) { ++before; }; }, true},
+        {"an opaque box and shadow over a handler's drawing",
+            [&] {
+                chart->OnBeforeDrawChart = [&before](TObject*) { ++before; };
+                chart->Legend()->Shadow()->SetTransparency(0);
+            },
+            false},
+    };
+    for (const Case& c : cases) {
+        chart->OnGetLegendPos = nullptr;
+        chart->OnBeforeDrawChart = nullptr;
+        chart->Legend()->SetTransparent(false);
+        c.setUp();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        for (int drawing = 1; drawing <= 4; ++drawing) {
+            const int symbols = counted->Symbols;
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << c.name << ", drawing " << drawing;
+            EXPECT_EQ(counted->Symbols - symbols, c.everyTime || drawing <= 2 ? 1 : 0)
+                << c.name << ", drawing " << drawing;
+        }
     }
+    EXPECT_GT(before, 0);
 }
 
 } // namespace
