@@ -4,7 +4,8 @@
 // size, antialiased (its default) and aliased. Goals: at most 1.0x the plot at 1,000 points, at most
 // 0.6x at 86,400. The chart's fixed cost (axes, labels, legend, grid bands, no points) is measured on
 // its own. Also: adding one point per series with AutoRepaint off, at several series lengths (the
-// cost must not grow with the length).
+// cost must not grow with the length). The channel window's chart is also drawn as its control paints
+// it, with a legend that changes at every drawing and with one that stays.
 
 #include "bench/BenchDataChart.h"
 #include "chart/engine/RirCanvas3D.h"
@@ -145,6 +146,27 @@ void BM_ChannelChartRedrawWithoutPoints(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ChannelChartRedrawWithoutPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, drawn as the window's control paints it: on the control's own back buffer, with the
+// legend's values new at every drawing (argument 0) or the same (1, a device whose values stand
+// still), when the legend is put back from the drawing before.
+void BM_ChannelChartOnItsControl(benchmark::State& state)
+{
+    ChannelChart data;
+    data.Draw();
+    for (TChartAxis* axis : {data.chart->BottomAxis(), data.chart->LeftAxis()})
+        axis->SetMinMax(axis->Minimum(), axis->Maximum());
+    for (TFastLineSeries* line : data.lines)
+        line->Clear();
+    const bool sameValues = state.range(0) != 0;
+    data.chart->Draw();
+    for (auto _ : state) {
+        if (!sameValues)
+            ++data.tick;
+        data.chart->Draw();
+    }
+}
+BENCHMARK(BM_ChannelChartOnItsControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same data, size, axes and legend in QCustomPlot; with its default antialiased lines, and
 // with antialiasing off as the chart draws. Argument: points per series.
