@@ -11,6 +11,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "services/classDataFileWriter.h"
 
+#include <array>
+
 class CLanguage;
 class CProgrammer;
 class TButton;
@@ -327,6 +329,11 @@ public:
     // The read-out line under the chart (cursor position, series, selection): in a window narrower
     // than its design the labels move closer together, in proportion, never over one another.
     void SpreadReadOutLabels(TObject* Sender);
+    // The read-out line's labels from left to right (null where the form has none).
+    std::array<TLabel*, 5> ReadOutLabels() const
+    {
+        return {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection};
+    }
     // The read-out line's width in the form (the chart page's) and its labels' places there.
     static constexpr int ReadOutWidth = 834;
     int ReadOutLefts[5] = {};

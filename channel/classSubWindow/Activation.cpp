@@ -165,7 +165,7 @@ void TmdiSubWindow::FormResize(TObject*)
 
 void TmdiSubWindow::SpreadReadOutLabels(TObject*)
 {
-    TLabel* const labels[] = {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection};
+    const std::array<TLabel*, 5> labels = ReadOutLabels();
     TWinControl* line = lblXCoord ? lblXCoord->Parent() : nullptr;
     if (!line)
         return;

@@ -91,7 +91,7 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
     ApplyValueSeriesInfo();
     BindMarkFilters();
     if (TWinControl* line = lblXCoord ? lblXCoord->Parent() : nullptr) {
-        const TLabel* labels[] = {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection};
+        const std::array<TLabel*, 5> labels = ReadOutLabels();
         for (int i = 0; i < 5; ++i)
             ReadOutLefts[i] = labels[i] ? labels[i]->Left() : 0;
         line->OnResize = TNotifyEvent(this, &TmdiSubWindow::SpreadReadOutLabels);

@@ -9,28 +9,11 @@
 #include "chart/editors/RirEdiSeri.h"
 #include "chart/editors/RirEdiTitl.h"
 #include "chart/editors/RirEditTools.h"
+#include "chart/engine/RestoreBool.h"
 #include "chart/engine/RirConst.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// Sets a flag for the time of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag)
-        : FFlag(Flag)
-        , FOld(Flag)
-    {
-        FFlag = true;
-    }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 void MoveInto(TControl* Control, TWinControl* Parent)
 {
@@ -73,7 +56,7 @@ void TChartEditForm::PrepareTree()
         TreePanel->SetParent(this);
     }
     {
-        TFlagScope filling(FFillingTree);
+        TRestoreBool filling(FFillingTree, true);
         TTreeNodes* items = Tree->Items();
         items->Clear();
         SeriesNode = items->AddObject(nullptr, TabSeriesList->Caption(), TabSeriesList);
@@ -122,7 +105,7 @@ void TChartEditForm::AddSeriesNodes()
     TTreeNode* selected = Tree->Selected();
     const bool onSeries = selected && selected->Parent() == SeriesNode;
     {
-        TFlagScope filling(FFillingTree);
+        TRestoreBool filling(FFillingTree, true);
         SeriesNode->DeleteChildren();
         for (int i = 0; i < LBSeries->Items()->Count(); ++i)
             Tree->Items()->AddChildObject(SeriesNode, LBSeries->Items()->Strings(i), LBSeries->GetSeries(i));
@@ -130,7 +113,7 @@ void TChartEditForm::AddSeriesNodes()
     // The selection was on a series that may be gone: it goes to the current series, or the list.
     if (onSeries) {
         TTreeNode* node = TreeNodeCurrentSeries();
-        TFlagScope filling(FFillingTree);
+        TRestoreBool filling(FFillingTree, true);
         Tree->SetSelected(node ? node : SeriesNode);
     }
 }
@@ -140,7 +123,7 @@ void TChartEditForm::RebuildAxisNodes(TChartAxis* Leaving)
     TTreeNode* axisNode = Tree->Items()->FindData(TabAxis);
     if (!axisNode || !FChart)
         return;
-    TFlagScope filling(FFillingTree);
+    TRestoreBool filling(FFillingTree, true);
     axisNode->DeleteChildren();
     const std::pair<TChartAxis*, AnsiString> standard[]
         = {{FChart->LeftAxis(), RirMsg_LeftAxis}, {FChart->RightAxis(), RirMsg_RightAxis},
@@ -393,7 +376,7 @@ void TChartEditForm::DeletedTool(TRirCustomTool* Tool)
         if (ToolsNode->Item(i)->Data == Tool) {
             // The tools page is in the middle of deleting: the selection moving off the node
             // must not open another tool now.
-            TFlagScope filling(FFillingTree);
+            TRestoreBool filling(FFillingTree, true);
             ToolsNode->Item(i)->Delete();
             return;
         }

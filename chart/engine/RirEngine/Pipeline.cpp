@@ -2,30 +2,10 @@
 
 #include "chart/engine/RirEngine.h"
 
+#include "chart/engine/RestoreBool.h"
+
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-// Puts a flag back however the scope is left.
-class TRestoreBool {
-public:
-    TRestoreBool(bool& Field, bool Value)
-        : field_(Field)
-        , saved_(Field)
-    {
-        field_ = Value;
-    }
-    ~TRestoreBool() { field_ = saved_; }
-    TRestoreBool(const TRestoreBool&) = delete;
-    TRestoreBool& operator=(const TRestoreBool&) = delete;
-
-private:
-    bool& field_;
-    bool saved_;
-};
-
-} // namespace
 
 // A clip region of the chart's canvas, released when the scope ends.
 class TCustomAxisPanel::TClipScope {

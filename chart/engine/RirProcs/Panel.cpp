@@ -1,5 +1,6 @@
 #include "chart/engine/RirProcs.h"
 
+#include "chart/engine/RestoreBool.h"
 #include "chart/engine/RirCanvas3D.h"
 #include "platform/rtl/Streaming.h"
 
@@ -158,11 +159,7 @@ void TCustomRirPanel::EraseBackground()
 void TCustomRirPanel::Draw()
 {
     // Also when the drawing raises: a later drawing elsewhere must not take the panel's canvas.
-    struct TOwnCanvas {
-        bool& flag;
-        ~TOwnCanvas() { flag = false; }
-    } own {FDrawingOwnCanvas};
-    FDrawingOwnCanvas = true;
+    TRestoreBool own(FDrawingOwnCanvas, true);
     Draw(PanelCanvas, ClientRect());
 }
 

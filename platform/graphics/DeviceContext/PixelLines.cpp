@@ -82,6 +82,36 @@ bool SameWhenRepeated(int rop2)
     }
 }
 
+// Whether a colour may be written straight over the image's pixels: a 24- or 32-bit image that the
+// painter would not copy first.
+bool WritablePixels(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return (format == QImage::Format_RGB32 || format == QImage::Format_BGR888) && image.isDetached();
+}
+
+// Writes the colour (0xRRGGBB), opaque, into the pixels of r within a writable image, as the
+// painter's plain fill writes them.
+void WriteColour(QImage& image, const QRect& r, QRgb rgb)
+{
+    const QRect area = r.intersected(image.rect());
+    if (area.isEmpty())
+        return;
+    const bool wide = image.format() == QImage::Format_RGB32;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar* row = image.scanLine(y);
+        if (wide) {
+            std::fill_n(reinterpret_cast<QRgb*>(row) + area.left(), area.width(), 0xFF000000u | rgb);
+            continue;
+        }
+        for (uchar* pixel = row + 3 * area.left(); pixel < row + 3 * (area.right() + 1); pixel += 3) {
+            pixel[0] = rgb & 0xFF;
+            pixel[1] = (rgb >> 8) & 0xFF;
+            pixel[2] = (rgb >> 16) & 0xFF;
+        }
+    }
+}
+
 // Writes runs of pixels of one row or column in a colour, as the painter's fill of a rectangle one
 // pixel thick writes them: straight into a 24- or 32-bit image's pixels within the image and the
 // clip, the painter's dashes costing a call each otherwise; else through the painter.
@@ -95,14 +125,10 @@ public:
         , rgb_(ToRgbValue(colour) & 0xFFFFFF)
     {
         QImage& image = *dc.Target().image;
-        const QImage::Format format = image.format();
-        // Written over the pixels only when the painter would not copy the image first.
-        direct_ = (format == QImage::Format_RGB32 || format == QImage::Format_BGR888) && image.isDetached();
+        direct_ = WritablePixels(image);
         if (!direct_)
             return;
-        bits_ = image.bits();
-        stride_ = image.bytesPerLine();
-        pixelSize_ = format == QImage::Format_RGB32 ? 4 : 3;
+        image_ = &image;
         // The stretches of the line the clip and the image let through.
         const auto open = [&](const QRect& r) {
             const QRect visible = r.intersected(image.rect());
@@ -132,19 +158,10 @@ public:
         for (const auto& [begin, end] : open_) {
             const int from = std::max(first, begin);
             const int to = std::min(first + count, end);
-            for (int i = from; i < to; ++i) {
-                const int x = alongRow_ ? i : across_;
-                const int y = alongRow_ ? across_ : i;
-                uchar* pixel = bits_ + y * stride_ + x * pixelSize_;
-                if (pixelSize_ == 4) {
-                    const QRgb value = 0xFF000000u | rgb_;
-                    std::memcpy(pixel, &value, sizeof value);
-                } else {
-                    pixel[0] = rgb_ & 0xFF;
-                    pixel[1] = (rgb_ >> 8) & 0xFF;
-                    pixel[2] = (rgb_ >> 16) & 0xFF;
-                }
-            }
+            if (from < to)
+                WriteColour(*image_,
+                    alongRow_ ? QRect(from, across_, to - from, 1) : QRect(across_, from, 1, to - from),
+                    rgb_);
         }
     }
 
@@ -155,9 +172,7 @@ private:
     TColor colour_;
     std::uint32_t rgb_;
     bool direct_ = false;
-    uchar* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    int pixelSize_ = 4;
+    QImage* image_ = nullptr;
     std::vector<std::pair<int, int>> open_;
 };
 
@@ -365,37 +380,14 @@ bool FillSolidRect(TDeviceContext& dc, const QRect& dest)
     // costs a brush and two changes of its mix mode, far more than its pixels.
     TDCTarget& t = dc.Target();
     const TDCState& s = dc.State();
-    if (!t.image || t.external || s.brush.Style != BS_SOLID)
-        return false;
-    QImage& image = *t.image;
-    const QImage::Format format = image.format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_BGR888) || !image.isDetached())
+    if (!t.image || t.external || s.brush.Style != BS_SOLID || !WritablePixels(*t.image))
         return false;
     const QRgb rgb = ToRgbValue(s.brush.IsDCBrush ? s.dcBrushColor : s.brush.Color) & 0xFFFFFF;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto fill = [&](const QRect& area) {
-        const QRect r = area.intersected(dest).intersected(image.rect());
-        if (r.isEmpty())
-            return;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uchar* row = bits + y * stride;
-            if (format == QImage::Format_RGB32) {
-                std::fill_n(reinterpret_cast<QRgb*>(row) + r.left(), r.width(), 0xFF000000u | rgb);
-                continue;
-            }
-            for (uchar* pixel = row + 3 * r.left(); pixel < row + 3 * (r.right() + 1); pixel += 3) {
-                pixel[0] = rgb & 0xFF;
-                pixel[1] = (rgb >> 8) & 0xFF;
-                pixel[2] = (rgb >> 16) & 0xFF;
-            }
-        }
-    };
     if (!s.hasClip)
-        fill(image.rect());
+        WriteColour(*t.image, dest, rgb);
     else
         for (const QRect& r : s.clip)
-            fill(r);
+            WriteColour(*t.image, r.intersected(dest), rgb);
     return true;
 }
 
