@@ -241,14 +241,19 @@ void CTransceiver::FinishSteps()
 void CTransceiver::RunSteps(bool pauseAfter)
 {
     bool exchange = false;
+    unsigned waitedInPause = 0;
     // A thread that is told to end goes at once, without its pause.
     const auto pause = [this, pauseAfter]() -> unsigned {
         return pauseAfter && !Terminated() ? static_cast<unsigned>(LinkTimings.PassPause) : 0;
     };
     const TPacedStep begin = [&]() -> unsigned {
         exchange = BeginSteps();
-        // Without an exchange the pass is over, and its pause starts now.
-        return exchange ? 0 : pause();
+        // Without an exchange the pass is over, and its pause starts now. An exchange that only
+        // waits for its answer waits in the pause.
+        if (!exchange)
+            return pause();
+        waitedInPause = pauseAfter ? ExchangeWaitMs() : 0;
+        return waitedInPause;
     };
     const TPacedStep finish = [&]() -> unsigned {
         FinishSteps();
@@ -260,7 +265,8 @@ void CTransceiver::RunSteps(bool pauseAfter)
         Synchronize([&] { begin(); });
     if (!exchange)
         return;
-    Exchange();
+    if (waitedInPause == 0)
+        Exchange();
     if (pauseAfter)
         SynchronizeThenPause(*this, finish);
     else

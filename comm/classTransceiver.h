@@ -98,6 +98,11 @@ protected:
     virtual bool BeginTransaction() = 0;
     // On this thread: the device's part. It touches nothing of the link, the tables or the window.
     virtual void Exchange() = 0;
+    // An exchange that only waits for its answer (the steps send and read) gives its wait here:
+    // a paced pass waits it out as the pause after the first step, without waking in between,
+    // and Exchange is not called. WakeExchange must then end the pause (CutPause). 0: Exchange
+    // does the device's part.
+    virtual unsigned ExchangeWaitMs() const { return 0; }
     // On the user-interface thread: the exchange's outcome goes to the link. Runs after every
     // exchange, also after an aborted one, to let go of what the pass held.
     virtual void FinishTransaction() = 0;

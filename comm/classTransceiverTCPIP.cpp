@@ -3,6 +3,7 @@
 #include "comm/Zsocket.h"
 #include "comm/classchannel.h"
 #include "comm/classtcpip.h"
+#include "platform/system/PacedHandOff.h"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ void CTransceiverTCPIP::Exchange()
 void CTransceiverTCPIP::WakeExchange()
 {
     FWake.SetEvent();
+    CutPause(*this);
 }
 
 void CTransceiverTCPIP::FinishTransaction()

@@ -13,7 +13,7 @@ class CTCPIP;
 //
 // The component belongs to the user-interface thread (its notifications arrive there), and its
 // sends and receives never block: they are the steps' part. Only the wait for the answer is this
-// thread's.
+// thread's: the pause after the step that sent the request.
 class CTransceiverTCPIP : public CTransceiver {
 public:
     explicit CTransceiverTCPIP(bool CreateSuspended);
@@ -29,6 +29,7 @@ protected:
     void Exchange() override;
     void FinishTransaction() override;
     void WakeExchange() override;
+    unsigned ExchangeWaitMs() const override { return static_cast<unsigned>(FWaitMs); }
 
 private:
     // Set to end the wait for an answer early.

@@ -16,3 +16,9 @@ void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned p
 using TPacedStep = std::function<unsigned()>;
 // As above, with the pause the step returns.
 void SynchronizeThenPause(TThread& thread, const TPacedStep& step);
+
+// Ends the pause of the thread's paced hand-off at once, as if it had run out: from any thread,
+// while the worker waits out the pause or once its step has run and started it. A cut before the
+// step has run is overridden by the pause the step starts. Nothing happens to a thread that has
+// never paced a step.
+void CutPause(TThread& thread);

@@ -38,6 +38,13 @@ void StartPause(int timer, unsigned ms)
     timerfd_settime(timer, 0, &due, nullptr);
 }
 
+// Stops a pause timer, and forgets that it ran out.
+void StopPause(int timer)
+{
+    const itimerspec never {};
+    timerfd_settime(timer, 0, &never, nullptr);
+}
+
 // One lock and one condition for the hand-off queue and for the end of every thread: the
 // user-interface thread waiting in WaitFor must wake both when a step arrives and when the thread
 // ends, so both are signalled on the same condition.
@@ -376,15 +383,16 @@ bool CheckSynchronize(int timeoutMs)
         } catch (...) {
             error = std::current_exception();
         }
+        // A pausing worker waits for its timer alone: a failed step ends the pause at once, so
+        // that the worker learns of the failure without delay. The timer is started before the
+        // step counts as done, so that a worker that finds it done knows its timer started.
+        if (request->pauseTimer >= 0)
+            StartPause(request->pauseTimer, error ? 0 : request->pauseMs);
         {
             std::lock_guard lock(s.mutex);
             request->error = error;
             request->done = true;
         }
-        // A pausing worker waits for its timer alone: a failed step ends the pause at once, so
-        // that the worker learns of the failure without delay.
-        if (request->pauseTimer >= 0)
-            StartPause(request->pauseTimer, error ? 0 : request->pauseMs);
         s.changed.notify_all();
         // A step nobody waits for has nobody to take its exception but the event loop.
         if (error && !request->waited)
@@ -395,22 +403,29 @@ bool CheckSynchronize(int timeoutMs)
 
 // --- A worker's paced hand-off ---------------------------------------------------------------------
 
-namespace {
+TThread::TPauseTimer::~TPauseTimer()
+{
+    const int timer = fd.exchange(-1);
+    if (timer >= 0)
+        close(timer);
+}
 
-// The pause timer of a worker thread, made at its first paced hand-off and closed when it ends.
-struct TPauseTimer {
-    int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    TPauseTimer() = default;
-    TPauseTimer(const TPauseTimer&) = delete;
-    TPauseTimer& operator=(const TPauseTimer&) = delete;
-    ~TPauseTimer()
+// The pause timer of a thread, for the paced hand-off.
+struct TPacedAccess {
+    // Made by the worker itself at its first paced step; -1 when no timer can be made.
+    static int Own(TThread& thread)
     {
-        if (fd >= 0)
-            close(fd);
+        int timer = thread.pauseTimer_.fd.load();
+        if (timer < 0) {
+            timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+            thread.pauseTimer_.fd.store(timer);
+        }
+        return timer;
     }
+    static int Existing(TThread& thread) { return thread.pauseTimer_.fd.load(); }
+    static void MarkCut(TThread& thread) { thread.pauseTimer_.cut = true; }
+    static bool TakeCut(TThread& thread) { return thread.pauseTimer_.cut.exchange(false); }
 };
-
-} // namespace
 
 void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
 {
@@ -422,39 +437,57 @@ void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned p
 
 void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
 {
-    thread_local TPauseTimer timer;
-    if (IsMainThread() || timer.fd < 0) {
+    const int timer = IsMainThread() ? -1 : TPacedAccess::Own(thread);
+    if (timer < 0) {
         unsigned pauseMs = 0;
         thread.Synchronize([&] { pauseMs = step(); });
         Sleep(pauseMs);
         return;
     }
     thread.CheckSuspended();
+    // A cut that came after the last pause had run out would end this one before its step.
+    if (TPacedAccess::TakeCut(thread))
+        StopPause(timer);
     auto request = std::make_shared<SyncRequest>();
     // The step sets the pause of its own request; the user-interface thread starts the timer with
     // it right after the step, on the same thread.
     SyncRequest* own = request.get();
     request->method = [own, &step] { own->pauseMs = step(); };
     request->waited = true;
-    request->pauseTimer = timer.fd;
+    request->pauseTimer = timer;
     Enqueue(request);
     std::uint64_t expirations = 0;
     ssize_t got;
-    while ((got = read(timer.fd, &expirations, sizeof expirations)) < 0 && errno == EINTR) { }
+    while ((got = read(timer, &expirations, sizeof expirations)) < 0 && errno == EINTR) { }
     SyncState& s = State();
     std::exception_ptr error;
     unsigned pauseMs = 0;
+    bool early = false;
     {
-        // The timer starts only once the step has run; the wait guards against a timer that failed.
+        // The timer starts only once the step has run; the wait guards against a timer that failed
+        // and against a pause cut before the step ran.
         std::unique_lock lock(s.mutex);
+        early = !request->done;
         s.changed.wait(lock, [&] { return request->done; });
         error = request->error;
         pauseMs = request->pauseMs;
     }
+    // Cut before the step ran: the pause the step started afterwards is over too.
+    if (early && TPacedAccess::TakeCut(thread))
+        StopPause(timer);
     if (error)
         std::rethrow_exception(error);
     if (got < 0)
         Sleep(pauseMs);
+}
+
+void CutPause(TThread& thread)
+{
+    const int timer = TPacedAccess::Existing(thread);
+    if (timer < 0)
+        return;
+    TPacedAccess::MarkCut(thread);
+    StartPause(timer, 0);
 }
 
 void SetWakeMainThread(std::function<void()> wake)

@@ -79,6 +79,18 @@ protected:
     virtual void Execute() = 0;
 
 private:
+    friend struct TPacedAccess;
+    // The timer that paces the pauses after the steps the thread hands over (PacedHandOff.h): made
+    // by the thread at its first such step, closed with the object.
+    struct TPauseTimer {
+        std::atomic<int> fd {-1};
+        std::atomic<bool> cut {false}; // a pause was cut since the worker last looked
+        TPauseTimer() = default;
+        TPauseTimer(const TPauseTimer&) = delete;
+        TPauseTimer& operator=(const TPauseTimer&) = delete;
+        ~TPauseTimer();
+    };
+
     void Run();
     void Launch();
 
@@ -92,6 +104,7 @@ private:
     bool cancelled_ = false; // deleted before it ever started
     int suspendCount_ = 0;
     std::shared_ptr<TThread*> startToken_; // lets a deferred start find out that the object is gone
+    TPauseTimer pauseTimer_;
 };
 
 // Registers the calling thread as the user-interface thread (the program's start-up does this

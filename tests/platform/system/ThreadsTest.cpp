@@ -368,6 +368,49 @@ TEST_F(ThreadsTest, APacedStepChoosesItsPause)
     EXPECT_GE(withPause, PauseMs);
 }
 
+// A worker's pause can be cut short from the user-interface thread: after its step ran, or before
+// (the step's own pause is then over too). A cut while the worker pauses nothing leaves the next
+// pauses whole.
+TEST_F(ThreadsTest, ACutPauseEndsAtOnceAndLeavesTheFollowingPausesWhole)
+{
+    constexpr unsigned LongMs = 5000;
+    constexpr unsigned ShortMs = 150;
+    std::atomic<int> stage {0};
+    std::atomic<bool> ran {false};
+    long long waited[4] = {-1, -1, -1, -1};
+    LambdaThread t(true, [&](LambdaThread& self) {
+        const auto paced = [&](int i, unsigned pauseMs) {
+            stage = i + 1;
+            const auto start = std::chrono::steady_clock::now();
+            SynchronizeThenPause(self, TPacedStep([&, pauseMs]() -> unsigned {
+                ran = true;
+                return pauseMs;
+            }));
+            waited[i] = ElapsedMs(start);
+        };
+        paced(0, LongMs); // cut after its step ran
+        stage = 10; // cut while nothing pauses
+        Sleep(100);
+        paced(1, ShortMs);
+        paced(2, LongMs); // cut before its step ran
+        paced(3, ShortMs);
+    });
+    t.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return ran.load(); }, 5000));
+    CutPause(t);
+    ASSERT_TRUE(PumpUntil([&] { return stage == 10; }, 5000));
+    CutPause(t);
+    ASSERT_TRUE(PumpUntil([&] { return stage == 3; }, 5000));
+    // The step is queued and not run (nothing serves it meanwhile) when the cut comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CutPause(t);
+    ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 10000));
+    EXPECT_LT(waited[0], LongMs / 2);
+    EXPECT_GE(waited[1], ShortMs);
+    EXPECT_LT(waited[2], LongMs / 2);
+    EXPECT_GE(waited[3], ShortMs);
+}
+
 TEST_F(ThreadsTest, AFailedStepOfAPacedHandOffIsRaisedInTheWorkerWithoutThePause)
 {
     AnsiString caught;
