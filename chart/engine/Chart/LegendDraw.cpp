@@ -10,6 +10,13 @@
 #include <memory>
 
 namespace {
+
+bool Overlaps(const TRect& a, const TRect& b)
+{
+    TRect common;
+    return IntersectRect(common, a, b);
+}
+
 // Whether text column Column of a point item ends at its column's right edge.
 bool RightAligned(int Column, TLegendTextStyle Style)
 {
@@ -225,7 +232,10 @@ void TCustomChartLegend::DrawLegend()
                 TRect area;
                 // Kept once the legend showed the same twice in a row: one that changes at every
                 // drawing costs no copies.
-                if (dc && key == FLastKey && DrawnArea(area) && FDrawn.Take(*dc, area)) {
+                // Nothing is kept from over a background left out (see CoverBackground): should
+                // the drawing be made again whole, it would be put back as it lies now.
+                if (dc && key == FLastKey && DrawnArea(area) && !Overlaps(area, chart->BackgroundHole())
+                    && FDrawn.Take(*dc, area)) {
                     FDrawnKey = key;
                 } else {
                     FDrawn.Clear();

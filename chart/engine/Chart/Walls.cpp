@@ -3,6 +3,7 @@
 
 #include "chart/engine/Chart.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 KELVANOR_CLASS_IMPL(TCustomChartWall)
@@ -360,11 +361,21 @@ void TCustomChart::DrawBackWall()
         const TRect r(ChartRect.Left, ChartRect.Top, ChartRect.Right + 1, ChartRect.Bottom + 1);
         if (wall->Transparency() > 0)
             blend = Canvas->BeginBlending(r, wall->Transparency());
+        bool opaque = false;
         if (wall->Gradient() && wall->Gradient()->Visible() && !wall->Transparent()) {
             wall->Gradient()->Draw(Canvas, r);
             Canvas->Brush->SetStyle(bsClear);
+            opaque = true;
+        } else {
+            opaque = !wall->Transparent() && Canvas->Brush->Style() == bsSolid && !Canvas->Brush->Bitmap();
         }
         Canvas->Rectangle(r);
+        // The inside of the frame, whatever its pen, is the wall's own: the panel's background
+        // need not be painted there the next time.
+        if (opaque && !blend) {
+            const int frame = std::max(Canvas->Pen->Width(), 1) + 1;
+            CoverBackground(TRect(r.Left + frame, r.Top + frame, r.Right - frame, r.Bottom - frame));
+        }
     }
     if (HasBackImage() && GetBackImageInside()) {
         TRect r = ChartRect;

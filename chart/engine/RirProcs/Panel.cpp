@@ -160,7 +160,35 @@ void TCustomRirPanel::Draw()
 {
     // Also when the drawing raises: a later drawing elsewhere must not take the panel's canvas.
     TRestoreBool own(FDrawingOwnCanvas, true);
-    Draw(PanelCanvas, ClientRect());
+    const TRect bounds = ClientRect();
+    // The background is left out where the last drawing covered it; should this drawing not
+    // cover it the same way (its layout changed), it is made again whole.
+    const TRect hole = FNextHoleBounds == bounds ? FNextHole : TRect();
+    FNextHole = TRect();
+    FNextHoleBounds = bounds;
+    struct THoleScope {
+        TRect& hole;
+        ~THoleScope() { hole = TRect(); }
+    } scope {FBackgroundHole};
+    FBackgroundHole = hole;
+    FHoleCovered = false;
+    Draw(PanelCanvas, bounds);
+    if (!FBackgroundHole.IsEmpty() && !FHoleCovered) {
+        FBackgroundHole = TRect();
+        FNextHole = TRect();
+        Draw(PanelCanvas, bounds);
+    }
+}
+
+void TCustomRirPanel::CoverBackground(const TRect& Area)
+{
+    if (!FDrawingOwnCanvas || Area.IsEmpty())
+        return;
+    const TRect& h = FBackgroundHole;
+    if (!h.IsEmpty() && Area.Left <= h.Left && Area.Top <= h.Top && Area.Right >= h.Right
+        && Area.Bottom >= h.Bottom)
+        FHoleCovered = true;
+    FNextHole = Area;
 }
 
 TRect TCustomRirPanel::CalcChartRectFromMargins() const

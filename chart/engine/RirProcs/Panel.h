@@ -379,6 +379,12 @@ public:
     // While the panel draws itself onto its own canvas, which keeps every drawing until the next:
     // a part that shows the same as in the last drawing may be left as it is there.
     bool DrawingOwnCanvas() const { return FDrawingOwnCanvas; }
+    // While the panel draws on its own canvas, a stage that has painted Area completely and
+    // opaquely says so: the next drawing there leaves the panel's background out under Area (the
+    // stage paints over it again), and is made again whole when the stage no longer covers it.
+    void CoverBackground(const TRect& Area);
+    // What the panel's background leaves out in the drawing under way; empty for nothing.
+    const TRect& BackgroundHole() const { return FBackgroundHole; }
     // Left, top, right, bottom in percent of the printed page.
     TRect PrintMargins {15, 15, 15, 15};
     // Makes the logical drawing size this much smaller on paper (text and lines larger).
@@ -423,6 +429,12 @@ private:
     bool FSurfaceValid = false;
     TSize FSurfaceSize;
     bool FDrawingOwnCanvas = false;
+    // Left out of the background in the drawing under way, and whether a stage covered it.
+    TRect FBackgroundHole;
+    bool FHoleCovered = false;
+    // Covered in the last drawing on the own canvas, at those bounds: left out by the next.
+    TRect FNextHole;
+    TRect FNextHoleBounds;
 };
 
 // The panel with zoom and panning settings, background gradient and back picture.

@@ -469,6 +469,14 @@ void TCustomRirPanelExtended::DrawBitmap(const TRect& Rect, int Z)
 void TCustomRirPanelExtended::FillPanelRect(const TRect& Rect)
 {
     Canvas->FrontPlaneBegin();
+    // What a later stage of this drawing paints over is left out; only where nothing else clips.
+    HDC dc = BackgroundHole().IsEmpty() ? nullptr : Canvas->GetHandle();
+    if (TGdiRegion clip; dc && dc->GetClipRgn(&clip) == 0) {
+        const TRect& hole = BackgroundHole();
+        dc->ExcludeClipRect(hole.Left, hole.Top, hole.Right, hole.Bottom);
+    } else {
+        dc = nullptr;
+    }
     if (FGradient && FGradient->Visible()) {
         FGradient->Draw(Canvas, Rect);
     } else if ((!Printing || PrintRirPanel) && Color() != clNone) {
@@ -476,6 +484,8 @@ void TCustomRirPanelExtended::FillPanelRect(const TRect& Rect)
         Canvas->Brush->SetColor(Color());
         Canvas->EraseBackground(Rect);
     }
+    if (dc)
+        dc->SelectClipRgn(nullptr);
     Canvas->FrontPlaneEnd();
 }
 

@@ -238,4 +238,64 @@ TEST_F(ControlPictureTest, HandlersThatShowInTheLegendHaveItDrawnEveryTime)
     EXPECT_GT(before, 0);
 }
 
+// Under an opaque back wall the panel's background is left out once a drawing on the control has
+// covered it: the wall paints it over. When the plot moves, shrinks or lets the background through,
+// the drawing is made again whole, and the control shows what a fresh drawing holds every time.
+TEST_F(ControlPictureTest, TheBackgroundUnderAnOpaqueWallIsLeftOutWhileTheWallCoversIt)
+{
+    chart->GetBackWall()->SetTransparent(false);
+    chart->GetBackWall()->SetTransparency(0);
+    chart->GetBackWall()->SetColor(clWhite);
+    chart->GetBackWall()->Brush()->SetStyle(bsSolid);
+    int drawings = 0;
+    bool holed = false;
+    chart->OnAfterDraw = [&](TObject*) {
+        ++drawings;
+        holed = !chart->BackgroundHole().IsEmpty();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        // The first paint after the change: whole drawings (2 when the plot no longer covers
+        // what the last drawing left out) and whether the drawing it shows left anything out.
+        int drawings;
+        bool leftOut;
+    };
+    const Change changes[] = {
+        {"a first drawing", [] {}, 1, false},
+        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 1, true},
+        {"a scribble over the plot",
+            [&] {
+                TCanvas* control = chart->PanelCanvas;
+                control->Brush()->SetColor(clLime);
+                const TRect& plot = chart->ChartRect;
+                control->FillRect(TRect(plot.Left + 5, plot.Top + 5, plot.Right - 5, plot.Bottom - 5));
+            },
+            1, true},
+        {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 2, false},
+        {"a wall colour", [&] { chart->GetBackWall()->SetColor(clCream); }, 1, true},
+        {"a wider wall pen", [&] { chart->GetBackWall()->Pen()->SetWidth(4); }, 2, false},
+        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }, 1, false},
+        {"a hatched wall", [&] { chart->GetBackWall()->Brush()->SetStyle(bsDiagCross); }, 2, false},
+        {"a solid wall again", [&] { chart->GetBackWall()->Brush()->SetStyle(bsSolid); }, 1, false},
+        {"a half-transparent wall", [&] { chart->GetBackWall()->SetTransparency(40); }, 2, false},
+        {"an opaque wall again", [&] { chart->GetBackWall()->SetTransparency(0); }, 1, false},
+        {"a transparent wall", [&] { chart->GetBackWall()->SetTransparent(true); }, 2, false},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        const TChartBackWall* wall = chart->GetBackWall();
+        const bool covers
+            = !wall->Transparent() && wall->Transparency() == 0 && wall->Brush()->Style() == bsSolid;
+        for (int drawing = 1; drawing <= 3; ++drawing) {
+            drawings = 0;
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(drawings, drawing == 1 ? change.drawings : 1) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(holed, drawing == 1 ? change.leftOut : covers)
+                << change.name << ", drawing " << drawing;
+        }
+    }
+}
+
 } // namespace
