@@ -321,6 +321,7 @@ private:
     // of the last drawing on the panel's own canvas are kept once it shows the same twice in a row,
     // and put back while it still does.
     TSurfacePatch FDrawn;
+    TRect FDrawnArea;
     std::string FDrawnKey;
     std::string FLastKey;
 };

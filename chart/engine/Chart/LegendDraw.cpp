@@ -226,7 +226,12 @@ void TCustomChartLegend::DrawLegend()
             canvas->AssignFont(FFont);
             canvas->SetTextAlign(TA_LEFT | TA_TOP);
             canvas->SetBackMode(cbmTransparent);
+            // The next drawing need not paint the panel's background under it: nothing but a
+            // handler before the drawing draws there before the legend.
+            if (!chart->OnBeforeDrawChart && !CustomPosition())
+                chart->CoverBackground(FDrawnArea, TCustomRirPanel::bcLegend);
         } else {
+            chart->FillBackgroundHole(TCustomRirPanel::bcLegend);
             DrawBoxAndItems();
             if (own) {
                 TRect area;
@@ -237,6 +242,7 @@ void TCustomChartLegend::DrawLegend()
                 if (dc && key == FLastKey && DrawnArea(area) && !Overlaps(area, chart->BackgroundHole())
                     && FDrawn.Take(*dc, area)) {
                     FDrawnKey = key;
+                    FDrawnArea = area;
                 } else {
                     FDrawn.Clear();
                     FDrawnKey.clear();

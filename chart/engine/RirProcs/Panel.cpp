@@ -161,34 +161,53 @@ void TCustomRirPanel::Draw()
     // Also when the drawing raises: a later drawing elsewhere must not take the panel's canvas.
     TRestoreBool own(FDrawingOwnCanvas, true);
     const TRect bounds = ClientRect();
-    // The background is left out where the last drawing covered it; should this drawing not
-    // cover it the same way (its layout changed), it is made again whole.
-    const TRect hole = FNextHoleBounds == bounds ? FNextHole : TRect();
-    FNextHole = TRect();
-    FNextHoleBounds = bounds;
+    // The background is left out where the last drawing covered it; should a stage of this one
+    // neither cover nor fill it (its layout changed), the drawing is made again whole.
+    const bool sameBounds = FHoleBounds == bounds;
+    FHoleBounds = bounds;
+    for (THole& h : FHoles) {
+        h.now = sameBounds ? h.next : TRect();
+        h.next = TRect();
+        h.covered = false;
+    }
     struct THoleScope {
-        TRect& hole;
-        ~THoleScope() { hole = TRect(); }
-    } scope {FBackgroundHole};
-    FBackgroundHole = hole;
-    FHoleCovered = false;
+        THole* holes;
+        ~THoleScope()
+        {
+            for (int i = 0; i < 2; ++i)
+                holes[i].now = TRect();
+        }
+    } scope {FHoles};
     Draw(PanelCanvas, bounds);
-    if (!FBackgroundHole.IsEmpty() && !FHoleCovered) {
-        FBackgroundHole = TRect();
-        FNextHole = TRect();
+    const auto open = [](const THole& h) { return !h.now.IsEmpty() && !h.covered; };
+    if (open(FHoles[0]) || open(FHoles[1])) {
+        for (THole& h : FHoles)
+            h = THole();
         Draw(PanelCanvas, bounds);
     }
 }
 
-void TCustomRirPanel::CoverBackground(const TRect& Area)
+void TCustomRirPanel::CoverBackground(const TRect& Area, TBackgroundCover Which)
 {
     if (!FDrawingOwnCanvas || Area.IsEmpty())
         return;
-    const TRect& h = FBackgroundHole;
-    if (!h.IsEmpty() && Area.Left <= h.Left && Area.Top <= h.Top && Area.Right >= h.Right
-        && Area.Bottom >= h.Bottom)
-        FHoleCovered = true;
-    FNextHole = Area;
+    THole& h = FHoles[Which];
+    if (!h.now.IsEmpty() && Area.Left <= h.now.Left && Area.Top <= h.now.Top && Area.Right >= h.now.Right
+        && Area.Bottom >= h.now.Bottom)
+        h.covered = true;
+    h.next = Area;
+}
+
+void TCustomRirPanel::FillBackgroundHole(TBackgroundCover Which)
+{
+    THole& h = FHoles[Which];
+    if (h.now.IsEmpty() || h.covered)
+        return;
+    const TRect area = h.now;
+    // No longer left out: the fill reaches it now.
+    h.now = TRect();
+    if (!FillBackgroundArea(area))
+        h.now = area;
 }
 
 TRect TCustomRirPanel::CalcChartRectFromMargins() const

@@ -379,12 +379,19 @@ public:
     // While the panel draws itself onto its own canvas, which keeps every drawing until the next:
     // a part that shows the same as in the last drawing may be left as it is there.
     bool DrawingOwnCanvas() const { return FDrawingOwnCanvas; }
+    // The stages of a drawing that may cover the panel's background: the plot's back wall, and a
+    // legend put back as it was.
+    enum TBackgroundCover { bcPlot, bcLegend };
     // While the panel draws on its own canvas, a stage that has painted Area completely and
     // opaquely says so: the next drawing there leaves the panel's background out under Area (the
-    // stage paints over it again), and is made again whole when the stage no longer covers it.
-    void CoverBackground(const TRect& Area);
-    // What the panel's background leaves out in the drawing under way; empty for nothing.
-    const TRect& BackgroundHole() const { return FBackgroundHole; }
+    // stage paints over it again). A stage that does not cover it the next time fills it first
+    // (FillBackgroundHole); when none did, the drawing is made again whole.
+    void CoverBackground(const TRect& Area, TBackgroundCover Which = bcPlot);
+    // What the panel's background leaves out for Which in the drawing under way; empty for nothing.
+    const TRect& BackgroundHole(TBackgroundCover Which = bcPlot) const { return FHoles[Which].now; }
+    // Paints the panel's background into what it left out for Which, for a stage that does not
+    // cover it this time; before anything else draws there.
+    void FillBackgroundHole(TBackgroundCover Which);
     // Left, top, right, bottom in percent of the printed page.
     TRect PrintMargins {15, 15, 15, 15};
     // Makes the logical drawing size this much smaller on paper (text and lines larger).
@@ -412,6 +419,8 @@ protected:
     void AssignTo(TPersistent* Dest) override;
     // Applies the rounded window region (BorderRound) when the panel has a parent.
     void ApplyBorderRound();
+    // Paints the panel's own background into Area alone; false when it cannot.
+    virtual bool FillBackgroundArea(const TRect& /*Area*/) { return false; }
 
 private:
     void ReadBorderStyle(TReader* Reader);
@@ -429,12 +438,15 @@ private:
     bool FSurfaceValid = false;
     TSize FSurfaceSize;
     bool FDrawingOwnCanvas = false;
-    // Left out of the background in the drawing under way, and whether a stage covered it.
-    TRect FBackgroundHole;
-    bool FHoleCovered = false;
-    // Covered in the last drawing on the own canvas, at those bounds: left out by the next.
-    TRect FNextHole;
-    TRect FNextHoleBounds;
+    // Per stage: left out of the background in the drawing under way and whether the stage
+    // covered it; what it covered in the last drawing on the own canvas (at FHoleBounds).
+    struct THole {
+        TRect now;
+        bool covered = false;
+        TRect next;
+    };
+    THole FHoles[2];
+    TRect FHoleBounds;
 };
 
 // The panel with zoom and panning settings, background gradient and back picture.
@@ -490,6 +502,10 @@ public:
     virtual void FillPanelRect(const TRect& Rect);
     virtual void PanelPaint(const TRect& Rect);
 
+protected:
+    bool FillBackgroundArea(const TRect& Area) override;
+
+public:
     // The chart shows a zoomed range (set by the chart control, cleared by UndoZoom).
     bool Zoomed = false;
     TNotifyEvent OnAfterDraw;
@@ -502,6 +518,8 @@ private:
     std::unique_ptr<TRirGradient> FGradient;
     std::unique_ptr<TRirZoom> FZoom;
     std::unique_ptr<TBackImage> FBackImage;
+    // Where the panel's background was painted in the drawing under way.
+    TRect FFilledRect;
 };
 
 // ---------------------------------------------------------------------------------------------------

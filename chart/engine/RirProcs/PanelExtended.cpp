@@ -470,10 +470,13 @@ void TCustomRirPanelExtended::FillPanelRect(const TRect& Rect)
 {
     Canvas->FrontPlaneBegin();
     // What a later stage of this drawing paints over is left out; only where nothing else clips.
-    HDC dc = BackgroundHole().IsEmpty() ? nullptr : Canvas->GetHandle();
+    const TRect& plot = BackgroundHole(bcPlot);
+    const TRect& legend = BackgroundHole(bcLegend);
+    HDC dc = plot.IsEmpty() && legend.IsEmpty() ? nullptr : Canvas->GetHandle();
     if (TGdiRegion clip; dc && dc->GetClipRgn(&clip) == 0) {
-        const TRect& hole = BackgroundHole();
-        dc->ExcludeClipRect(hole.Left, hole.Top, hole.Right, hole.Bottom);
+        for (const TRect* hole : {&plot, &legend})
+            if (!hole->IsEmpty())
+                dc->ExcludeClipRect(hole->Left, hole->Top, hole->Right, hole->Bottom);
     } else {
         dc = nullptr;
     }
@@ -487,6 +490,17 @@ void TCustomRirPanelExtended::FillPanelRect(const TRect& Rect)
     if (dc)
         dc->SelectClipRgn(nullptr);
     Canvas->FrontPlaneEnd();
+}
+
+bool TCustomRirPanelExtended::FillBackgroundArea(const TRect& Area)
+{
+    HDC dc = Canvas->GetHandle();
+    if (TGdiRegion clip; !dc || dc->GetClipRgn(&clip) != 0 || FFilledRect.IsEmpty())
+        return false;
+    dc->IntersectClipRect(Area.Left, Area.Top, Area.Right, Area.Bottom);
+    FillPanelRect(FFilledRect);
+    dc->SelectClipRgn(nullptr);
+    return true;
 }
 
 void TCustomRirPanelExtended::PanelPaint(const TRect& Rect)
@@ -503,6 +517,7 @@ void TCustomRirPanelExtended::PanelPaint(const TRect& Rect)
         r.Bottom -= shadow->VertSize();
         shadow->Draw(Canvas, r);
     }
+    FFilledRect = r;
     FillPanelRect(r);
     if (HasBackImage() && !FBackImage->Inside())
         DrawBitmap(r, 0);

@@ -181,6 +181,11 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
             0},
         {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }},
     };
+    // The panel's background is left out under a legend that the drawing before put back: it
+    // is put back again, or the background is painted there first when the legend changed.
+    bool leftOut = false;
+    chart->OnAfterDraw
+        = [&](TObject*) { leftOut = !chart->BackgroundHole(TCustomRirPanel::bcLegend).IsEmpty(); };
     for (const Change& change : changes) {
         change.apply();
         const std::vector<std::uint8_t> expected = OnABitmap();
@@ -189,6 +194,7 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
             EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
             EXPECT_EQ(counted->Symbols - symbols, drawing <= change.drawn ? 1 : 0)
                 << change.name << ", drawing " << drawing;
+            EXPECT_EQ(leftOut, change.drawn == 0) << change.name << ", drawing " << drawing;
         }
     }
 }
