@@ -113,12 +113,17 @@ void TmdiSubWindow::graDataGraphMouseDown(TObject*, TMouseButton Button, TShiftS
 
 void TmdiSubWindow::graDataGraphMouseUp(TObject*, TMouseButton Button, TShiftState, int, int)
 {
-    if (Button == mbLeft)
-        ZoomCheckPending = true;
+    if (Button != mbLeft)
+        return;
+    ZoomCheckPending = true;
+    graDataGraph->OnBeforeDrawChart = TNotifyEvent(this, &TmdiSubWindow::graDataGraphBeforeDrawChart);
 }
 
 void TmdiSubWindow::graDataGraphBeforeDrawChart(TObject*)
 {
+    // Wanted only by the drawing after a click (above): without a handler before it, the chart
+    // keeps more of its last drawing while it records.
+    graDataGraph->OnBeforeDrawChart = nullptr;
     if (!ZoomCheckPending)
         return;
     ZoomCheckPending = false;

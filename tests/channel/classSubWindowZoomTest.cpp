@@ -226,13 +226,17 @@ TEST_F(ZoomGuard, MouseDragIntoASecondIsUndoneAtTheNextDrawing)
     Recording(20, 1);
     chart->SetAllowZoom(true);
     Render();
+    // The chart draws without a handler before the drawing until a click asks for the check.
+    EXPECT_FALSE(chart->OnBeforeDrawChart);
     (chart->*TChartInput::Down)(mbLeft, TShiftState {}, 300, 120);
     (chart->*TChartInput::Move)(TShiftState {}, 310, 200);
     (chart->*TChartInput::Up)(mbLeft, TShiftState {}, 320, 240);
     EXPECT_TRUE(window->ZoomActive);
     EXPECT_TRUE(window->ZoomCheckPending);
+    EXPECT_TRUE(chart->OnBeforeDrawChart);
     EXPECT_LE(Time()->Maximum() - Time()->Minimum(), 2 * Second);
     Render();
+    EXPECT_FALSE(chart->OnBeforeDrawChart);
     EXPECT_DOUBLE_EQ(Time()->Minimum(), start);
     EXPECT_DOUBLE_EQ(Time()->Maximum(), start + 19 * Second);
     EXPECT_DOUBLE_EQ(chart->LeftAxis()->Minimum(), -61);

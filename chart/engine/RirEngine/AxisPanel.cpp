@@ -675,8 +675,9 @@ void TCustomAxisPanel::DoOnBeforeDrawAxes()
 
 void TCustomAxisPanel::DoOnBeforeDrawChart()
 {
-    if (OnBeforeDrawChart)
-        OnBeforeDrawChart(this);
+    // Called through a copy: the handler may let go of itself.
+    if (const TNotifyEvent handler = OnBeforeDrawChart)
+        handler(this);
 }
 
 void TCustomAxisPanel::DoOnBeforeDrawSeries()
