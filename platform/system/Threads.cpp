@@ -412,19 +412,7 @@ TThread::TPauseTimer::~TPauseTimer()
 
 // The pause timer of a thread, for the paced hand-off.
 struct TPacedAccess {
-    // Made by the worker itself at its first paced step; -1 when no timer can be made.
-    static int Own(TThread& thread)
-    {
-        int timer = thread.pauseTimer_.fd.load();
-        if (timer < 0) {
-            timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-            thread.pauseTimer_.fd.store(timer);
-        }
-        return timer;
-    }
-    static int Existing(TThread& thread) { return thread.pauseTimer_.fd.load(); }
-    static void MarkCut(TThread& thread) { thread.pauseTimer_.cut = true; }
-    static bool TakeCut(TThread& thread) { return thread.pauseTimer_.cut.exchange(false); }
+    static auto& Of(TThread& thread) { return thread.pauseTimer_; }
 };
 
 void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
@@ -437,7 +425,14 @@ void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned p
 
 void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
 {
-    const int timer = IsMainThread() ? -1 : TPacedAccess::Own(thread);
+    auto& pacing = TPacedAccess::Of(thread);
+    // Made by the worker itself at its first paced step.
+    const bool onMain = IsMainThread();
+    int timer = onMain ? -1 : pacing.fd.load();
+    if (!onMain && timer < 0) {
+        timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+        pacing.fd.store(timer);
+    }
     if (timer < 0) {
         unsigned pauseMs = 0;
         thread.Synchronize([&] { pauseMs = step(); });
@@ -446,7 +441,7 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
     }
     thread.CheckSuspended();
     // A cut that came after the last pause had run out would end this one before its step.
-    if (TPacedAccess::TakeCut(thread))
+    if (pacing.cut.exchange(false))
         StopPause(timer);
     auto request = std::make_shared<SyncRequest>();
     // The step sets the pause of its own request; the user-interface thread starts the timer with
@@ -473,7 +468,7 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
         pauseMs = request->pauseMs;
     }
     // Cut before the step ran: the pause the step started afterwards is over too.
-    if (early && TPacedAccess::TakeCut(thread))
+    if (early && pacing.cut.exchange(false))
         StopPause(timer);
     if (error)
         std::rethrow_exception(error);
@@ -483,10 +478,11 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
 
 void CutPause(TThread& thread)
 {
-    const int timer = TPacedAccess::Existing(thread);
+    auto& pacing = TPacedAccess::Of(thread);
+    const int timer = pacing.fd.load();
     if (timer < 0)
         return;
-    TPacedAccess::MarkCut(thread);
+    pacing.cut = true;
     StartPause(timer, 0);
 }
 

@@ -502,16 +502,15 @@ public:
     virtual void FillPanelRect(const TRect& Rect);
     virtual void PanelPaint(const TRect& Rect);
 
-protected:
-    bool FillBackgroundArea(const TRect& Area) override;
-
-public:
     // The chart shows a zoomed range (set by the chart control, cleared by UndoZoom).
     bool Zoomed = false;
     TNotifyEvent OnAfterDraw;
     TNotifyEvent OnScroll;
     TNotifyEvent OnUndoZoom;
     TNotifyEvent OnZoom;
+
+protected:
+    bool FillBackgroundArea(const TRect& Area) override;
 
 private:
     TPanningMode FAllowPanning = pmBoth;
