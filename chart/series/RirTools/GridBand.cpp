@@ -1,5 +1,6 @@
 #include "chart/series/RirTools.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -111,8 +112,24 @@ void TGridBandTool::DrawGrids(TChartAxis* Sender)
     const bool view3D = chart->View3D();
     const int depth = chart->DepthOffsetX;
     TGridBandBrush* band = FBand1;
+    // Bands that are all solid and opaque hide the panel's background under the stretch of the
+    // axis they fill.
+    const auto solid = [](const TGridBandBrush* b) {
+        TPicture* image = b->Image();
+        return b->Style() == bsSolid && b->Transparency() <= 0 && b->Color() != clNone
+            && !(image && image->Graphic() && !image->Graphic()->Empty());
+    };
+    const bool opaque = !view3D && solid(FBand1) && solid(FBand2);
+    int filledFrom = 0;
+    int filledTo = 0;
+    bool filled = false;
 
     const auto paint = [&](int a, int b) {
+        if (opaque) {
+            filledFrom = filled ? std::min({filledFrom, a, b}) : std::min(a, b);
+            filledTo = filled ? std::max({filledTo, a, b}) : std::max(a, b);
+            filled = true;
+        }
         if (band->Style() != bsClear) {
             canvas->AssignBrushColor(band, band->Color(), BandBackColor(band));
             if (a > b)
@@ -169,4 +186,12 @@ void TGridBandTool::DrawGrids(TChartAxis* Sender)
     if (horizontal ? (fromEnd ? last > Sender->StartPixel : last < Sender->EndPixel)
                    : (fromEnd ? last < Sender->EndPixel : last > Sender->StartPixel))
         paint(last, nearLast);
+    if (filled) {
+        // The bands join up between their ends; two pixels are kept off every edge, where a band
+        // without a pen may stop short.
+        const TRect& c = chart->ChartRect;
+        const TRect area = horizontal ? TRect(filledFrom, c.Top + 1, filledTo + 1, c.Bottom)
+                                      : TRect(c.Left + 1, filledFrom, c.Right + 1, filledTo + 1);
+        chart->CoverBackground(TRect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2));
+    }
 }

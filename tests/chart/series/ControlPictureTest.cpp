@@ -304,4 +304,63 @@ TEST_F(ControlPictureTest, TheBackgroundUnderAnOpaqueWallIsLeftOutWhileTheWallCo
     }
 }
 
+// Solid, opaque grid bands hide the panel's background under the plot like an opaque wall: it is
+// left out once a drawing on the control has covered it, and a drawing whose bands let it through
+// or no longer reach over it is made again whole.
+TEST_F(ControlPictureTest, TheBackgroundUnderOpaqueGridBandsIsLeftOutWhileTheyCoverIt)
+{
+    TGridBandTool* bands = nullptr;
+    for (int i = 0; i < chart->Tools()->Count(); ++i)
+        if (auto* tool = dynamic_cast<TGridBandTool*>(chart->Tools()->Get(i)))
+            bands = tool;
+    ASSERT_NE(bands, nullptr);
+    bands->Band1()->SetTransparency(0);
+    bands->Band1()->SetStyle(bsSolid);
+    bands->Band2()->SetStyle(bsSolid);
+    bands->Band2()->SetColor(clCream);
+    int drawings = 0;
+    bool holed = false;
+    chart->OnAfterDraw = [&](TObject*) {
+        ++drawings;
+        holed = !chart->BackgroundHole().IsEmpty();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int drawings; // whole drawings at the first paint after the change
+        bool leftOut; // whether that paint left the background out
+        bool covers; // whether the bands cover the plot after the change
+    };
+    const Change changes[] = {
+        {"a first drawing", [] {}, 1, false, true},
+        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 1, true, true},
+        {"a scribble over the plot and its edges",
+            [&] {
+                TCanvas* control = chart->PanelCanvas;
+                control->Brush()->SetColor(clLime);
+                const TRect& plot = chart->ChartRect;
+                control->FillRect(TRect(plot.Left - 3, plot.Top - 3, plot.Right + 3, plot.Bottom + 3));
+            },
+            1, true, true},
+        {"a band colour", [&] { bands->Band2()->SetColor(clAqua); }, 1, true, true},
+        {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 2, false, true},
+        {"a half-transparent band", [&] { bands->Band1()->SetTransparency(50); }, 2, false, false},
+        {"opaque bands again", [&] { bands->Band1()->SetTransparency(0); }, 1, false, true},
+        {"a hatched band", [&] { bands->Band2()->SetStyle(bsDiagCross); }, 2, false, false},
+        {"solid bands again", [&] { bands->Band2()->SetStyle(bsSolid); }, 1, false, true},
+        {"no bands", [&] { bands->SetActive(false); }, 2, false, false},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        for (int drawing = 1; drawing <= 3; ++drawing) {
+            drawings = 0;
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(drawings, drawing == 1 ? change.drawings : 1) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(holed, drawing == 1 ? change.leftOut : change.covers)
+                << change.name << ", drawing " << drawing;
+        }
+    }
+}
+
 } // namespace
