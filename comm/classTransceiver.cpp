@@ -238,6 +238,14 @@ void CTransceiver::FinishSteps()
     NoteWaiting();
 }
 
+bool CTransceiver::PassesGoOn() const
+{
+    if (Terminated() || !Active)
+        return false;
+    const std::atomic<bool>* request = FWaitingOn.load();
+    return !request || request->load();
+}
+
 void CTransceiver::RunSteps(bool pauseAfter)
 {
     bool exchange = false;
@@ -259,18 +267,35 @@ void CTransceiver::RunSteps(bool pauseAfter)
         FinishSteps();
         return pause();
     };
-    if (pauseAfter)
-        SynchronizeThenPause(*this, begin);
-    else
+    if (!pauseAfter) {
         Synchronize([&] { begin(); });
-    if (!exchange)
+        if (!exchange)
+            return;
+        Exchange();
+        Synchronize([&] { finish(); });
+        return;
+    }
+    // The passes go on as a run on the user-interface thread for as long as their exchanges only
+    // wait for the answer: this thread sleeps meanwhile. An exchange of its own (or a cut) hands the
+    // pass under way back here.
+    bool finishNext = false;
+    SynchronizeRunThenPause(*this, [&]() -> TPacedTurn {
+        if (finishNext) {
+            finishNext = false;
+            const unsigned after = finish();
+            return {after, PassesGoOn()};
+        }
+        const unsigned after = begin();
+        finishNext = exchange;
+        if (exchange && waitedInPause == 0)
+            return {0, false};
+        return {after, exchange || PassesGoOn()};
+    });
+    if (!finishNext)
         return;
     if (waitedInPause == 0)
         Exchange();
-    if (pauseAfter)
-        SynchronizeThenPause(*this, finish);
-    else
-        Synchronize([&] { finish(); });
+    SynchronizeThenPause(*this, finish);
 }
 
 void CTransceiver::Pass()

@@ -88,7 +88,8 @@ protected:
     virtual void Pass();
     // The pass: its first step, the exchange when there is one, and the step that takes its
     // outcome. With pauseAfter the pause follows the last step at once, counted from its end, and
-    // the thread wakes only when it is over.
+    // the thread wakes only when it is over; the following passes go on meanwhile on the
+    // user-interface thread while their exchanges only wait (ExchangeWaitMs) and PassesGoOn.
     void RunSteps(bool pauseAfter);
 
     // --- One transaction: one request and its answer; errors go to the event log through the
@@ -117,6 +118,9 @@ protected:
 private:
     bool BeginSteps();
     void FinishSteps();
+    // After a pass, on the user-interface thread: whether the next one follows as Pass would run
+    // it - the thread polls on and has something to ask.
+    bool PassesGoOn() const;
     // After the last step of a pass: whether the following passes may wait between cycles.
     void NoteWaiting();
 

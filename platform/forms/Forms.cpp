@@ -1034,11 +1034,7 @@ void InitializeForms()
     QFont font(ToQ(MapFontFaceName("MS Sans Serif")));
     font.setPixelSize(11);
     QApplication::setFont(font);
-    SetWakeMainThread([] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [] { RunHandedOverSteps(); }, Qt::QueuedConnection);
-    });
+    SetHandOffServer([] { RunHandedOverSteps(); });
     StartCaretRest();
     if (!Screen)
         Screen = new TScreen(nullptr);
@@ -1063,7 +1059,7 @@ void InitializeForms()
 
 void FinalizeForms()
 {
-    SetWakeMainThread(nullptr);
+    SetHandOffServer(nullptr);
     StopCaretRest();
     delete Application;
     Application = nullptr;

@@ -4,16 +4,23 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
+
+// The pause timer of a thread, for the paced hand-off.
+struct TPacedAccess {
+    static auto& Of(TThread& thread) { return thread.pauseTimer_; }
+};
 
 namespace {
 
@@ -25,6 +32,13 @@ struct SyncRequest {
     // A worker that pauses after the step: its timer, started when the step has run.
     int pauseTimer = -1;
     unsigned pauseMs = 0;
+    // A paced run: the step runs again after its pause, on the user-interface thread, for as long
+    // as it says to go on and nothing cut the run (the thread's cut flag). Between two steps the
+    // request waits among the timed ones until it is due.
+    const TThread* runOf = nullptr;
+    const std::atomic<bool>* cut = nullptr;
+    bool goOn = false;
+    std::chrono::steady_clock::time_point due;
 };
 
 // Starts a pause timer: it runs out after ms milliseconds, or at once for no pause at all.
@@ -52,10 +66,15 @@ struct SyncState {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::shared_ptr<SyncRequest>> queue;
+    // Paced runs in a pause between two of their steps; queued when due.
+    std::vector<std::shared_ptr<SyncRequest>> timed;
+    // A toolkit timer is pending that serves the timed runs at timerDue.
+    bool timerArmed = false;
+    std::chrono::steady_clock::time_point timerDue;
     bool mainKnown = false;
     std::thread::id mainThread;
-    std::function<void()> wake;
-    bool wakeSet = false;
+    std::function<void()> serve;
+    bool serveSet = false;
     std::uintptr_t nextId = 1;
 };
 
@@ -74,25 +93,81 @@ void RegisterMainIfUnknown(SyncState& s)
     }
 }
 
+// What the user-interface thread runs to serve the steps handed to it.
+std::function<void()> Server(SyncState& s)
+{
+    std::lock_guard lock(s.mutex);
+    if (s.serveSet)
+        return s.serve;
+    return [] { CheckSynchronize(0); };
+}
+
 void WakeMain()
 {
     SyncState& s = State();
-    std::function<void()> wake;
-    bool wakeSet;
-    {
-        std::lock_guard lock(s.mutex);
-        wake = s.wake;
-        wakeSet = s.wakeSet;
-    }
-    if (wakeSet) {
-        if (wake)
-            wake();
+    std::function<void()> serve = Server(s);
+    if (!serve)
         return;
-    }
     // Posting to the application object wakes the toolkit's event loop, which then serves the step.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, serve, Qt::QueuedConnection);
+}
+
+// Queues the paced runs whose pause is over. Called with the lock held.
+void QueueDueRuns(SyncState& s, std::chrono::steady_clock::time_point now)
+{
+    for (auto it = s.timed.begin(); it != s.timed.end();) {
+        if ((*it)->due <= now) {
+            s.queue.push_back(*it);
+            it = s.timed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Makes sure that the toolkit's event loop serves the timed runs when the first is due. Called on
+// the user-interface thread with the lock held.
+void ArmRunTimer(SyncState& s)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (s.timed.empty() || !app)
+        return;
+    auto first = s.timed.front()->due;
+    for (const auto& request : s.timed)
+        first = std::min(first, request->due);
+    if (s.timerArmed && s.timerDue <= first)
+        return;
+    s.timerArmed = true;
+    s.timerDue = first;
+    using namespace std::chrono;
+    // Rounded up: a timer that fired before the run is due would find nothing to serve.
+    const auto wait
+        = ceil<milliseconds>(std::max(first - steady_clock::now(), steady_clock::duration::zero()));
+    QTimer::singleShot(wait, Qt::PreciseTimer, app, [] {
+        SyncState& st = State();
+        {
+            std::lock_guard lock(st.mutex);
+            st.timerArmed = false;
+        }
+        if (std::function<void()> serve = Server(st))
+            serve();
+    });
+}
+
+// Ends the paced run of thread that waits in a pause between two steps, as if its last step had
+// said to stop with no pause after it: the worker wakes at once. Called with the lock held.
+bool EndPausedRun(SyncState& s, const TThread& thread, int timer)
+{
+    for (auto it = s.timed.begin(); it != s.timed.end(); ++it) {
+        if ((*it)->runOf != &thread)
+            continue;
+        (*it)->done = true;
+        s.timed.erase(it);
+        StartPause(timer, 0);
+        return true;
+    }
+    return false;
 }
 
 void Enqueue(const std::shared_ptr<SyncRequest>& request)
@@ -276,6 +351,10 @@ int TThread::WaitFor()
         }
         const bool onMain = s.mainKnown && s.mainThread == std::this_thread::get_id();
         while (!finished_) {
+            // A paced run of the thread cannot go on while this thread waits here: the worker
+            // takes its steps over, handing them over one by one.
+            if (onMain && EndPausedRun(s, *this, pauseTimer_.fd.load()))
+                s.changed.notify_all();
             if (onMain && !s.queue.empty()) {
                 lock.unlock();
                 try {
@@ -354,6 +433,7 @@ bool IsMainThread()
 
 bool CheckSynchronize(int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
     SyncState& s = State();
     std::size_t count;
     {
@@ -361,8 +441,17 @@ bool CheckSynchronize(int timeoutMs)
         RegisterMainIfUnknown(s);
         if (s.mainThread != std::this_thread::get_id())
             return false;
-        if (s.queue.empty() && timeoutMs > 0)
-            s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.queue.empty(); });
+        QueueDueRuns(s, Clock::now());
+        if (s.queue.empty() && timeoutMs > 0) {
+            const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+            while (s.queue.empty() && Clock::now() < deadline) {
+                auto until = deadline;
+                for (const auto& request : s.timed)
+                    until = std::min(until, request->due);
+                s.changed.wait_until(lock, until);
+                QueueDueRuns(s, Clock::now());
+            }
+        }
         // Only the steps present now: a busy worker must not keep this call from returning.
         count = s.queue.size();
     }
@@ -383,11 +472,21 @@ bool CheckSynchronize(int timeoutMs)
         } catch (...) {
             error = std::current_exception();
         }
+        // A cut since the step was handed over ends its pause, and the run.
+        const bool cut = request->cut && request->cut->load();
+        if (request->runOf && !error && request->goOn && !cut) {
+            // The run goes on here after the pause; its worker sleeps on.
+            std::lock_guard lock(s.mutex);
+            request->due = Clock::now() + std::chrono::milliseconds(request->pauseMs);
+            s.timed.push_back(request);
+            ArmRunTimer(s);
+            continue;
+        }
         // A pausing worker waits for its timer alone: a failed step ends the pause at once, so
         // that the worker learns of the failure without delay. The timer is started before the
         // step counts as done, so that a worker that finds it done knows its timer started.
         if (request->pauseTimer >= 0)
-            StartPause(request->pauseTimer, error ? 0 : request->pauseMs);
+            StartPause(request->pauseTimer, error || cut ? 0 : request->pauseMs);
         {
             std::lock_guard lock(s.mutex);
             request->error = error;
@@ -397,6 +496,11 @@ bool CheckSynchronize(int timeoutMs)
         // A step nobody waits for has nobody to take its exception but the event loop.
         if (error && !request->waited)
             std::rethrow_exception(error);
+    }
+    {
+        // A timer that fired a little early leaves a run that is not due yet.
+        std::lock_guard lock(s.mutex);
+        ArmRunTimer(s);
     }
     return ran;
 }
@@ -410,11 +514,6 @@ TThread::TPauseTimer::~TPauseTimer()
         close(timer);
 }
 
-// The pause timer of a thread, for the paced hand-off.
-struct TPacedAccess {
-    static auto& Of(TThread& thread) { return thread.pauseTimer_; }
-};
-
 void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned pauseMs)
 {
     SynchronizeThenPause(thread, [&step, pauseMs] {
@@ -425,6 +524,11 @@ void SynchronizeThenPause(TThread& thread, const TThreadMethod& step, unsigned p
 
 void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
 {
+    SynchronizeRunThenPause(thread, [&step] { return TPacedTurn {step(), false}; });
+}
+
+void SynchronizeRunThenPause(TThread& thread, const TPacedRunStep& step)
+{
     auto& pacing = TPacedAccess::Of(thread);
     // Made by the worker itself at its first paced step.
     const bool onMain = IsMainThread();
@@ -434,9 +538,11 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
         pacing.fd.store(timer);
     }
     if (timer < 0) {
-        unsigned pauseMs = 0;
-        thread.Synchronize([&] { pauseMs = step(); });
-        Sleep(pauseMs);
+        TPacedTurn turn;
+        do {
+            thread.Synchronize([&] { turn = step(); });
+            Sleep(turn.pauseMs);
+        } while (turn.goOn);
         return;
     }
     thread.CheckSuspended();
@@ -445,11 +551,17 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
         StopPause(timer);
     auto request = std::make_shared<SyncRequest>();
     // The step sets the pause of its own request; the user-interface thread starts the timer with
-    // it right after the step, on the same thread.
+    // it right after the step, on the same thread, or goes on with the run after it.
     SyncRequest* own = request.get();
-    request->method = [own, &step] { own->pauseMs = step(); };
+    request->method = [own, &step] {
+        const TPacedTurn turn = step();
+        own->pauseMs = turn.pauseMs;
+        own->goOn = turn.goOn;
+    };
     request->waited = true;
     request->pauseTimer = timer;
+    request->runOf = &thread;
+    request->cut = &pacing.cut;
     Enqueue(request);
     std::uint64_t expirations = 0;
     ssize_t got;
@@ -459,8 +571,8 @@ void SynchronizeThenPause(TThread& thread, const TPacedStep& step)
     unsigned pauseMs = 0;
     bool early = false;
     {
-        // The timer starts only once the step has run; the wait guards against a timer that failed
-        // and against a pause cut before the step ran.
+        // The timer starts only once the last step has run; the wait guards against a timer that
+        // failed and against a pause cut before the step ran.
         std::unique_lock lock(s.mutex);
         early = !request->done;
         s.changed.wait(lock, [&] { return request->done; });
@@ -483,15 +595,24 @@ void CutPause(TThread& thread)
     if (timer < 0)
         return;
     pacing.cut = true;
-    StartPause(timer, 0);
+    SyncState& s = State();
+    bool ended;
+    {
+        std::lock_guard lock(s.mutex);
+        ended = EndPausedRun(s, thread, timer);
+    }
+    if (ended)
+        s.changed.notify_all();
+    else
+        StartPause(timer, 0);
 }
 
-void SetWakeMainThread(std::function<void()> wake)
+void SetHandOffServer(std::function<void()> serve)
 {
     SyncState& s = State();
     std::lock_guard lock(s.mutex);
-    s.wake = std::move(wake);
-    s.wakeSet = true;
+    s.serve = std::move(serve);
+    s.serveSet = true;
 }
 
 void Sleep(unsigned milliseconds)

@@ -118,9 +118,11 @@ bool IsMainThread();
 // The windowing toolkit calls it from its event loop and from ProcessMessages.
 bool CheckSynchronize(int timeoutMs = 0);
 
-// Called (from any thread) whenever a step is queued, so that an idle event loop wakes up and runs
-// CheckSynchronize. By default it posts to the toolkit's application object when there is one.
-void SetWakeMainThread(std::function<void()> wake);
+// What the user-interface thread calls to serve the steps handed to it: posted to the toolkit's
+// application object whenever a step is queued (from any thread), so that an idle event loop wakes
+// up, and called by the toolkit's timer when a paced run's pause is over. By default
+// CheckSynchronize(0); nullptr: the event loop is not woken.
+void SetHandOffServer(std::function<void()> serve);
 
 void Sleep(unsigned milliseconds);
 // Milliseconds of a monotonic clock; wraps like a 32-bit counter, so compare by difference.

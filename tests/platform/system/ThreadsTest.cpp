@@ -431,6 +431,121 @@ TEST_F(ThreadsTest, AFailedStepOfAPacedHandOffIsRaisedInTheWorkerWithoutThePause
     EXPECT_LT(waited, 10000);
 }
 
+// A paced run: the step goes on on the user-interface thread after each pause it asks for, while
+// the worker sleeps through the whole run; served by the toolkit's event loop or by
+// CheckSynchronize alone.
+TEST_F(ThreadsTest, APacedRunGoesOnOnTheUserInterfaceThreadWhileTheWorkerSleeps)
+{
+    struct Pump {
+        const char* name;
+        std::function<bool(const std::function<bool()>&)> until;
+    };
+    const Pump pumps[] = {
+        {"the toolkit's event loop",
+            [](const std::function<bool()>& done) {
+                QEventLoop loop;
+                QTimer look;
+                QObject::connect(&look, &QTimer::timeout, [&] {
+                    if (done())
+                        loop.quit();
+                });
+                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+                look.start(5);
+                loop.exec();
+                return done();
+            }},
+        {"CheckSynchronize alone",
+            [](const std::function<bool()>& done) {
+                const auto start = std::chrono::steady_clock::now();
+                while (!done() && ElapsedMs(start) < 10000)
+                    CheckSynchronize(20);
+                return done();
+            }},
+    };
+    constexpr int Steps = 5;
+    constexpr long long PauseMs = 60;
+    const std::thread::id ui = std::this_thread::get_id();
+    for (const Pump& pump : pumps) {
+        std::vector<std::chrono::steady_clock::time_point> steps;
+        std::chrono::steady_clock::time_point returned;
+        bool allOnUi = true;
+        long switches = -1;
+        LambdaThread t(true, [&](LambdaThread& self) {
+            const long before = VoluntarySwitches();
+            SynchronizeRunThenPause(self, [&] {
+                allOnUi = allOnUi && std::this_thread::get_id() == ui;
+                steps.push_back(std::chrono::steady_clock::now());
+                return TPacedTurn {PauseMs, steps.size() < Steps};
+            });
+            returned = std::chrono::steady_clock::now();
+            switches = VoluntarySwitches() - before;
+        });
+        t.Resume();
+        ASSERT_TRUE(pump.until([&] { return t.Finished(); })) << pump.name;
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(Steps)) << pump.name;
+        EXPECT_TRUE(allOnUi) << pump.name;
+        for (int i = 1; i < Steps; ++i)
+            EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(steps[i] - steps[i - 1]).count(),
+                PauseMs)
+                << pump.name << ", step " << i;
+        EXPECT_GE(
+            std::chrono::duration_cast<std::chrono::milliseconds>(returned - steps.back()).count(), PauseMs)
+            << pump.name;
+        // The worker wakes once, at the end; a lock found taken now and then may add one.
+        EXPECT_LE(switches, 3) << pump.name;
+    }
+}
+
+// A run ends early, and its worker goes on at once, when its pause is cut (in a pause, or during a
+// step: after the step), when a step fails, and when the user-interface thread waits for the
+// worker's end.
+TEST_F(ThreadsTest, APacedRunEndsAtOnceWhenCutFailedOrWaitedFor)
+{
+    constexpr unsigned LongMs = 8000;
+    enum class End { CutInAPause, CutInAStep, AFailedStep, WaitedFor };
+    const std::pair<const char*, End> cases[] = {
+        {"a cut in a pause", End::CutInAPause},
+        {"a cut during a step", End::CutInAStep},
+        {"a failed step", End::AFailedStep},
+        {"a wait for the worker", End::WaitedFor},
+    };
+    for (const auto& [name, end] : cases) {
+        std::atomic<int> steps {0};
+        long long waited = -1;
+        AnsiString caught;
+        LambdaThread t(true, [&, end = end](LambdaThread& self) {
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                SynchronizeRunThenPause(self, [&] {
+                    ++steps;
+                    if (end == End::CutInAStep)
+                        CutPause(self);
+                    if (end == End::AFailedStep && steps == 2)
+                        throw EConvertError("'x' is not a valid integer value");
+                    return TPacedTurn {end == End::AFailedStep ? 50u : LongMs, true};
+                });
+            } catch (const EConvertError& e) {
+                caught = e.Message;
+            }
+            waited = ElapsedMs(start);
+        });
+        t.Resume();
+        ASSERT_TRUE(PumpUntil([&] { return steps > 0; }, 5000)) << name;
+        const auto start = std::chrono::steady_clock::now();
+        if (end == End::CutInAPause)
+            CutPause(t);
+        if (end == End::WaitedFor) {
+            t.Terminate();
+            t.WaitFor();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 5000)) << name;
+        EXPECT_LT(ElapsedMs(start), LongMs / 2) << name;
+        EXPECT_LT(waited, LongMs / 2) << name;
+        EXPECT_EQ(steps, end == End::AFailedStep ? 2 : 1) << name;
+        EXPECT_EQ(caught, end == End::AFailedStep ? "'x' is not a valid integer value" : "") << name;
+    }
+}
+
 // --- Events -----------------------------------------------------------------------------------
 
 TEST(EventTest, ManualAndAutoResetDifferInWhatASuccessfulWaitLeaves)
