@@ -7,6 +7,8 @@
 #include "platform/system/SerialPort.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 const char* const ThreadFatalText
     = "A fatal error (thread exception) has been detected. Save your data and restart the application.";
@@ -178,6 +180,12 @@ void CTransceiver::EndThread()
     WaitFor();
 }
 
+void CTransceiver::AnswerComplete()
+{
+    if (FAwaitingAnswer && !FAnswerEarly && HastenRun(*this))
+        FAnswerEarly = true;
+}
+
 void CTransceiver::AbortPass()
 {
     FPassAborted = true;
@@ -264,8 +272,16 @@ void CTransceiver::RunSteps(bool pauseAfter)
         return waitedInPause;
     };
     const TPacedStep finish = [&]() -> unsigned {
+        FAwaitingAnswer = false;
         FinishSteps();
-        return pause();
+        unsigned after = pause();
+        // An answer taken early keeps the requests' pace.
+        if (std::exchange(FAnswerEarly, false) && after > 0) {
+            const auto rest
+                = std::chrono::ceil<std::chrono::milliseconds>(FAnswerDue - std::chrono::steady_clock::now());
+            after += static_cast<unsigned>(std::max<long long>(rest.count(), 0));
+        }
+        return after;
     };
     if (!pauseAfter) {
         Synchronize([&] { begin(); });
@@ -282,13 +298,16 @@ void CTransceiver::RunSteps(bool pauseAfter)
     SynchronizeRunThenPause(*this, [&]() -> TPacedTurn {
         if (finishNext) {
             finishNext = false;
-            const unsigned after = finish();
-            return {after, PassesGoOn()};
+            return {finish(), PassesGoOn()};
         }
         const unsigned after = begin();
         finishNext = exchange;
         if (exchange && waitedInPause == 0)
             return {0, false};
+        if (exchange) {
+            FAwaitingAnswer = true;
+            FAnswerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitedInPause);
+        }
         return {after, exchange || PassesGoOn()};
     });
     if (!finishNext)

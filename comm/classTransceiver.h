@@ -7,6 +7,7 @@
 #include "platform/system/Threads.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,11 @@ public:
     // wakes, and what it brought is dropped without a word. The link calls it before it lets go of
     // its port or ends the thread, so that neither waits for a device's time-out.
     void AbortPass();
+
+    // The device's whole answer has arrived (user-interface thread): an exchange that waits for it
+    // in the pause after its request takes it now instead of when its wait is over; the next
+    // request still goes out when it would have.
+    void AnswerComplete();
 
     // True while a step of this thread runs on the user-interface thread: waiting for the thread
     // then would never end, because the thread waits for that very step.
@@ -126,6 +132,12 @@ private:
 
     CBrenkProtocol* FProtocol = nullptr;
     bool FInStep = false;
+    // Between the step that sent a request and the step that takes its answer, while the answer
+    // is waited for in the pause (user-interface thread): when the answer is due.
+    bool FAwaitingAnswer = false;
+    std::chrono::steady_clock::time_point FAnswerDue;
+    // The answer was taken before it was due: the rest of its wait is added to the pass's pause.
+    bool FAnswerEarly = false;
     bool FPassAborted = false;
     // After the step that ended a cycle: the poll request flag of the link, which the thread reads
     // itself until the window sets it again. Null while the steps have something to do.

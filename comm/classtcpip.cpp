@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -66,6 +67,15 @@ void CTCPIP::WatchSocket(int channel)
     socket->OnConnect = [this, alive](TObject*) {
         if (!alive.expired() && Identification)
             Identification->ConnectionMade();
+    };
+    // A whole answer ends its frame with a carriage return: the polling thread may take it at once.
+    socket->OnDataAvailable = [this, alive, socket](TObject*) {
+        if (alive.expired() || !Transceiver)
+            return;
+        std::uint8_t arrived[512];
+        const int count = socket->ZPeek(socket->SocketHandle(), arrived, static_cast<int>(sizeof arrived));
+        if (count > 0 && count < static_cast<int>(sizeof arrived) && arrived[count - 1] == '\r')
+            Transceiver->AnswerComplete();
     };
 }
 

@@ -33,6 +33,10 @@ using TPacedRunStep = std::function<TPacedTurn()>;
 // (the toolkit's timers) or from CheckSynchronize.
 void SynchronizeRunThenPause(TThread& thread, const TPacedRunStep& step);
 
+// Ends the pause a paced run of the thread waits in: its next step runs at the user-interface
+// thread's next turn, and the run goes on after it. False when no run of the thread pauses.
+bool HastenRun(TThread& thread);
+
 // Ends the pause of the thread's paced hand-off at once, as if it had run out: from any thread,
 // while the worker's step waits to run, runs, or has started its pause (a paced run ends after
 // the step, or at once in a pause). A cut made while the worker hands nothing over is forgotten

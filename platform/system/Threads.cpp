@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <sys/timerfd.h>
@@ -68,8 +69,9 @@ struct SyncState {
     std::deque<std::shared_ptr<SyncRequest>> queue;
     // Paced runs in a pause between two of their steps; queued when due.
     std::vector<std::shared_ptr<SyncRequest>> timed;
-    // A toolkit timer is pending that serves the timed runs at timerDue.
-    bool timerArmed = false;
+    // The toolkit's timer that serves the timed runs when the first is due (timerDue while it
+    // runs); made on the user-interface thread when first needed.
+    QPointer<QTimer> runTimer;
     std::chrono::steady_clock::time_point timerDue;
     bool mainKnown = false;
     std::thread::id mainThread;
@@ -126,33 +128,37 @@ void QueueDueRuns(SyncState& s, std::chrono::steady_clock::time_point now)
     }
 }
 
-// Makes sure that the toolkit's event loop serves the timed runs when the first is due. Called on
-// the user-interface thread with the lock held.
+// Makes sure that the toolkit's event loop serves the timed runs when the first is due, and only
+// then. Called on the user-interface thread with the lock held.
 void ArmRunTimer(SyncState& s)
 {
+    if (s.timed.empty()) {
+        if (s.runTimer)
+            s.runTimer->stop();
+        return;
+    }
     QCoreApplication* app = QCoreApplication::instance();
-    if (s.timed.empty() || !app)
+    if (!app)
         return;
     auto first = s.timed.front()->due;
     for (const auto& request : s.timed)
         first = std::min(first, request->due);
-    if (s.timerArmed && s.timerDue <= first)
+    if (s.runTimer && s.runTimer->isActive() && s.timerDue == first)
         return;
-    s.timerArmed = true;
+    if (!s.runTimer) {
+        s.runTimer = new QTimer(app);
+        s.runTimer->setSingleShot(true);
+        s.runTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(s.runTimer, &QTimer::timeout, [] {
+            if (std::function<void()> serve = Server(State()))
+                serve();
+        });
+    }
     s.timerDue = first;
     using namespace std::chrono;
     // Rounded up: a timer that fired before the run is due would find nothing to serve.
-    const auto wait
-        = ceil<milliseconds>(std::max(first - steady_clock::now(), steady_clock::duration::zero()));
-    QTimer::singleShot(wait, Qt::PreciseTimer, app, [] {
-        SyncState& st = State();
-        {
-            std::lock_guard lock(st.mutex);
-            st.timerArmed = false;
-        }
-        if (std::function<void()> serve = Server(st))
-            serve();
-    });
+    s.runTimer->start(
+        ceil<milliseconds>(std::max(first - steady_clock::now(), steady_clock::duration::zero())));
 }
 
 // Ends the paced run of thread that waits in a pause between two steps, as if its last step had
@@ -605,6 +611,21 @@ void CutPause(TThread& thread)
         s.changed.notify_all();
     else
         StartPause(timer, 0);
+}
+
+bool HastenRun(TThread& thread)
+{
+    SyncState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        const auto it = std::find_if(s.timed.begin(), s.timed.end(),
+            [&](const std::shared_ptr<SyncRequest>& request) { return request->runOf == &thread; });
+        if (it == s.timed.end())
+            return false;
+        (*it)->due = std::chrono::steady_clock::now();
+    }
+    WakeMain();
+    return true;
 }
 
 void SetHandOffServer(std::function<void()> serve)

@@ -192,4 +192,39 @@ TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
     EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
 }
 
+// A network answer that has arrived whole is taken at once, not when the wait for it is over; the
+// requests keep their pace all the same.
+TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheirPace)
+{
+    constexpr int AnswerWaitMs = 900;
+    constexpr int PauseMs = 100;
+    CTCPIP* link = NetworkPolling();
+    auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1));
+    ASSERT_NE(t, nullptr);
+    t->AnswerWait = AnswerWaitMs;
+    LinkTimings.PassPause = PauseMs;
+    for (const int delayMs : {0, 200}) {
+        DeviceKnobs knobs;
+        knobs.DelayMs = delayMs;
+        sim.SetKnobs(knobs);
+        ASSERT_TRUE(WaitForCycle(link)) << delayMs;
+        sim.ClearRequests();
+        const std::uint64_t answers = link->AnswerCount();
+        Tick(link);
+        ASSERT_TRUE(PumpUntil([&] { return !sim.Requests().empty(); }, 3000)) << delayMs;
+        const auto asked = Clock::now();
+        ASSERT_TRUE(PumpUntil([&] { return link->AnswerCount() > answers; }, 3000)) << delayMs;
+        EXPECT_LT(Since(asked), milliseconds(delayMs + AnswerWaitMs / 3)) << delayMs;
+        // The next two requests of the cycle, each a whole wait and pause after the one before.
+        auto last = asked;
+        for (std::size_t request = 2; request <= 3; ++request) {
+            ASSERT_TRUE(PumpUntil([&] { return sim.Requests().size() >= request; }, 3 * AnswerWaitMs))
+                << delayMs;
+            EXPECT_GE(Since(last), milliseconds(AnswerWaitMs + PauseMs - 30))
+                << delayMs << ", request " << request;
+            last = Clock::now();
+        }
+    }
+}
+
 } // namespace
