@@ -191,6 +191,8 @@ struct TLogFont {
     int Quality = DEFAULT_QUALITY;
     int PitchAndFamily = 0;
     AnsiString FaceName;
+
+    bool operator==(const TLogFont&) const = default;
 };
 
 struct TTextMetric {

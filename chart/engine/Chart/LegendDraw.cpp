@@ -295,10 +295,8 @@ std::string TCustomChartLegend::DrawingKey()
             || (FShadow && FShadow->GetSize() != 0 && FShadow->Transparency() > 0)))
         return std::string();
     std::string key = PropertiesKey(this);
-    const auto add = [&key](long long value) {
-        key += std::to_string(value);
-        key += ',';
-    };
+    const auto add
+        = [&key](long long value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
     const TRect& b = chart->DrawBounds;
     for (int v : {ShapeBounds.Left, ShapeBounds.Top, ShapeBounds.Right, ShapeBounds.Bottom, FTextX, FSymbolX,
              FCheckBoxX, SymbolPixelWidth, FTextWidth, ColumnWidths[0], ColumnWidths[1], FItemHeight,
@@ -309,9 +307,10 @@ std::string TCustomChartLegend::DrawingKey()
     add(chart->Color());
     key += PropertiesKey(chart->Gradient());
     for (int i = FFirstValue; i <= LastShownValue; ++i) {
+        // Each part with its length, so that no two different legends make the same key.
         for (const AnsiString& text : FItemTexts[static_cast<std::size_t>(i - FFirstValue)]) {
+            add(text.Length());
             key += text.str();
-            key += '\0';
         }
         TChartSeries* series = FCheckBoxes ? chart->SeriesLegend(i, false) : chart->ActiveSeriesLegend(i);
         if (!series) {
@@ -321,6 +320,8 @@ std::string TCustomChartLegend::DrawingKey()
         const std::string symbol = series->LegendSymbolKey();
         if (symbol.empty())
             return std::string();
+        key += '+';
+        add(static_cast<long long>(symbol.size()));
         key += symbol;
     }
     return key;

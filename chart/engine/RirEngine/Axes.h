@@ -8,6 +8,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TChartAxis;
@@ -618,6 +619,18 @@ private:
     double FZPosition = 0;
     // OnGetAxisLabel is not called while the widest label is measured.
     bool FSuspendGetLabel = false;
+    // The value labels formatted in one drawing, by the bits of their values: a drawing writes the
+    // ends and the labels between them several times over (sizing the label band, choosing the
+    // step, drawing them), always in the same format.
+    struct TFormattedLabels {
+        unsigned Drawing = 0;
+        bool DateTime = false;
+        AnsiString Format;
+        std::unordered_map<std::uint64_t, AnsiString> Texts;
+    };
+    TFormattedLabels FFormattedLabels;
+    // The value's label in the axis' format, before OnGetAxisLabel.
+    AnsiString FormattedLabel(double Value);
 };
 
 // The depth (z) axis of a 3-D chart: labels are Z values or series titles, and inverting one

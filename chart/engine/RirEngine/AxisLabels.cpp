@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -98,14 +99,41 @@ TAxisLabelStyle TChartDepthAxis::InternalCalcLabelStyle()
 // ---------------------------------------------------------------------------------------------------
 // Texts and sizes
 
+AnsiString TChartAxis::FormattedLabel(double Value)
+{
+    const AnsiString& format = !IsDateTimeAxis ? FAxisValuesFormat
+        : FDateTimeFormat.IsEmpty()            ? DateTimeDefaultFormat(ScaleRange)
+                                               : FDateTimeFormat;
+    const auto formatted = [&] {
+        if (!IsDateTimeAxis)
+            return FormatFloat(format, Value);
+        return Value >= 0 ? FormatDateTime(format, Value) : AnsiString();
+    };
+    const unsigned drawing = FParentChart ? FParentChart->DrawingNumber() : 0;
+    if (drawing == 0)
+        return formatted();
+    TFormattedLabels& kept = FFormattedLabels;
+    if (kept.Drawing != drawing || kept.DateTime != IsDateTimeAxis || kept.Format != format) {
+        kept.Drawing = drawing;
+        kept.DateTime = IsDateTimeAxis;
+        kept.Format = format;
+        kept.Texts.clear();
+    }
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof Value);
+    std::memcpy(&bits, &Value, sizeof bits);
+    if (const auto found = kept.Texts.find(bits); found != kept.Texts.end())
+        return found->second;
+    AnsiString text = formatted();
+    // Bounded for an axis that walks a long run of labels.
+    if (kept.Texts.size() < 4096)
+        kept.Texts.emplace(bits, text);
+    return text;
+}
+
 AnsiString TChartAxis::LabelValue(double Value)
 {
-    AnsiString text;
-    if (!IsDateTimeAxis)
-        text = FormatFloat(FAxisValuesFormat, Value);
-    else if (Value >= 0)
-        text = FormatDateTime(
-            FDateTimeFormat.IsEmpty() ? DateTimeDefaultFormat(ScaleRange) : FDateTimeFormat, Value);
+    AnsiString text = FormattedLabel(Value);
     if (FParentChart && !FSuspendGetLabel && FParentChart->OnGetAxisLabel)
         FParentChart->OnGetAxisLabel(this, nullptr, -1, text);
     if (FLabelsMultiLine)

@@ -412,6 +412,9 @@ public:
     int SeriesDepthY = 0;
     // The 3-D view is turned so far that the back is seen from the other side.
     bool InvertedRotation = false;
+    // Numbers the drawing under way, 0 outside drawings: what an axis works out more than once
+    // in a drawing from what the drawing does not change is kept for the drawing of that number.
+    unsigned DrawingNumber() const { return FDrawingNumber; }
     // Set by the legend while it draws: the pen of legend symbols (nullptr: their own) and the
     // colour behind them (clDefault outside legend drawing).
     TChartPen* LegendSymbolPen = nullptr;
@@ -464,4 +467,6 @@ private:
     bool FScaleLastPage = true;
     TChartTools* FTools = nullptr;
     TRirCustomDesigner* FDesigner = nullptr;
+    unsigned FDrawingNumber = 0;
+    unsigned FDrawingsMade = 0;
 };

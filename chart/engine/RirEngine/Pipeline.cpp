@@ -46,6 +46,16 @@ void TCustomAxisPanel::InternalDraw(const TRect& UserRect)
     // Nothing that the drawing changes may invalidate the chart again; the switch comes back
     // also when a stage raises, or the chart would never repaint after it.
     TRestoreBool noRepaint(AutoRepaint, false);
+    // A new number for this drawing (never 0), the outer one back afterwards: a drawing made
+    // within another (a tool's picture of the chart) keeps nothing of the outer one's.
+    struct DrawingNumberScope {
+        unsigned& Number;
+        unsigned Outer;
+        ~DrawingNumberScope() { Number = Outer; }
+    } drawingNumber {FDrawingNumber, FDrawingNumber};
+    if (++FDrawingsMade == 0)
+        ++FDrawingsMade;
+    FDrawingNumber = FDrawingsMade;
 
     CalcInvertedRotation();
     const bool fullRotation = Canvas->GetSupportsFullRotation();

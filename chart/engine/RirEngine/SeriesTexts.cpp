@@ -206,14 +206,95 @@ AnsiString TChartSeries::LegendString(int LegendIndex, TLegendTextStyle LegendTe
     return result;
 }
 
+namespace {
+
+template <class T> void AppendBytes(std::string& Key, const T& Value)
+{
+    Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+void AppendText(std::string& Key, const AnsiString& Text)
+{
+    AppendBytes(Key, Text.str().size());
+    Key += Text.str();
+}
+
+// The name a stream without a root gives a referenced component; empty when it gives none.
+AnsiString ReferenceName(TComponent* Target)
+{
+    if (!Target || Target->Name().IsEmpty())
+        return AnsiString();
+    if (TComponent* owner = Target->Owner())
+        return owner->Name().IsEmpty() ? AnsiString() : owner->Name() + "." + Target->Name();
+    return Target->Name();
+}
+
+// Appends the published values of Instance and of the objects it holds, one after another in the
+// order of its class's properties (so that equal bytes are equal values), and writes its defined
+// properties to Writer, appending how much they wrote. The values are taken as they are rather than
+// streamed: no names, no defaults left out, no identifiers looked up; a value that streams
+// differently always appends differently.
+void AppendProperties(std::string& Key, TPersistent* Instance, TWriter& Writer, TStream& Defined, int Depth)
+{
+    if (Depth > MaxStreamDepth)
+        throw EWriteError("Properties nested too deep to stream");
+    AppendBytes(Key, Instance->ClassType());
+    for (const TPropInfo* prop : Instance->ClassType()->Properties()) {
+        if (!prop->IsStored(Instance)) {
+            Key += '-';
+            continue;
+        }
+        Key += '+';
+        switch (prop->Kind) {
+        case tkInteger:
+        case tkBool:
+        case tkChar:
+        case tkEnum:
+        case tkSet: AppendBytes(Key, prop->GetOrd(Instance)); break;
+        case tkFloat: AppendBytes(Key, prop->GetFloat(Instance)); break;
+        case tkString: AppendText(Key, prop->GetStr(Instance)); break;
+        // Handlers have a name only in a stream with a root.
+        case tkMethod: break;
+        case tkComponent:
+            AppendText(Key, ReferenceName(dynamic_cast<TComponent*>(prop->GetObj(Instance))));
+            break;
+        case tkClass: {
+            TObject* obj = prop->GetObj(Instance);
+            if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+                Key += 'c';
+                AppendBytes(Key, collection->Count());
+                for (int i = 0; i < collection->Count(); ++i)
+                    AppendProperties(Key, collection->Items(i), Writer, Defined, Depth + 1);
+            } else if (auto* nested = dynamic_cast<TPersistent*>(obj)) {
+                Key += 'p';
+                AppendProperties(Key, nested, Writer, Defined, Depth + 1);
+            } else {
+                Key += '0';
+            }
+            break;
+        }
+        }
+    }
+    const std::int64_t before = Defined.Size();
+    Instance->DefineProperties(&Writer);
+    AppendBytes(Key, Defined.Size() - before);
+}
+
+} // namespace
+
 std::string PropertiesKey(TPersistent* Instance)
 {
-    TMemoryStream stream;
+    // A legend and its series' symbols are compared at every drawing of a live chart: their values
+    // are gathered directly, and only what the objects stream themselves goes through a writer.
+    std::string key;
+    key.reserve(512);
+    TMemoryStream defined;
     {
-        TWriter writer(&stream);
-        writer.WriteProperties(Instance);
+        TWriter writer(&defined);
+        AppendProperties(key, Instance, writer, defined, 0);
     }
-    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+    key.append(static_cast<const char*>(defined.Memory()), static_cast<std::size_t>(defined.Size()));
+    return key;
 }
 
 void TChartSeries::DrawLegend(int ValueIndex, const TRect& Rect)

@@ -137,10 +137,8 @@ void TFastLineSeries::PrepareLegendCanvas(int, TColor&, TBrushStyle&)
 std::string TFastLineSeries::LegendSymbolKey()
 {
     std::string key = PropertiesKey(LinePen());
-    for (int v : {static_cast<int>(GetSeriesColor()), int(ColorEachPoint()), int(Active())}) {
-        key += std::to_string(v);
-        key += ',';
-    }
+    for (int v : {static_cast<int>(GetSeriesColor()), int(ColorEachPoint()), int(Active())})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
     return key;
 }
 

@@ -90,6 +90,29 @@ bool WritablePixels(const QImage& image)
     return (format == QImage::Format_RGB32 || format == QImage::Format_BGR888) && image.isDetached();
 }
 
+// Writes count pixels of the colour (0xRRGGBB), opaque, from First on: 4 bytes a pixel in a wide
+// (32-bit) image, else 3 in the image's blue, green, red order.
+void FillPixels(uchar* First, int Count, bool Wide, QRgb Rgb)
+{
+    if (Count <= 0)
+        return;
+    if (Wide) {
+        std::fill_n(reinterpret_cast<QRgb*>(First), Count, 0xFF000000u | Rgb);
+        return;
+    }
+    First[0] = Rgb & 0xFF;
+    First[1] = (Rgb >> 8) & 0xFF;
+    First[2] = (Rgb >> 16) & 0xFF;
+    // The pixels written so far are copied after themselves: a wide band of a gradient costs a
+    // dozen copies instead of a store for every byte.
+    const std::size_t total = 3 * static_cast<std::size_t>(Count);
+    for (std::size_t done = 3; done < total;) {
+        const std::size_t n = std::min(done, total - done);
+        std::memcpy(First + done, First, n);
+        done += n;
+    }
+}
+
 // Writes the colour (0xRRGGBB), opaque, into the pixels of r within a writable image, as the
 // painter's plain fill writes them.
 void WriteColour(QImage& image, const QRect& r, QRgb rgb)
@@ -98,18 +121,14 @@ void WriteColour(QImage& image, const QRect& r, QRgb rgb)
     if (area.isEmpty())
         return;
     const bool wide = image.format() == QImage::Format_RGB32;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        uchar* row = image.scanLine(y);
-        if (wide) {
-            std::fill_n(reinterpret_cast<QRgb*>(row) + area.left(), area.width(), 0xFF000000u | rgb);
-            continue;
-        }
-        for (uchar* pixel = row + 3 * area.left(); pixel < row + 3 * (area.right() + 1); pixel += 3) {
-            pixel[0] = rgb & 0xFF;
-            pixel[1] = (rgb >> 8) & 0xFF;
-            pixel[2] = (rgb >> 16) & 0xFF;
-        }
-    }
+    const std::size_t bytes = wide ? 4 : 3;
+    const qsizetype stride = image.bytesPerLine();
+    uchar* first = image.bits() + area.top() * stride + bytes * area.left();
+    FillPixels(first, area.width(), wide, rgb);
+    // The other rows are copies of the first.
+    const std::size_t rowBytes = bytes * area.width();
+    for (int y = 1; y < area.height(); ++y)
+        std::memcpy(first + y * stride, first, rowBytes);
 }
 
 // Writes runs of pixels of one row or column in a colour, as the painter's fill of a rectangle one
@@ -128,7 +147,6 @@ public:
         direct_ = WritablePixels(image);
         if (!direct_)
             return;
-        image_ = &image;
         // The stretches of the line the clip and the image let through.
         const auto open = [&](const QRect& r) {
             const QRect visible = r.intersected(image.rect());
@@ -145,6 +163,14 @@ public:
         else
             for (const QRect& r : s.clip)
                 open(r);
+        if (open_.empty())
+            return;
+        // The image is not shared (see WritablePixels): its pixels stay where they are while the
+        // line is written, and a dash costs no look-up of its row.
+        wide_ = image.format() == QImage::Format_RGB32;
+        bytes_ = wide_ ? 4 : 3;
+        stride_ = image.bytesPerLine();
+        line_ = alongRow ? image.bits() + across * stride_ : image.bits() + across * bytes_;
     }
     // The pixels first .. first + count - 1 along the line.
     void operator()(int first, int count)
@@ -158,10 +184,14 @@ public:
         for (const auto& [begin, end] : open_) {
             const int from = std::max(first, begin);
             const int to = std::min(first + count, end);
-            if (from < to)
-                WriteColour(*image_,
-                    alongRow_ ? QRect(from, across_, to - from, 1) : QRect(across_, from, 1, to - from),
-                    rgb_);
+            if (from >= to)
+                continue;
+            if (alongRow_) {
+                FillPixels(line_ + bytes_ * from, to - from, wide_, rgb_);
+                continue;
+            }
+            for (int y = from; y < to; ++y)
+                FillPixels(line_ + y * stride_, 1, wide_, rgb_);
         }
     }
 
@@ -172,7 +202,11 @@ private:
     TColor colour_;
     std::uint32_t rgb_;
     bool direct_ = false;
-    QImage* image_ = nullptr;
+    bool wide_ = false;
+    std::size_t bytes_ = 3;
+    qsizetype stride_ = 0;
+    // The first pixel of the row, or the column's pixel in the first row.
+    uchar* line_ = nullptr;
     std::vector<std::pair<int, int>> open_;
 };
 

@@ -62,8 +62,13 @@ HBRUSH TDeviceContext::SelectBrush(HBRUSH brush)
 
 HFONT TDeviceContext::SelectFont(HFONT font)
 {
-    return SelectInto(
-        *this, font, &TDeviceContext::SelectFont, &TDCState::font, &TDCState::fontHandle, [](TDCTarget& t) {
+    // A chart selects the same few fonts again for every label: the font built for the context
+    // stays while the description is the same.
+    const bool same = font && font->LogFont == state_->font.LogFont;
+    return SelectInto(*this, font, &TDeviceContext::SelectFont, &TDCState::font, &TDCState::fontHandle,
+        [same](TDCTarget& t) {
+            if (same)
+                return;
             t.font.reset();
             t.metrics.reset();
         });

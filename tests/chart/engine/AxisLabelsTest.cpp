@@ -101,6 +101,50 @@ TEST_F(AxisLabelsTest, TheChartMayChangeEveryLabelText)
     EXPECT_EQ(LabelTexts(), (Strings {"<10>", "<5>", "<0>"}));
 }
 
+// A drawing formats each value label once however often it sizes, steps and writes them, and
+// hands every written label to the handler; what changed since the drawing before, the axis' own
+// format or the program's decimal separator, shows in the next drawing.
+TEST_F(AxisLabelsTest, EachDrawingWritesTheLabelsInTheFormatsOfTheMoment)
+{
+    const TFormatSettings saved = FormatSettings;
+    AddSeries({0, 1, 2}, {0.5, 2.5, 1.5});
+    TChartAxis* left = chart->LeftAxis();
+    left->SetAxisValuesFormat("0.0");
+    Strings handled;
+    chart->OnGetAxisLabel = [&](TChartAxis* axis, TChartSeries*, int, AnsiString& text) {
+        if (axis == left)
+            handled.push_back(text.c_str());
+    };
+    TBitmap target;
+    target.SetSize(400, 250);
+    // The texts the handler was given in one drawing, each with its digits after the separator.
+    const auto draw = [&] {
+        handled.clear();
+        chart->Draw(target.Canvas(), TRect(0, 0, 400, 250));
+        return handled;
+    };
+    const auto allWith = [](const Strings& texts, char separator, std::size_t decimals) {
+        for (const std::string& t : texts) {
+            const std::size_t at = t.find(separator);
+            if (at == std::string::npos || t.size() - at - 1 != decimals)
+                return false;
+        }
+        return !texts.empty();
+    };
+
+    const Strings first = draw();
+    EXPECT_TRUE(allWith(first, ',', 1)) << ::testing::PrintToString(first);
+    // The same again: the handler is still asked for every label written.
+    EXPECT_EQ(draw(), first);
+    FormatSettings.DecimalSeparator = '.';
+    const Strings point = draw();
+    EXPECT_TRUE(allWith(point, '.', 1)) << ::testing::PrintToString(point);
+    left->SetAxisValuesFormat("0.00");
+    const Strings two = draw();
+    EXPECT_TRUE(allWith(two, '.', 2)) << ::testing::PrintToString(two);
+    FormatSettings = saved;
+}
+
 TEST_F(AxisLabelsTest, ValueLabelsRunFromTheMaximumDown)
 {
     struct Case {

@@ -170,6 +170,9 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
         {"the legend colour", [&] { chart->Legend()->SetColor(clYellow); }},
         {"the legend font", [&] { chart->Legend()->Font()->SetColor(clMaroon); }},
         {"the legend title", [&] { chart->Legend()->Title()->SetCaption("Values"); }},
+        {"the legend's shadow colour", [&] { chart->Legend()->Shadow()->SetColor(clRed); }},
+        {"the legend's frame style", [&] { chart->Legend()->Frame()->SetStyle(psDot); }},
+        {"the legend's font name", [&] { chart->Legend()->Font()->SetName("Courier New"); }},
         {"the panel's gradient", [&] { chart->Gradient()->SetEndColor(clGray); }},
         {"a scribble over the legend",
             [&] {
