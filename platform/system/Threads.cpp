@@ -128,6 +128,22 @@ void QueueDueRuns(SyncState& s, std::chrono::steady_clock::time_point now)
     }
 }
 
+// When the first of the timed runs is due; latest when none is.
+std::chrono::steady_clock::time_point FirstDue(const SyncState& s,
+    std::chrono::steady_clock::time_point latest = std::chrono::steady_clock::time_point::max())
+{
+    for (const auto& request : s.timed)
+        latest = std::min(latest, request->due);
+    return latest;
+}
+
+// The run of thread that waits in a pause between two steps. Called with the lock held.
+std::vector<std::shared_ptr<SyncRequest>>::iterator PausedRun(SyncState& s, const TThread& thread)
+{
+    return std::find_if(s.timed.begin(), s.timed.end(),
+        [&](const std::shared_ptr<SyncRequest>& request) { return request->runOf == &thread; });
+}
+
 // Makes sure that the toolkit's event loop serves the timed runs when the first is due, and only
 // then. Called on the user-interface thread with the lock held.
 void ArmRunTimer(SyncState& s)
@@ -140,9 +156,7 @@ void ArmRunTimer(SyncState& s)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    auto first = s.timed.front()->due;
-    for (const auto& request : s.timed)
-        first = std::min(first, request->due);
+    const auto first = FirstDue(s);
     if (s.runTimer && s.runTimer->isActive() && s.timerDue == first)
         return;
     if (!s.runTimer) {
@@ -165,15 +179,13 @@ void ArmRunTimer(SyncState& s)
 // said to stop with no pause after it: the worker wakes at once. Called with the lock held.
 bool EndPausedRun(SyncState& s, const TThread& thread, int timer)
 {
-    for (auto it = s.timed.begin(); it != s.timed.end(); ++it) {
-        if ((*it)->runOf != &thread)
-            continue;
-        (*it)->done = true;
-        s.timed.erase(it);
-        StartPause(timer, 0);
-        return true;
-    }
-    return false;
+    const auto run = PausedRun(s, thread);
+    if (run == s.timed.end())
+        return false;
+    (*run)->done = true;
+    s.timed.erase(run);
+    StartPause(timer, 0);
+    return true;
 }
 
 void Enqueue(const std::shared_ptr<SyncRequest>& request)
@@ -451,10 +463,7 @@ bool CheckSynchronize(int timeoutMs)
         if (s.queue.empty() && timeoutMs > 0) {
             const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
             while (s.queue.empty() && Clock::now() < deadline) {
-                auto until = deadline;
-                for (const auto& request : s.timed)
-                    until = std::min(until, request->due);
-                s.changed.wait_until(lock, until);
+                s.changed.wait_until(lock, FirstDue(s, deadline));
                 QueueDueRuns(s, Clock::now());
             }
         }
@@ -618,11 +627,10 @@ bool HastenRun(TThread& thread)
     SyncState& s = State();
     {
         std::lock_guard lock(s.mutex);
-        const auto it = std::find_if(s.timed.begin(), s.timed.end(),
-            [&](const std::shared_ptr<SyncRequest>& request) { return request->runOf == &thread; });
-        if (it == s.timed.end())
+        const auto run = PausedRun(s, thread);
+        if (run == s.timed.end())
             return false;
-        (*it)->due = std::chrono::steady_clock::now();
+        (*run)->due = std::chrono::steady_clock::now();
     }
     WakeMain();
     return true;

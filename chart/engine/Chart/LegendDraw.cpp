@@ -295,8 +295,7 @@ std::string TCustomChartLegend::DrawingKey()
             || (FShadow && FShadow->GetSize() != 0 && FShadow->Transparency() > 0)))
         return std::string();
     std::string key = PropertiesKey(this);
-    const auto add
-        = [&key](long long value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto add = [&key](long long value) { AppendKeyBytes(key, value); };
     const TRect& b = chart->DrawBounds;
     for (int v : {ShapeBounds.Left, ShapeBounds.Top, ShapeBounds.Right, ShapeBounds.Bottom, FTextX, FSymbolX,
              FCheckBoxX, SymbolPixelWidth, FTextWidth, ColumnWidths[0], ColumnWidths[1], FItemHeight,

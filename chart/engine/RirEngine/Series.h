@@ -52,6 +52,11 @@ using TChartSubGalleryProc = std::function<void(const AnsiString& Name)>;
 // The published settings of Instance (and of the objects it holds) as bytes: equal bytes, equal
 // settings.
 std::string PropertiesKey(TPersistent* Instance);
+// Adds the bytes of a plain value to such a key.
+template <class T> void AppendKeyBytes(std::string& Key, const T& Value)
+{
+    Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
 
 // ---- end of the types of the axis binding, data sources and texts
 

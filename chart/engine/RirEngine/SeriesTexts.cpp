@@ -208,14 +208,9 @@ AnsiString TChartSeries::LegendString(int LegendIndex, TLegendTextStyle LegendTe
 
 namespace {
 
-template <class T> void AppendBytes(std::string& Key, const T& Value)
-{
-    Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
-}
-
 void AppendText(std::string& Key, const AnsiString& Text)
 {
-    AppendBytes(Key, Text.str().size());
+    AppendKeyBytes(Key, Text.str().size());
     Key += Text.str();
 }
 
@@ -238,7 +233,7 @@ void AppendProperties(std::string& Key, TPersistent* Instance, TWriter& Writer, 
 {
     if (Depth > MaxStreamDepth)
         throw EWriteError("Properties nested too deep to stream");
-    AppendBytes(Key, Instance->ClassType());
+    AppendKeyBytes(Key, Instance->ClassType());
     for (const TPropInfo* prop : Instance->ClassType()->Properties()) {
         if (!prop->IsStored(Instance)) {
             Key += '-';
@@ -250,8 +245,8 @@ void AppendProperties(std::string& Key, TPersistent* Instance, TWriter& Writer, 
         case tkBool:
         case tkChar:
         case tkEnum:
-        case tkSet: AppendBytes(Key, prop->GetOrd(Instance)); break;
-        case tkFloat: AppendBytes(Key, prop->GetFloat(Instance)); break;
+        case tkSet: AppendKeyBytes(Key, prop->GetOrd(Instance)); break;
+        case tkFloat: AppendKeyBytes(Key, prop->GetFloat(Instance)); break;
         case tkString: AppendText(Key, prop->GetStr(Instance)); break;
         // Handlers have a name only in a stream with a root.
         case tkMethod: break;
@@ -262,7 +257,7 @@ void AppendProperties(std::string& Key, TPersistent* Instance, TWriter& Writer, 
             TObject* obj = prop->GetObj(Instance);
             if (auto* collection = dynamic_cast<TCollection*>(obj)) {
                 Key += 'c';
-                AppendBytes(Key, collection->Count());
+                AppendKeyBytes(Key, collection->Count());
                 for (int i = 0; i < collection->Count(); ++i)
                     AppendProperties(Key, collection->Items(i), Writer, Defined, Depth + 1);
             } else if (auto* nested = dynamic_cast<TPersistent*>(obj)) {
@@ -277,7 +272,7 @@ void AppendProperties(std::string& Key, TPersistent* Instance, TWriter& Writer, 
     }
     const std::int64_t before = Defined.Size();
     Instance->DefineProperties(&Writer);
-    AppendBytes(Key, Defined.Size() - before);
+    AppendKeyBytes(Key, Defined.Size() - before);
 }
 
 } // namespace

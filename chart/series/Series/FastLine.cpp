@@ -138,7 +138,7 @@ std::string TFastLineSeries::LegendSymbolKey()
 {
     std::string key = PropertiesKey(LinePen());
     for (int v : {static_cast<int>(GetSeriesColor()), int(ColorEachPoint()), int(Active())})
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        AppendKeyBytes(key, v);
     return key;
 }
 

@@ -94,6 +94,46 @@ protected:
             n += std::memcmp(&a[i], &b[i], 3) != 0;
         return n;
     }
+    // Paints over the plot on the control's picture, grown by grow pixels on every side.
+    void ScribbleOverThePlot(int grow)
+    {
+        TCanvas* control = chart->PanelCanvas;
+        control->Brush()->SetColor(clLime);
+        const TRect& plot = chart->ChartRect;
+        control->FillRect(TRect(plot.Left - grow, plot.Top - grow, plot.Right + grow, plot.Bottom + grow));
+    }
+
+    // A change of the chart, and what the paints after it do about the background under the plot.
+    struct PlotCoverChange {
+        const char* name;
+        std::function<void()> apply;
+        int drawings; // whole drawings at the first paint after it (2: the drawing was made again)
+        bool leftOut; // whether the drawing that paint shows left the background out
+        bool covers; // whether the plot covers the background after it: the later paints leave it out
+    };
+    // Applies each change, then paints three times: each paint shows what a fresh bitmap holds.
+    void ExpectTheBackgroundLeftOutAsCovered(const std::vector<PlotCoverChange>& changes)
+    {
+        int drawings = 0;
+        bool holed = false;
+        chart->OnAfterDraw = [&](TObject*) {
+            ++drawings;
+            holed = !chart->BackgroundHole().IsEmpty();
+        };
+        for (const PlotCoverChange& change : changes) {
+            change.apply();
+            const std::vector<std::uint8_t> expected = OnABitmap();
+            for (int drawing = 1; drawing <= 3; ++drawing) {
+                drawings = 0;
+                EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
+                EXPECT_EQ(drawings, drawing == 1 ? change.drawings : 1)
+                    << change.name << ", drawing " << drawing;
+                EXPECT_EQ(holed, drawing == 1 ? change.leftOut : change.covers)
+                    << change.name << ", drawing " << drawing;
+            }
+        }
+        chart->OnAfterDraw = nullptr;
+    }
 };
 
 TEST_F(ControlPictureTest, TheControlShowsWhatABitmapOfItsOwnWouldHold)
@@ -256,55 +296,21 @@ TEST_F(ControlPictureTest, TheBackgroundUnderAnOpaqueWallIsLeftOutWhileTheWallCo
     chart->GetBackWall()->SetTransparency(0);
     chart->GetBackWall()->SetColor(clWhite);
     chart->GetBackWall()->Brush()->SetStyle(bsSolid);
-    int drawings = 0;
-    bool holed = false;
-    chart->OnAfterDraw = [&](TObject*) {
-        ++drawings;
-        holed = !chart->BackgroundHole().IsEmpty();
-    };
-    struct Change {
-        const char* name;
-        std::function<void()> apply;
-        // The first paint after the change: whole drawings (2 when the plot no longer covers
-        // what the last drawing left out) and whether the drawing it shows left anything out.
-        int drawings;
-        bool leftOut;
-    };
-    const Change changes[] = {
-        {"a first drawing", [] {}, 1, false},
-        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 1, true},
-        {"a scribble over the plot",
-            [&] {
-                TCanvas* control = chart->PanelCanvas;
-                control->Brush()->SetColor(clLime);
-                const TRect& plot = chart->ChartRect;
-                control->FillRect(TRect(plot.Left + 5, plot.Top + 5, plot.Right - 5, plot.Bottom - 5));
-            },
-            1, true},
-        {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 2, false},
-        {"a wall colour", [&] { chart->GetBackWall()->SetColor(clCream); }, 1, true},
-        {"a wider wall pen", [&] { chart->GetBackWall()->Pen()->SetWidth(4); }, 2, false},
-        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }, 1, false},
-        {"a hatched wall", [&] { chart->GetBackWall()->Brush()->SetStyle(bsDiagCross); }, 2, false},
-        {"a solid wall again", [&] { chart->GetBackWall()->Brush()->SetStyle(bsSolid); }, 1, false},
-        {"a half-transparent wall", [&] { chart->GetBackWall()->SetTransparency(40); }, 2, false},
-        {"an opaque wall again", [&] { chart->GetBackWall()->SetTransparency(0); }, 1, false},
-        {"a transparent wall", [&] { chart->GetBackWall()->SetTransparent(true); }, 2, false},
-    };
-    for (const Change& change : changes) {
-        change.apply();
-        const std::vector<std::uint8_t> expected = OnABitmap();
-        const TChartBackWall* wall = chart->GetBackWall();
-        const bool covers
-            = !wall->Transparent() && wall->Transparency() == 0 && wall->Brush()->Style() == bsSolid;
-        for (int drawing = 1; drawing <= 3; ++drawing) {
-            drawings = 0;
-            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
-            EXPECT_EQ(drawings, drawing == 1 ? change.drawings : 1) << change.name << ", drawing " << drawing;
-            EXPECT_EQ(holed, drawing == 1 ? change.leftOut : covers)
-                << change.name << ", drawing " << drawing;
-        }
-    }
+    // The wall covers the background while it is opaque and solid.
+    ExpectTheBackgroundLeftOutAsCovered({
+        {"a first drawing", [] {}, 1, false, true},
+        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 1, true, true},
+        {"a scribble over the plot", [&] { ScribbleOverThePlot(-5); }, 1, true, true},
+        {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 2, false, true},
+        {"a wall colour", [&] { chart->GetBackWall()->SetColor(clCream); }, 1, true, true},
+        {"a wider wall pen", [&] { chart->GetBackWall()->Pen()->SetWidth(4); }, 2, false, true},
+        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }, 1, false, true},
+        {"a hatched wall", [&] { chart->GetBackWall()->Brush()->SetStyle(bsDiagCross); }, 2, false, false},
+        {"a solid wall again", [&] { chart->GetBackWall()->Brush()->SetStyle(bsSolid); }, 1, false, true},
+        {"a half-transparent wall", [&] { chart->GetBackWall()->SetTransparency(40); }, 2, false, false},
+        {"an opaque wall again", [&] { chart->GetBackWall()->SetTransparency(0); }, 1, false, true},
+        {"a transparent wall", [&] { chart->GetBackWall()->SetTransparent(true); }, 2, false, false},
+    });
 }
 
 // Solid, opaque grid bands hide the panel's background under the plot like an opaque wall: it is
@@ -321,30 +327,10 @@ TEST_F(ControlPictureTest, TheBackgroundUnderOpaqueGridBandsIsLeftOutWhileTheyCo
     bands->Band1()->SetStyle(bsSolid);
     bands->Band2()->SetStyle(bsSolid);
     bands->Band2()->SetColor(clCream);
-    int drawings = 0;
-    bool holed = false;
-    chart->OnAfterDraw = [&](TObject*) {
-        ++drawings;
-        holed = !chart->BackgroundHole().IsEmpty();
-    };
-    struct Change {
-        const char* name;
-        std::function<void()> apply;
-        int drawings; // whole drawings at the first paint after the change
-        bool leftOut; // whether that paint left the background out
-        bool covers; // whether the bands cover the plot after the change
-    };
-    const Change changes[] = {
+    ExpectTheBackgroundLeftOutAsCovered({
         {"a first drawing", [] {}, 1, false, true},
         {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 1, true, true},
-        {"a scribble over the plot and its edges",
-            [&] {
-                TCanvas* control = chart->PanelCanvas;
-                control->Brush()->SetColor(clLime);
-                const TRect& plot = chart->ChartRect;
-                control->FillRect(TRect(plot.Left - 3, plot.Top - 3, plot.Right + 3, plot.Bottom + 3));
-            },
-            1, true, true},
+        {"a scribble over the plot and its edges", [&] { ScribbleOverThePlot(3); }, 1, true, true},
         {"a band colour", [&] { bands->Band2()->SetColor(clAqua); }, 1, true, true},
         {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 2, false, true},
         {"a half-transparent band", [&] { bands->Band1()->SetTransparency(50); }, 2, false, false},
@@ -352,18 +338,7 @@ TEST_F(ControlPictureTest, TheBackgroundUnderOpaqueGridBandsIsLeftOutWhileTheyCo
         {"a hatched band", [&] { bands->Band2()->SetStyle(bsDiagCross); }, 2, false, false},
         {"solid bands again", [&] { bands->Band2()->SetStyle(bsSolid); }, 1, false, true},
         {"no bands", [&] { bands->SetActive(false); }, 2, false, false},
-    };
-    for (const Change& change : changes) {
-        change.apply();
-        const std::vector<std::uint8_t> expected = OnABitmap();
-        for (int drawing = 1; drawing <= 3; ++drawing) {
-            drawings = 0;
-            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
-            EXPECT_EQ(drawings, drawing == 1 ? change.drawings : 1) << change.name << ", drawing " << drawing;
-            EXPECT_EQ(holed, drawing == 1 ? change.leftOut : change.covers)
-                << change.name << ", drawing " << drawing;
-        }
-    }
+    });
 }
 
 } // namespace
