@@ -242,6 +242,84 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
     }
 }
 
+// A live chart's panel background, titles and legend come out the same at most drawings: once two
+// drawings in a row on the control showed them the same, they are put back instead of drawn while
+// they do. Whatever changes - in them, in the plot, or on the control's picture - the control shows
+// what a fresh drawing of the chart on a bitmap holds.
+TEST_F(ControlPictureTest, ABackgroundTitlesAndLegendPutBackShowWhatAFreshDrawingHolds)
+{
+    // The title is written in the HTML subset, through a writer that counts the titles drawn.
+    static int titlesDrawn = 0;
+    static TRirHtmlTextOut htmlWriter = nullptr;
+    htmlWriter = RirHtmlTextOutProc;
+    RirHtmlTextOutProc = [](TRirCanvas* canvas, int x, int y, const AnsiString& text) {
+        ++titlesDrawn;
+        if (htmlWriter)
+            htmlWriter(canvas, x, y, text);
+    };
+    struct RestoreWriter {
+        ~RestoreWriter() { RirHtmlTextOutProc = htmlWriter; }
+    } restore;
+    chart->Title()->SetCaption("<b>Live</b> values");
+    chart->Title()->SetTextFormat(ttfHtml);
+    chart->Foot()->SetCaption("Foot");
+    int tick = 0;
+    chart->OnGetLegendText = [&tick](TCustomAxisPanel*, TLegendStyle, int Index, AnsiString& Text) {
+        Text = Text + ": " + IntToStr(20 + Index + tick);
+    };
+    const TRect& title = chart->Title()->ShapeBounds;
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        // Drawings of the three after it that draw the title: a change of what the background,
+        // titles or legend show is drawn twice before it is put back, any other is put back at once.
+        int drawn = 2;
+    };
+    const Change changes[] = {
+        {"a first drawing", [] {}},
+        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }, 0},
+        {"wider labels on the left", [&] { chart->GetSeries(1)->AddXY(31, 123456.5); }, 0},
+        {"a scribble over the title, the legend and the plot",
+            [&] {
+                TCanvas* control = chart->PanelCanvas;
+                control->Brush()->SetColor(clLime);
+                control->FillRect(TRect(0, 0, chart->Width(), title.Bottom + 2));
+                control->FillRect(
+                    TRect(chart->Width() / 3, chart->Height() / 3, chart->Width(), chart->Height()));
+            },
+            0},
+        {"a legend value", [&] { ++tick; }},
+        {"the title's text", [&] { chart->Title()->SetCaption("<b>Live</b> values, channel 2"); }},
+        {"the title's font colour", [&] { chart->Title()->Font()->SetColor(clGreen); }},
+        {"the foot's text", [&] { chart->Foot()->SetCaption("Foot, longer"); }},
+        {"the panel's gradient", [&] { chart->Gradient()->SetEndColor(clGray); }},
+        {"no gradient", [&] { chart->Gradient()->SetVisible(false); }},
+        {"the panel's colour", [&] { chart->SetColor(clCream); }},
+        {"the panel's bevel",
+            [&] {
+                chart->SetBevelOuter(bvLowered);
+                chart->SetBevelWidth(3);
+            }},
+        {"the panel's border", [&] { chart->SetBorderWidth(2); }},
+        {"the panel's shadow", [&] { chart->Shadow()->SetSize(5); }},
+        {"a top margin", [&] { chart->SetMarginTop(12); }},
+        {"the legend's colour", [&] { chart->Legend()->SetColor(clYellow); }},
+        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }},
+        {"a handler before the drawing", [&] { chart->OnBeforeDrawChart = [](TObject*) {}; }, 3},
+        // What was kept before the handler still shows the same: it is put back at once.
+        {"no handler again", [&] { chart->OnBeforeDrawChart = nullptr; }, 0},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        for (int drawing = 1; drawing <= 3; ++drawing) {
+            titlesDrawn = 0;
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << change.name << ", drawing " << drawing;
+            EXPECT_EQ(titlesDrawn, drawing <= change.drawn ? 1 : 0) << change.name << ", drawing " << drawing;
+        }
+    }
+}
+
 // Handlers that place the items, or that draw under a box they show through, have the legend drawn
 // every time; a handler before the drawing under an opaque box does not.
 TEST_F(ControlPictureTest, HandlersThatShowInTheLegendHaveItDrawnEveryTime)
