@@ -15,9 +15,12 @@
 // gave up (warm). BM_OpenFileCold is the same open as the user meets it in a program that has just
 // started: before each pass the memory kept from earlier passes goes back to the system (the kept
 // mappings of the value lists, the heap's free memory), so the pages are supplied anew. /24 opens the
-// day file, /72 a file of three days. Goals: a cold day at most 2.5x the std::from_chars parse, three
-// days at most 3x a day; the resident memory an open adds at most 1.05x the raw doubles it holds
-// (X and Y of every point: resident_per_raw).
+// day file, /72 a file of three days. Both time one std::from_chars parse of the day's numbers right
+// before each pass, outside the pass's timing, and set the open against it (per_from_chars: the
+// passes' time over the parses' time; from_chars_ms: the parse's mean), since this machine's speed
+// can change between two moments of one run. Goals: a cold day at most 2.5x the std::from_chars
+// parse, three days at most 3x a day; the resident memory an open adds at most 1.05x the raw doubles
+// it holds (X and Y of every point: resident_per_raw).
 
 #include "bench/BenchMemory.h"
 #include "channel/classChannelHost.h"
@@ -200,42 +203,53 @@ std::string RowsWithDecimalPoints(const std::string& bytes)
 }
 
 // Every number field of the rows (X, update interval, values) through std::from_chars, straight on
-// the bytes; labels are skipped.
+// the bytes; labels are skipped. The numbers seen (all of them unless one would not parse) and
+// their sum.
+struct TFromCharsSum {
+    long long Numbers = 0;
+    double Sum = 0;
+};
+
+TFromCharsSum ParseWithFromChars(const std::string& rows)
+{
+    TFromCharsSum result;
+    const char* const end = rows.data() + rows.size();
+    int column = 0;
+    for (const char* p = rows.data(); p < end;) {
+        if (*p == '\r' || *p == '\n') {
+            column = 0;
+            ++p;
+            continue;
+        }
+        if (column == 1) {
+            while (p < end && *p != ';')
+                ++p;
+        } else {
+            double value = 0;
+            const std::from_chars_result r = std::from_chars(p, end, value);
+            if (r.ec != std::errc())
+                break;
+            result.Sum += value;
+            ++result.Numbers;
+            p = r.ptr;
+        }
+        if (p < end && *p == ';') {
+            ++p;
+            ++column;
+        }
+    }
+    return result;
+}
+
 void BM_FromCharsReference(benchmark::State& state)
 {
     const TDayFile& day = DayFile(false);
     const std::string rows = RowsWithDecimalPoints(day.Bytes);
-    const char* const end = rows.data() + rows.size();
     for (auto _ : state) {
-        double sum = 0;
-        long long numbers = 0;
-        int column = 0;
-        for (const char* p = rows.data(); p < end;) {
-            if (*p == '\r' || *p == '\n') {
-                column = 0;
-                ++p;
-                continue;
-            }
-            if (column == 1) {
-                while (p < end && *p != ';')
-                    ++p;
-            } else {
-                double value = 0;
-                const std::from_chars_result r = std::from_chars(p, end, value);
-                if (r.ec != std::errc())
-                    break;
-                sum += value;
-                ++numbers;
-                p = r.ptr;
-            }
-            if (p < end && *p == ';') {
-                ++p;
-                ++column;
-            }
-        }
-        if (numbers != static_cast<long long>(Rows) * (Columns + 2))
+        const TFromCharsSum parsed = ParseWithFromChars(rows);
+        if (parsed.Numbers != static_cast<long long>(Rows) * (Columns + 2))
             state.SkipWithError("the reference did not see every number");
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(parsed.Sum);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.Bytes.size()));
 }
@@ -274,6 +288,10 @@ void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
         return;
     }
     const AnsiString name(day.Path.string());
+    // The reference parse of the day's numbers, timed right before each pass (outside the pass's
+    // timing), so that the open is set against the reference of the same moment: the machine's
+    // speed can change within one run.
+    const std::string referenceRows = RowsWithDecimalPoints(DayFile(false).Bytes);
     TBitmap picture;
     // Where the time goes: the window made, the file loaded, the first paint (milliseconds each).
     using Clock = std::chrono::steady_clock;
@@ -283,14 +301,17 @@ void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
     double windowTime = 0;
     double loadTime = 0;
     double paintTime = 0;
+    double referenceTime = 0;
     long long resident = 0;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            ForgetFreedMemory();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
         Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(ParseWithFromChars(referenceRows).Sum);
+        referenceTime += since(start);
+        if (cold)
+            ForgetFreedMemory();
+        state.ResumeTiming();
+        start = Clock::now();
         const int channel = frmMainWindow->CreateViewWindow();
         TmdiSubWindow* window = channel >= 1 && channel < ChannelSlots ? mdiSubWindow[channel] : nullptr;
         windowTime += since(start);
@@ -325,6 +346,9 @@ void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
     state.counters["load_ms"] = benchmark::Counter(loadTime, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
     state.counters["resident_per_raw"] = static_cast<double>(resident) / raw;
+    state.counters["from_chars_ms"] = benchmark::Counter(referenceTime, benchmark::Counter::kAvgIterations);
+    state.counters["per_from_chars"]
+        = referenceTime > 0 ? (windowTime + loadTime + paintTime) / referenceTime : 0;
 }
 
 void BM_OpenDayFile(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtForms.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -614,13 +615,63 @@ protected:
             });
     }
 
+    // The toolkit's box hands a new font to its drop-down list at once, making the list and its
+    // frame when they are not there yet; a box whose list is not made yet has the font handed on
+    // when the list is made.
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+            FFontChangePending = true;
+            QWidget::changeEvent(e);
+            return;
+        }
+        QComboBox::changeEvent(e);
+    }
+
 public:
+    QSize sizeHint() const override
+    {
+        const_cast<TComboPeer*>(this)->DeliverFontChange();
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const_cast<TComboPeer*>(this)->DeliverFontChange();
+        return QComboBox::minimumSizeHint();
+    }
+    void DeliverFontChange()
+    {
+        if (!FFontChangePending)
+            return;
+        FFontChangePending = false;
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
     void showPopup() override
     {
+        EnsureItemDelegate();
+        DeliverFontChange();
         if (FImpl && FImpl->Owner)
             Guarded([&] { FCombo->OnDropDown(FCombo); });
         QComboBox::showPopup();
     }
+    // The rows of the drop-down list are drawn by the box (its item height, owner-drawn rows). The
+    // list and its frame are made only when the list first drops down: most boxes of a form never
+    // drop down, and making them is a large part of making the box.
+    void EnsureItemDelegate()
+    {
+        if (FHasItemDelegate)
+            return;
+        FHasItemDelegate = true;
+        setItemDelegate(NewListItemDelegate(FCombo, this));
+    }
+    bool HasDropDownList() const { return FHasItemDelegate; }
+
+private:
+    bool FHasItemDelegate = false;
+    bool FFontChangePending = false;
+
+public:
     void hidePopup() override
     {
         QComboBox::hidePopup();
@@ -637,7 +688,8 @@ void TComboBox::PaintOver(TCanvas*)
 void TComboBox::SetItemHeight(int value)
 {
     FItemHeight = std::max(1, value);
-    if (auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data()))
+    // A list not made yet takes the height when it is made.
+    if (auto* combo = dynamic_cast<TComboPeer*>(Impl()->Widget.data()); combo && combo->HasDropDownList())
         combo->view()->doItemsLayout();
 }
 
@@ -645,9 +697,7 @@ void TComboBox::CreatePeer()
 {
     auto impl = std::make_unique<TControlImpl>(this);
     auto* combo = new TComboPeer(impl.get(), this);
-    combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setItemDelegate(NewListItemDelegate(this, combo));
     // Focus moving anywhere in the box's window changes how it looks.
     QObject::connect(qApp, &QApplication::focusChanged, combo, [this, combo](QWidget* from, QWidget* to) {
         QWidget* window = combo->window();
@@ -662,20 +712,45 @@ void TComboBox::CreatePeer()
     });
     impl->Widget = combo;
     TControlAccess::SetImpl(this, std::move(impl));
-    SetStyle(FStyle);
+    // A box made while its form is read stays a plain drop-down list until the form is in: the
+    // style read later would otherwise make and drop an edit field.
+    if (!ComponentState().Contains(csLoading))
+        ApplyStyle();
     ItemsChanged();
+}
+
+void TComboBox::Loaded()
+{
+    ApplyStyle();
+    if (FHasStreamedText) {
+        FHasStreamedText = false;
+        ShowText(FText);
+    }
+    // The selection read with the form comes last, as it did when it was read.
+    TCustomListControl::Loaded();
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value)
 {
     FStyle = value;
+    if (!ComponentState().Contains(csLoading))
+        ApplyStyle();
+}
+
+void TComboBox::ApplyStyle()
+{
     auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
     if (!combo)
         return;
+    const TComboBoxStyle value = FStyle;
     int index = combo->currentIndex();
     bool editable = value == csDropDown || value == csSimple;
-    if (combo->isEditable() != editable)
+    if (combo->isEditable() != editable) {
         combo->setEditable(editable);
+        // The edit field comes with the drop-down list.
+        if (auto* peer = dynamic_cast<TComboPeer*>(combo))
+            peer->DeliverFontChange();
+    }
     if (editable && combo->lineEdit()) {
         // A lambda cannot be a unique connection; the edit field remembers that it is connected
         // (the combo box makes a new one each time it becomes editable again).
@@ -733,10 +808,21 @@ void TComboBox::SetItemIndex(int value)
 AnsiString TComboBox::GetText() const
 {
     auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
-    return combo ? FromQ(combo->currentText()) : FText;
+    return combo && !FHasStreamedText ? FromQ(combo->currentText()) : FText;
 }
 
 void TComboBox::SetText(const AnsiString& value)
+{
+    if (ComponentState().Contains(csLoading)) {
+        // Shown once the style is in: an editable box shows the text, a list selects its item.
+        FText = value;
+        FHasStreamedText = true;
+        return;
+    }
+    ShowText(value);
+}
+
+void TComboBox::ShowText(const AnsiString& value)
 {
     FText = value;
     auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
@@ -771,8 +857,8 @@ void TComboBox::SetMaxLength(int value)
 
 bool TComboBox::DroppedDown() const
 {
-    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
-    return combo && combo->view() && combo->view()->isVisible();
+    auto* combo = dynamic_cast<TComboPeer*>(Impl()->Widget.data());
+    return combo && combo->HasDropDownList() && combo->view()->isVisible();
 }
 
 void TComboBox::SetDroppedDown(bool value)

@@ -323,12 +323,19 @@ public:
 
 protected:
     void CreatePeer() override;
+    void Loaded() override;
 
 private:
+    // Makes the native box editable or not as the style asks.
+    void ApplyStyle();
+    void ShowText(const AnsiString& value);
+
     TComboBoxStyle FStyle = csDropDown;
     int FItemHeight = 16;
     int FDropDownCount = 8;
     int FMaxLength = 0;
+    // A text read with the form, shown once the box has its final style.
+    bool FHasStreamedText = false;
 };
 
 class TListBox : public TCustomListControl {

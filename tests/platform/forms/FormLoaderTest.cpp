@@ -2,8 +2,14 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +255,20 @@ end
         EXPECT_EQ(combo->Items()->Count(), 3) << style;
         EXPECT_EQ(combo->ItemIndex(), 1) << style;
         EXPECT_EQ(combo->Text(), "RS485") << style;
+        // Only the drop-down box takes typing, and what is typed is a change.
+        auto* native = qobject_cast<QComboBox*>(combo->Impl()->Widget.data());
+        ASSERT_NE(native, nullptr);
+        const bool editable = AnsiString(style) == "csDropDown";
+        EXPECT_EQ(native->isEditable(), editable) << style;
+        int changes = 0;
+        combo->OnChange = [&](TObject*) { ++changes; };
+        if (editable && native->lineEdit()) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+            QApplication::sendEvent(native->lineEdit(), &key);
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(combo->Text(), "RS4855");
+            EXPECT_EQ(combo->ItemIndex(), -1);
+        }
         auto* group = FindChild<TRadioGroup>(&form, "rgParity");
         EXPECT_EQ(group->ItemIndex(), 2) << style;
         auto* even = dynamic_cast<TRadioButton*>(group->Controls(2));

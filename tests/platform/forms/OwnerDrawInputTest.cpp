@@ -10,7 +10,9 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -95,6 +97,44 @@ TEST(OwnerDraw, ListRowsArePaintedByTheHandlerAtTheItemHeight)
     EXPECT_EQ(QColor(image.pixel(second.Left + 10, second.Top + 10)), QColor(Qt::red));
     const TRect first = list->ItemRect(0);
     EXPECT_EQ(QColor(image.pixel(first.Left + 10, first.Top + 10)), QColor(0, 255, 0));
+}
+
+TEST(OwnerDraw, DroppedDownComboRowsArePaintedByTheHandlerAtTheItemHeightInTheBoxFont)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetStyle(csOwnerDrawFixed);
+    combo->SetItemHeight(20);
+    combo->Font()->SetSize(14);
+    for (const char* s : {"a", "b", "c"})
+        combo->Items()->Add(s);
+    combo->SetItemIndex(1);
+    RowRecorder recorder;
+    combo->OnDrawItem = TDrawItemEvent(&recorder, &RowRecorder::DrawItem);
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->DroppedDown());
+
+    combo->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown());
+    auto* native = qobject_cast<QComboBox*>(combo->Impl()->Widget.data());
+    ASSERT_NE(native, nullptr);
+    native->view()->grab();
+    bool listRows = false;
+    for (const Row& r : recorder.Rows) {
+        if (r.Rect.Bottom - r.Rect.Top != 20)
+            continue; // the closed box's face
+        listRows = true;
+        EXPECT_EQ(r.Selected, r.Index == 1) << r.Index;
+    }
+    EXPECT_TRUE(listRows);
+    EXPECT_EQ(native->view()->visualRect(native->model()->index(2, 0)).height(), 20);
+    EXPECT_EQ(native->view()->font(), native->font());
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(combo->DroppedDown());
 }
 
 TEST(OwnerDraw, WithoutAHandlerTheRowIsFilledAndWritten)
