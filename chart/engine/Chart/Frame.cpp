@@ -101,7 +101,8 @@ void TCustomChart::DrawFrame(const TRect& UserRect)
     const TRect room = ChartRect;
     const std::string key = FrameKey();
     HDC dc = key.empty() ? nullptr : Canvas->GetHandle();
-    if (dc && key == kept.Key && kept.Pixels.Put(*dc)) {
+    // Under the plot the kept pixels are old (see FrameKey): what covers the plot paints there.
+    if (dc && key == kept.Key && kept.Pixels.Put(*dc, BackgroundHole(bcPlot))) {
         kept.RestoreCanvas(*Canvas);
         // The layout above left the chart rectangle to the axes as drawing them would.
         if (LegendShouldDraw(false))
