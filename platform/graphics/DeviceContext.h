@@ -488,8 +488,6 @@ public:
     // Writes the pixels back into dc's image where they were taken; false, writing nothing, when
     // dc draws elsewhere now (another image, a clip, another mapping) or nothing is kept.
     bool Put(TDeviceContext& dc) const;
-    // As Put, leaving the pixels inside except as they are (what the caller paints over next).
-    bool Put(TDeviceContext& dc, const TRect& except) const;
     void Clear();
     bool Empty() const;
 

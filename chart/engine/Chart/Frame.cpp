@@ -101,8 +101,7 @@ void TCustomChart::DrawFrame(const TRect& UserRect)
     const TRect room = ChartRect;
     const std::string key = FrameKey();
     HDC dc = key.empty() ? nullptr : Canvas->GetHandle();
-    // Under the plot the kept pixels are old (see FrameKey): what covers the plot paints there.
-    if (dc && key == kept.Key && kept.Pixels.Put(*dc, BackgroundHole(bcPlot))) {
+    if (dc && key == kept.Key && kept.Pixels.Put(*dc)) {
         kept.RestoreCanvas(*Canvas);
         // The layout above left the chart rectangle to the axes as drawing them would.
         if (LegendShouldDraw(false))

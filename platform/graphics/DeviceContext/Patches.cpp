@@ -71,11 +71,6 @@ bool TSurfacePatch::Take(TDeviceContext& dc, const TRect& r)
 
 bool TSurfacePatch::Put(TDeviceContext& dc) const
 {
-    return Put(dc, TRect());
-}
-
-bool TSurfacePatch::Put(TDeviceContext& dc, const TRect& except) const
-{
     if (!pixels_)
         return false;
     QImage* image = OwnImage(dc);
@@ -86,25 +81,7 @@ bool TSurfacePatch::Put(TDeviceContext& dc, const TRect& except) const
     // Writing into the pixels detaches nothing: the image is the context's own.
     if (!image->isDetached())
         return false;
-    const QRect& where = pixels_->where;
-    const QRect skip = except.IsEmpty()
-        ? QRect()
-        : QRect(QPoint(except.Left, except.Top), QPoint(except.Right - 1, except.Bottom - 1))
-              .intersected(where);
-    if (skip.isEmpty()) {
-        CopyRows(pixels_->image, pixels_->image.rect(), *image, where.topLeft());
-        return true;
-    }
-    // Above and below the rectangle left out whole rows, beside it what lies left and right.
-    const QPoint origin = where.topLeft();
-    const auto put = [&](const QRect& part) {
-        if (!part.isEmpty())
-            CopyRows(pixels_->image, part.translated(-origin), *image, part.topLeft());
-    };
-    put(QRect(QPoint(where.left(), where.top()), QPoint(where.right(), skip.top() - 1)));
-    put(QRect(QPoint(where.left(), skip.top()), QPoint(skip.left() - 1, skip.bottom())));
-    put(QRect(QPoint(skip.right() + 1, skip.top()), QPoint(where.right(), skip.bottom())));
-    put(QRect(QPoint(where.left(), skip.bottom() + 1), QPoint(where.right(), where.bottom())));
+    CopyRows(pixels_->image, pixels_->image.rect(), *image, pixels_->where.topLeft());
     return true;
 }
 
