@@ -34,10 +34,10 @@ void TCustomChart::TKeptFrame::RestoreCanvas(TCanvas3D& Canvas) const
 
 bool TCustomChart::FrameMayBeKept()
 {
-    // Handlers and pictures that draw under the titles and legend have them drawn every time; so
-    // does a three-dimensional view. (A legend whose items a handler places tells so by its key.)
-    return DrawingOwnCanvas() && !OnBeforeDrawChart && !View3D() && !HasBackImage()
-        && !Canvas->GetMonochrome();
+    // Handlers and pictures that draw under the titles and legend, or place the legend's items,
+    // have them drawn every time; so does a three-dimensional view.
+    return DrawingOwnCanvas() && !OnBeforeDrawChart && !OnGetLegendRect && !OnGetLegendPos && !View3D()
+        && !HasBackImage() && !Canvas->GetMonochrome();
 }
 
 std::string TCustomChart::FrameKey()

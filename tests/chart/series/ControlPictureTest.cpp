@@ -304,11 +304,6 @@ TEST_F(ControlPictureTest, ABackgroundTitlesAndLegendPutBackShowWhatAFreshDrawin
         {"the panel's shadow", [&] { chart->Shadow()->SetSize(5); }},
         {"a top margin", [&] { chart->SetMarginTop(12); }},
         {"the legend's colour", [&] { chart->Legend()->SetColor(clYellow); }},
-        {"a handler that makes the legend taller",
-            [&] { chart->OnGetLegendRect = [](TCustomChart*, TRect& Rect) { Rect.Bottom += 30; }; }},
-        {"items placed by a handler",
-            [&] { chart->OnGetLegendPos = [](TCustomChart*, int, int&, int& Y, int&) { Y += 1; }; }, 3},
-        {"no item handler again", [&] { chart->OnGetLegendPos = nullptr; }},
         {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }},
         {"a handler before the drawing", [&] { chart->OnBeforeDrawChart = [](TObject*) {}; }, 3},
         // What was kept before the handler still shows the same: it is put back at once.
