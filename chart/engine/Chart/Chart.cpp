@@ -2,7 +2,6 @@
 // titles and legend around the plot, and the saved axis scales.
 
 #include "chart/engine/Chart.h"
-#include "chart/engine/Chart/KeptFrame.h"
 
 #include "platform/rtl/Streaming.h"
 
@@ -418,24 +417,12 @@ AnsiString TCustomChart::FormattedValueLegend(TChartSeries* ASeries, int ValueIn
 // ---------------------------------------------------------------------------------------------------
 // Titles, legend and the walls in front
 
-void TCustomChart::DrawTitles(bool Custom, bool LayoutOnly)
+void TCustomChart::DrawTitles(bool Custom)
 {
     for (TChartTitle* title : {static_cast<TChartTitle*>(FTitle), FSubTitle, static_cast<TChartTitle*>(FFoot),
              static_cast<TChartTitle*>(FSubFoot)})
         if (title->CustomPosition() == Custom)
-            title->DrawTitle(LayoutOnly);
-}
-
-void TCustomChart::DrawSideTitlesAndLegend(bool LayoutOnly)
-{
-    // Whatever is drawn first lies outermost: a side legend outside the titles, a legend at the
-    // top or bottom inside them.
-    const bool legend = LegendShouldDraw(false);
-    if (legend && LegendIsVertical())
-        FLegend->DrawLegend(LayoutOnly);
-    DrawTitles(false, LayoutOnly);
-    if (legend && !LegendIsVertical())
-        FLegend->DrawLegend(LayoutOnly);
+            title->DrawTitle();
 }
 
 void TCustomChart::RedrawAxis(TChartAxis* Axis)
@@ -451,7 +438,19 @@ void TCustomChart::DrawTitlesAndLegend(bool BeforeSeries)
 {
     Canvas->FrontPlaneBegin();
     if (BeforeSeries) {
-        DrawSideTitlesAndLegend(false);
+        // Whatever is drawn first lies outermost: a side legend outside the titles, a legend at
+        // the top or bottom inside them.
+        if (LegendShouldDraw(false)) {
+            if (LegendIsVertical()) {
+                DrawLegendNow();
+                DrawTitles(false);
+            } else {
+                DrawTitles(false);
+                DrawLegendNow();
+            }
+        } else {
+            DrawTitles(false);
+        }
     } else {
         if (LegendShouldDraw(true))
             DrawLegendNow();

@@ -6,8 +6,6 @@
 // zoom. Included through chart/engine/Chart.h only.
 
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 class TCustomChart;
@@ -56,9 +54,8 @@ public:
     // Visible and the point inside the box, edges included.
     bool Clicked(int X, int Y) const;
     bool Clicked(const TPoint& P) const { return Clicked(P.X, P.Y); }
-    // Lays the box out (shrinking the chart rectangle unless placed by hand) and draws it; with
-    // LayoutOnly it only lays it out and takes its room.
-    void DrawTitle(bool LayoutOnly = false);
+    // Lays the box out (shrinking the chart rectangle unless placed by hand) and draws it.
+    void DrawTitle();
 
 protected:
     bool FAtTop = true;
@@ -351,8 +348,6 @@ public:
     int CalcWallSize(TChartAxis* Axis) override;
     void DrawWalls() override;
     void DrawTitlesAndLegend(bool BeforeSeries) override;
-    bool FrameMayBeKept() override;
-    void DrawFrame(const TRect& UserRect) override;
     void PrepareWallCanvas(TCustomChartWall* AWall);
     void DrawLeftWall();
     void DrawRightWall();
@@ -420,12 +415,7 @@ private:
     bool BackgroundClick(TMouseButton Button, TShiftState Shift, int X, int Y);
     // Scrolls the axes of one direction from pixel A to pixel B; true when any moved.
     bool ScrollAxes(bool Horizontal, int A, int B);
-    void DrawTitles(bool Custom, bool LayoutOnly = false);
-    // The titles and the legend placed at the sides before the series, drawn or only laid out.
-    void DrawSideTitlesAndLegend(bool LayoutOnly);
-    // What the background, titles and legend show at this drawing, as bytes, once they are laid
-    // out (not drawn); empty when they cannot be kept (Frame.cpp).
-    std::string FrameKey();
+    void DrawTitles(bool Custom);
     // Draws an axis again after a wall in front of it.
     void RedrawAxis(TChartAxis* Axis);
 
@@ -459,10 +449,6 @@ private:
     TChartTitle* FSubTitle = nullptr;
     TChartTitle* FTitle = nullptr;
     TChartWalls* FWalls = nullptr;
-    // The background, titles and legend of the last drawing on the panel's own canvas, kept once
-    // they showed the same twice in a row, with the canvas settings they left (Frame.cpp).
-    struct TKeptFrame;
-    std::unique_ptr<TKeptFrame> FKeptFrame;
     int FColorPaletteIndex = 0;
     // Wheel turns below one notch, kept for the next turn.
     int FWheelRest = 0;

@@ -226,15 +226,8 @@ public:
 
     // ---- layout, drawing and mouse
 
-    // Lays the legend out, draws it and takes its room from the chart rectangle; with LayoutOnly it
-    // draws nothing and LaidOutKey tells what it would show.
-    void DrawLegend(bool LayoutOnly = false);
-    // What the last layout-only pass found the legend to show (DrawingKey); empty when the legend
-    // cannot be kept.
-    const std::string& LaidOutKey() const { return FLaidOutKey; }
-    // The background under a legend that would be put back as it was is left out next time, as
-    // when it is put back (for a drawing that puts back more than the legend).
-    void CoverKeptBackground();
+    // Lays the legend out, draws it and takes its room from the chart rectangle.
+    void DrawLegend();
     // The item under the point by the last layout, -1 for none.
     int Clicked(int X, int Y);
     int Clicked(const TPoint& P) { return Clicked(P.X, P.Y); }
@@ -288,8 +281,6 @@ private:
     // chart's room.
     bool DrawnArea(TRect& Area) const;
     void TakeChartRoom();
-    // Leaves the panel's background out under the legend put back next time.
-    void CoverPutBackArea();
     void SetBoolean(bool& Field, bool Value);
     void SetInteger(int& Field, int Value);
 
@@ -333,7 +324,6 @@ private:
     TRect FDrawnArea;
     std::string FDrawnKey;
     std::string FLastKey;
-    std::string FLaidOutKey;
 };
 
 // The legend as the chart declares it: publishes the settings.

@@ -78,7 +78,7 @@ int TCustomChartLegend::CalcTextWidth()
     return 2 * FSpaceWidth - 1 + ColumnWidths[0] + ColumnWidths[1];
 }
 
-void TCustomChartLegend::DrawLegend(bool LayoutOnly)
+void TCustomChartLegend::DrawLegend()
 {
     TCustomChart* chart = FChart;
     if (!chart || !chart->Canvas)
@@ -221,14 +221,15 @@ void TCustomChartLegend::DrawLegend(bool LayoutOnly)
         const bool own = chart->DrawingOwnCanvas();
         const std::string key = own ? DrawingKey() : std::string();
         HDC dc = key.empty() ? nullptr : canvas->GetHandle();
-        if (LayoutOnly) {
-            FLaidOutKey = key;
-        } else if (dc && key == FDrawnKey && FDrawn.Put(*dc)) {
+        if (dc && key == FDrawnKey && FDrawn.Put(*dc)) {
             // The canvas as the drawing leaves it, for what is drawn after the legend.
             canvas->AssignFont(FFont);
             canvas->SetTextAlign(TA_LEFT | TA_TOP);
             canvas->SetBackMode(cbmTransparent);
-            CoverPutBackArea();
+            // The next drawing need not paint the panel's background under it: nothing but a
+            // handler before the drawing draws there before the legend.
+            if (!chart->OnBeforeDrawChart && !CustomPosition())
+                chart->CoverBackground(FDrawnArea, TCustomRirPanel::bcLegend);
         } else {
             chart->FillBackgroundHole(TCustomRirPanel::bcLegend);
             DrawBoxAndItems();
@@ -248,7 +249,7 @@ void TCustomChartLegend::DrawLegend(bool LayoutOnly)
                 }
             }
         }
-        if (own && !LayoutOnly)
+        if (own)
             FLastKey = key;
 
         TakeChartRoom();
@@ -257,20 +258,6 @@ void TCustomChartLegend::DrawLegend(bool LayoutOnly)
     // Outside legend drawing series draw their symbols with their own pen and background.
     chart->LegendSymbolPen = nullptr;
     chart->LegendBackColor = clDefault;
-}
-
-void TCustomChartLegend::CoverPutBackArea()
-{
-    // The next drawing need not paint the panel's background under it: nothing but a handler
-    // before the drawing draws there before the legend.
-    if (!FChart->OnBeforeDrawChart && !CustomPosition())
-        FChart->CoverBackground(FDrawnArea, TCustomRirPanel::bcLegend);
-}
-
-void TCustomChartLegend::CoverKeptBackground()
-{
-    if (!FLaidOutKey.empty() && FLaidOutKey == FDrawnKey && !FDrawn.Empty())
-        CoverPutBackArea();
 }
 
 void TCustomChartLegend::DrawBoxAndItems()

@@ -132,7 +132,7 @@ int TChartTitle::FrameWidth()
     return 0;
 }
 
-void TChartTitle::DrawTitle(bool LayoutOnly)
+void TChartTitle::DrawTitle()
 {
     if (!FVisible || FText->Count() == 0 || !FParentChart || !FParentChart->Canvas)
         return;
@@ -182,26 +182,24 @@ void TChartTitle::DrawTitle(bool LayoutOnly)
         }
     }
 
-    if (!LayoutOnly) {
-        Draw();
-        const int x0 = ShapeBounds.Left + w / 2;
-        canvas->SetBackMode(cbmTransparent);
-        // A foot's lines stack upward from its bottom edge, the first line lowest.
-        const auto lineTop = [&](int offset) {
-            return FAtTop ? ShapeBounds.Top + offset : ShapeBounds.Bottom - fh - offset;
-        };
-        if (FTextFormat == ttfHtml) {
-            canvas->TextOut(x0, lineTop(fw), FText->Text(), true);
-        } else {
-            for (int i = 0; i < lines; ++i) {
-                const AnsiString line = FText->Get(i);
-                int x = x0;
-                if (FAlignment == taRightJustify)
-                    x = ShapeBounds.Right - canvas->TextWidth(line) - w / 2;
-                else if (FAlignment == taCenter)
-                    x = (ShapeBounds.Left + ShapeBounds.Right) / 2 - canvas->TextWidth(line) / 2;
-                canvas->TextOut(x, lineTop(fh * i + fw), line);
-            }
+    Draw();
+
+    const int x0 = ShapeBounds.Left + w / 2;
+    canvas->SetBackMode(cbmTransparent);
+    // A foot's lines stack upward from its bottom edge, the first line lowest.
+    const auto lineTop
+        = [&](int offset) { return FAtTop ? ShapeBounds.Top + offset : ShapeBounds.Bottom - fh - offset; };
+    if (FTextFormat == ttfHtml) {
+        canvas->TextOut(x0, lineTop(fw), FText->Text(), true);
+    } else {
+        for (int i = 0; i < lines; ++i) {
+            const AnsiString line = FText->Get(i);
+            int x = x0;
+            if (FAlignment == taRightJustify)
+                x = ShapeBounds.Right - canvas->TextWidth(line) - w / 2;
+            else if (FAlignment == taCenter)
+                x = (ShapeBounds.Left + ShapeBounds.Right) / 2 - canvas->TextWidth(line) / 2;
+            canvas->TextOut(x, lineTop(fh * i + fw), line);
         }
     }
 

@@ -386,13 +386,6 @@ public:
     virtual void DoOnBeforeDrawChart();
     virtual void DoOnBeforeDrawSeries();
     virtual void DrawTitlesAndLegend(bool BeforeSeries) = 0;
-    // Whether this drawing may take the stages before the axes - the panel's background, titles
-    // and legend - from an earlier drawing on the panel's own canvas (DrawFrame). Such a drawing
-    // tells its before-drawing events before the background is painted: none of them may draw.
-    virtual bool FrameMayBeKept() { return false; }
-    // The background, titles and legend put back as an earlier drawing left them when they come
-    // out the same, else drawn.
-    virtual void DrawFrame(const TRect& /*UserRect*/) { }
     // True when the back plane at depth Z faces away from the viewer.
     virtual bool DrawBackWallAfter(int Z);
     virtual void DrawWalls() = 0;

@@ -59,19 +59,14 @@ void TCustomAxisPanel::InternalDraw(const TRect& UserRect)
 
     CalcInvertedRotation();
     const bool fullRotation = Canvas->GetSupportsFullRotation();
-    // A live chart is drawn again every second with the same background, titles and legend: they
-    // may come back as the last drawing left them (the events before them draw nothing then).
-    const bool keptFrame = !fullRotation && FrameMayBeKept();
-    if (!fullRotation && !keptFrame)
+    if (!fullRotation)
         PanelPaint(UserRect);
     BroadcastToolEvent(cteBeforeDraw);
     DoOnBeforeDrawChart();
     for (int t = 0; t < SeriesCount(); ++t)
         if (GetSeries(t)->Active())
             GetSeries(t)->DoBeforeDrawChart();
-    if (keptFrame)
-        DrawFrame(UserRect);
-    else if (!fullRotation)
+    if (!fullRotation)
         DrawTitlesAndLegend(true);
 
     CalcZOrders();
