@@ -590,6 +590,32 @@ public:
     }
     TComboBox* FCombo;
 
+    QSize sizeHint() const override
+    {
+        DeliverFontChange();
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        DeliverFontChange();
+        return QComboBox::minimumSizeHint();
+    }
+    void showPopup() override
+    {
+        EnsureItemDelegate();
+        DeliverFontChange();
+        if (FImpl && FImpl->Owner)
+            Guarded([&] { FCombo->OnDropDown(FCombo); });
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (FImpl && FImpl->Owner)
+            Guarded([&] { FCombo->OnCloseUp(FCombo); });
+    }
+    bool HasDropDownList() const { return FHasItemDelegate; }
+
 protected:
     bool event(QEvent* e) override
     {
@@ -614,10 +640,9 @@ protected:
                 FCombo->PaintOver(&canvas);
             });
     }
-
     // The toolkit's box hands a new font to its drop-down list at once, making the list and its
     // frame when they are not there yet; a box whose list is not made yet has the font handed on
-    // when the list is made.
+    // when the list is made, or when its size is asked for.
     void changeEvent(QEvent* e) override
     {
         if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
@@ -628,33 +653,7 @@ protected:
         QComboBox::changeEvent(e);
     }
 
-public:
-    QSize sizeHint() const override
-    {
-        const_cast<TComboPeer*>(this)->DeliverFontChange();
-        return QComboBox::sizeHint();
-    }
-    QSize minimumSizeHint() const override
-    {
-        const_cast<TComboPeer*>(this)->DeliverFontChange();
-        return QComboBox::minimumSizeHint();
-    }
-    void DeliverFontChange()
-    {
-        if (!FFontChangePending)
-            return;
-        FFontChangePending = false;
-        QEvent change(QEvent::FontChange);
-        QComboBox::changeEvent(&change);
-    }
-    void showPopup() override
-    {
-        EnsureItemDelegate();
-        DeliverFontChange();
-        if (FImpl && FImpl->Owner)
-            Guarded([&] { FCombo->OnDropDown(FCombo); });
-        QComboBox::showPopup();
-    }
+private:
     // The rows of the drop-down list are drawn by the box (its item height, owner-drawn rows). The
     // list and its frame are made only when the list first drops down: most boxes of a form never
     // drop down, and making them is a large part of making the box.
@@ -665,19 +664,19 @@ public:
         FHasItemDelegate = true;
         setItemDelegate(NewListItemDelegate(FCombo, this));
     }
-    bool HasDropDownList() const { return FHasItemDelegate; }
-
-private:
-    bool FHasItemDelegate = false;
-    bool FFontChangePending = false;
-
-public:
-    void hidePopup() override
+    // Const as the size hints that ask for it: handing on the font changes what the toolkit keeps
+    // of the box, not what the box is.
+    void DeliverFontChange() const
     {
-        QComboBox::hidePopup();
-        if (FImpl && FImpl->Owner)
-            Guarded([&] { FCombo->OnCloseUp(FCombo); });
+        if (!FFontChangePending)
+            return;
+        FFontChangePending = false;
+        QEvent change(QEvent::FontChange);
+        const_cast<TComboPeer*>(this)->QComboBox::changeEvent(&change);
     }
+
+    bool FHasItemDelegate = false;
+    mutable bool FFontChangePending = false;
 };
 } // namespace
 
@@ -745,12 +744,8 @@ void TComboBox::ApplyStyle()
     const TComboBoxStyle value = FStyle;
     int index = combo->currentIndex();
     bool editable = value == csDropDown || value == csSimple;
-    if (combo->isEditable() != editable) {
+    if (combo->isEditable() != editable)
         combo->setEditable(editable);
-        // The edit field comes with the drop-down list.
-        if (auto* peer = dynamic_cast<TComboPeer*>(combo))
-            peer->DeliverFontChange();
-    }
     if (editable && combo->lineEdit()) {
         // A lambda cannot be a unique connection; the edit field remembers that it is connected
         // (the combo box makes a new one each time it becomes editable again).

@@ -43,6 +43,15 @@ public:
     std::vector<Row> Rows;
 };
 
+// Rows "a", "b" and "c" with the second selected, drawn by recorder.
+void RecordThreeRows(TCustomListControl* control, RowRecorder& recorder)
+{
+    for (const char* s : {"a", "b", "c"})
+        control->Items()->Add(s);
+    control->SetItemIndex(1);
+    control->OnDrawItem = TDrawItemEvent(&recorder, &RowRecorder::DrawItem);
+}
+
 class OneAnswer : public TModalHandler {
 public:
     OneAnswer()
@@ -78,11 +87,8 @@ TEST(OwnerDraw, ListRowsArePaintedByTheHandlerAtTheItemHeight)
     list->SetBounds(0, 0, 150, 120);
     list->SetStyle(lbOwnerDrawFixed);
     list->SetItemHeight(20);
-    for (const char* s : {"a", "b", "c"})
-        list->Items()->Add(s);
-    list->SetItemIndex(1);
     RowRecorder recorder;
-    list->OnDrawItem = TDrawItemEvent(&recorder, &RowRecorder::DrawItem);
+    RecordThreeRows(list, recorder);
     form.Show();
     QApplication::processEvents();
     QImage image = list->Impl()->Widget->grab().toImage();
@@ -108,11 +114,8 @@ TEST(OwnerDraw, DroppedDownComboRowsArePaintedByTheHandlerAtTheItemHeightInTheBo
     combo->SetStyle(csOwnerDrawFixed);
     combo->SetItemHeight(20);
     combo->Font()->SetSize(14);
-    for (const char* s : {"a", "b", "c"})
-        combo->Items()->Add(s);
-    combo->SetItemIndex(1);
     RowRecorder recorder;
-    combo->OnDrawItem = TDrawItemEvent(&recorder, &RowRecorder::DrawItem);
+    RecordThreeRows(combo, recorder);
     form.Show();
     QApplication::processEvents();
     EXPECT_FALSE(combo->DroppedDown());
