@@ -11,7 +11,11 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------
@@ -76,6 +80,23 @@ std::vector<TColor> DefaultPalette(int bits)
         }
     }
     return pal;
+}
+
+// A new picture's pixels are all written at once (filled): the system supplies the pages of a large
+// one in one call rather than one fault at a time as they are first written, which costs several
+// times more (most of all in a virtual machine). A system that cannot do so supplies them as they
+// are written.
+void SupplyPages(QImage& image)
+{
+    constexpr std::size_t From = 256 * 1024;
+    if (static_cast<std::size_t>(image.sizeInBytes()) < From)
+        return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto bits = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t begin = (bits + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (bits + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 [[noreturn]] void BadBitmap()
@@ -169,6 +190,7 @@ void TBitmap::SetSize(int width, int height)
     QImage next;
     if (width > 0 && height > 0) {
         next = QImage(width, height, format);
+        SupplyPages(next);
         next.fill(Qt::white);
         int w = std::min(width, img.width), h = std::min(height, img.height);
         int bytes = w * (img.bitsPerPixel == 24 ? 3 : 4);
