@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 
@@ -615,6 +616,15 @@ public:
             Guarded([&] { FCombo->OnCloseUp(FCombo); });
     }
     bool HasDropDownList() const { return FHasItemDelegate; }
+    // Gives a box whose drop-down list is not made yet its edit field, as the toolkit does when a
+    // box becomes editable, without making the list; the list takes what an editable box's list
+    // has when it is made.
+    void MakeEditable()
+    {
+        auto* edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        setLineEdit(edit);
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -663,6 +673,12 @@ private:
             return;
         FHasItemDelegate = true;
         setItemDelegate(NewListItemDelegate(FCombo, this));
+        if (isEditable()) {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
+                view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
     }
     // Const as the size hints that ask for it: handing on the font changes what the toolkit keeps
     // of the box, not what the box is.
@@ -744,7 +760,10 @@ void TComboBox::ApplyStyle()
     const TComboBoxStyle value = FStyle;
     int index = combo->currentIndex();
     bool editable = value == csDropDown || value == csSimple;
-    if (combo->isEditable() != editable)
+    auto* peer = dynamic_cast<TComboPeer*>(combo);
+    if (editable && !combo->isEditable() && peer && !peer->HasDropDownList())
+        peer->MakeEditable();
+    else if (combo->isEditable() != editable)
         combo->setEditable(editable);
     if (editable && combo->lineEdit()) {
         // A lambda cannot be a unique connection; the edit field remembers that it is connected

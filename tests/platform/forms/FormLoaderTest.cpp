@@ -6,9 +6,12 @@
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/ModalScript.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -275,6 +278,52 @@ end
         ASSERT_NE(even, nullptr);
         EXPECT_TRUE(even->Checked()) << style;
     }
+}
+
+// A drop-down box read from a form gets its edit field without its list; the list made when it
+// first drops down is the one the toolkit gives an editable box.
+TEST(FormLoader, AnEditableComboBoxDropsDownTheListOfAnEditableBox)
+{
+    TForm form(nullptr);
+    ReadFormText(&form, R"(object frmCombo: TForm
+  Width = 200
+  Height = 100
+  object cmbPort: TComboBox
+    Width = 120
+    Items.Strings = (
+      'COM1'
+      'COM2')
+    ItemIndex = 0
+  end
+end
+)");
+    auto* combo = FindChild<TComboBox>(&form, "cmbPort");
+    auto* native = qobject_cast<QComboBox*>(combo->Impl()->Widget.data());
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(native->isEditable());
+    EXPECT_EQ(native->findChild<QAbstractItemView*>(), nullptr);
+    EXPECT_EQ(native->lineEdit()->palette(), native->palette());
+
+    QComboBox toolkit;
+    toolkit.addItems({"COM1", "COM2"});
+    toolkit.setEditable(true);
+    form.Show();
+    combo->SetDroppedDown(true);
+    toolkit.showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = native->view();
+    QAbstractItemView* expected = toolkit.view();
+    EXPECT_EQ(list->verticalScrollBarPolicy(), expected->verticalScrollBarPolicy());
+    ASSERT_NE(list->parentWidget(), nullptr);
+    const auto* frame = qobject_cast<QFrame*>(list->parentWidget());
+    const auto* expectedFrame = qobject_cast<QFrame*>(expected->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(expectedFrame, nullptr);
+    EXPECT_EQ(frame->frameStyle(), expectedFrame->frameStyle());
+    EXPECT_EQ(frame->layout()->contentsMargins(), expectedFrame->layout()->contentsMargins());
+    EXPECT_EQ(combo->Text(), "COM1");
+    combo->SetDroppedDown(false);
+    toolkit.hidePopup();
 }
 
 } // namespace
