@@ -616,14 +616,20 @@ public:
             Guarded([&] { FCombo->OnCloseUp(FCombo); });
     }
     bool HasDropDownList() const { return FHasItemDelegate; }
-    // Gives a box whose drop-down list is not made yet its edit field, as the toolkit does when a
-    // box becomes editable, without making the list; the list takes what an editable box's list
+    // Makes the box editable or not. A box whose drop-down list is not made yet gets its edit field
+    // as the toolkit gives it, without making the list; the list takes what an editable box's list
     // has when it is made.
-    void MakeEditable()
+    void MakeEditable(bool editable)
     {
-        auto* edit = new QLineEdit(this);
-        edit->setPalette(palette());
-        setLineEdit(edit);
+        if (editable == isEditable())
+            return;
+        if (editable && !FHasItemDelegate) {
+            auto* edit = new QLineEdit(this);
+            edit->setPalette(palette());
+            setLineEdit(edit);
+            return;
+        }
+        setEditable(editable);
     }
 
 protected:
@@ -754,17 +760,12 @@ void TComboBox::SetStyle(TComboBoxStyle value)
 
 void TComboBox::ApplyStyle()
 {
-    auto* combo = qobject_cast<QComboBox*>(Impl()->Widget.data());
+    auto* combo = dynamic_cast<TComboPeer*>(Impl()->Widget.data());
     if (!combo)
         return;
-    const TComboBoxStyle value = FStyle;
     int index = combo->currentIndex();
-    bool editable = value == csDropDown || value == csSimple;
-    auto* peer = dynamic_cast<TComboPeer*>(combo);
-    if (editable && !combo->isEditable() && peer && !peer->HasDropDownList())
-        peer->MakeEditable();
-    else if (combo->isEditable() != editable)
-        combo->setEditable(editable);
+    bool editable = FStyle == csDropDown || FStyle == csSimple;
+    combo->MakeEditable(editable);
     if (editable && combo->lineEdit()) {
         // A lambda cannot be a unique connection; the edit field remembers that it is connected
         // (the combo box makes a new one each time it becomes editable again).
