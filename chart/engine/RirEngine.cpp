@@ -183,11 +183,17 @@ int TChartValueList::AddChartValue()
 
 void TChartValueList::InsertChartValue(int Index, double Value)
 {
+    const bool statsCurrent = !StatsStale && FStatsCount == Count_;
     Grow(Count_ + 1, true);
     std::copy_backward(values_ + Index, values_ + Count_, values_ + Count_ + 1);
     values_[Index] = Value;
     ++Count_;
     StatsStale = true;
+    // A series adds its Y values here, at the end while X arrives in order: current figures take in
+    // the new last value alone, as AddChartValue's do, instead of passing over the whole list again
+    // at every tick of a recording.
+    if (statsCurrent && Index == Count_ - 1)
+        RecalcStats(Index);
 }
 
 void TChartValueList::AppendValues(const double* Values, int Quantity)

@@ -215,6 +215,12 @@ TEST_F(ChartValueList, FiguresAfterAChangeAreThoseOfTheValuesThenHeld)
             }},
         {"cut the count", [](TChartValueList* l) { l->SetCount(2); }},
         {"insert", [](TChartValueList* l) { l->InsertChartValue(0, -4); }},
+        {"insert at the end", [](TChartValueList* l) { l->InsertChartValue(3, -4); }},
+        {"insert at the end of an emptied list",
+            [](TChartValueList* l) {
+                l->SetCount(0);
+                l->InsertChartValue(0, 7);
+            }},
         {"delete", [](TChartValueList* l) { l->Delete(2); }},
         {"delete a run", [](TChartValueList* l) { l->Delete(0, 2); }},
         {"change", [](TChartValueList* l) { l->SetValue(0, -7); }},
