@@ -376,9 +376,14 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
         if (!dashes.isEmpty() && (s.bkMode == OPAQUE || points.size() == 3))
             return false;
         const QRect image(0, 0, t.image->width() + 1, t.image->height() + 1);
-        for (const QPoint& p : points)
-            if (!image.contains(p))
+        for (int i = 0; i < points.size(); ++i) {
+            // A solid chain may end one pixel left of the image, where its last pixel is left out
+            // anyway: the right and bottom edge of a frame around the whole image.
+            const bool leftOut = i == 2 && dashes.isEmpty() && points[i].x() == -1 && points[i].y() >= 0
+                && points[i].y() <= t.image->height();
+            if (!image.contains(points[i]) && !leftOut)
                 return false;
+        }
     }
     const TColor colour = s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
     for (int segment = 1; segment < points.size(); ++segment) {

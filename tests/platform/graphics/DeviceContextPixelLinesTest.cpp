@@ -236,6 +236,40 @@ TEST(DeviceContextPixelLines, RightAngleChainsGiveThePaintersBytes)
                     }
 }
 
+// The two chains of a raised frame (its top and left edge, then its right and bottom edge ending one
+// pixel past its left side), as bevels draw them around a whole surface: frames on the surface's edges
+// and past them give the painter's bytes.
+TEST(DeviceContextPixelLines, FrameChainsAtAndPastTheSurfaceEdgesGiveThePaintersBytes)
+{
+    const TRect frames[] = {
+        {0, 0, Width, Height}, // the whole surface: the last chain ends left of it
+        {0, 3, Width - 4, Height - 2}, // on the left edge
+        {1, 1, Width - 1, Height - 1}, // inside
+        {-3, 2, Width - 5, Height - 4}, // past the left edge
+        {4, -2, Width - 2, Height - 6}, // past the top
+        {3, 5, Width + 4, Height - 2}, // past the right edge
+        {2, 3, Width - 7, Height + 3}, // past the bottom
+        {-2, -2, Width + 2, Height + 2}, // past them all
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (bool clipped : {false, true})
+            for (const TRect& f : frames) {
+                Setting s;
+                s.clip = clipped;
+                auto [direct, painted] = BothWays(format, s, [&](HDC dc) {
+                    const TPoint topLeft[] = {{f.Left, f.Bottom - 1}, {f.Left, f.Top}, {f.Right - 1, f.Top}};
+                    dc->Polyline(topLeft, 3);
+                    const TPoint bottomRight[]
+                        = {{f.Right - 1, f.Top}, {f.Right - 1, f.Bottom - 1}, {f.Left - 1, f.Bottom - 1}};
+                    dc->Polyline(bottomRight, 3);
+                });
+                EXPECT_TRUE(SameBytes(direct, painted))
+                    << "frame " << f.Left << "," << f.Top << " - " << f.Right << "," << f.Bottom << " format "
+                    << format << (clipped ? " clipped" : "") << ": first difference at "
+                    << FirstDifference(direct, painted);
+            }
+}
+
 // Gradients fill their bands as rectangles of one colour with the pattern copy: written straight
 // into the pixels, the bands must give the painter's bytes, in and out of the clip and the surface,
 // mapped or not, with a brush of its own or the context's brush colour.
