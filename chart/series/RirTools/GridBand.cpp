@@ -106,7 +106,13 @@ void TGridBandTool::DrawGrids(TChartAxis* Sender)
         return;
 
     TCanvas3D* canvas = chart->Canvas;
-    const std::unique_ptr<TRirBlend> blend(canvas->BeginBlending(TRect(), 0));
+    // Bands that let the chart show through mix it back in; opaque ones need no copy of it.
+    std::unique_ptr<TRirBlend> blender;
+    const auto blend = [&]() -> TRirBlend* {
+        if (!blender)
+            blender.reset(canvas->BeginBlending(TRect(), 0));
+        return blender.get();
+    };
     canvas->Pen->SetStyle(psClear);
     const bool horizontal = Sender->Horizontal();
     const bool view3D = chart->View3D();
@@ -140,19 +146,19 @@ void TGridBandTool::DrawGrids(TChartAxis* Sender)
             canvas->Pen->SetStyle(psClear);
             if (view3D) {
                 if (transparency > 0)
-                    blend->SetRectangle(canvas->CalcRect3D(r, depth));
+                    blend()->SetRectangle(canvas->CalcRect3D(r, depth));
                 canvas->RectangleWithZ(r, depth);
                 if (transparency > 0)
-                    blend->DoBlend(transparency);
+                    blend()->DoBlend(transparency);
             } else {
                 const TRect area = r;
                 ++r.Right;
                 if (transparency <= 0) {
                     canvas->Rectangle(r);
-                } else if (!blend->BlendedRectangle(area, r, transparency)) {
-                    blend->SetRectangle(area);
+                } else if (!blend()->BlendedRectangle(area, r, transparency)) {
+                    blend()->SetRectangle(area);
                     canvas->Rectangle(r);
-                    blend->DoBlend(transparency);
+                    blend()->DoBlend(transparency);
                 }
             }
         }
