@@ -6,7 +6,8 @@
 // more than its pixels. Here the painter draws the same line with the same pen and clip into a
 // 32-bit mask, where it writes the pixels directly, and the mix mode is applied to the pixels the
 // mask shows, next to the line only. The pixels are the painter's own, so the result is the same.
-// A plain line along a row or a column is filled as the run of pixels the painter's line covers.
+// A plain line along a row or a column is filled as the run of pixels the painter's line covers, and
+// a solid wider one (the axis lines of charts) as the rows or columns its outline covers.
 
 #include "platform/graphics/DeviceContext/Internals.h"
 
@@ -345,6 +346,45 @@ bool KnownCorner(const QPoint& a, const QPoint& b, const QPoint& c, bool& corner
 
 } // namespace
 
+namespace {
+
+// A solid line of a pen two or more pixels wide along a row or a column, as the painter fills its
+// outline: the rows (or columns) of the pen's width around it, from half the width before it, and
+// along it the pixels from the start to the end, the end left out; a square end, and the round end
+// of a pen two pixels wide, reach half the width (rounded down before the line, up after it) beyond.
+// Wider round ends are left to the painter.
+bool FillWideAxisLine(TDeviceContext& dc, const QPoint& a, const QPoint& b)
+{
+    const TDCState& s = dc.State();
+    const TGdiPen& pen = s.pen;
+    if ((pen.Style & PS_STYLE_MASK) != PS_SOLID)
+        return false;
+    const int width = RoundHalfUp(pen.Width * std::abs(Mapper(s).sx));
+    const Qt::PenCapStyle cap = PenCap(pen.Style);
+    if (width < 2 || (cap == Qt::RoundCap && width != 2))
+        return false;
+    const bool alongRow = a.y() == b.y();
+    const int from = alongRow ? a.x() : a.y();
+    const int to = alongRow ? b.x() : b.y();
+    if (from == to)
+        return false;
+    int first = std::min(from, to);
+    int last = std::max(from, to) - 1;
+    if (cap != Qt::FlatCap) {
+        first -= width / 2;
+        last += (width + 1) / 2;
+    }
+    const int across = (alongRow ? a.y() : a.x()) - width / 2;
+    const TColor colour = pen.IsDCPen ? s.dcPenColor : pen.Color;
+    for (int k = 0; k < width; ++k) {
+        AxisRunWriter write(dc, alongRow, across + k, colour);
+        write(first, last - first + 1);
+    }
+    return true;
+}
+
+} // namespace
+
 bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
 {
     // The painter's one-pixel line is drawn pixel by pixel, at several microseconds for a grid line
@@ -370,7 +410,7 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
             return false;
     QVector<qreal> dashes;
     if (!OnePixelPen(s, dashes))
-        return false;
+        return points.size() == 2 && (s.pen.Style & PS_STYLE_MASK) != PS_NULL && FillWideAxisLine(dc, a, b);
     if (!dashes.isEmpty() || points.size() == 3) {
         // Opaque gaps are painted by the painter, and a chain's dashes run on around its corner.
         if (!dashes.isEmpty() && (s.bkMode == OPAQUE || points.size() == 3))

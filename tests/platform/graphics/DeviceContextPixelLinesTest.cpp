@@ -52,7 +52,11 @@ std::pair<QImage, QImage> BothWays(QImage::Format format, const Setting& s, cons
     QImage direct = Background(format);
     QImage painted = direct.copy();
     auto prepare = [&](HDC dc) {
-        HPEN pen = s.useDCPen ? TGdiPen::Stock(DC_PEN) : TGdiPen::Create(s.penStyle, s.penWidth, s.color);
+        // A geometric style carries its ends: such a pen is made as a geometric one.
+        HPEN pen = s.useDCPen ? TGdiPen::Stock(DC_PEN)
+            : (s.penStyle & PS_TYPE_MASK) != 0
+            ? TGdiPen::CreateExt(s.penStyle, s.penWidth, TLogBrush {BS_SOLID, s.color})
+            : TGdiPen::Create(s.penStyle, s.penWidth, s.color);
         dc->SelectPen(pen);
         if (!pen->IsStock())
             delete pen;
@@ -183,6 +187,17 @@ TEST(DeviceContextPixelLines, SameBytesAsThePainterForEveryPenAndMixMode)
         {"copy clipped dash", {R2_COPYPEN, PS_DASH, 1, RGB(200, 30, 120), TRANSPARENT, true}},
         {"xor mapped", {R2_XORPEN, PS_SOLID, 1, RGB(200, 30, 120), TRANSPARENT, false, true}},
         {"copy mapped wide", {R2_COPYPEN, PS_SOLID, 2, RGB(200, 30, 120), TRANSPARENT, false, true}},
+        {"copy clipped wide", {R2_COPYPEN, PS_SOLID, 2, RGB(200, 30, 120), TRANSPARENT, true}},
+        {"copy wide flat ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 2}},
+        {"copy wider flat ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 5}},
+        {"copy wide square ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 2}},
+        {"copy wider square ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3}},
+        {"copy widest square ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 6}},
+        {"copy wider round ends", {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 3}},
+        {"copy clipped mapped wide square ends",
+            {R2_COPYPEN, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 4, RGB(200, 30, 120), TRANSPARENT, true,
+                true}},
+        {"copy wide dash", {R2_COPYPEN, PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3}},
         {"not clipped mapped", {R2_NOT, PS_SOLID, 1, clBlack, TRANSPARENT, true, true}},
         {"xor context pen", {R2_XORPEN, PS_SOLID, 1, RGB(1, 2, 3), TRANSPARENT, false, false, true}},
         {"copy system colour", {R2_COPYPEN, PS_SOLID, 1, clBtnShadow}},
