@@ -277,6 +277,11 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points);
 // false when the painter has to draw it.
 bool FillAxisLine(TDeviceContext& dc, const QPolygon& points);
 
+// Draws the one-pixel outline of the device rectangle (its first and last row and column) with the
+// selected solid pen as a plain copy, straight into the pixels of the image within the clip; false
+// when the painter has to draw it.
+bool FrameOutline(TDeviceContext& dc, const QRect& box);
+
 // Fills the device rectangle with the selected solid brush, as a plain copy of its colour, straight
 // into the pixels of the image within the clip; false when the painter has to fill it.
 bool FillSolidRect(TDeviceContext& dc, const QRect& dest);

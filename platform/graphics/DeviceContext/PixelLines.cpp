@@ -453,6 +453,25 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
     return true;
 }
 
+bool FrameOutline(TDeviceContext& dc, const QRect& box)
+{
+    // The painter's one-pixel outline of a rectangle covers its first and last row and column; only
+    // within the image (an outline the painter cuts at the image's edges may lose a corner).
+    TDCTarget& t = dc.Target();
+    const TDCState& s = dc.State();
+    QVector<qreal> dashes;
+    if (!t.image || t.external || s.rop2 != R2_COPYPEN || box.width() < 2 || box.height() < 2
+        || !t.image->rect().contains(box) || (s.pen.Style & PS_STYLE_MASK) != PS_SOLID
+        || !OnePixelPen(s, dashes) || !dashes.isEmpty())
+        return false;
+    const TColor colour = s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
+    for (const int row : {box.top(), box.bottom()})
+        AxisRunWriter(dc, true, row, colour)(box.left(), box.width());
+    for (const int column : {box.left(), box.right()})
+        AxisRunWriter(dc, false, column, colour)(box.top() + 1, box.height() - 2);
+    return true;
+}
+
 bool FillSolidRect(TDeviceContext& dc, const QRect& dest)
 {
     // A gradient is filled as hundreds of bands of one colour each: through the painter every band

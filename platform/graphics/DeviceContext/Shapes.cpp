@@ -38,14 +38,15 @@ static void DrawShape(TDeviceContext& dc, Shape shape, int l, int t, int r, int 
     if (insideFrame)
         outline.adjust(pw / 2.0, pw / 2.0, -pw / 2.0, -pw / 2.0);
     if (!BrushIsNull(s)) {
-        if (QPainter* p = Ready(dc, false, true)) {
-            QRect fill(box.left(), box.top(), box.width() - 1, box.height() - 1);
+        QRect fill(box.left(), box.top(), box.width() - 1, box.height() - 1);
+        // Inside a pen the fill leaves the outline alone, so mix modes touch each pixel once.
+        if (shape == Shape::Rect && pw == 1)
+            fill.adjust(1, 1, 0, 0);
+        // A plain solid fill is written straight into the pixels, as the painter would write them.
+        const bool written = shape == Shape::Rect && s.rop2 == R2_COPYPEN && FillSolidRect(dc, fill);
+        if (QPainter* p = written ? nullptr : Ready(dc, false, true)) {
             if (shape == Shape::Rect) {
-                // Inside a pen the fill leaves the outline alone, so mix modes touch each pixel once.
-                if (pw == 1)
-                    p->fillRect(fill.adjusted(1, 1, 0, 0), p->brush());
-                else
-                    p->fillRect(fill, p->brush());
+                p->fillRect(fill, p->brush());
             } else if (shape == Shape::Ellipse) {
                 p->drawEllipse(fill);
             } else {
@@ -53,7 +54,7 @@ static void DrawShape(TDeviceContext& dc, Shape shape, int l, int t, int r, int 
             }
         }
     }
-    if (pw > 0) {
+    if (pw > 0 && !(shape == Shape::Rect && pw == 1 && FrameOutline(dc, box))) {
         if (QPainter* p = Ready(dc, true, false)) {
             if (pw > 1)
                 outline.translate(0.5, 0.5);

@@ -321,6 +321,47 @@ TEST(DeviceContextPixelLines, SolidRectanglesGiveThePaintersBytes)
                 }
 }
 
+// Rectangles outlined and filled: a plain solid outline and fill are written straight into the
+// pixels, anything else is drawn by the painter; both must give the painter's bytes, for rectangles
+// inside, across each edge of the surface and the clip, tiny and with their corners given in reverse.
+TEST(DeviceContextPixelLines, RectanglesGiveThePaintersBytes)
+{
+    const TRect rects[]
+        = {{5, 4, 30, 20}, {-4, 10, 12, 16}, {50, -3, 70, 9}, {20, 40, 33, 52}, {7, 30, 8, 31},
+            {9, 30, 11, 32}, {14, 30, 15, 36}, {16, 30, 22, 31}, {40, 25, 26, 14}, {-5, -5, 70, 60}};
+    const auto shapes = [&rects](int brushKind) {
+        return [&rects, brushKind](HDC dc) {
+            HBRUSH own = brushKind == 0 ? TGdiBrush::CreateSolid(RGB(12, 140, 230))
+                : brushKind == 1        ? TGdiBrush::CreateHatch(HS_DIAGCROSS, RGB(90, 10, 200))
+                                        : nullptr;
+            dc->SelectBrush(own ? own : TGdiBrush::Stock(NULL_BRUSH));
+            for (const TRect& r : rects)
+                dc->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+            dc->SelectBrush(TGdiBrush::Stock(WHITE_BRUSH));
+            delete own;
+        };
+    };
+    const std::vector<std::pair<const char*, Setting>> settings = {
+        {"copy", {}},
+        {"copy clipped", {R2_COPYPEN, PS_SOLID, 1, RGB(200, 30, 120), TRANSPARENT, true}},
+        {"copy mapped", {R2_COPYPEN, PS_SOLID, 1, RGB(200, 30, 120), TRANSPARENT, false, true}},
+        {"copy context pen", {R2_COPYPEN, PS_SOLID, 1, RGB(1, 2, 3), TRANSPARENT, false, false, true}},
+        {"copy without pen", {R2_COPYPEN, PS_NULL}},
+        {"copy dot", {R2_COPYPEN, PS_DOT}},
+        {"copy wide", {R2_COPYPEN, PS_SOLID, 2}},
+        {"xor", {R2_XORPEN}},
+        {"not", {R2_NOT}},
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+        for (const auto& [name, s] : settings)
+            for (int brushKind : {0, 1, 2}) {
+                auto [direct, painted] = BothWays(format, s, shapes(brushKind));
+                EXPECT_TRUE(SameBytes(direct, painted))
+                    << name << " brush " << brushKind << " format " << format << ": first difference at "
+                    << FirstDifference(direct, painted);
+            }
+}
+
 TEST(DeviceContextPixelLines, ExclusiveOrTwiceGivesBackTheBytes)
 {
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
