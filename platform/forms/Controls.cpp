@@ -46,11 +46,16 @@ TBitmap* SizedBackBuffer(TControl* c)
 }
 
 // The back buffer's pixels as they stand, without a copy: a 32-bit row of blue-green-red-unused bytes
-// is what a QImage of Format_RGB32 holds. Reading a scan line ends the drawing on the buffer first.
+// is what a QImage of Format_RGB32 holds. The lines in progress are drawn first; the buffer's painter
+// stays for the next drawing, as its pixels are written at once. A buffer of palette indexes ends its
+// drawing, as reading a scan line does.
 const QImage& BackBufferPixels(TBitmap* bmp)
 {
-    bmp->ScanLine(0);
     TBitmapImage& img = bmp->Image();
+    if (img.Paletted())
+        bmp->ScanLine(0);
+    else
+        bmp->FinishPendingDrawing();
     img.SyncSurface();
     return img.surface;
 }

@@ -528,6 +528,9 @@ public:
 
     // Platform side: the pixel store (see QtBridge.h).
     TBitmapImage& Image() const { return *image_; }
+    // Platform side: draws what the canvas still holds back (lines in progress) into the pixel store
+    // without ending the canvas's drawing, so that the pixels may be read as they stand.
+    void FinishPendingDrawing();
 
 protected:
     void Changed() override;

@@ -81,6 +81,7 @@ struct TDCTarget {
     // fonts built on other threads.
     std::shared_ptr<TFontTexts> texts;
 
+    const uchar* paintedBits = nullptr; // the pixels the own painter began on
     QPolygon pending; // batched LineTo chain in device units
     bool hasPending = false;
 
@@ -91,8 +92,16 @@ struct TDCTarget {
             return external;
         if (!image || image->isNull())
             return nullptr;
+        // A painter draws into the pixels it began on. Should the image have been copied since (its
+        // pixels shared with a copy taken meanwhile, or moved by a write beside the painter), a new
+        // painter takes the image's own pixels again, and a copy keeps what it was given.
+        if (own && (image->constBits() != paintedBits || !image->isDetached())) {
+            own.reset();
+            penApplied = brushApplied = clipApplied = compositionApplied = false;
+        }
         if (!own) {
             own = std::make_unique<QPainter>(image);
+            paintedBits = image->constBits();
             own->setRenderHint(QPainter::Antialiasing, false);
             own->setRenderHint(QPainter::SmoothPixmapTransform, false);
             penApplied = brushApplied = clipApplied = compositionApplied = false;

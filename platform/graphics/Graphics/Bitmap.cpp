@@ -122,6 +122,12 @@ public:
             own_->Target().Release();
         }
     }
+    // Draws the lines in progress; the painter stays.
+    void FlushPending()
+    {
+        if (own_)
+            own_->Flush();
+    }
 
 protected:
     void CreateHandle() override
@@ -305,6 +311,12 @@ std::uint8_t* TBitmap::ScanLine(int row)
         return img.dib.data() + static_cast<std::size_t>(row) * img.DibStride();
     }
     return img.surface.scanLine(row);
+}
+
+void TBitmap::FinishPendingDrawing()
+{
+    if (canvas_)
+        canvas_->FlushPending();
 }
 
 int TBitmap::BytesPerScanLine() const

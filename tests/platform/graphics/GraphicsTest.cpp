@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/QtBridge.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,31 @@ TEST(CanvasTest, BrushStyleDecidesTheTextBackground)
     EXPECT_EQ(c->Handle()->BkColor(), clRed);
     c->Brush()->SetStyle(bsClear);
     EXPECT_EQ(c->Handle()->BkMode(), TRANSPARENT);
+}
+
+// A control shows its back buffer's pixels as they stand between two drawings, and the canvas keeps
+// drawing afterwards: the lines in progress are in the pixels when they are read, and a copy of the
+// pixels taken then (a paint, the clipboard) keeps them while the canvas draws on.
+TEST(CanvasTest, PixelsReadBetweenDrawingsHoldTheLinesAndCopiesKeepThem)
+{
+    auto bmp = WhiteBitmap(40, 20);
+    TCanvas* c = bmp->Canvas();
+    c->Pen()->SetColor(clRed);
+    c->MoveTo(2, 3);
+    c->LineTo(30, 15);
+    bmp->FinishPendingDrawing();
+    const QImage shown = bmp->Image().surface;
+    EXPECT_EQ(shown.pixel(2, 3) & 0xFFFFFF, 0xFF0000u);
+    const QImage before = shown.copy();
+
+    c->Brush()->SetColor(clBlue);
+    c->Ellipse(5, 1, 38, 19);
+    c->MoveTo(0, 18);
+    c->LineTo(39, 2);
+    bmp->FinishPendingDrawing();
+    EXPECT_TRUE(shown == before);
+    EXPECT_FALSE(bmp->Image().surface == before);
+    EXPECT_EQ(bmp->Image().surface.pixel(20, 10) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST(CanvasTest, TextOutMovesThePenBehindTheText)
