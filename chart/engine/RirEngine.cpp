@@ -146,52 +146,34 @@ int TChartValueList::AddChartValue(double Value)
 
 int TChartValueList::AddChartValue()
 {
-    // The figures take in a value added at the end only when they are current and cover exactly
-    // the values before it; otherwise they are worked out anew when next asked for.
-    const bool statsCurrent = !StatsStale && FStatsCount == Count_;
-    StatsStale = true;
     // Room first: a count set beyond the storage must not be read past its end.
     Grow(Count_ + 1, true);
-    const bool append = FOrder == loNone || Count_ == 0
-        || (FOrder == loAscending && PendingValue >= values_[Count_ - 1])
-        || (FOrder == loDescending && PendingValue <= values_[Count_ - 1]);
-    if (append) {
-        values_[Count_] = PendingValue;
-        const int index = Count_++;
-        // A recording adds one value per tick and asks for the extremes after each: figures that
-        // were current take in the new last value alone, in the order a full pass would, instead
-        // of passing over the whole day again.
-        if (statsCurrent)
-            RecalcStats(index);
-        return index;
-    }
-    // Search from the end: live data mostly arrives in order, and a new value goes after every
-    // value equal to it, so equal values keep the order in which they came.
-    int t = Count_ - 1;
+    // An ordered list is searched from the end: live data mostly arrives in order, and a new value
+    // goes after every value equal to it, so equal values keep the order in which they came.
+    int index = Count_;
     if (FOrder == loAscending)
-        while (t >= 0 && values_[t] > PendingValue)
-            --t;
-    else
-        while (t >= 0 && values_[t] < PendingValue)
-            --t;
-    const int index = t + 1;
-    std::copy_backward(values_ + index, values_ + Count_, values_ + Count_ + 1);
-    values_[index] = PendingValue;
-    ++Count_;
+        while (index > 0 && values_[index - 1] > PendingValue)
+            --index;
+    else if (FOrder == loDescending)
+        while (index > 0 && values_[index - 1] < PendingValue)
+            --index;
+    InsertChartValue(index, PendingValue);
     return index;
 }
 
 void TChartValueList::InsertChartValue(int Index, double Value)
 {
+    // The figures take in a value added at the end only when they are current and cover exactly
+    // the values before it; otherwise they are worked out anew when next asked for.
     const bool statsCurrent = !StatsStale && FStatsCount == Count_;
     Grow(Count_ + 1, true);
     std::copy_backward(values_ + Index, values_ + Count_, values_ + Count_ + 1);
     values_[Index] = Value;
     ++Count_;
     StatsStale = true;
-    // A series adds its Y values here, at the end while X arrives in order: current figures take in
-    // the new last value alone, as AddChartValue's do, instead of passing over the whole list again
-    // at every tick of a recording.
+    // A recording adds one value per tick to each list (X here too, Y straight from its series) and
+    // asks for the extremes after each: figures that were current take in the new last value alone,
+    // in the order a full pass would, instead of passing over the whole day again.
     if (statsCurrent && Index == Count_ - 1)
         RecalcStats(Index);
 }

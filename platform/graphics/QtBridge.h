@@ -95,10 +95,8 @@ struct TDCTarget {
         // A painter draws into the pixels it began on. Should the image have been copied since (its
         // pixels shared with a copy taken meanwhile, or moved by a write beside the painter), a new
         // painter takes the image's own pixels again, and a copy keeps what it was given.
-        if (own && (image->constBits() != paintedBits || !image->isDetached())) {
-            own.reset();
-            penApplied = brushApplied = clipApplied = compositionApplied = false;
-        }
+        if (own && (image->constBits() != paintedBits || !image->isDetached()))
+            EndPainter();
         if (!own) {
             own = std::make_unique<QPainter>(image);
             paintedBits = image->constBits();
@@ -108,10 +106,14 @@ struct TDCTarget {
         }
         return own.get();
     }
-    void Release()
+    void EndPainter()
     {
         own.reset();
         penApplied = brushApplied = clipApplied = compositionApplied = false;
+    }
+    void Release()
+    {
+        EndPainter();
         hasPending = false;
         pending.clear();
     }

@@ -252,6 +252,11 @@ inline bool PenIsNull(const TDCState& s)
 {
     return (s.pen.Style & PS_STYLE_MASK) == PS_NULL;
 }
+// The colour the selected pen draws in: its own, or the context's pen colour for the context pen.
+inline TColor PenColour(const TDCState& s)
+{
+    return s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
+}
 inline bool BrushIsNull(const TDCState& s)
 {
     return s.brush.Style == BS_NULL

@@ -268,7 +268,7 @@ bool StrokeThinPolyline(TDeviceContext& dc, const QPolygon& points)
     p->drawPolyline(points);
 
     // The colours of the mix: result = (destination & keep) | (~destination & set), bit by bit.
-    const std::uint32_t colour = ToRgbValue(s.pen.IsDCPen ? s.dcPenColor : s.pen.Color) & 0xFFFFFF;
+    const std::uint32_t colour = ToRgbValue(PenColour(s)) & 0xFFFFFF;
     const unsigned code = static_cast<unsigned>(s.rop2 - 1);
     const std::uint32_t keep = ((code & 2) ? ~colour : 0) | ((code & 8) ? colour : 0);
     const std::uint32_t set = ((code & 1) ? ~colour : 0) | ((code & 4) ? colour : 0);
@@ -344,10 +344,6 @@ bool KnownCorner(const QPoint& a, const QPoint& b, const QPoint& c, bool& corner
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // A solid line of a pen two or more pixels wide along a row or a column, as the painter fills its
 // outline: the rows (or columns) of the pen's width around it, from half the width before it, and
 // along it the pixels from the start to the end, the end left out; a square end, and the round end
@@ -359,7 +355,7 @@ bool FillWideAxisLine(TDeviceContext& dc, const QPoint& a, const QPoint& b)
     const TGdiPen& pen = s.pen;
     if ((pen.Style & PS_STYLE_MASK) != PS_SOLID)
         return false;
-    const int width = RoundHalfUp(pen.Width * std::abs(Mapper(s).sx));
+    const int width = PenDeviceWidth(s);
     const Qt::PenCapStyle cap = PenCap(pen.Style);
     if (width < 2 || (cap == Qt::RoundCap && width != 2))
         return false;
@@ -375,7 +371,7 @@ bool FillWideAxisLine(TDeviceContext& dc, const QPoint& a, const QPoint& b)
         last += (width + 1) / 2;
     }
     const int across = (alongRow ? a.y() : a.x()) - width / 2;
-    const TColor colour = pen.IsDCPen ? s.dcPenColor : pen.Color;
+    const TColor colour = PenColour(s);
     for (int k = 0; k < width; ++k) {
         AxisRunWriter write(dc, alongRow, across + k, colour);
         write(first, last - first + 1);
@@ -410,7 +406,7 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
             return false;
     QVector<qreal> dashes;
     if (!OnePixelPen(s, dashes))
-        return points.size() == 2 && (s.pen.Style & PS_STYLE_MASK) != PS_NULL && FillWideAxisLine(dc, a, b);
+        return points.size() == 2 && FillWideAxisLine(dc, a, b);
     if (!dashes.isEmpty() || points.size() == 3) {
         // Opaque gaps are painted by the painter, and a chain's dashes run on around its corner.
         if (!dashes.isEmpty() && (s.bkMode == OPAQUE || points.size() == 3))
@@ -419,13 +415,13 @@ bool FillAxisLine(TDeviceContext& dc, const QPolygon& points)
         for (int i = 0; i < points.size(); ++i) {
             // A solid chain may end one pixel left of the image, where its last pixel is left out
             // anyway: the right and bottom edge of a frame around the whole image.
-            const bool leftOut = i == 2 && dashes.isEmpty() && points[i].x() == -1 && points[i].y() >= 0
-                && points[i].y() <= t.image->height();
+            const bool leftOut
+                = i == 2 && points[i].x() == -1 && points[i].y() >= 0 && points[i].y() <= t.image->height();
             if (!image.contains(points[i]) && !leftOut)
                 return false;
         }
     }
-    const TColor colour = s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
+    const TColor colour = PenColour(s);
     for (int segment = 1; segment < points.size(); ++segment) {
         const QPoint start = points[segment - 1];
         const QPoint end = points[segment];
@@ -462,9 +458,9 @@ bool FrameOutline(TDeviceContext& dc, const QRect& box)
     QVector<qreal> dashes;
     if (!t.image || t.external || s.rop2 != R2_COPYPEN || box.width() < 2 || box.height() < 2
         || !t.image->rect().contains(box) || (s.pen.Style & PS_STYLE_MASK) != PS_SOLID
-        || !OnePixelPen(s, dashes) || !dashes.isEmpty())
+        || !OnePixelPen(s, dashes))
         return false;
-    const TColor colour = s.pen.IsDCPen ? s.dcPenColor : s.pen.Color;
+    const TColor colour = PenColour(s);
     for (const int row : {box.top(), box.bottom()})
         AxisRunWriter(dc, true, row, colour)(box.left(), box.width());
     for (const int column : {box.left(), box.right()})

@@ -141,7 +141,7 @@ QPainter* Ready(TDeviceContext& dc, bool withPen, bool withBrush, bool useRop)
             if (style == PS_NULL) {
                 p->setPen(Qt::NoPen);
             } else {
-                QColor color = ToQColor(pen.IsDCPen ? s.dcPenColor : pen.Color);
+                QColor color = ToQColor(PenColour(s));
                 Mapper m(s);
                 bool geometric = (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC || pen.Width > 1;
                 int width = geometric ? std::max(1, RoundHalfUp(pen.Width * std::abs(m.sx))) : 0;
