@@ -389,8 +389,10 @@ void TZSocket::WSAsyncSelect(TSocketHandle socket, unsigned event, int error)
     }
     switch (event) {
     case SocketEventRead: {
-        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(FBufferSize, 0)) + 1, 0);
-        const int count = SocketReceive(FSocket, buffer.data(), std::max(FBufferSize, 0), false, true);
+        // Only the count is wanted: the bytes stay in the stream, and the buffer is never read.
+        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(std::max(FBufferSize, 0)) + 1);
+        const int count = SocketReceive(FSocket, buffer.get(), std::max(FBufferSize, 0), false, true);
         FBytesAvailable = std::max(count, 0);
         if (OnDataAvailable && FBytesAvailable > 0)
             OnDataAvailable(this);
@@ -413,14 +415,15 @@ AnsiString TZSocket::GetText()
         return AnsiString();
     }
     const int size = std::max(FBufferSize, 0);
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 0);
+    // Only the bytes received are read from the buffer.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
     SetTimeout();
-    const int count = SocketReceive(FSocket, buffer.data(), size);
+    const int count = SocketReceive(FSocket, buffer.get(), size);
     ResetTimeout();
     if (count <= 0)
         return AnsiString();
     FBytesAvailable -= count;
-    FLastText = AnsiString(buffer.data(), static_cast<std::size_t>(count));
+    FLastText = AnsiString(buffer.get(), static_cast<std::size_t>(count));
     FLastText.SetLength(CLength(FLastText));
     return FLastText;
 }

@@ -64,10 +64,17 @@ private:
     void TextChanged(TObject* Sender);
     // Width of the frame that the layout leaves around the text.
     int FrameWidth();
+    // What the title draws at this drawing into Area (its lines with a margin), as bytes: its
+    // settings and texts, where they lie, and the panel's background under them. Empty where the
+    // drawing cannot be kept: a box that is drawn, text that reaches beyond the chart's room or
+    // meets what else lies there, other canvases than the panel's own, handlers that draw first.
+    std::string DrawingKey(const TRect& Area, const std::vector<int>& LineX);
 
     bool FAdjustFrame = true;
     TAlignment FAlignment = taCenter;
     TStringList* FText = nullptr;
+    // A live chart is drawn again every second, mostly with the same titles.
+    TKeptDrawing FKept;
 };
 
 // A text box below the chart rectangle; its lines stack upward from its bottom edge.

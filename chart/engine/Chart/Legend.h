@@ -250,6 +250,9 @@ public:
     bool AutoColumnWidths = true;
     std::array<int, 2> ColumnWidths {0, 0};
 
+    // What the box of the last layout, its frame and its shadow cover, with a margin.
+    TRect CoveredArea() const;
+
 private:
     // Frame width: the bevel's, or the visible frame pen's.
     int FrameWidth() const;
@@ -317,13 +320,8 @@ private:
     int FSymbolX = 0;
     int FCheckBoxX = 0;
 
-    // A live chart is drawn again every second, mostly with the same legend: the legend's pixels
-    // of the last drawing on the panel's own canvas are kept once it shows the same twice in a row,
-    // and put back while it still does.
-    TSurfacePatch FDrawn;
-    TRect FDrawnArea;
-    std::string FDrawnKey;
-    std::string FLastKey;
+    // A live chart is drawn again every second, mostly with the same legend.
+    TKeptDrawing FKept;
 };
 
 // The legend as the chart declares it: publishes the settings.

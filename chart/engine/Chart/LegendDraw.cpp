@@ -221,7 +221,7 @@ void TCustomChartLegend::DrawLegend()
         const bool own = chart->DrawingOwnCanvas();
         const std::string key = own ? DrawingKey() : std::string();
         HDC dc = key.empty() ? nullptr : canvas->GetHandle();
-        if (dc && key == FDrawnKey && FDrawn.Put(*dc)) {
+        if (FKept.PutBack(dc, key)) {
             // The canvas as the drawing leaves it, for what is drawn after the legend.
             canvas->AssignFont(FFont);
             canvas->SetTextAlign(TA_LEFT | TA_TOP);
@@ -229,28 +229,18 @@ void TCustomChartLegend::DrawLegend()
             // The next drawing need not paint the panel's background under it: nothing but a
             // handler before the drawing draws there before the legend.
             if (!chart->OnBeforeDrawChart && !CustomPosition())
-                chart->CoverBackground(FDrawnArea, TCustomRirPanel::bcLegend);
+                chart->CoverBackground(FKept.Area(), TCustomRirPanel::bcLegend);
         } else {
             chart->FillBackgroundHole(TCustomRirPanel::bcLegend);
             DrawBoxAndItems();
             if (own) {
-                TRect area;
-                // Kept once the legend showed the same twice in a row: one that changes at every
-                // drawing costs no copies.
                 // Nothing is kept from over a background left out (see CoverBackground): should
                 // the drawing be made again whole, it would be put back as it lies now.
-                if (dc && key == FLastKey && DrawnArea(area) && !Overlaps(area, chart->BackgroundHole())
-                    && FDrawn.Take(*dc, area)) {
-                    FDrawnKey = key;
-                    FDrawnArea = area;
-                } else {
-                    FDrawn.Clear();
-                    FDrawnKey.clear();
-                }
+                TRect area;
+                const bool keep = DrawnArea(area) && !Overlaps(area, chart->BackgroundHole());
+                FKept.Drawn(dc, key, keep, area);
             }
         }
-        if (own)
-            FLastKey = key;
 
         TakeChartRoom();
     }
@@ -326,10 +316,8 @@ std::string TCustomChartLegend::DrawingKey()
     return key;
 }
 
-bool TCustomChartLegend::DrawnArea(TRect& Area) const
+TRect TCustomChartLegend::CoveredArea() const
 {
-    // The box and its shadow, and the frame's pen around them; all inside the chart's room, where
-    // nothing but the panel's background lies under them.
     TRect box = ShapeBounds;
     if (FShadow) {
         const int h = FShadow->HorizSize();
@@ -337,12 +325,23 @@ bool TCustomChartLegend::DrawnArea(TRect& Area) const
         box = TRect(box.Left + std::min(h, 0), box.Top + std::min(v, 0), box.Right + std::max(h, 0),
             box.Bottom + std::max(v, 0));
     }
+    const int margin = FrameWidth() + 2;
+    return TRect(box.Left - margin, box.Top - margin, box.Right + margin, box.Bottom + margin);
+}
+
+bool TCustomChartLegend::DrawnArea(TRect& Area) const
+{
+    // The box and its shadow, and the frame's pen around them; all inside the chart's room, where
+    // nothing but the panel's background lies under them.
+    const TRect covered = CoveredArea();
+    const int margin = FrameWidth() + 2;
+    const TRect box(
+        covered.Left + margin, covered.Top + margin, covered.Right - margin, covered.Bottom - margin);
     const TRect& room = FChart->ChartRect;
     if (box.Left < room.Left || box.Top < room.Top || box.Right > room.Right || box.Bottom > room.Bottom)
         return false;
-    const int margin = FrameWidth() + 2;
-    Area = TRect(std::max(room.Left, box.Left - margin), std::max(room.Top, box.Top - margin),
-        std::min(room.Right, box.Right + margin), std::min(room.Bottom, box.Bottom + margin));
+    Area = TRect(std::max(room.Left, covered.Left), std::max(room.Top, covered.Top),
+        std::min(room.Right, covered.Right), std::min(room.Bottom, covered.Bottom));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "chart/engine/Chart.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 extern const TEnumInfo& AlignmentEnumInfo();
 
@@ -132,6 +134,49 @@ int TChartTitle::FrameWidth()
     return 0;
 }
 
+std::string TChartTitle::DrawingKey(const TRect& Area, const std::vector<int>& LineX)
+{
+    // A drawn box may blend with or shade what lies under it; only the lines of a see-through
+    // title are kept, over nothing but the panel's plain background. A title placed by hand is
+    // drawn after the series and the axes, over them.
+    auto* chart = dynamic_cast<TCustomChart*>(FParentChart);
+    if (!FTransparent || FCustomPosition || !chart || chart->View3D() || chart->OnBeforeDrawChart
+        || chart->HasBackImage() || chart->Canvas->GetMonochrome())
+        return std::string();
+    const TRect& room = chart->ChartRect;
+    if (Area.Left < room.Left || Area.Top < room.Top || Area.Right > room.Right || Area.Bottom > room.Bottom)
+        return std::string();
+    TRect common;
+    for (const auto which : {TCustomRirPanel::bcPlot, TCustomRirPanel::bcLegend})
+        if (IntersectRect(common, Area, chart->BackgroundHole(which)))
+            return std::string();
+    // The legend, drawn before the titles when it stands beside the chart, in whatever layout it
+    // had last.
+    if (TChartLegend* legend = chart->Legend();
+        legend && legend->Visible() && IntersectRect(common, Area, legend->CoveredArea()))
+        return std::string();
+
+    std::string key = PropertiesKey(this);
+    const auto add = [&key](long long value) { AppendKeyBytes(key, value); };
+    const TRect& b = chart->DrawBounds;
+    for (int v : {Area.Left, Area.Top, Area.Right, Area.Bottom, ShapeBounds.Left, ShapeBounds.Top,
+             ShapeBounds.Right, ShapeBounds.Bottom, b.Left, b.Top, b.Right, b.Bottom})
+        add(v);
+    for (int x : LineX)
+        add(x);
+    // The panel's background under the lines: its colour, gradient and shadow.
+    add(chart->Color());
+    if (TRirGradient* gradient = chart->GradientField())
+        key += PropertiesKey(gradient);
+    else
+        key += '-';
+    if (TRirShadow* shadow = chart->Shadow()) {
+        add(shadow->HorizSize());
+        add(shadow->VertSize());
+    }
+    return key;
+}
+
 void TChartTitle::DrawTitle()
 {
     if (!FVisible || FText->Count() == 0 || !FParentChart || !FParentChart->Canvas)
@@ -182,25 +227,46 @@ void TChartTitle::DrawTitle()
         }
     }
 
-    Draw();
-
     const int x0 = ShapeBounds.Left + w / 2;
-    canvas->SetBackMode(cbmTransparent);
     // A foot's lines stack upward from its bottom edge, the first line lowest.
     const auto lineTop
         = [&](int offset) { return FAtTop ? ShapeBounds.Top + offset : ShapeBounds.Bottom - fh - offset; };
-    if (FTextFormat == ttfHtml) {
-        canvas->TextOut(x0, lineTop(fw), FText->Text(), true);
-    } else {
+    const bool html = FTextFormat == ttfHtml;
+    // Where each line starts, and what its text and half a "W" either side cover.
+    std::vector<int> lineX;
+    TRect area(0, 0, 0, 0);
+    if (!html) {
+        lineX.reserve(static_cast<std::size_t>(lines));
         for (int i = 0; i < lines; ++i) {
-            const AnsiString line = FText->Get(i);
+            const int width = canvas->TextWidth(FText->Get(i));
             int x = x0;
             if (FAlignment == taRightJustify)
-                x = ShapeBounds.Right - canvas->TextWidth(line) - w / 2;
+                x = ShapeBounds.Right - width - w / 2;
             else if (FAlignment == taCenter)
-                x = (ShapeBounds.Left + ShapeBounds.Right) / 2 - canvas->TextWidth(line) / 2;
-            canvas->TextOut(x, lineTop(fh * i + fw), line);
+                x = (ShapeBounds.Left + ShapeBounds.Right) / 2 - width / 2;
+            lineX.push_back(x);
+            const TRect line(x - w / 2, lineTop(fh * i + fw), x + width + w / 2, lineTop(fh * i + fw) + fh);
+            UnionRect(area, i == 0 ? line : area, line);
         }
+    }
+
+    // Drawings elsewhere (pictures, printouts) leave what is kept of the panel's own alone.
+    const bool own = panel->DrawingOwnCanvas();
+    const std::string key = own && !html ? DrawingKey(area, lineX) : std::string();
+    HDC dc = key.empty() ? nullptr : canvas->GetHandle();
+    if (FKept.PutBack(dc, key)) {
+        // The canvas as the drawing leaves it.
+        canvas->SetBackMode(cbmTransparent);
+    } else {
+        Draw();
+        canvas->SetBackMode(cbmTransparent);
+        if (html)
+            canvas->TextOut(x0, lineTop(fw), FText->Text(), true);
+        else
+            for (int i = 0; i < lines; ++i)
+                canvas->TextOut(lineX[static_cast<std::size_t>(i)], lineTop(fh * i + fw), FText->Get(i));
+        if (own)
+            FKept.Drawn(dc, key, true, area);
     }
 
     if (!FCustomPosition) {

@@ -187,6 +187,25 @@ void TCustomRirPanel::Draw()
     }
 }
 
+bool TKeptDrawing::PutBack(HDC dc, const std::string& Key) const
+{
+    return dc && !Key.empty() && Key == FKey && FPixels.Put(*dc);
+}
+
+void TKeptDrawing::Drawn(HDC dc, const std::string& Key, bool CanKeep, const TRect& Area)
+{
+    // Kept once the part showed the same twice in a row: one that changes at every drawing costs
+    // no copies.
+    if (dc && !Key.empty() && Key == FLastKey && CanKeep && FPixels.Take(*dc, Area)) {
+        FKey = Key;
+        FArea = Area;
+    } else {
+        FPixels.Clear();
+        FKey.clear();
+    }
+    FLastKey = Key;
+}
+
 void TCustomRirPanel::CoverBackground(const TRect& Area, TBackgroundCover Which)
 {
     if (!FDrawingOwnCanvas || Area.IsEmpty())

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TCustomRirPanel;
 class TCanvas3D;
@@ -209,6 +210,28 @@ class TCustomPanelNoCaption : public TCustomPanel {
     KELVANOR_CLASS(TCustomPanelNoCaption, TCustomPanel)
 public:
     explicit TCustomPanelNoCaption(TComponent* AOwner);
+};
+
+// A part of the panel's drawing on its own canvas (the legend, a title) that a live chart draws the
+// same at every drawing: its pixels are kept once it showed the same twice in a row, and put back
+// while it still does. The key says, as bytes, what the part draws and what lies under it; an
+// empty key keeps nothing.
+class TKeptDrawing {
+public:
+    // Writes the kept pixels back into dc's image when Key is the key they were kept under; false,
+    // writing nothing, otherwise.
+    bool PutBack(HDC dc, const std::string& Key) const;
+    // After the part was drawn anew with Key: keeps the pixels of Area when Key is also the key of
+    // the drawing before and the part may be kept (CanKeep), else forgets what it kept.
+    void Drawn(HDC dc, const std::string& Key, bool CanKeep, const TRect& Area);
+    // Where the kept pixels lie.
+    const TRect& Area() const { return FArea; }
+
+private:
+    TSurfacePatch FPixels;
+    TRect FArea;
+    std::string FKey;
+    std::string FLastKey;
 };
 
 // Raised before a chart is drawn onto a printer canvas; the handler may move the rectangle.

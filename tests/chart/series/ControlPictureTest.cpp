@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,12 @@ protected:
         TBitmap* picture = chart->PanelCanvas->PaintBuffer();
         EXPECT_NE(picture, nullptr);
         return picture ? Rgb(*picture) : std::vector<std::uint8_t>();
+    }
+    static void SetAllValues(TChartSeries* series, double y)
+    {
+        series->Clear();
+        for (int i = 0; i < 30; ++i)
+            series->AddXY(i, y);
     }
     static int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
     {
@@ -239,6 +246,61 @@ TEST_F(ControlPictureTest, ALegendPutBackShowsWhatAFreshDrawingHolds)
                 << change.name << ", drawing " << drawing;
             EXPECT_EQ(leftOut, change.drawn == 0) << change.name << ", drawing " << drawing;
         }
+    }
+}
+
+// A see-through title that shows the same as at the drawing before is put back as it was kept;
+// whatever changes it, or what lies under it, shows on the control as a fresh drawing shows it.
+TEST_F(ControlPictureTest, ATitlePutBackShowsWhatAFreshDrawingHolds)
+{
+    chart->Title()->Text()->Clear();
+    chart->Title()->Text()->Add("Channel 1 / 127.0.0.1");
+    chart->Title()->Text()->Add("Current file name: run1.csv");
+    chart->Foot()->SetCaption("Serial number: 4711");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"new values", [&] { chart->GetSeries(0)->AddXY(30, 5); }},
+        {"a line of the title", [&] { chart->Title()->Text()->Put(1, "Current file name: run2.csv"); }},
+        {"a longer line", [&] { chart->Title()->Text()->Put(0, "Channel 1 / 127.0.0.1 / KV SIM 200"); }},
+        {"the title's font colour", [&] { chart->Title()->Font()->SetColor(clMaroon); }},
+        {"the title's font size", [&] { chart->Title()->Font()->SetSize(12); }},
+        {"the title's alignment", [&] { chart->Title()->SetAlignment(taLeftJustify); }},
+        {"the foot's text", [&] { chart->Foot()->SetCaption("Serial number: 4712"); }},
+        {"a subtitle", [&] { chart->SubTitle()->SetCaption("Subtitle"); }},
+        {"the panel's gradient", [&] { chart->Gradient()->SetEndColor(clGray); }},
+        {"no gradient", [&] { chart->Gradient()->SetVisible(false); }},
+        {"the panel's colour", [&] { chart->SetColor(clCream); }},
+        {"a drawn title box", [&] { chart->Title()->SetTransparent(false); }},
+        {"a see-through title again", [&] { chart->Title()->SetTransparent(true); }},
+        {"the legend at the top", [&] { chart->Legend()->SetAlignment(laTop); }},
+        {"the legend beside again", [&] { chart->Legend()->SetAlignment(laRight); }},
+        {"a scribble over the title",
+            [&] {
+                TCanvas* control = chart->PanelCanvas;
+                control->Brush()->SetColor(clLime);
+                const TRect box = chart->Title()->GetShapeBounds();
+                control->FillRect(TRect(box.Left, box.Top, box.Right, box.Bottom));
+            }},
+        {"a narrower chart", [&] { chart->SetBounds(0, 0, 340, 250); }},
+        {"the title placed over the plot",
+            [&] {
+                chart->Title()->SetCaption("Tjacket");
+                chart->Title()->SetCustomPosition(true);
+                chart->Title()->SetLeft(chart->ChartRect.Left + 5);
+                chart->Title()->SetTop((chart->ChartRect.Top + chart->ChartRect.Bottom) / 2 - 10);
+            }},
+        // The other series keep the axes' ranges: only the line under the title moves.
+        {"a line across it", [&] { SetAllValues(chart->GetSeries(0), 9.5); }},
+        {"the line moved under it", [&] { SetAllValues(chart->GetSeries(0), 8.5); }},
+        {"the title laid out again", [&] { chart->Title()->SetCustomPosition(false); }},
+        {"the title hidden", [&] { chart->Title()->SetVisible(false); }},
+        {"the title shown", [&] { chart->Title()->SetVisible(true); }},
+    };
+    for (const auto& [name, apply] : changes) {
+        apply();
+        const std::vector<std::uint8_t> expected = OnABitmap();
+        for (int drawing = 1; drawing <= 3; ++drawing)
+            EXPECT_EQ(Differing(OnTheControl(), expected), 0) << name << ", drawing " << drawing;
     }
 }
 
