@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -119,6 +120,10 @@ struct Watch {
     bool connectDone = false; // the connection completed or failed (reported once)
     bool closeDone = false;
     bool removed = false;
+    // Data were reported and nothing has been received since. The reader stays on meanwhile:
+    // switching it off and on costs the event loop a wake-up each time, and an owner mostly
+    // receives before the loop looks again.
+    std::atomic<bool> readReported {false};
 };
 
 struct Watches {
@@ -248,7 +253,12 @@ void OnReadable(const std::weak_ptr<Watch>& weak)
     char c;
     ssize_t n = recv(w->socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n > 0) {
-        Enable(w->reader, false);
+        // Reported once until a receive: data still waiting after it keep the reader off, so that
+        // the loop does not spin on them.
+        if (w->readReported.exchange(true)) {
+            Enable(w->reader, false);
+            return;
+        }
         Deliver(w, SocketEventRead, 0);
         return;
     }
@@ -289,8 +299,10 @@ void RearmWatch(TSocketHandle socket, Rearm which)
     std::shared_ptr<Watch> w = FindWatch(socket);
     if (!w || w->closeDone)
         return;
-    if (which == Rearm::Reader || which == Rearm::All)
+    if (which == Rearm::Reader || which == Rearm::All) {
+        w->readReported = false;
         Enable(w->reader, true);
+    }
     if (which == Rearm::Writer || which == Rearm::All)
         Enable(w->writer, true);
     if (which == Rearm::Urgent || which == Rearm::All)

@@ -625,14 +625,20 @@ void CutPause(TThread& thread)
 bool HastenRun(TThread& thread)
 {
     SyncState& s = State();
+    const bool onMain = IsMainThread();
     {
         std::lock_guard lock(s.mutex);
         const auto run = PausedRun(s, thread);
         if (run == s.timed.end())
             return false;
         (*run)->due = std::chrono::steady_clock::now();
+        // On the user-interface thread (a socket's notification) the run's timer comes due at
+        // once: the loop serves the run at its next turn without being woken for it.
+        if (onMain)
+            ArmRunTimer(s);
     }
-    WakeMain();
+    if (!onMain)
+        WakeMain();
     return true;
 }
 

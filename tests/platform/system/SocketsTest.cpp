@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <netdb.h>
 #include <set>
 #include <thread>
@@ -165,6 +166,58 @@ TEST_F(SocketsTest, AListenerAcceptsAndBothSidesSeeDataAndTheClose)
     ASSERT_TRUE(WaitEvent(client, SocketEventClose));
     EXPECT_EQ(Find(client, SocketEventClose)->error, 0);
     EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 0);
+}
+
+// Data that arrive are reported once until a receive takes them, however long they wait, and the
+// loop does not spin on them meanwhile; bytes a receive leaves are reported again, as is new data.
+TEST_F(SocketsTest, ArrivingDataAreReportedOnceUntilAReceiveTakesThem)
+{
+    TSocketHandle listener = Track(SocketCreateStream());
+    ASSERT_TRUE(SocketSelectEvents(listener, SocketEventAccept, Recorder()));
+    ASSERT_TRUE(SocketBind(listener, {0x7F000001, 0}));
+    ASSERT_TRUE(SocketListen(listener, 0));
+    TSocketAddress local;
+    ASSERT_TRUE(SocketLocalName(listener, local));
+    TSocketHandle client = Track(SocketCreateStream());
+    ASSERT_TRUE(
+        SocketSelectEvents(client, SocketEventRead | SocketEventConnect | SocketEventClose, Recorder()));
+    SocketConnect(client, {0x7F000001, local.Port});
+    ASSERT_TRUE(WaitEvent(listener, SocketEventAccept));
+    TSocketHandle server = Track(SocketAccept(listener, nullptr));
+    ASSERT_NE(server, InvalidSocket);
+    ASSERT_TRUE(WaitEvent(client, SocketEventConnect));
+
+    const auto reads = [&] {
+        return std::count_if(events.begin(), events.end(),
+            [&](const Event& e) { return e.socket == client && e.event == SocketEventRead; });
+    };
+    // Pumps the loop for a while; the CPU time the thread took meanwhile.
+    const auto idle = [](int ms) {
+        const std::clock_t before = std::clock();
+        PumpUntil([] { return false; }, ms);
+        return (std::clock() - before) * 1000 / CLOCKS_PER_SEC;
+    };
+    char buffer[16];
+    EXPECT_EQ(SocketSend(server, "[S01V", 5), 5);
+    ASSERT_TRUE(WaitEvent(client, SocketEventRead));
+    // Left waiting: no second report, and the loop sleeps.
+    EXPECT_LT(idle(300), 150);
+    EXPECT_EQ(reads(), 1);
+    // A receive that leaves bytes: they are reported again.
+    EXPECT_EQ(SocketReceive(client, buffer, 2), 2);
+    ASSERT_TRUE(PumpUntil([&] { return reads() == 2; }));
+    EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 3);
+    EXPECT_LT(idle(100), 100);
+    EXPECT_EQ(reads(), 2);
+    // New data after everything was taken.
+    EXPECT_EQ(SocketSend(server, "07C6\r", 5), 5);
+    ASSERT_TRUE(PumpUntil([&] { return reads() == 3; }));
+    EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 5);
+    // The peer's close still arrives.
+    SocketClose(server);
+    open.erase(std::find(open.begin(), open.end(), server));
+    ASSERT_TRUE(WaitEvent(client, SocketEventClose));
+    EXPECT_EQ(reads(), 3);
 }
 
 TEST_F(SocketsTest, ConnectionsMadeAndClosedManyTimesLeaveNoDescriptorBehind)

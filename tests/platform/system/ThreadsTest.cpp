@@ -496,6 +496,67 @@ TEST_F(ThreadsTest, APacedRunGoesOnOnTheUserInterfaceThreadWhileTheWorkerSleeps)
     }
 }
 
+// A run hastened from the user-interface thread (where a device's answer is noticed) takes its next
+// step at once, whether that thread sits in the toolkit's loop (a dialog's) or serves the handed-over
+// steps itself; one hastened from elsewhere too.
+TEST_F(ThreadsTest, AHastenedRunTakesItsNextStepAtOnce)
+{
+    constexpr unsigned LongMs = 8000;
+    struct Case {
+        const char* name;
+        bool toolkitLoop;
+        bool fromWorker;
+    };
+    const Case cases[] = {
+        {"the toolkit's loop", true, false},
+        {"CheckSynchronize", false, false},
+        {"hastened from another thread", true, true},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> steps {0};
+        LambdaThread t(true, [&](LambdaThread& self) {
+            SynchronizeRunThenPause(self, [&] {
+                ++steps;
+                return TPacedTurn {LongMs, steps < 2};
+            });
+        });
+        t.Resume();
+        ASSERT_TRUE(PumpUntil([&] { return steps == 1; }, 5000)) << c.name;
+        const auto start = std::chrono::steady_clock::now();
+        bool hastened = false;
+        const auto hasten = [&] {
+            if (c.fromWorker)
+                std::thread([&] { hastened = HastenRun(t); }).join();
+            else
+                hastened = HastenRun(t);
+        };
+        if (c.toolkitLoop) {
+            QEventLoop loop;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (steps == 2)
+                    loop.quit();
+            });
+            QTimer::singleShot(0, &loop, hasten);
+            QTimer::singleShot(LongMs / 2, &loop, &QEventLoop::quit);
+            look.start(5);
+            loop.exec();
+        } else {
+            hasten();
+            while (steps < 2 && ElapsedMs(start) < LongMs / 2)
+                CheckSynchronize(20);
+        }
+        EXPECT_TRUE(hastened) << c.name;
+        EXPECT_EQ(steps, 2) << c.name;
+        EXPECT_LT(ElapsedMs(start), LongMs / 4) << c.name;
+        CutPause(t);
+        ASSERT_TRUE(PumpUntil([&] { return t.Finished(); }, 5000)) << c.name;
+    }
+    // Nothing pauses: nothing to hasten.
+    LambdaThread idle(true, [](LambdaThread&) {});
+    EXPECT_FALSE(HastenRun(idle));
+}
+
 // A run ends early, and its worker goes on at once, when its pause is cut (in a pause, or during a
 // step: after the step), when a step fails, and when the user-interface thread waits for the
 // worker's end.
