@@ -201,13 +201,13 @@ TEST_F(SocketsTest, ArrivingDataAreReportedOnceUntilAReceiveTakesThem)
     EXPECT_EQ(SocketSend(server, "[S01V", 5), 5);
     ASSERT_TRUE(WaitEvent(client, SocketEventRead));
     // Left waiting: no second report, and the loop sleeps.
-    EXPECT_LT(idle(300), 150);
+    EXPECT_LT(idle(300), 60);
     EXPECT_EQ(reads(), 1);
     // A receive that leaves bytes: they are reported again.
     EXPECT_EQ(SocketReceive(client, buffer, 2), 2);
     ASSERT_TRUE(PumpUntil([&] { return reads() == 2; }));
     EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 3);
-    EXPECT_LT(idle(100), 100);
+    EXPECT_LT(idle(200), 40);
     EXPECT_EQ(reads(), 2);
     // New data after everything was taken.
     EXPECT_EQ(SocketSend(server, "07C6\r", 5), 5);
