@@ -389,11 +389,11 @@ void TZSocket::WSAsyncSelect(TSocketHandle socket, unsigned event, int error)
     }
     switch (event) {
     case SocketEventRead: {
-        // Only the count is wanted: the bytes stay in the stream, and the buffer is never read.
-        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
-            static_cast<std::size_t>(std::max(FBufferSize, 0)) + 1);
-        const int count = SocketReceive(FSocket, buffer.get(), std::max(FBufferSize, 0), false, true);
-        FBytesAvailable = std::max(count, 0);
+        // What a read would take now: the bytes waiting, up to the buffer's size.
+        std::uint32_t waiting = 0;
+        const bool known = SocketIoControl(FSocket, 0x4004667F, &waiting) == 0;
+        FBytesAvailable
+            = known ? static_cast<int>(std::min<std::uint32_t>(waiting, std::max(FBufferSize, 0))) : 0;
         if (OnDataAvailable && FBytesAvailable > 0)
             OnDataAvailable(this);
         break;

@@ -89,9 +89,8 @@ void CTCPIP::SocketFailed(int channel, int code)
 void CTCPIP::DrainInput(TZSocket* socket)
 {
     // Each read takes up to the component's buffer; the bound keeps a flooding peer from holding
-    // the pass for ever.
-    // Nothing waiting, as before almost every request, is seen from a look at the stream alone:
-    // a read would also arm the component's time-out and ask for the next notification.
+    // the pass for ever. Nothing waiting, as before almost every request, is seen from a look at the
+    // stream alone: a read would also arm the component's time-out and ask for the next notification.
     constexpr int MaxReads = 64;
     for (int i = 0; socket && i < MaxReads; ++i) {
         std::uint8_t next = 0;

@@ -417,6 +417,21 @@ AnsiString TCustomChart::FormattedValueLegend(TChartSeries* ASeries, int ValueIn
 // ---------------------------------------------------------------------------------------------------
 // Titles, legend and the walls in front
 
+void TCustomChart::AppendBackgroundKey(std::string& Key) const
+{
+    for (int v : {DrawBounds.Left, DrawBounds.Top, DrawBounds.Right, DrawBounds.Bottom})
+        AppendKeyBytes(Key, v);
+    AppendKeyBytes(Key, Color());
+    if (TRirGradient* gradient = GradientField())
+        Key += PropertiesKey(gradient);
+    else
+        Key += '-';
+    if (TRirShadow* shadow = Shadow()) {
+        AppendKeyBytes(Key, shadow->HorizSize());
+        AppendKeyBytes(Key, shadow->VertSize());
+    }
+}
+
 void TCustomChart::DrawTitles(bool Custom)
 {
     for (TChartTitle* title : {static_cast<TChartTitle*>(FTitle), FSubTitle, static_cast<TChartTitle*>(FFoot),

@@ -285,6 +285,10 @@ public:
     // The axis panel's children, then the tools.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
+    // What lies under a part of the drawing kept on the panel's own canvas (the legend, a title),
+    // appended as bytes: the chart's bounds and its background's colour, gradient and shadow.
+    void AppendBackgroundKey(std::string& Key) const;
+
     // ---- parts (setting one copies the given object's settings)
 
     TChartTitle* Title() const { return FTitle; }

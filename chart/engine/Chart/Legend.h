@@ -256,6 +256,8 @@ public:
 private:
     // Frame width: the bevel's, or the visible frame pen's.
     int FrameWidth() const;
+    // The box of the last layout with its shadow.
+    TRect BoxWithShadow() const;
     // Items shown from FirstValue on (before the room is taken into account).
     int CountItems();
     // The texts of items FirstValue..LastShownValue, split into two columns, by position.

@@ -286,15 +286,13 @@ std::string TCustomChartLegend::DrawingKey()
         return std::string();
     std::string key = PropertiesKey(this);
     const auto add = [&key](long long value) { AppendKeyBytes(key, value); };
-    const TRect& b = chart->DrawBounds;
     for (int v : {ShapeBounds.Left, ShapeBounds.Top, ShapeBounds.Right, ShapeBounds.Bottom, FTextX, FSymbolX,
              FCheckBoxX, SymbolPixelWidth, FTextWidth, ColumnWidths[0], ColumnWidths[1], FItemHeight,
              FSpaceWidth, FFirstValue, LastShownValue, ShownItemCount, RowCount, ColumnCount, int(TitleShown),
-             int(ResolvedStyle), b.Left, b.Top, b.Right, b.Bottom})
+             int(ResolvedStyle)})
         add(v);
-    // The panel behind the box: its colour and gradient (the frame and the bevels lie outside).
-    add(chart->Color());
-    key += PropertiesKey(chart->Gradient());
+    // The panel behind the box (the frame and the bevels lie outside).
+    chart->AppendBackgroundKey(key);
     for (int i = FFirstValue; i <= LastShownValue; ++i) {
         // Each part with its length, so that no two different legends make the same key.
         for (const AnsiString& text : FItemTexts[static_cast<std::size_t>(i - FFirstValue)]) {
@@ -316,7 +314,7 @@ std::string TCustomChartLegend::DrawingKey()
     return key;
 }
 
-TRect TCustomChartLegend::CoveredArea() const
+TRect TCustomChartLegend::BoxWithShadow() const
 {
     TRect box = ShapeBounds;
     if (FShadow) {
@@ -325,6 +323,12 @@ TRect TCustomChartLegend::CoveredArea() const
         box = TRect(box.Left + std::min(h, 0), box.Top + std::min(v, 0), box.Right + std::max(h, 0),
             box.Bottom + std::max(v, 0));
     }
+    return box;
+}
+
+TRect TCustomChartLegend::CoveredArea() const
+{
+    const TRect box = BoxWithShadow();
     const int margin = FrameWidth() + 2;
     return TRect(box.Left - margin, box.Top - margin, box.Right + margin, box.Bottom + margin);
 }
@@ -333,10 +337,8 @@ bool TCustomChartLegend::DrawnArea(TRect& Area) const
 {
     // The box and its shadow, and the frame's pen around them; all inside the chart's room, where
     // nothing but the panel's background lies under them.
+    const TRect box = BoxWithShadow();
     const TRect covered = CoveredArea();
-    const int margin = FrameWidth() + 2;
-    const TRect box(
-        covered.Left + margin, covered.Top + margin, covered.Right - margin, covered.Bottom - margin);
     const TRect& room = FChart->ChartRect;
     if (box.Left < room.Left || box.Top < room.Top || box.Right > room.Right || box.Bottom > room.Bottom)
         return false;

@@ -158,22 +158,12 @@ std::string TChartTitle::DrawingKey(const TRect& Area, const std::vector<int>& L
 
     std::string key = PropertiesKey(this);
     const auto add = [&key](long long value) { AppendKeyBytes(key, value); };
-    const TRect& b = chart->DrawBounds;
     for (int v : {Area.Left, Area.Top, Area.Right, Area.Bottom, ShapeBounds.Left, ShapeBounds.Top,
-             ShapeBounds.Right, ShapeBounds.Bottom, b.Left, b.Top, b.Right, b.Bottom})
+             ShapeBounds.Right, ShapeBounds.Bottom})
         add(v);
     for (int x : LineX)
         add(x);
-    // The panel's background under the lines: its colour, gradient and shadow.
-    add(chart->Color());
-    if (TRirGradient* gradient = chart->GradientField())
-        key += PropertiesKey(gradient);
-    else
-        key += '-';
-    if (TRirShadow* shadow = chart->Shadow()) {
-        add(shadow->HorizSize());
-        add(shadow->VertSize());
-    }
+    chart->AppendBackgroundKey(key);
     return key;
 }
 
