@@ -1,11 +1,15 @@
 #include "platform/system/GrowingBlock.h"
 
+#include "platform/rtl/StdioFile.h"
+
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -323,4 +327,45 @@ void TGrowingBlock::Clear()
     touched_ = 0;
     mapped_ = false;
     region_ = nullptr;
+}
+
+bool ReadWholeFile(const AnsiString& FileName, TGrowingBlock& Block)
+{
+    Block.Clear();
+    TStdioFile file;
+    if (!file.Open(FileName, "r"))
+        return false;
+    const int fd = fileno(file.Handle());
+    struct stat status { };
+    const std::size_t expected
+        = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    // One byte more than expected, so that the end of the file is seen in the same pass.
+    std::size_t room = expected + 1;
+    std::size_t length = 0;
+    try {
+        TBlocksTogether together(room);
+        Block.Reserve(room);
+        for (;;) {
+            if (length == room) {
+                room = room + room / 2 + 65536;
+                Block.Reserve(room);
+            }
+            Block.Resize(room, room);
+            const ssize_t n = read(fd, static_cast<char*>(Block.Data()) + length, room - length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                Block.Clear();
+                return false;
+            }
+            if (n == 0)
+                break;
+            length += static_cast<std::size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        Block.Clear();
+        return false;
+    }
+    Block.Resize(length, length);
+    return true;
 }

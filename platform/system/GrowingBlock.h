@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+class AnsiString;
+
 class TGrowingBlock {
 public:
     TGrowingBlock() = default;
@@ -77,3 +79,10 @@ std::size_t MappedBlockBytes();
 // Gives every mapping kept for later blocks back to the system, so that the next blocks start as in
 // a program that has just started (for measuring that case).
 void ReleaseKeptBlocks();
+
+// Reads the whole file at FileName (a program path, as TStdioFile opens it) into Block, which then
+// holds exactly its bytes (Size). The file is read straight into room of its size, in large pages
+// where the system has them, so that a day's recording takes a few calls; a file whose size cannot
+// be told, or that grows meanwhile, is read to its end all the same. false when the file cannot be
+// opened or read, or there is no room for it: Block is then empty.
+bool ReadWholeFile(const AnsiString& FileName, TGrowingBlock& Block);

@@ -4,17 +4,10 @@
 
 #include "shell/classDataFileReader/PlainDecimal.h"
 
-#include "platform/rtl/StdioFile.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <new>
 
 // ---------------------------------------------------------------------------------------------------
 // Bytes and names
@@ -22,48 +15,11 @@
 bool TDataFileBytes::Load(const AnsiString& fileName)
 {
     owned_.clear();
-    read_.Clear();
     bytes_ = {};
     pos_ = 0;
-    TStdioFile file;
-    if (!file.Open(fileName, "r"))
+    if (!ReadWholeFile(fileName, read_))
         return false;
-    const int fd = fileno(file.Handle());
-    // Read straight into room of the file's size (when it can be told), in large pages where the
-    // system has them: a day's file is read in a few calls and its pages are supplied at once.
-    struct stat status { };
-    const std::size_t expected
-        = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-    // One byte more than expected, so that the end of the file is seen in the same pass; a file that
-    // grew in the meantime is read to its end all the same.
-    std::size_t room = expected + 1;
-    std::size_t length = 0;
-    try {
-        TBlocksTogether together(room);
-        read_.Reserve(room);
-        for (;;) {
-            if (length == room) {
-                room = room + room / 2 + 65536;
-                read_.Reserve(room);
-            }
-            read_.Resize(room, room);
-            const ssize_t n = read(fd, static_cast<char*>(read_.Data()) + length, room - length);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                read_.Clear();
-                return false;
-            }
-            if (n == 0)
-                break;
-            length += static_cast<std::size_t>(n);
-        }
-    } catch (const std::bad_alloc&) {
-        read_.Clear();
-        return false;
-    }
-    read_.Resize(length, length);
-    bytes_ = std::string_view(static_cast<const char*>(read_.Data()), length);
+    bytes_ = std::string_view(static_cast<const char*>(read_.Data()), read_.Size());
     return true;
 }
 

@@ -1,8 +1,16 @@
 #include "platform/system/GrowingBlock.h"
 
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/SysUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -183,6 +191,52 @@ TEST(GrowingBlockTest, BlocksReservedTogetherLieSideBySide)
     alone.Reserve(Length);
     alone.Resize(Length);
     EXPECT_TRUE(AllEqual(alone, 0, Length, 0));
+}
+
+// A file read whole holds its bytes as they are, whatever its length (a large one in large pages)
+// and also when the system cannot tell its size beforehand (its files under /proc say 0); a file
+// that cannot be read leaves the block empty, whatever it held before.
+TEST(GrowingBlockTest, ReadsAWholeFileOrNothing)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path()
+        / ("kelvanor-whole-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::mt19937 random(11);
+    std::string big(5 * 1024 * 1024 + 17, '\0');
+    for (char& c : big)
+        c = static_cast<char>(random());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"empty.csv", ""}, {"short.csv", "\xA7;1\r\n;2\r\n"}, {"big.csv", big},
+        {"M\xC3\xBCll.csv", "umlaut in the name"}};
+    TGrowingBlock block;
+    for (const auto& f : files) {
+        const fs::path path = folder / f.name;
+        std::ofstream(path, std::ios::binary) << f.bytes;
+        ASSERT_TRUE(ReadWholeFile(FromFileSystemName(path.string()), block)) << f.name;
+        ASSERT_EQ(block.Size(), f.bytes.size()) << f.name;
+        EXPECT_TRUE(f.bytes.empty() || std::memcmp(block.Data(), f.bytes.data(), f.bytes.size()) == 0)
+            << f.name;
+    }
+    const fs::path untold = "/proc/version";
+    if (fs::exists(untold) && fs::file_size(untold) == 0) {
+        ASSERT_TRUE(ReadWholeFile(AnsiString(untold.string()), block));
+        EXPECT_GT(block.Size(), 0U);
+        EXPECT_EQ(std::string(static_cast<const char*>(block.Data()), block.Size()), contents(untold));
+    }
+    for (const fs::path& unreadable : {folder / "missing.csv", folder}) {
+        block.Resize(100);
+        EXPECT_FALSE(ReadWholeFile(AnsiString(unreadable.string()), block)) << unreadable;
+        EXPECT_EQ(block.Size(), 0U) << unreadable;
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace
