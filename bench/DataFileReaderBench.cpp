@@ -3,16 +3,18 @@
 //
 // BM_DataFileReader loads the file as File > Open does (the file read whole, first line, column
 // titles, every row into the value series of a chart, the sections): /0 a day whose only label is the
-// first point's, /1 a day with an "Error!" label every hour. BM_DataFileFields reads the same fields
+// first point's, /1 a day with an "Error!" label every hour, /2 a day with a label on every row (a
+// recording whose device was off: an "Error!" row each second). BM_DataFileFields reads the same fields
 // through the reader's scanner and conversion without putting them into a chart.
 // BM_FromCharsReference only parses the number fields with std::from_chars, straight on the bytes in
 // memory (the decimal comma turned into a point before timing). The load should take at most twice
-// the reference's time.
+// the reference's time, and the day labelled on every row at most 1.5 times the day without labels.
 //
 // BM_OpenDayFile is the whole File > Open: a view window made, the day file loaded into it (wait
 // window, axes, pages, log, labels) and the first paint of its chart into an offscreen bitmap of the
 // chart's size, again and again in one process, so that each pass takes the memory the pass before
-// gave up (warm). BM_OpenFileCold is the same open as the user meets it in a program that has just
+// gave up (warm): /0 the day without labels, /2 the day labelled on every row (goal: at most 1.5
+// times /0). BM_OpenFileCold is the same open as the user meets it in a program that has just
 // started: before each pass the memory kept from earlier passes goes back to the system (the kept
 // mappings of the value lists, the heap's free memory), so the pages are supplied anew. /24 opens the
 // day file, /72 a file of three days. Both time one std::from_chars parse of the day's numbers right
@@ -60,6 +62,9 @@ namespace {
 constexpr int Rows = 86400;
 constexpr int Columns = 22;
 
+// The labels of a day file: the first point's only, an "Error!" every hour, or one on every row.
+enum TDayLabels { FirstOnly = 0, Hourly = 1, EveryRow = 2 };
+
 struct TDayFile {
     std::filesystem::path Path;
     std::string Bytes;
@@ -76,7 +81,7 @@ void StartProgram()
 }
 
 // The section file of Days days, written by the data-file writer.
-TDayFile WriteDayFile(bool hourlyErrors, int days = 1)
+TDayFile WriteDayFile(TDayLabels labels, int days = 1)
 {
     const int rows = Rows * days;
     StartProgram();
@@ -93,8 +98,10 @@ TDayFile WriteDayFile(bool hourlyErrors, int days = 1)
                 series->AddXY(start + j / 86400.0, 20 + s * 0.5 + (j % 997) * 0.013 - (j % 13) * 0.25);
         }
         recording.series[0]->SetXLabel(0, "New data recording!");
-        for (int j = 0; hourlyErrors && j < rows; j += 3600)
+        for (int j = 0; labels == Hourly && j < rows; j += 3600)
             recording.series[2]->SetXLabel(j + 7, "Error!");
+        for (int j = 1; labels == EveryRow && j < rows; ++j)
+            recording.series[2]->SetXLabel(j, "Error!");
         recording.eventLog.Add("05.03.2024 08:00:00 Connection established");
         recording.memo.Add("Day run");
         recording.info.Add("Serial number: ");
@@ -111,8 +118,8 @@ TDayFile WriteDayFile(bool hourlyErrors, int days = 1)
         source.UpdateInterval = 1;
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvanor-reader-bench";
         std::filesystem::create_directories(folder);
-        const std::string name = std::string(hourlyErrors ? "ErrorDay" : "CleanDay")
-            + (days > 1 ? "s" + std::to_string(days) : "");
+        const char* const names[] = {"CleanDay", "ErrorDay", "LabelledDay"};
+        const std::string name = std::string(names[labels]) + (days > 1 ? "s" + std::to_string(days) : "");
         source.DataFileName = AnsiString((folder / (name + ".csv")).string());
         TDayFile day;
         day.Path = folder / (name + "_11.csv");
@@ -126,22 +133,23 @@ TDayFile WriteDayFile(bool hourlyErrors, int days = 1)
     }
 }
 
-const TDayFile& DayFile(bool hourlyErrors)
+const TDayFile& DayFile(TDayLabels labels)
 {
-    static const TDayFile clean = WriteDayFile(false);
-    static const TDayFile errors = WriteDayFile(true);
-    return hourlyErrors ? errors : clean;
+    static const TDayFile clean = WriteDayFile(FirstOnly);
+    static const TDayFile errors = WriteDayFile(Hourly);
+    static const TDayFile labelled = WriteDayFile(EveryRow);
+    return labels == EveryRow ? labelled : labels == Hourly ? errors : clean;
 }
 
 const TDayFile& ThreeDayFile()
 {
-    static const TDayFile days = WriteDayFile(false, 3);
+    static const TDayFile days = WriteDayFile(FirstOnly, 3);
     return days;
 }
 
 void BM_DataFileReader(benchmark::State& state)
 {
-    const TDayFile& day = DayFile(state.range(0) != 0);
+    const TDayFile& day = DayFile(static_cast<TDayLabels>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<TBareDataView>();
@@ -165,7 +173,7 @@ void BM_DataFileReader(benchmark::State& state)
 
 void BM_DataFileFields(benchmark::State& state)
 {
-    const TDayFile& day = DayFile(false);
+    const TDayFile& day = DayFile(FirstOnly);
     TBareDataView view;
     for (auto _ : state) {
         TDataFileBytes file;
@@ -243,7 +251,7 @@ TFromCharsSum ParseWithFromChars(const std::string& rows)
 
 void BM_FromCharsReference(benchmark::State& state)
 {
-    const TDayFile& day = DayFile(false);
+    const TDayFile& day = DayFile(FirstOnly);
     const std::string rows = RowsWithDecimalPoints(day.Bytes);
     for (auto _ : state) {
         const TFromCharsSum parsed = ParseWithFromChars(rows);
@@ -291,7 +299,7 @@ void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
     // The reference parse of the day's numbers, timed right before each pass (outside the pass's
     // timing), so that the open is set against the reference of the same moment: the machine's
     // speed can change within one run.
-    const std::string referenceRows = RowsWithDecimalPoints(DayFile(false).Bytes);
+    const std::string referenceRows = RowsWithDecimalPoints(DayFile(FirstOnly).Bytes);
     TBitmap picture;
     // Where the time goes: the window made, the file loaded, the first paint (milliseconds each).
     using Clock = std::chrono::steady_clock;
@@ -353,19 +361,19 @@ void OpenFile(benchmark::State& state, const TDayFile& day, int rows, bool cold)
 
 void BM_OpenDayFile(benchmark::State& state)
 {
-    OpenFile(state, DayFile(false), Rows, false);
+    OpenFile(state, DayFile(static_cast<TDayLabels>(state.range(0))), Rows, false);
 }
 
 void BM_OpenFileCold(benchmark::State& state)
 {
     const int hours = static_cast<int>(state.range(0));
-    OpenFile(state, hours == 72 ? ThreeDayFile() : DayFile(false), Rows * hours / 24, true);
+    OpenFile(state, hours == 72 ? ThreeDayFile() : DayFile(FirstOnly), Rows * hours / 24, true);
 }
 
-BENCHMARK(BM_DataFileReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataFileReader)->Arg(FirstOnly)->Arg(Hourly)->Arg(EveryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDayFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenDayFile)->Arg(FirstOnly)->Arg(EveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenFileCold)->Arg(24)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

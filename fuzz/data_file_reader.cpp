@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzFail("a series holds more points than the one before it");
         if (count > view.series[0]->Count() || count + 1 < view.series[0]->Count())
             FuzzFail("the series differ by more than the last row");
+        // A label belongs to a point: the list never runs past its series.
+        if (view.series[s]->PointLabels().Count() > count)
+            FuzzFail("a label list longer than its series");
     }
     if (points != rows.Points || rows.Rows != (columns > 0 ? points / columns : 0))
         FuzzFail("the counts of points and rows do not match the series");

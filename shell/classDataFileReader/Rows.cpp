@@ -22,6 +22,9 @@ constexpr int TextNewRecording = 179;
 constexpr int TextNewSegment = 315;
 // Points between two rounds of the toolkit's messages.
 constexpr int PointsPerMessageRound = 5000;
+// Labels between two rounds once the rows are in (a file labelled on every row has as many labels as
+// points): they go on in a few tens of milliseconds, short enough for the window to answer at once.
+constexpr int LabelsPerMessageRound = 10 * PointsPerMessageRound;
 
 // How many rows the file can hold from position on: its lines up to the last "[PROTOCOL]" (the
 // sections follow the rows), at most one row each, and no more than rows of one-digit fields ("0;"
@@ -75,11 +78,8 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     const AnsiString codeTexts[] = {AnsiString(), texts->GetText(language_, TextError),
         texts->GetText(language_, TextNewRecording), texts->GetText(language_, TextNewSegment)};
 
-    struct TLabelledRow {
-        int Index;
-        AnsiString Text;
-    };
-    std::vector<TLabelledRow> labelled;
+    // The labels of the rows by row index, in the order of the rows.
+    std::vector<TLabelsList::TLabelEntry> labelled;
     // Where the labels go on later the points are gathered per series and added in one piece at
     // each round of messages: the series then hold every point read so far, as when they were added
     // one by one.
@@ -160,11 +160,27 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
         ++rowIndex;
     }
     addGathered();
-    // From the last label back, so that each list grows once.
-    for (auto it = labelled.rbegin(); it != labelled.rend(); ++it)
-        for (int i = 0; i < columns; ++i)
-            if (it->Index < series[i]->Count())
-                series[i]->SetXLabel(it->Index, it->Text);
+    // Each list takes its labels in pieces appended behind each other, up to its series' last point
+    // (a last row that breaks off leaves the series behind the break without it), with the toolkit's
+    // messages between the pieces.
+    int sinceLabelRound = 0;
+    for (int i = 0; i < columns; ++i) {
+        const int count = series[i]->Count();
+        const int labels = static_cast<int>(
+            std::lower_bound(labelled.begin(), labelled.end(), count,
+                [](const TLabelsList::TLabelEntry& entry, int index) { return entry.Index < index; })
+            - labelled.begin());
+        for (int from = 0; from < labels;) {
+            const int piece = std::min(labels - from, LabelsPerMessageRound - sinceLabelRound);
+            series[i]->PointLabels().SetLabels(labelled.data() + from, piece);
+            from += piece;
+            sinceLabelRound += piece;
+            if (sinceLabelRound == LabelsPerMessageRound) {
+                sinceLabelRound = 0;
+                ProcessMessages();
+            }
+        }
+    }
     result.Rows = columns > 0 ? result.Points / columns : 0;
     return result;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -948,6 +949,166 @@ TEST_F(DataFileReaderTest, AViewGoingAwayWhileRowsLoadStopsTheLoad)
         EXPECT_FALSE(LoadDataFile(window, AnsiString(path.string())));
     }
     closer.SetEnabled(false);
+    EXPECT_TRUE(PumpUntil([] { return mdiSubWindow[1] == nullptr; }));
+    EXPECT_FALSE(frmWait->Visible());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Labelled rows
+
+// Rows of two values whose label field is label(j), each ended by lineEnd: X 45000 + j, values j % 1000
+// and -2.5.
+std::string LabelledRows(int rows, const std::function<std::string(int)>& label, const std::string& lineEnd)
+{
+    std::string bytes;
+    for (int j = 0; j < rows; ++j)
+        bytes += std::to_string(45000 + j) + ";" + label(j) + ";1;" + std::to_string(j % 1000) + ";-2,5;"
+            + lineEnd;
+    return bytes;
+}
+
+// The label a label field gives: codes become their texts.
+AnsiString LabelOfField(const std::string& field)
+{
+    const char* const codes[] = {"", "Error!", "New data recording!", "New segment"};
+    return field.size() == 1 && field[0] >= '0' && field[0] <= '3' ? AnsiString(codes[field[0] - '0'])
+                                                                   : AnsiString(field);
+}
+
+// A file whose rows carry labels loads as one without: every point in its series, every label on its
+// point, the label lists complete and in order. Rows run together into one line of 10 MB (a file that
+// lost its line ends) load the same way, up to the sections behind them.
+TEST_F(DataFileReaderTest, LabelledRowsLoadWithEveryLabelOnItsPoint)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        std::function<std::string(int)> label;
+        std::string lineEnd;
+    };
+    const Case cases[] = {
+        {"no labels", 3000, [](int) { return std::string("0"); }, "\r\n"},
+        {"some labels", 3000,
+            [](int j) {
+                return j == 0      ? std::string("New data recording!")
+                    : j % 500 == 7 ? std::string(j % 1000 == 7 ? "Fehler!" : "2")
+                                   : std::string("0");
+            },
+            "\r\n"},
+        {"every row labelled", 30000, [](int j) { return std::string(j % 2 ? "Error!" : "1"); }, "\r\n"},
+        {"one row of 10 MB", 10 * 1024 * 1024 / 24,
+            [](int j) { return std::string(j % 3 ? "Fehler!" : "3"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last row breaks off behind its first value: only the first series has its point and label.
+        const std::string rows = LabelledRows(c.rows, c.label, c.lineEnd) + std::to_string(45000 + c.rows)
+            + ";Fehler!;1;7;" + c.lineEnd;
+        if (c.lineEnd.empty()) {
+            EXPECT_GE(rows.size(), 10U * 1000 * 1000);
+        }
+        TBareDataView view;
+        const TReadResult r = ReadInto(view, DataFile("Date|Time;Error;TimeStep;A;B;", rows));
+        ASSERT_EQ(r.Columns, 2);
+        EXPECT_TRUE(r.EndOfData);
+        EXPECT_EQ(r.Rows.Points, 2LL * c.rows + 1);
+        EXPECT_EQ(LinesOf(view.eventLog), (std::vector<AnsiString> {"log line"}));
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            const int points = c.rows + (s == 0 ? 1 : 0);
+            TChartSeries* series = view.series[s];
+            ASSERT_EQ(series->Count(), points);
+            int lastLabelled = -1;
+            int firstFehler = -1;
+            for (int j = 0; j < points; ++j) {
+                const AnsiString label = j < c.rows ? LabelOfField(c.label(j)) : AnsiString("Fehler!");
+                if (!label.IsEmpty())
+                    lastLabelled = j;
+                if (firstFehler < 0 && label == "Fehler!")
+                    firstFehler = j;
+                ASSERT_EQ(series->GetXLabel(j), label) << j;
+                ASSERT_EQ(series->GetxValue(j), 45000 + j) << j;
+                ASSERT_EQ(series->GetyValue(j), s == 1 ? -2.5 : j < c.rows ? j % 1000 : 7) << j;
+            }
+            // Nothing beyond the points, and the list in the order of its points.
+            EXPECT_EQ(series->PointLabels().Count(), lastLabelled + 1);
+            EXPECT_EQ(series->PointLabels().IndexOfLabel("Fehler!"), firstFehler);
+        }
+    }
+}
+
+// A file labelled on every row keeps the toolkit's messages running while its labels go on, as while
+// its rows are read: between two rounds of messages, and after the last one, the load reads at most
+// 5000 points and sets at most 50,000 labels.
+TEST_F(DataFileReaderTest, MessagesKeepRunningWhileTheLabelsGoOn)
+{
+    constexpr int rows = 60000;
+    const std::string bytes = DataFile("Date|Time;Error;TimeStep;A;B;",
+        LabelledRows(
+            rows, [](int) { return std::string("Error!"); }, "\r\n"));
+    TBareDataView view;
+    struct TProgress {
+        long long Points = 0;
+        long long Labels = 0;
+    };
+    const auto progress = [&view] {
+        TProgress p;
+        for (int s = 0; s < 2; ++s) {
+            p.Points += view.series[s]->Count();
+            p.Labels += view.series[s]->PointLabels().Count();
+        }
+        return p;
+    };
+    std::vector<TProgress> rounds {TProgress()};
+    view.onMessages = [&] {
+        rounds.push_back(progress());
+        return true;
+    };
+    ReadInto(view, bytes);
+    rounds.push_back(progress());
+    ASSERT_EQ(rounds.back().Points, 2 * rows);
+    ASSERT_EQ(rounds.back().Labels, 2 * rows);
+    for (std::size_t k = 1; k < rounds.size(); ++k) {
+        EXPECT_LE(rounds[k].Points - rounds[k - 1].Points, 5000) << k;
+        EXPECT_LE(rounds[k].Labels - rounds[k - 1].Labels, 50000) << k;
+    }
+}
+
+// A view window answers its user while the labels of its file go on: closing it then ends the load,
+// as during the rows.
+TEST_F(DataFileReaderTest, AWindowClosedWhileItsLabelsGoOnEndsTheLoad)
+{
+    constexpr int rows = 60000;
+    const fs::path path = folder / "Night_11.csv";
+    WriteBytes(path,
+        DataFile("Date|Time;Error;TimeStep;A;B;",
+            LabelledRows(
+                rows, [](int) { return std::string("Fehler!"); }, "\r\n")));
+    TmdiSubWindow* window = OpenViewWindow();
+    // A step handed to the user-interface thread runs at every round of its messages: it closes the
+    // window once labels are on, and otherwise looks again at the next round.
+    bool loading = true;
+    bool closed = false;
+    std::function<void()> watch = [&] {
+        TmdiSubWindow* shown = mdiSubWindow[1];
+        if (!loading || !shown)
+            return;
+        if (shown->ValueSeries[0]->PointLabels().Count() > 0) {
+            closed = true;
+            shown->Close();
+            return;
+        }
+        TThread::Queue(watch);
+    };
+    TThread::Queue(watch);
+    {
+        ModalScript script;
+        script.Expect("Really close data channel 1?", mrYes);
+        EXPECT_FALSE(LoadDataFile(window, AnsiString(path.string())));
+        loading = false;
+        EXPECT_EQ(script.Pending(), 0);
+    }
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(PumpUntil([] { return mdiSubWindow[1] == nullptr; }));
     EXPECT_FALSE(frmWait->Visible());
 }

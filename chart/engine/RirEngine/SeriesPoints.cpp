@@ -109,6 +109,55 @@ void TLabelsList::SetLabel(int Index, const AnsiString& Text)
         FOwner->Repaint();
 }
 
+void TLabelsList::SetLabels(const TLabelEntry* Entries, int Quantity)
+{
+    if (Quantity <= 0)
+        return;
+    for (int i = 0; i < Quantity; ++i) {
+        if (Entries[i].Index < 0)
+            throw EListError(Format("List index out of bounds (%d)", Entries[i].Index));
+        if (i > 0 && Entries[i].Index < Entries[i - 1].Index)
+            throw EListError("Labels out of order");
+    }
+    // An entry replaces what the list holds at its index; an empty text leaves no entry. Both run
+    // by ascending index, so one merge puts every entry in its place: setting them one by one would
+    // move the entries behind each place (all of them for labels set from the last one back).
+    // Entries that all lie behind the list's own are appended where the list stands.
+    const bool behind = items_.empty() || Entries[0].Index > items_.back().Index;
+    std::vector<TLabelEntry> merged;
+    std::vector<TLabelEntry>& out = behind ? items_ : merged;
+    const std::size_t keptEnd = items_.size();
+    std::size_t kept = behind ? keptEnd : 0;
+    // Room that at least doubles, so that a list labelled piece by piece is not moved each time.
+    const std::size_t needed = keptEnd + static_cast<std::size_t>(Quantity);
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    int count = count_;
+    for (int i = 0; i < Quantity; ++i) {
+        const TLabelEntry& entry = Entries[i];
+        // Every text grows the list, as SetLabel does; of entries with the same index only the last
+        // one stays.
+        if (!entry.Text.IsEmpty())
+            count = std::max(count, entry.Index + 1);
+        if (i + 1 < Quantity && Entries[i + 1].Index == entry.Index)
+            continue;
+        for (; kept < keptEnd && items_[kept].Index < entry.Index; ++kept)
+            out.push_back(std::move(items_[kept]));
+        if (kept < keptEnd && items_[kept].Index == entry.Index)
+            ++kept;
+        if (entry.Text.IsEmpty())
+            continue;
+        out.push_back(entry);
+    }
+    for (; kept < keptEnd; ++kept)
+        out.push_back(std::move(items_[kept]));
+    if (!behind)
+        items_.swap(merged);
+    count_ = count;
+    if (FOwner)
+        FOwner->Repaint();
+}
+
 void TLabelsList::InsertLabel(int Index, const AnsiString& Text)
 {
     if (Index < 0)

@@ -199,6 +199,11 @@ private:
 // keeps the list empty.
 class TLabelsList {
 public:
+    struct TLabelEntry {
+        int Index;
+        AnsiString Text;
+    };
+
     explicit TLabelsList(TChartSeries* AOwner)
         : FOwner(AOwner)
     {
@@ -210,6 +215,11 @@ public:
     // Grows the list up to Index for a text; an empty text only empties an existing entry.
     // Repaints the owner series. Raises EListError for a negative index.
     void SetLabel(int Index, const AnsiString& Text);
+    // SetLabel for every entry in turn, in one pass over the list and with one repaint: a file load
+    // labels a day of points at once. The entries come in ascending order of index (of two with the
+    // same index the later one holds); raises EListError for a negative index or entries out of
+    // order, the list then unchanged.
+    void SetLabels(const TLabelEntry* Entries, int Quantity);
     // Inserts at Index (growing the list up to it); an empty text is inserted only into a list
     // that has entries. Raises EListError for a negative index.
     void InsertLabel(int Index, const AnsiString& Text);
@@ -230,10 +240,6 @@ public:
     TChartSeries* Owner() const { return FOwner; }
 
 private:
-    struct TLabelEntry {
-        int Index;
-        AnsiString Text;
-    };
     // The first entry at or after Index.
     std::vector<TLabelEntry>::iterator EntryFrom(int Index);
     std::vector<TLabelEntry>::const_iterator EntryFrom(int Index) const;

@@ -821,6 +821,60 @@ TEST_F(SeriesInAChart, PointsAppendedInOnePieceReachDependantsAndRepaintOnce)
     EXPECT_EQ(ListValues(follower->YValues()), (std::vector<double> {10, 20, 30, 40, 20, 30}));
 }
 
+// Labels set in one piece end as SetLabel one by one leaves them (replaced, emptied, added between
+// and behind the list's own, the last of equal indexes holding, empty texts not growing the list),
+// with one repaint; entries out of order or below 0 are refused before anything changes.
+TEST_F(SeriesInAChart, LabelsSetInOnePieceEndAsOneByOneWithOneRepaint)
+{
+    using TEntries = std::vector<TLabelsList::TLabelEntry>;
+    struct Case {
+        const char* name;
+        TEntries before;
+        TEntries entries;
+    };
+    const Case cases[] = {
+        {"an empty list", {}, {{0, "New data recording!"}, {1, "Error!"}, {4, "Fehler!"}, {5, ""}}},
+        {"behind the list's own", {{2, "c"}, {5, "f"}}, {{7, "h"}, {9, "i"}}},
+        {"between the list's own", {{2, "c"}, {5, "f"}, {8, "x"}},
+            {{0, "a"}, {2, "C"}, {5, ""}, {6, "g"}, {8, ""}, {12, ""}}},
+        {"equal indexes", {{1, "b"}}, {{1, ""}, {3, "a"}, {3, "b"}, {4, ""}, {4, "d"}, {6, "e"}, {6, ""}}},
+        {"empty texts only", {}, {{0, ""}, {3, ""}}},
+    };
+    const auto texts = [](const TLabelsList& labels) {
+        std::vector<AnsiString> all;
+        for (int i = 0; i < labels.Count(); ++i)
+            all.push_back(labels.GetLabel(i));
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChartSeries* series = AddSeries();
+        TLabelsList& labels = series->PointLabels();
+        TLabelsList expected(nullptr);
+        for (const TLabelsList::TLabelEntry& entry : c.before) {
+            labels.SetLabel(entry.Index, entry.Text);
+            expected.SetLabel(entry.Index, entry.Text);
+        }
+        for (const TLabelsList::TLabelEntry& entry : c.entries)
+            expected.SetLabel(entry.Index, entry.Text);
+        chart->Invalidations = 0;
+        labels.SetLabels(c.entries.data(), static_cast<int>(c.entries.size()));
+        EXPECT_EQ(chart->Invalidations, 1);
+        EXPECT_EQ(labels.Count(), expected.Count());
+        EXPECT_EQ(texts(labels), texts(expected));
+        for (int i = 0; i < expected.Count(); ++i)
+            EXPECT_EQ(labels.IndexOfLabel(expected.GetLabel(i)), expected.IndexOfLabel(expected.GetLabel(i)))
+                << i;
+    }
+
+    TLabelsList labels(nullptr);
+    labels.SetLabel(3, "c");
+    for (const TEntries& refused : {TEntries {{1, "a"}, {-1, "b"}}, TEntries {{4, "d"}, {2, "b"}}}) {
+        EXPECT_THROW(labels.SetLabels(refused.data(), static_cast<int>(refused.size())), EListError);
+        EXPECT_EQ(texts(labels), (std::vector<AnsiString> {"", "", "", "c"}));
+    }
+}
+
 TEST_F(SeriesInAChart, DependantsFollowOnlyTheChangesTheirOptionsAsk)
 {
     TChartSeries* source = AddSeries({10});
