@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 CChannel* ChannelLinks[ChannelSlots] = {};
 TThread* ChannelTransceivers[ChannelSlots] = {};
@@ -192,11 +194,33 @@ int CChannel::ValueGroupSeries(char group, const int** series)
 
 // --- Whether the device is heard ----------------------------------------------------------------
 
+namespace {
+
+std::function<std::uint32_t()>& FreshnessClockHook()
+{
+    static std::function<std::uint32_t()> clock;
+    return clock;
+}
+
+// Compared by difference: the millisecond counter wraps.
+std::uint32_t FreshnessClock()
+{
+    const std::function<std::uint32_t()>& clock = FreshnessClockHook();
+    return clock ? clock() : GetTickCount();
+}
+
+} // namespace
+
+void SetFreshnessClockForTesting(std::function<std::uint32_t()> clock)
+{
+    FreshnessClockHook() = std::move(clock);
+}
+
 void CChannel::OweCycle()
 {
     if (!FCycleOwed) {
         FCycleOwed = true;
-        FOwedSince = GetTickCount();
+        FOwedSince = FreshnessClock();
     }
 }
 
@@ -211,6 +235,8 @@ void CChannel::NoteRequest()
 {
     // The first cycle after the start is asked for by the link's own initial request.
     OweCycle();
+    FRequestOpen = true;
+    FRequestAt = FreshnessClock();
 }
 
 void CChannel::NoteCycleEnd(bool rowZeroTaken)
@@ -221,13 +247,13 @@ void CChannel::NoteCycleEnd(bool rowZeroTaken)
     TGroupAnswer& g = FGroups[prG];
     if (FRowZeroTaken && FAnswerCount != FAnswersAtCycleStart && g.Number != 0 && g.Cycle + 1 >= completed) {
         g.Cycle = completed;
-        g.At = GetTickCount();
+        g.At = FreshnessClock();
     }
     FAnswersAtCycleStart = FAnswerCount;
     ++FCycleCount;
     FCycleOwed = false;
     FRowZeroTaken = rowZeroTaken;
-    FCycleBegan = GetTickCount();
+    FCycleBegan = FreshnessClock();
 }
 
 void CChannel::NoteAnswer(int channel, int group)
@@ -238,8 +264,10 @@ void CChannel::NoteAnswer(int channel, int group)
         TGroupAnswer& answer = FGroups[group];
         answer.Number = FAnswerCount;
         answer.Cycle = FCycleCount;
-        answer.At = GetTickCount();
+        // An answer without a request of the polling thread (the identification's) counts from now.
+        answer.At = FRequestOpen ? FRequestAt : FreshnessClock();
     }
+    FRequestOpen = false;
     const bool back = FLinkLost;
     FLinkLost = false;
     if (back)
@@ -281,7 +309,7 @@ bool CChannel::GroupCurrent(int group) const
     if (limit <= 0)
         return true;
     // Compared by difference: the millisecond counter wraps.
-    if (GetTickCount() - answer.At <= static_cast<std::uint32_t>(limit))
+    if (FreshnessClock() - answer.At <= static_cast<std::uint32_t>(limit))
         return true;
     const bool lastCycle = answer.Cycle + 1 == FCycleCount;
     // Between two cycles (a long update interval) the link asks nothing: the values of the cycle
@@ -291,7 +319,7 @@ bool CChannel::GroupCurrent(int group) const
     // A command asks in G's place in this cycle: G's answer of the cycle before stands, as long as
     // this cycle keeps within its own span.
     return group == prG && FRowZeroTaken && lastCycle
-        && GetTickCount() - FCycleBegan <= static_cast<std::uint32_t>(limit);
+        && FreshnessClock() - FCycleBegan <= static_cast<std::uint32_t>(limit);
 }
 
 std::uint64_t CChannel::GroupAnswerNumber(int group) const
@@ -304,7 +332,7 @@ std::uint64_t CChannel::GroupAnswerNumber(int group) const
 bool CChannel::AnswersOverdue() const
 {
     const int limit = StaleAfterMs();
-    return limit > 0 && FCycleOwed && GetTickCount() - FOwedSince > static_cast<std::uint32_t>(limit);
+    return limit > 0 && FCycleOwed && FreshnessClock() - FOwedSince > static_cast<std::uint32_t>(limit);
 }
 
 // --- Parsing --------------------------------------------------------------------------------------

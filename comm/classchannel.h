@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CChannel;
@@ -97,6 +98,10 @@ struct TLinkTimings {
     int BusWait = 5; // an RS485 polling thread's wait for the bus event
 };
 extern TLinkTimings LinkTimings;
+
+// The millisecond clock by which the links judge how old a value is: the system's tick count, unless
+// a test sets a clock of its own (nullptr: the tick count again). Read on the user-interface thread.
+void SetFreshnessClockForTesting(std::function<std::uint32_t()> clock);
 
 // The connection controls of a channel window, as the links read them.
 struct TConnectionControls {
@@ -194,11 +199,11 @@ public:
     TDeviceValues DeviceValues;
 
     // --- Whether the device is heard ---
-    // Each value group (probe-table row) keeps when it was last answered, so that a row of a
-    // recording is called measured only when every value it records is fresh: answered after the
-    // link last came back, and within the current poll cycle plus an answer's time-out (or in the
-    // last completed cycle while the link waits for the next one). User-interface thread: the polling
-    // thread tells these things in the steps it hands over.
+    // Each value group (probe-table row) keeps when it was last asked for and answered, so that a
+    // row of a recording is called measured only when every value it records is fresh: answered
+    // after the link last came back, to a request no older than the span of a healthy link (or in
+    // the last completed cycle while the link waits for the next one). User-interface thread: the
+    // polling thread tells these things in the steps it hands over.
 
     // The window's update tick asks for a poll cycle (sets PollRequest).
     void RequestCycle();
@@ -207,7 +212,9 @@ public:
     // A pass is about to ask the device (whether or not the request can go out).
     void NoteRequest();
     // A framed, checked answer of a probe-table row (prG, prS1 ... prF) was decoded: that group is
-    // fresh again, and a lost link is back (one line in the event log).
+    // fresh again, and a lost link is back (one line in the event log). Its values count from the
+    // request the pass noted last: the device measured them after that, however late the answer
+    // came within its time-out.
     void NoteAnswer(int channel, int group);
     // A transaction got no answer at all, or the port or connection failed. The link counts as
     // lost at once after a failure of the port, or after LossTimeouts time-outs in a row; the
@@ -225,11 +232,11 @@ public:
     // AnswerCount() as it stood after the group's last answer; 0 when the group has not been
     // answered since the link last came back.
     std::uint64_t GroupAnswerNumber(int group) const;
-    // How long values stay current while the link owes a cycle: one whole poll cycle plus an
-    // answer's time-out, in milliseconds; 0 for a link that polls no cycle.
+    // How long values stay current while the link owes a cycle, counted from their request: what
+    // a cycle takes while the device answers every request, plus one update interval, in
+    // milliseconds; 0 for a link that polls no cycle.
     int FreshnessSpanMs() const { return StaleAfterMs(); }
-    // True once a poll cycle has been owed (asked for and not completed) for longer than one whole
-    // cycle plus an answer's time-out.
+    // True once a poll cycle has been owed (asked for and not completed) for longer than that span.
     bool AnswersOverdue() const;
     // Framed, checked answers decoded so far.
     std::uint64_t AnswerCount() const { return FAnswerCount; }
@@ -270,8 +277,8 @@ public:
     static int ValueGroupSeries(char group, const int** series);
 
 protected:
-    // One full poll cycle plus an answer's time-out, in milliseconds; 0 when the link polls no
-    // cycle (its values never go stale).
+    // The freshness span (FreshnessSpanMs), in milliseconds; 0 when the link polls no cycle (its
+    // values never go stale).
     virtual int StaleAfterMs() const { return 0; }
     // Logs the loss of the link once (reason, when not empty, follows the text in brackets).
     void ReportLoss(int channel, const AnsiString& reason);
@@ -317,7 +324,7 @@ private:
     struct TGroupAnswer {
         std::uint64_t Number = 0; // AnswerCount() after the answer; 0: none since the link came back
         std::uint64_t Cycle = 0; // the cycle it came in (CycleCount() then)
-        std::uint32_t At = 0; // GetTickCount() then
+        std::uint32_t At = 0; // GetTickCount() when its request went out
     };
 
     TGroupAnswer FGroups[GroupSlots];
@@ -325,6 +332,9 @@ private:
     // completes.
     bool FCycleOwed = false;
     std::uint32_t FOwedSince = 0;
+    // The request noted last and not answered yet: when it went out.
+    bool FRequestOpen = false;
+    std::uint32_t FRequestAt = 0;
     int FTimeoutsInRow = 0;
     bool FLinkLost = false;
     std::uint64_t FAnswerCount = 0;

@@ -3,6 +3,7 @@
 #include "comm/classIdentification.h"
 #include "comm/classIdentificationWindow.h"
 #include "comm/classTransceiver.h"
+#include "comm/classbrenkprotocol.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
 
@@ -62,12 +63,36 @@ void CDeviceLink::EndTransceiver()
 
 int CDeviceLink::StaleAfterMs() const
 {
+    // A value is a measurement of the moment its request went out (CChannel::NoteAnswer). While
+    // the device answers, a group is asked again one cycle after its last request: one pass per row
+    // of the table, each its request, the answer and the pass pause. A cycle that outlasts the
+    // update interval finds the next tick's poll request set and follows at once; a shorter one
+    // waits for the tick, up to one interval (the values of the cycle completed last stand
+    // meanwhile anyway). The answer to the renewed request comes one request later. So while every
+    // request is answered, no value is older than that cycle, one request more and one interval,
+    // and the interval is also the room left for the device's turnaround and a busy user-interface
+    // thread. The answer time-outs play no part: they bound a cycle whose requests fail, and a group
+    // that stops answering must stop counting as measured once a healthy cycle would have renewed it.
     if (!Transceiver)
         return 0;
-    const int timeout = std::max(AnswerTimeoutMs(), 0);
-    const int rows = std::max(Transceiver->RowCount, 1);
-    // A cycle starts at the tick after the last one ended: the wait for that tick belongs to it.
-    return rows * (std::max(LinkTimings.PassPause, 0) + timeout) + timeout + TickIntervalMs();
+    const CBrenkProtocol* table = Transceiver->Protocol();
+    const int rows = table ? table->GetRowCount() : 0;
+    const int pause = std::max(LinkTimings.PassPause, 0);
+    int cycle = 0;
+    int longest = 0;
+    for (int row = 0; row < rows; ++row) {
+        int frameLength = table->PollTable[row][pcFrameLength].ToIntDef(0);
+        int answerLength = table->PollTable[row][pcAnswerLength].ToIntDef(0);
+        if (row == 0) {
+            // A command takes G's row for two cycles, and its answer may be the longer one.
+            frameLength = std::max(frameLength, Transceiver->Row0FrameLength);
+            answerLength = std::max(answerLength, Transceiver->Row0AnswerLength);
+        }
+        const int request = std::max(HealthyRequestMs(frameLength, answerLength), 0);
+        cycle += pause + request;
+        longest = std::max(longest, request);
+    }
+    return cycle + longest + TickIntervalMs();
 }
 
 CTransceiver* CDeviceLink::OwnTransceiver(int channel) const

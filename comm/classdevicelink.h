@@ -65,13 +65,14 @@ public:
     CIdentification* Identification = nullptr;
 
 protected:
-    // The rows of a poll cycle, each a pass with its pause and at most one answer's time-out, the
-    // wait for the tick that starts the cycle, and the time-out once more.
+    // How long a value stays a measurement of now: the cycle of a device that answers every
+    // request, the request under way once more, and one update interval (see the .cpp).
     int StaleAfterMs() const override;
-    // The longest wait for one answer, in milliseconds.
-    virtual int AnswerTimeoutMs() const = 0;
-    // The update interval of the window's tick, in milliseconds: a cycle that outlasts it starts
-    // only at the next tick, so the values of a healthy link can be as old as the cycle and that wait.
+    // What one request of a cycle takes while the device answers it, from the pass that sends it
+    // to the pass pause after it (the pause not counted), in milliseconds. frameLength and
+    // answerLength: the characters of the request and of its answer.
+    virtual int HealthyRequestMs(int frameLength, int answerLength) const = 0;
+    // The update interval of the window's tick, in milliseconds.
     virtual int TickIntervalMs() const { return 0; }
     // Whether a polling thread is of this link's kind (a run-time type test).
     virtual bool IsOwnKind(const TThread* thread) const = 0;

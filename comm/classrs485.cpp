@@ -3,6 +3,8 @@
 #include "comm/classTransceiverRS485.h"
 #include "platform/system/SerialPort.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TextUnknown = 176;
@@ -72,6 +74,19 @@ bool CRS485::Open(int channel)
 void CRS485::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int channel)
 {
     ParseSerialAnswer(answer, channel, SlaveAddress, RS485InterfaceText(PortName, SlaveAddress));
+}
+
+int CRS485::HealthyRequestMs(int frameLength, int answerLength) const
+{
+    // Every RS485 polling thread of the program takes its turns on one bus event. A pass first
+    // waits for it; while another thread holds the bus, the pass gives its turn up and tries again
+    // after its pause, so each of the others can take one turn before each request of this link.
+    const int wait = std::max(LinkTimings.BusWait, 0);
+    int others = 0;
+    for (TThread* thread : ChannelTransceivers)
+        others += thread != Transceiver && dynamic_cast<const CTransceiverRS485*>(thread) != nullptr;
+    return wait + CSerialLink::HealthyRequestMs(frameLength, answerLength)
+        + others * (std::max(LinkTimings.PassPause, 0) + wait);
 }
 
 bool CRS485::IsOwnKind(const TThread* thread) const

@@ -36,6 +36,8 @@ protected:
     std::shared_ptr<TSerialPort> SharablePort() const override;
     void TakePort(
         const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used) override;
+    // The serial request, after the wait for the bus and the turns of the other RS485 channels.
+    int HealthyRequestMs(int frameLength, int answerLength) const override;
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 

@@ -5,6 +5,7 @@
 #include "platform/system/SerialPort.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 CSerialLink::CSerialLink() = default;
@@ -78,6 +79,24 @@ TSerialReopen CSerialLink::PlanReopen() const
     plan.Open = [settings] { return OpenConfigured(settings); };
     plan.Fallback = SharablePort();
     return plan;
+}
+
+int CSerialLink::LineTimeMs(int count) const
+{
+    // A start bit, the data bits, the parity bit when there is one, and the stop bits ("1.5" is two
+    // on this system).
+    const long long bits
+        = 1 + (DataBits > 0 ? DataBits : 8) + (Parity != 0 ? 1 : 0) + (StopBits == 0 ? 1 : 2);
+    // No port runs at a rate of 0 or less; reckoned as one bit a second, such a link never looks
+    // stale for want of time on the line.
+    const long long baud = std::max(BaudRate, 1);
+    const long long ms = (std::max(count, 0) * bits * 1000 + baud - 1) / baud;
+    return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max() / 64));
+}
+
+int CSerialLink::HealthyRequestMs(int frameLength, int answerLength) const
+{
+    return LineTimeMs(frameLength + answerLength);
 }
 
 void CSerialLink::AdoptReopenedPort(

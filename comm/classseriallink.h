@@ -51,7 +51,10 @@ public:
     int UpdateInterval = 0; // seconds
 
 protected:
-    int AnswerTimeoutMs() const override { return ReadTimeout; }
+    // The request and its answer on the line; the read ends as soon as the answer is in.
+    int HealthyRequestMs(int frameLength, int answerLength) const override;
+    // What count characters take on the line at the port's settings, in milliseconds, rounded up.
+    int LineTimeMs(int count) const;
     int TickIntervalMs() const override { return UpdateInterval > 0 ? UpdateInterval * 1000 : 0; }
     // Opens PortName for this program alone and configures it; empty when it cannot be opened.
     std::shared_ptr<TSerialPort> OpenPort() const;

@@ -55,7 +55,9 @@ public:
     int AnswerWait = 0; // milliseconds between a request and reading its answer
 
 protected:
-    int AnswerTimeoutMs() const override { return AnswerWait; }
+    // A pass waits out its whole answer wait, however early the answer comes: the requests keep
+    // their pace.
+    int HealthyRequestMs(int, int) const override { return AnswerWait; }
     int TickIntervalMs() const override { return UpdateInterval > 0 ? UpdateInterval * 1000 : 0; }
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;

@@ -1,0 +1,186 @@
+// A recording window with a real link to the device simulator, judged on a clock that moves one
+// update interval a tick: once the device stops answering in any of its ways, a row is called
+// measured only while its values are no older than what a cycle of the link takes while the device
+// answers every request, plus one interval. The answer time-outs here are several times such a
+// cycle, as the program's own are: the values of a device that stopped answering must not count as
+// measured until every request of a cycle has timed out.
+
+#include "SimulatorFixture.h"
+
+#include "comm/classTransceiverRS485.h"
+#include "platform/forms/Mask.h"
+
+#include <unistd.h>
+
+namespace {
+
+enum class Fault { Silent, Garbage, Late };
+
+struct FreshnessCase {
+    const char* name;
+    const char* interface; // "RS232", "RS485" or "TCP/IP"
+    Fault fault;
+};
+
+std::ostream& operator<<(std::ostream& out, const FreshnessCase& c)
+{
+    return out << c.name;
+}
+
+// A serial read's time-out and the network link's answer wait: each several times what a whole
+// cycle of six requests takes while the device answers them at once.
+constexpr int ReadTimeoutMs = 300;
+constexpr int AnswerWaitMs = 100;
+// One second a tick, as the window's shortest update interval.
+constexpr std::uint32_t IntervalMs = 1000;
+
+class Freshness : public SimulatorFixture, public ::testing::WithParamInterface<FreshnessCase> {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        SetUpLink(ReadTimeoutMs, AnswerWaitMs);
+        SetFreshnessClockForTesting([this] { return clockMs; });
+        RS485BusBusy = false;
+        RS485BusEvent().ResetEvent();
+        const std::string interface = GetParam().interface;
+        tcp = interface == "TCP/IP";
+        DeviceKnobs knobs;
+        for (int i = 0; tcp && i < 200; ++i) {
+            // The window takes a port of four digits: one that is free now.
+            knobs.TcpPort = static_cast<std::uint16_t>(8000 + (::getpid() + i * 41) % 1999);
+            simulator.SetKnobs(knobs);
+            if (simulator.Start(false, true))
+                break;
+        }
+        if (!tcp) {
+            ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+            ASSERT_FALSE(simulator.LinkAsPort(3).empty());
+        }
+        ASSERT_NE(tcp ? simulator.TcpPort() : 1, 0) << simulator.Error();
+        window = NewRecordWindow();
+        window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf(interface.c_str()));
+        window->cmbInterfaceChange(window->cmbInterface);
+        if (tcp) {
+            window->edIPAddress->SetText("127.000.000.001");
+            window->edPort->SetText(AnsiString(static_cast<int>(simulator.TcpPort())));
+        } else {
+            const int port = window->cmbPort->Items()->IndexOf("COM3");
+            ASSERT_GE(port, 0);
+            window->cmbPort->SetItemIndex(port);
+            // The fastest line: the link reckons with the least time a request takes on it.
+            window->cmbBaudrate->SetItemIndex(window->cmbBaudrate->Items()->IndexOf("19200"));
+            if (interface == "RS485")
+                window->cmbSlave->SetText("1");
+        }
+        window->cmbActual->SetItemIndex(window->cmbActual->Items()->IndexOf("1"));
+    }
+
+    void TearDown() override
+    {
+        SimulatorFixture::TearDown();
+        SetFreshnessClockForTesting(nullptr);
+    }
+
+    void StartRecording()
+    {
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch("fresh"));
+        ConnectAndConfirm(15000);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
+        window->tmrDataUpdate->SetEnabled(false);
+    }
+
+    // The update tick, one interval after the one before.
+    void Tick()
+    {
+        clockMs += IntervalMs;
+        AdvanceSeconds(1);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+
+    // A tick once the cycle that the tick before asked for is complete; false when it never is.
+    bool TickAfterCycle()
+    {
+        CChannel* link = window->Links[1];
+        const std::uint64_t cycles = link->CycleCount();
+        if (!PumpUntil([&] { return link->CycleCount() > cycles; }, 10000))
+            return false;
+        Tick();
+        return true;
+    }
+
+    // A tick after some real time in which the polling thread goes on with its failing requests.
+    void TickAfterRealTime()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            Application->ProcessMessages();
+            CheckSynchronize(5);
+        }
+        Tick();
+    }
+
+    TFastLineSeries* First() const { return window->ValueSeries[vsTIntern]; }
+    AnsiString LastLabel() const { return First()->Count() ? First()->GetXLabel(First()->Count() - 1) : "?"; }
+
+    void Begin(Fault fault)
+    {
+        DeviceKnobs knobs = simulator.Knobs();
+        switch (fault) {
+        case Fault::Silent: knobs.Silent = true; break;
+        case Fault::Garbage: knobs.Garbage = true; break;
+        case Fault::Late:
+            // Every answer comes after its request has given up, in the middle of a later one.
+            knobs.DelayMs = (tcp ? AnswerWaitMs : ReadTimeoutMs) * 3 / 2;
+            break;
+        }
+        simulator.SetKnobs(knobs);
+    }
+
+    std::uint32_t clockMs = 50000;
+    bool tcp = false;
+};
+
+TEST_P(Freshness, NoRowIsMeasuredWhoseValuesAreOlderThanAHealthyCycleAndAnInterval)
+{
+    ModalScript noBoxes;
+    StartRecording();
+    ASSERT_TRUE(PumpUntil([&] { return window->Links[1]->CycleCount() > 0; }, 10000));
+    Tick();
+    // While the device answers every cycle between two ticks, no row is an error row.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(TickAfterCycle());
+        EXPECT_EQ(LastLabel(), "") << "healthy tick " << i;
+    }
+    // Complete the cycle the last tick asked for: every value is asked for at this tick's time.
+    ASSERT_TRUE(TickAfterCycle());
+    ASSERT_EQ(LastLabel(), "");
+    const std::uint32_t lastAsked = clockMs;
+
+    Begin(GetParam().fault);
+    // No answer is taken from here on: a row's values were asked for at lastAsked at the latest.
+    // Here a healthy cycle takes well below a second (six requests of a few milliseconds, and the
+    // line time at 19200 baud), so a row one tick later may still be measured, none later.
+    for (int tick = 1; tick <= 20; ++tick) {
+        TickAfterRealTime();
+        const std::uint32_t age = clockMs - lastAsked;
+        if (age > IntervalMs) {
+            EXPECT_EQ(LastLabel(), "Error!") << "a row labelled good with values " << age << " ms old";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLinkAndFault, Freshness,
+    ::testing::Values(FreshnessCase {"SerialSilent", "RS232", Fault::Silent},
+        FreshnessCase {"SerialGarbage", "RS232", Fault::Garbage},
+        FreshnessCase {"SerialLate", "RS232", Fault::Late},
+        FreshnessCase {"BusSilent", "RS485", Fault::Silent},
+        FreshnessCase {"TcpSilent", "TCP/IP", Fault::Silent},
+        FreshnessCase {"TcpGarbage", "TCP/IP", Fault::Garbage},
+        FreshnessCase {"TcpLate", "TCP/IP", Fault::Late}),
+    [](const ::testing::TestParamInfo<FreshnessCase>& info) { return std::string(info.param.name); });
+
+} // namespace
