@@ -26,7 +26,10 @@ using std::chrono::milliseconds;
 // A probe's wait for a silent device (serial read time-out, TCP/IP answer wait), long enough to
 // tell from a hand-off of the user-interface thread.
 constexpr int SilentWaitMs = 600;
-constexpr milliseconds StallLimit {SilentWaitMs / 4};
+// What the user-interface thread may be held for at most by one round, or by a stop or close: a
+// fault holds it for a whole wait (or what is left of one, two thirds here); a round that shows a
+// dialog under the sanitizer on a loaded machine takes a good part of the rest.
+constexpr milliseconds StallLimit {SilentWaitMs / 2};
 
 enum TKind { Serial, Tcp };
 

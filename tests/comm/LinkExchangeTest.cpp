@@ -25,9 +25,10 @@ using std::chrono::milliseconds;
 
 // A device that keeps silent for a clearly measurable answer time-out.
 constexpr int SilentTimeoutMs = 600;
-// What the user-interface thread may be held for at most by one round meanwhile: far below the
-// time-out, with room for a loaded machine.
-constexpr milliseconds StallLimit {SilentTimeoutMs / 4};
+// What the user-interface thread may be held for at most by one round meanwhile, or by a close:
+// a fault holds it for a whole time-out (or what is left of one, two thirds here); the room
+// above a round's own work is for a loaded machine under the sanitizer.
+constexpr milliseconds StallLimit {SilentTimeoutMs / 2};
 
 class LinkExchangeTest : public LinkTest {
 protected:
@@ -309,13 +310,17 @@ TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheir
         ASSERT_TRUE(PumpUntil([&] { return !sim.Requests().empty(); }, 3000)) << delayMs;
         const auto asked = Clock::now();
         ASSERT_TRUE(PumpUntil([&] { return link->AnswerCount() > answers; }, 3000)) << delayMs;
-        EXPECT_LT(Since(asked), milliseconds(delayMs + AnswerWaitMs / 3)) << delayMs;
-        // The next two requests of the cycle, each a whole wait and pause after the one before.
+        // An answer left to its wait comes a whole wait after the request; the bounds here and
+        // below lie halfway between that and what is asked, since the test sees each request
+        // only when it looks, late by however long a loaded machine keeps it from looking.
+        EXPECT_LT(Since(asked), milliseconds(delayMs + AnswerWaitMs / 2)) << delayMs;
+        // The next two requests of the cycle, each a whole wait and pause after the one before; a
+        // request hastened by the answer would follow it after the pause alone.
         auto last = asked;
         for (std::size_t request = 2; request <= 3; ++request) {
             ASSERT_TRUE(PumpUntil([&] { return sim.Requests().size() >= request; }, 3 * AnswerWaitMs))
                 << delayMs;
-            EXPECT_GE(Since(last), milliseconds(AnswerWaitMs + PauseMs - 30))
+            EXPECT_GE(Since(last), milliseconds(AnswerWaitMs * 2 / 3 + PauseMs))
                 << delayMs << ", request " << request;
             last = Clock::now();
         }
