@@ -404,7 +404,8 @@ TEST_F(ThreadsTest, APacedStepChoosesItsPause)
 {
     // A step that hands further work to the worker asks for no pause; the last one of a pass asks
     // for the pass's pause.
-    constexpr long long PauseMs = 80;
+    // Long beside a hand-off's round trip, which a loaded machine stretches to tens of milliseconds.
+    constexpr long long PauseMs = 400;
     long long noPause = -1, withPause = -1;
     LambdaThread t(true, [&](LambdaThread& self) {
         auto start = std::chrono::steady_clock::now();
