@@ -25,7 +25,7 @@ using std::chrono::milliseconds;
 
 // A probe's wait for a silent device (serial read time-out, TCP/IP answer wait), long enough to
 // tell from a hand-off of the user-interface thread.
-constexpr int SilentWaitMs = 1000;
+constexpr int SilentWaitMs = 600;
 // What the user-interface thread may be held for at most by one round, or by a stop or close: a
 // fault holds it for a whole wait (or what is left of one, two thirds here); a round that shows a
 // dialog under the sanitizer on a loaded machine takes a good part of the rest.
