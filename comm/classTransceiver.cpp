@@ -176,8 +176,21 @@ void CTransceiver::EndThread()
     StopWaiting();
     AbortPass();
     Terminate();
-    WakeFromIdle();
     WaitFor();
+}
+
+void CTransceiver::TerminatedSet()
+{
+    FEnded.SetEvent();
+    FIdleWake.SetEvent();
+    CutPause(*this);
+}
+
+void CTransceiver::Rest(unsigned ms)
+{
+    if (auto hook = RestHook.load())
+        hook(*this);
+    FEnded.WaitFor(ms);
 }
 
 void CTransceiver::AnswerComplete()
@@ -323,6 +336,9 @@ void CTransceiver::Pass()
     // has had its pause already), without waking the user-interface thread or itself meanwhile;
     // the link outlives the thread's passes (it waits for the thread).
     if (const std::atomic<bool>* request = FWaitingOn.load(); request && !request->load()) {
+        if (auto hook = RestHook.load())
+            hook(*this);
+        // Told to end since the loop looked: the end's wake-up is kept by the event.
         FIdleWake.WaitFor(IdleWaitLimitMs);
         return;
     }
@@ -337,7 +353,7 @@ void CTransceiver::Execute()
             if (Active)
                 Pass();
             else
-                Sleep(static_cast<unsigned>(LinkTimings.PassPause));
+                Rest(static_cast<unsigned>(LinkTimings.PassPause));
         }
     } catch (...) {
         // The channel is no longer polled; the window sees no new errors and its values stay.

@@ -63,9 +63,12 @@ public:
         FWaitingOn = nullptr;
         FIdleWake.SetEvent();
     }
-    // The window asked for the next cycle, or the thread is to end: a thread waiting between two
-    // cycles goes on at once.
+    // The window asked for the next cycle: a thread waiting between two cycles goes on at once.
     void WakeFromIdle() { FIdleWake.SetEvent(); }
+
+    // Runs on this thread each time it is about to rest (switched off, between two cycles, or
+    // after an RS485 pass): a test holds the thread there to end it at that very point.
+    std::atomic<void (*)(CTransceiver& thread)> RestHook {nullptr};
 
     // The link this thread polls for; cleared when the link goes, after which steps do nothing.
     CChannel* Link = nullptr;
@@ -89,6 +92,12 @@ public:
 
 protected:
     void Execute() override;
+    // Whatever the thread waits in when it is told to end - a rest, the wait between two cycles,
+    // the pause after a step - ends at once: nothing else would wake it, and the link that ends it
+    // waits for it. An end that comes before the thread rests keeps it from resting.
+    void TerminatedSet() override;
+    // Waits ms milliseconds, or less when the thread is told to end.
+    void Rest(unsigned ms);
     // One active pass and the pause after it; the RS485 thread wraps the steps in the bus
     // turn-taking and pauses once it has handed the bus on.
     virtual void Pass();
@@ -144,6 +153,8 @@ private:
     std::atomic<const std::atomic<bool>*> FWaitingOn {nullptr};
     // Ends the thread's wait between two cycles: a request, a change of the link, the thread's end.
     TEvent FIdleWake {false, false};
+    // Set for good when the thread is told to end: ends its rests.
+    TEvent FEnded {true, false};
 };
 
 // How a serial polling thread opens the failed port of its link again: Open runs on the polling

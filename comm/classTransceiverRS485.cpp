@@ -60,5 +60,5 @@ void CTransceiverRS485::Pass()
         RunSteps(false);
     }
     // The pause comes after the bus is free again.
-    Sleep(static_cast<unsigned>(LinkTimings.PassPause));
+    Rest(static_cast<unsigned>(LinkTimings.PassPause));
 }

@@ -313,8 +313,10 @@ bool CChannel::GroupCurrent(int group) const
         return true;
     const bool lastCycle = answer.Cycle + 1 == FCycleCount;
     // Between two cycles (a long update interval) the link asks nothing: the values of the cycle
-    // completed last are those of now, however long the wait for the next tick.
-    if (!FCycleOwed && lastCycle)
+    // completed last are those of now, however long the wait for the next tick - as long as they
+    // were current when that cycle ended (FCycleBegan: the end of the last cycle). A cycle that
+    // ran on past their span, its device silent or garbled after them, leaves them stale.
+    if (!FCycleOwed && lastCycle && FCycleBegan - answer.At <= static_cast<std::uint32_t>(limit))
         return true;
     // A command asks in G's place in this cycle: G's answer of the cycle before stands, as long as
     // this cycle keeps within its own span.

@@ -309,6 +309,7 @@ void TThread::Terminate()
 {
     terminated_ = true;
     State().changed.notify_all();
+    TerminatedSet();
 }
 
 bool TThread::Finished() const

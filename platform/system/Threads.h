@@ -40,7 +40,8 @@ public:
     void Suspend();
     bool Suspended() const;
 
-    // Sets the terminate flag; Execute() is expected to test Terminated() and return.
+    // Sets the terminate flag; Execute() is expected to test Terminated() and return. Then calls
+    // TerminatedSet, on the calling thread.
     void Terminate();
     bool Terminated() const { return terminated_.load(); }
 
@@ -77,6 +78,11 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // Called by Terminate once the flag is set: a thread that waits for things of its own (events,
+    // timers) wakes from them here, since the flag alone wakes nobody. It runs on the thread that
+    // calls Terminate, possibly while the thread itself runs; a destructor's Terminate calls only
+    // the part of the object still alive.
+    virtual void TerminatedSet() { }
 
 private:
     friend struct TPacedAccess;

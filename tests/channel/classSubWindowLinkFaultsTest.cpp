@@ -8,6 +8,7 @@
 #include "comm/classIdentification.h"
 #include "comm/classIdentificationWindow.h"
 #include "comm/classdevicelink.h"
+#include "comm/classtcpip.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Mask.h"
 
@@ -36,6 +37,9 @@ constexpr double Marker = 77.7;
 constexpr double Recovered = 31.5;
 
 using Clock = std::chrono::steady_clock;
+
+// What a network probe of the identification waits for its answer.
+constexpr int IdentificationAnswerWaitMs = 150;
 
 class LinkFaults : public SimulatorFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -73,10 +77,21 @@ protected:
     {
         ModalScript script;
         script.ExpectFile("TSaveDialog", Scratch("faults"));
-        ConnectAndConfirm(15000);
+        // A network probe takes what has come within the whole answer wait: the short wait the
+        // faults are timed by would lose answers of a device that a loaded machine lets answer
+        // late (and with them the serial number, or the device). The identification gets a wait
+        // far above that; the polling keeps the short one.
+        CTCPIP* network = nullptr;
+        ConnectAndConfirm(15000, [&](CDeviceLink& link) {
+            network = dynamic_cast<CTCPIP*>(&link);
+            if (network)
+                network->AnswerWait = IdentificationAnswerWaitMs;
+        });
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
+        if (network)
+            network->AnswerWait = LinkTimings.AnswerWait;
         window->tmrDataUpdate->SetEnabled(false);
     }
 

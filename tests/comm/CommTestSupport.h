@@ -239,24 +239,41 @@ inline std::chrono::milliseconds Since(std::chrono::steady_clock::time_point sta
 }
 
 // Serves the user-interface thread (hand-offs and toolkit events) until pred holds or timeoutMs
-// passes; returns the longest time one round held the thread. Only the rounds count, not the
-// idle waits between them.
-inline std::chrono::milliseconds LongestStallUntil(
+// passes; returns how long each round held the thread. Only the rounds count, not the idle waits
+// between them.
+inline std::vector<std::chrono::milliseconds> RoundsUntil(
     const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
 {
-    std::chrono::milliseconds longest {0};
+    std::vector<std::chrono::milliseconds> rounds;
     const auto start = std::chrono::steady_clock::now();
     bool done = pred();
     while (!done && Since(start) < std::chrono::milliseconds(timeoutMs)) {
         const auto round = std::chrono::steady_clock::now();
         Application->ProcessMessages();
-        longest = std::max(longest, Since(round));
+        rounds.push_back(Since(round));
         Sleep(1);
         done = pred();
     }
     if (reached)
         *reached = done;
-    return longest;
+    return rounds;
+}
+
+// The n-th longest of the rounds (1: the longest); zero when there are fewer.
+inline std::chrono::milliseconds NthLongestRound(std::vector<std::chrono::milliseconds> rounds, std::size_t n)
+{
+    if (n == 0 || rounds.size() < n)
+        return std::chrono::milliseconds {0};
+    std::nth_element(
+        rounds.begin(), rounds.begin() + static_cast<std::ptrdiff_t>(n - 1), rounds.end(), std::greater<>());
+    return rounds[n - 1];
+}
+
+// As RoundsUntil; returns the longest time one round held the thread.
+inline std::chrono::milliseconds LongestStallUntil(
+    const std::function<bool()>& pred, int timeoutMs, bool* reached = nullptr)
+{
+    return NthLongestRound(RoundsUntil(pred, timeoutMs, reached), 1);
 }
 
 // Answers every message box with OK and keeps what it was asked; anything else fails the test.

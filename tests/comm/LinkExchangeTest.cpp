@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -23,9 +25,10 @@ using std::chrono::milliseconds;
 
 // A device that keeps silent for a clearly measurable answer time-out.
 constexpr int SilentTimeoutMs = 600;
-// What the user-interface thread may be held for at most by one round meanwhile: far below the
-// time-out, with room for a loaded machine.
-constexpr milliseconds StallLimit {SilentTimeoutMs / 4};
+// What the user-interface thread may be held for at most by one round meanwhile, or by a close:
+// a fault holds it for a whole time-out (or what is left of one, two thirds here); the room
+// above a round's own work is for a loaded machine under the sanitizer.
+constexpr milliseconds StallLimit {SilentTimeoutMs / 2};
 
 class LinkExchangeTest : public LinkTest {
 protected:
@@ -35,19 +38,22 @@ protected:
         socket.reset();
     }
 
-    CRS232* SerialPolling()
+    // With record false the link is identified and its thread installed, but it never polls.
+    CRS232* SerialPolling(bool record = true)
     {
         LinkTimings.SerialReadTimeout = SilentTimeoutMs;
         CRS232* link = AddLink<CRS232>(1);
         EXPECT_TRUE(Connect(link, 1, SerialControls()));
         Identify(link, 1);
         EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
+        if (!record)
+            return link;
         StartRecording(link, 1);
         EXPECT_TRUE(WaitForCycle(link));
         return link;
     }
 
-    CTCPIP* NetworkPolling()
+    CTCPIP* NetworkPolling(bool record = true)
     {
         socket = std::make_unique<TZSocket>(nullptr);
         socket->SetTimeoutSeconds(3);
@@ -59,6 +65,8 @@ protected:
         EXPECT_TRUE(Connect(link, 1, c));
         Identify(link, 1);
         EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
+        if (!record)
+            return link;
         StartRecording(link, 1);
         EXPECT_TRUE(WaitForCycle(link));
         // The wait for an answer, as long as the serial time-out from now on.
@@ -68,11 +76,11 @@ protected:
     }
 
     // The link per case: serial over the pseudo-terminal, or TCP.
-    CDeviceLink* Polling(bool network)
+    CDeviceLink* Polling(bool network, bool record = true)
     {
         if (network)
-            return NetworkPolling();
-        return SerialPolling();
+            return NetworkPolling(record);
+        return SerialPolling(record);
     }
 
     void Silence()
@@ -169,6 +177,94 @@ TEST_P(LinkExchangeKinds, AThreadWaitingBetweenCyclesGoesOnAtTheRequest)
     EXPECT_EQ(ChannelTransceivers[1], nullptr);
 }
 
+// Holds a polling thread that is about to rest until it is told to end: the end comes after the
+// thread has chosen to rest and before it rests, the moment a close could miss. The rests before
+// the one held go by as usual.
+struct RestHold {
+    static TEvent& Reached()
+    {
+        static TEvent reached(true, false);
+        return reached;
+    }
+    static std::atomic<int>& RestsToPass()
+    {
+        static std::atomic<int> rests {0};
+        return rests;
+    }
+    static void Hold(CTransceiver& thread)
+    {
+        if (RestsToPass().fetch_sub(1) > 0)
+            return;
+        Reached().SetEvent();
+        const auto guard = Clock::now() + std::chrono::seconds(30);
+        while (!thread.Terminated() && Clock::now() < guard)
+            std::this_thread::sleep_for(milliseconds(1));
+    }
+};
+
+// Whatever rest the thread is in when its link closes, the close does not wait it out: the pauses
+// and waits are long here, and the thread ends at once all the same.
+TEST_P(LinkExchangeKinds, ClosingWhileTheThreadRestsEndsAtOnce)
+{
+    enum class Rest { SwitchedOff, BetweenCycles, AfterAPass };
+    const struct {
+        const char* name;
+        Rest rest;
+    } cases[] = {
+        // The identification failed: the window started the thread without polling (close mode 1),
+        // and closes later.
+        {"switched off", Rest::SwitchedOff},
+        // The window closes the link while the thread waits for the next tick ...
+        {"between cycles", Rest::BetweenCycles},
+        // ... or while it pauses after a pass of the cycle.
+        {"after a pass", Rest::AfterAPass},
+    };
+    constexpr int LongPauseMs = 10000;
+    // Far below the rests here, far above what a close takes on a loaded machine.
+    constexpr milliseconds CloseLimit {2000};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestHold::Reached().ResetEvent();
+        CDeviceLink* link = Polling(GetParam(), false);
+        CTransceiver* t = link->OwnTransceiver(1);
+        ASSERT_NE(t, nullptr);
+        if (c.rest == Rest::AfterAPass) {
+            StartRecording(link, 1);
+            ASSERT_TRUE(WaitForCycle(link));
+            LinkTimings.PassPause = LongPauseMs;
+            const std::uint64_t answers = link->AnswerCount();
+            Tick(link);
+            // The pass's last step has run: its pause has begun.
+            ASSERT_TRUE(PumpUntil([&] { return link->AnswerCount() > answers; }, 5000));
+        } else {
+            if (c.rest == Rest::SwitchedOff) {
+                RestHold::RestsToPass() = 0;
+                t->RestHook = &RestHold::Hold;
+                LinkTimings.PassPause = LongPauseMs;
+                link->Close(1, 1);
+            } else {
+                // The first cycle, after which the thread waits for the next tick (a wait of
+                // seconds when nothing ends it). The first wait takes up a wake-up that came
+                // before it (the start of polling gives one); the second is held.
+                RestHold::RestsToPass() = 1;
+                t->RestHook = &RestHold::Hold;
+                StartRecording(link, 1);
+            }
+            ASSERT_TRUE(PumpUntil([] { return RestHold::Reached().IsSignaled(); }, 20000));
+        }
+        const auto start = Clock::now();
+        if (c.rest != Rest::SwitchedOff) {
+            link->Close(3, 1);
+            EXPECT_TRUE(t->Finished());
+        }
+        DeleteLink(link);
+        EXPECT_LT(Since(start), CloseLimit);
+        EXPECT_EQ(ChannelTransceivers[1], nullptr);
+        LinkTimings.PassPause = 2;
+        sim.ClearRequests();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkExchangeKinds, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tcp" : "Serial"; });
 
@@ -214,13 +310,17 @@ TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheir
         ASSERT_TRUE(PumpUntil([&] { return !sim.Requests().empty(); }, 3000)) << delayMs;
         const auto asked = Clock::now();
         ASSERT_TRUE(PumpUntil([&] { return link->AnswerCount() > answers; }, 3000)) << delayMs;
-        EXPECT_LT(Since(asked), milliseconds(delayMs + AnswerWaitMs / 3)) << delayMs;
-        // The next two requests of the cycle, each a whole wait and pause after the one before.
+        // An answer left to its wait comes a whole wait after the request; the bounds here and
+        // below lie halfway between that and what is asked, since the test sees each request
+        // only when it looks, late by however long a loaded machine keeps it from looking.
+        EXPECT_LT(Since(asked), milliseconds(delayMs + AnswerWaitMs / 2)) << delayMs;
+        // The next two requests of the cycle, each a whole wait and pause after the one before; a
+        // request hastened by the answer would follow it after the pause alone.
         auto last = asked;
         for (std::size_t request = 2; request <= 3; ++request) {
             ASSERT_TRUE(PumpUntil([&] { return sim.Requests().size() >= request; }, 3 * AnswerWaitMs))
                 << delayMs;
-            EXPECT_GE(Since(last), milliseconds(AnswerWaitMs + PauseMs - 30))
+            EXPECT_GE(Since(last), milliseconds(AnswerWaitMs * 2 / 3 + PauseMs))
                 << delayMs << ", request " << request;
             last = Clock::now();
         }

@@ -663,6 +663,8 @@ TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)
             },
             false, true},
         {"waiting for the next tick, however long", [](TSpanLink&) { SleepMs(PastSpanMs); }, true, false},
+        {"waiting for the next tick after a cycle that ran past its span", [](TSpanLink&) {}, false, false,
+            PastSpanMs},
         {"a later cycle completed without G",
             [](TSpanLink& l) {
                 l.NoteAnswer(1, prS1);

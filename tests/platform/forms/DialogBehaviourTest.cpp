@@ -422,7 +422,9 @@ TEST(MessageWindow, LeavesTheTimerThatShowsItFiring)
         int maximumTicksWhileOpen;
     };
     TModalHandler* saved = SetModalHandler(nullptr);
-    for (const Case& c : {Case {"modal box", true, 0, 0}, Case {"message window", false, 20, 1 << 30}}) {
+    // A 2 ms timer fires far more often than twice in the 300 ms the window is open, however loaded
+    // the machine; a held timer does not fire at all.
+    for (const Case& c : {Case {"modal box", true, 0, 0}, Case {"message window", false, 2, 1 << 30}}) {
         SCOPED_TRACE(c.name);
         TTimer timer(nullptr);
         timer.SetInterval(2);

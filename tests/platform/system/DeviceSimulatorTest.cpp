@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,17 +98,45 @@ protected:
         ASSERT_TRUE(device.Start(true, false)) << device.Error();
         ASSERT_FALSE(device.LinkAsPort(3).empty());
         ASSERT_TRUE(port.Open("COM3"));
-        TSerialTimeouts t;
-        t.ReadTotalConstant = 150;
-        port.SetTimeouts(t);
     }
 
-    std::string Transact(const std::string& bytes, int expected = 100)
+    // Sends bytes and returns what the device answered. An answer of answerSize bytes is waited
+    // for however long it takes, with whatever has come right behind it; where none may come, the
+    // device has first taken a request sent behind the bytes, to an address it does not have, and
+    // whatever has come within quietMs after that is the answer.
+    std::string Transact(const std::string& bytes, std::size_t answerSize, unsigned quietMs = 150)
     {
         port.Purge(SerialPurgeRxClear);
-        port.Write(bytes.data(), static_cast<int>(bytes.size()));
+        const std::string behind = DeviceSimulator::RequestFrame(99, "G0D******");
+        const std::string sent = answerSize > 0 ? bytes : bytes + behind;
+        const std::string taken = behind.substr(0, behind.size() - 3);
+        const auto timesTaken = [&] {
+            const std::vector<std::string> requests = device.Requests();
+            return std::count(requests.begin(), requests.end(), taken);
+        };
+        const auto before = timesTaken();
+        port.Write(sent.data(), static_cast<int>(sent.size()));
+        std::string answer;
+        if (answerSize > 0) {
+            answer = ReadWithin(answerSize, 10000);
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (timesTaken() == before && std::chrono::steady_clock::now() < deadline)
+                Sleep(1);
+        }
+        return answer + ReadWithin(100, quietMs);
+    }
+
+    // Up to count bytes, within ms (0: only what is waiting).
+    std::string ReadWithin(std::size_t count, unsigned ms)
+    {
+        TSerialTimeouts t;
+        if (ms == 0)
+            t.ReadInterval = SerialTimeoutMax;
+        t.ReadTotalConstant = ms;
+        port.SetTimeouts(t);
         char buffer[128];
-        int n = port.Read(buffer, expected);
+        const int n = port.Read(buffer, static_cast<int>(std::min(count, sizeof buffer)));
         return std::string(buffer, n > 0 ? n : 0);
     }
 
@@ -163,7 +194,7 @@ TEST_F(DeviceSimulatorTest, KnobsShapeTheAnswers)
     };
     for (const Case& c : cases) {
         device.SetKnobs(c.knobs);
-        EXPECT_EQ(Transact(c.request), c.expected) << c.what;
+        EXPECT_EQ(Transact(c.request, c.expected.size()), c.expected) << c.what;
     }
 }
 
@@ -173,7 +204,7 @@ TEST_F(DeviceSimulatorTest, AWrongChecksumKnobChangesOnlyTheChecksum)
     knobs.WrongChecksum = true;
     device.SetKnobs(knobs);
     const std::string good = DeviceSimulator::Answer(device.State(), "L", 1);
-    const std::string bad = Transact(DeviceSimulator::RequestFrame(1, "L0F********"));
+    const std::string bad = Transact(DeviceSimulator::RequestFrame(1, "L0F********"), good.size());
     ASSERT_EQ(bad.size(), good.size());
     EXPECT_EQ(bad.substr(0, 23), good.substr(0, 23));
     EXPECT_NE(bad.substr(23, 2), good.substr(23, 2));
@@ -185,7 +216,7 @@ TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
     knobs.DropNext["S1"] = 1;
     device.SetKnobs(knobs);
     const std::string s1 = DeviceSimulator::RequestFrame(1, "S081");
-    EXPECT_EQ(Transact(s1), "");
+    EXPECT_EQ(Transact(s1, 0), "");
     EXPECT_EQ(Transact(s1, 31), DeviceSimulator::Answer(device.State(), "S1", 1));
     EXPECT_EQ(device.RequestCount("S1"), 2);
 
@@ -193,15 +224,10 @@ TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
     state.Name = "SECOND DEVICE";
     device.SetState(state);
     knobs = DeviceKnobs();
-    knobs.DelayMs = 400; // longer than the read time-out
+    knobs.DelayMs = 400; // still due once the device has taken the next request
     device.SetKnobs(knobs);
-    EXPECT_EQ(Transact(DeviceSimulator::RequestFrame(1, "V07"), 50), "");
-    TSerialTimeouts t;
-    t.ReadTotalConstant = 1000;
-    port.SetTimeouts(t);
-    char buffer[64];
-    int n = port.Read(buffer, 50);
-    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), DeviceSimulator::Answer(state, "V", 1));
+    EXPECT_EQ(Transact(DeviceSimulator::RequestFrame(1, "V07"), 0, 0), "");
+    EXPECT_EQ(ReadWithin(50, 10000), DeviceSimulator::Answer(state, "V", 1));
 }
 
 TEST_F(DeviceSimulatorTest, StartingAndStoppingManyTimesLeavesNoDescriptorBehind)

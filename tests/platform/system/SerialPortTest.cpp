@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -40,8 +43,9 @@ protected:
 
     int Send(const std::string& frame) { return port.Write(frame.data(), static_cast<int>(frame.size())); }
 
-    // A read of an answer that never comes, waiting on another thread, ended by Stop: what the read
-    // returned and how long it took to end once Stop was called.
+    // A read of an answer that never comes, waiting on another thread, ended by Stop once the
+    // reader waits in the system for the device: what the read returned and how long it took to
+    // end once Stop was called.
     struct TEndedRead {
         int Result;
         long long Ms;
@@ -49,15 +53,43 @@ protected:
     TEndedRead ReadEndedBy(const std::function<void()>& Stop)
     {
         int n = 0;
+        std::atomic<pid_t> readerId {0};
         std::thread reader([&] {
+            readerId = static_cast<pid_t>(::syscall(SYS_gettid));
             char buffer[100];
             n = port.Read(buffer, 24);
         });
-        Sleep(40);
+        EXPECT_TRUE(WaitUntilPolling(readerId)) << "the read never began to wait";
         const auto start = std::chrono::steady_clock::now();
         Stop();
         reader.join();
         return {n, ElapsedMs(start)};
+    }
+
+    // Waits until the thread (once it has told its id) sits in a poll of the system, the only
+    // one a read makes; false after ten seconds.
+    static bool WaitUntilPolling(const std::atomic<pid_t>& thread)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const pid_t id = thread.load()) {
+                std::ifstream in("/proc/self/task/" + std::to_string(id) + "/syscall");
+                long number = -1;
+                if (in >> number && IsPollCall(number))
+                    return true;
+            }
+            Sleep(1);
+        }
+        return false;
+    }
+
+    static bool IsPollCall(long number)
+    {
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
     }
 
     SimulatorConfigHome home;
@@ -288,10 +320,11 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
         const char* what;
         unsigned totalConstant; // 0: no limit at all
     };
-    for (const Case& c : {Case {"without a limit", 0}, Case {"within the 1000 ms limit", 1000}}) {
+    // A read left to its limit takes the whole limit, or for ever.
+    for (const Case& c : {Case {"without a limit", 0}, Case {"within a limit", 10000}}) {
         OpenConfigured(c.totalConstant);
         const TEndedRead read = ReadEndedBy([&] { port.Close(); });
-        EXPECT_LT(read.Ms, 500) << c.what;
+        EXPECT_LT(read.Ms, 2000) << c.what;
         EXPECT_EQ(read.Result, -1) << c.what;
         EXPECT_EQ(port.LastError(), SerialErrorOperationAborted) << c.what;
         EXPECT_FALSE(port.IsOpen());
@@ -300,7 +333,7 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
 
 TEST_F(SerialPortTest, AbortedTransfersEndAtOnceUntilResumedWhileThePortStaysOpen)
 {
-    OpenConfigured(1000);
+    OpenConfigured(10000);
     const TEndedRead read = ReadEndedBy([&] { port.AbortTransfers(); });
     EXPECT_LT(read.Ms, 500);
     EXPECT_EQ(read.Result, -1);

@@ -286,6 +286,58 @@ TEST_F(ThreadsTest, DeletingARunningThreadEndsIt)
     EXPECT_LT(ElapsedMs(start), 1000);
 }
 
+// A thread that waits on an event of its own, which its end sets.
+class OwnWaitThread : public TThread {
+public:
+    OwnWaitThread()
+        : TThread(true)
+    {
+    }
+    ~OwnWaitThread() override
+    {
+        Terminate();
+        WaitFor();
+    }
+    // The thread is about to wait for Go, and then on its own event.
+    TEvent Ready {true, false};
+    TEvent Go {true, false};
+    std::atomic<bool> WokeByItsEnd {false};
+    std::atomic<bool> SawTheFlag {false};
+
+protected:
+    void Execute() override
+    {
+        Ready.SetEvent();
+        Go.WaitFor(WaitInfinite);
+        WokeByItsEnd = own_.WaitFor(30000) == wrSignaled;
+        SawTheFlag = Terminated();
+    }
+    void TerminatedSet() override { own_.SetEvent(); }
+
+private:
+    TEvent own_ {true, false};
+};
+
+TEST_F(ThreadsTest, TerminateWakesTheThreadsOwnWaitWhetherItCameBeforeTheWaitOrDuringIt)
+{
+    for (const bool beforeTheWait : {true, false}) {
+        OwnWaitThread t;
+        t.Resume();
+        ASSERT_EQ(t.Ready.WaitFor(30000), wrSignaled);
+        if (beforeTheWait) {
+            t.Terminate();
+            t.Go.SetEvent();
+        } else {
+            t.Go.SetEvent();
+            t.Terminate();
+        }
+        t.WaitFor();
+        EXPECT_TRUE(t.WokeByItsEnd) << beforeTheWait;
+        // The flag is set before the thread is woken, so a woken thread finds it.
+        EXPECT_TRUE(t.SawTheFlag) << beforeTheWait;
+    }
+}
+
 TEST_F(ThreadsTest, CheckSynchronizeOffTheUserInterfaceThreadDoesNothing)
 {
     bool result = true;
@@ -352,7 +404,8 @@ TEST_F(ThreadsTest, APacedStepChoosesItsPause)
 {
     // A step that hands further work to the worker asks for no pause; the last one of a pass asks
     // for the pass's pause.
-    constexpr long long PauseMs = 80;
+    // Long beside a hand-off's round trip, which a loaded machine stretches to tens of milliseconds.
+    constexpr long long PauseMs = 400;
     long long noPause = -1, withPause = -1;
     LambdaThread t(true, [&](LambdaThread& self) {
         auto start = std::chrono::steady_clock::now();
