@@ -61,8 +61,12 @@ long long WholeSecondsBetween(TDateTime a, TDateTime b)
 void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
 {
     const int channel = tmrDataUpdate->Tag();
-    Application->ProcessMessages();
-    // The messages just handled may have closed the window or ended its link.
+    // The tick handles no waiting messages: the message loop that runs it does so as soon as it
+    // returns. A click or key handled in here would run its command inside the tick, and a modal
+    // window that command opens (a save's notice, a question, a print preview) would hold this very
+    // timer, which does not fire again while its handler runs, and with it the rows and the requests
+    // to the device until the user closes it. Opened from the loop, such a window's own loop runs
+    // the tick.
     CChannel* link = channel >= 1 && channel < ChannelSlots ? ChannelLinks[channel] : nullptr;
     if (FClosing || !link)
         return;

@@ -1,6 +1,7 @@
 #include "ChannelFixture.h"
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -400,6 +401,69 @@ TEST_F(Tick, OpenBoxesOfTheTickHoldUpNoRowAndNoRequest)
                 restored += line.find("Connection to the device restored") != std::string::npos;
             EXPECT_EQ(restored, 1);
         }
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        ChannelLinks[1] = nullptr;
+        main->SetChannelUsed(1, false);
+    }
+}
+
+// A command the user gives just as a tick is due (a click or a key that waits when the timer fires)
+// opens a modal window. For as long as it is open the window's own timer goes on adding rows and
+// asking the device for its cycles: a recording never waits for the user.
+TEST_F(Tick, RowsGoOnBelowAModalWindowTheUserOpensAsATickIsDue)
+{
+    struct Case {
+        const char* name;
+        const char* shows; // what the modal window says
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {"save", "Data file saved successfully", [&] { main->btnFileSaveClick(main->btnFileSave); }},
+        {"question", "Keep these settings?",
+            [] {
+                MessageDlg("Keep these settings?", mtConfirmation, TMsgDlgButtons {mbYes, mbNo});
+            }},
+    };
+    constexpr int RowsBelow = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = RecordingWindow({0, 1, 2}, 1, c.name);
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        int rows = 0;
+        int requests = 0;
+        ModalScript script;
+        script.Expect(c.shows, [&](const TModalRequest&) {
+            // The user reads the window; the device answers every cycle it is asked for.
+            const int before = first->Count();
+            PumpUntil([&] {
+                if (link->PollRequest) {
+                    ++requests;
+                    link->PollRequest = false;
+                    AnswerCycle(link);
+                }
+                rows = first->Count() - before;
+                return rows >= RowsBelow && requests >= RowsBelow;
+            });
+            return IDOK;
+        });
+        // The command waits in the queue when the timer fires.
+        bool given = false;
+        window->tmrDataUpdate->OnTimer = [&, tick = window->tmrDataUpdate->OnTimer](TObject* sender) {
+            if (!std::exchange(given, true))
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [&] { Application->Guard(c.command); },
+                    Qt::QueuedConnection);
+            tick(sender);
+        };
+        window->tmrDataUpdate->SetInterval(2);
+        window->tmrDataUpdate->SetEnabled(true);
+        EXPECT_TRUE(PumpUntil([&] { return script.Pending() == 0 && ModalDepth() == 0; }, 30000));
+        window->tmrDataUpdate->SetEnabled(false);
+        EXPECT_GE(rows, RowsBelow) << "rows written while the window was open";
+        EXPECT_GE(requests, RowsBelow) << "cycles asked for while the window was open";
+        EXPECT_EQ(first->GetXLabel(first->Count() - 1), "");
+        EXPECT_EQ(script.Shown().size(), 1u);
         mdiSubWindow[1] = nullptr;
         delete window;
         ChannelLinks[1] = nullptr;
