@@ -280,6 +280,11 @@ void TChartValueList::RecalcStats(int Start)
     ClampCount();
     if (Count_ > 0) {
         int from = Start;
+        // Current figures hold every value already (an add at the end takes its value in at
+        // once), so a caller extending them from the index of a value it just added must not
+        // count that value a second time: only values the figures do not hold are taken in.
+        if (Start > 0 && !StatsStale && from < FStatsCount)
+            from = FStatsCount;
         if (Start <= 0) {
             const double v = values_[0];
             FMinValue = FMaxValue = FTotal = v;

@@ -6,6 +6,7 @@
 #include "chart/series/RirLegendScrollBar.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -244,6 +245,83 @@ TEST_F(ChartLayout, InASmallWindowThePlotKeepsItsShareAndItsTimeLabels)
         }
     }
     DropWindow(window);
+}
+
+TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
+{
+    // The chart in windows 480, 660 and 850 pixels wide, the time window off so that the axis
+    // spans the whole recording, in both languages. The narrowest leaves the axis room for two
+    // label steps beside the legend; the others for three labels at least.
+    const struct {
+        int Width;
+        std::size_t Fewest;
+    } sizes[] = {{460, 2}, {640, 3}, {834, 3}};
+    const int lengths[] = {60, 300, 480, 560, 3600, 11 * 3600};
+    const std::set<int> round {1, 2, 3, 4, 5, 10, 15, 20, 30, 60, 120, 180, 240, 300, 600, 900, 1200, 1800,
+        3600, 7200, 10800, 14400, 21600, 43200};
+    auto seconds = [](const std::string& text) {
+        int h = 0, m = 0, s = 0;
+        return std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? (h * 60 + m) * 60 + s : -1;
+    };
+    for (const bool german : {false, true}) {
+        if (german)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+        TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 5, german ? "grow-de" : "grow-en");
+        window->chkTimeWindow->SetChecked(false);
+        TChart* chart = window->graDataGraph;
+        int elapsed = 0;
+        for (const int length : lengths) {
+            // About ten ticks to each length; the axis spans the points.
+            while (elapsed < length) {
+                const int step = std::min(std::max(5, length / 10), length - elapsed);
+                AdvanceSeconds(step);
+                elapsed += step;
+                link->DeviceValues.TIntern = 20 + elapsed * 0.001;
+                window->tmrDataUpdateTimer(window->tmrDataUpdate);
+            }
+            for (const auto& size : sizes) {
+                SCOPED_TRACE(std::string(german ? "German, " : "English, ") + std::to_string(length)
+                    + " s at " + std::to_string(size.Width) + " px");
+                bitmap.SetPixelFormat(pf24bit);
+                bitmap.SetSize(size.Width, 380);
+                const std::vector<DrawnLabel> labels = Render(chart);
+                std::string shown;
+                for (const DrawnLabel& label : labels)
+                    shown += label.Text + " ";
+                ASSERT_GE(labels.size(), size.Fewest) << shown;
+                ExpectApartAndWhole(chart, labels);
+                const int step = seconds(labels[1].Text) - seconds(labels[0].Text);
+                EXPECT_TRUE(round.count(step)) << shown;
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    EXPECT_EQ(seconds(labels[i].Text) % std::max(step, 1), 0) << shown;
+                    if (i > 0)
+                        EXPECT_EQ(seconds(labels[i].Text) - seconds(labels[i - 1].Text), step) << shown;
+                }
+                if (length != 480 || size.Width != 834)
+                    continue;
+                // On the picture: the label row has text in each label's box and none between.
+                const int top = chart->ChartRect.Bottom + 1;
+                const int bottom = top + 2 * chart->Canvas->GetFontHeight();
+                auto inked = [&](int left, int right) {
+                    for (int y = top; y < bottom; ++y)
+                        for (int x = left; x < right; ++x)
+                            if ((bitmap.Canvas()->Pixel(x, y) & 0xFFFFFF) == clBlack)
+                                return true;
+                    return false;
+                };
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const int left = labels[i].X - labels[i].Width / 2;
+                    EXPECT_TRUE(inked(left, left + labels[i].Width)) << labels[i].Text;
+                    if (i > 0)
+                        EXPECT_FALSE(inked(labels[i - 1].X + labels[i - 1].Width / 2 + 1, left - 1))
+                            << labels[i - 1].Text << " / " << labels[i].Text;
+                }
+            }
+        }
+        DropWindow(window);
+    }
 }
 
 TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)

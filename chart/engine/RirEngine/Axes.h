@@ -453,6 +453,12 @@ public:
     void IncDecDateTime(bool Increment, double& Value, double AnIncrement, TDateTimeStep Step) const;
     // The 1-2-5 step above a positive value.
     static double NextLabelStep(double Value);
+    // The date-time label step above Value: the next 1-2-5 step of days up to one second; then
+    // 1, 2, 3, 4, 5, 10, 15, 20 or 30 seconds or minutes, 1, 2, 3, 4, 6 or 12 hours; from one day on
+    // the next longer date-time step; from one year on twice the value.
+    static double NextTimeLabelStep(double Value);
+    // Step widened until no two neighbouring value labels read the same in the axis' format.
+    double DistinctLabelStep(double Step);
 
     // ---- labels
 

@@ -11,6 +11,18 @@ namespace {
 // No step search grows a step more often than this; the regular sequences reach any double range
 // within about a thousand steps.
 constexpr int kMaxStepGrowth = 10000;
+// Neighbouring labels compared when a step is checked for labels that read the same; an axis
+// never has room for more.
+constexpr int kMaxComparedLabels = 1000;
+
+// The time steps a reader counts labels in, below one day. The step table alone leaps from one
+// minute to five and from two hours to six: a recording of eight minutes would get one label at
+// five minutes where labels every two or four minutes fit, so the round steps in between are
+// taken too, and no step is more than twice the one below it.
+constexpr double kTimeLabelSteps[]
+    = {1.0 / 86400, 2.0 / 86400, 3.0 / 86400, 4.0 / 86400, 5.0 / 86400, 10.0 / 86400, 15.0 / 86400,
+        20.0 / 86400, 30.0 / 86400, 1.0 / 1440, 2.0 / 1440, 3.0 / 1440, 4.0 / 1440, 5.0 / 1440, 10.0 / 1440,
+        15.0 / 1440, 20.0 / 1440, 30.0 / 1440, 1.0 / 24, 2.0 / 24, 3.0 / 24, 4.0 / 24, 6.0 / 24, 12.0 / 24};
 
 } // namespace
 
@@ -37,6 +49,20 @@ double TChartAxis::NextLabelStep(double Value)
     return next * scale;
 }
 
+double TChartAxis::NextTimeLabelStep(double Value)
+{
+    if (Value >= DateTimeStep[dtOneYear])
+        return Value * 2;
+    // Below a second the steps are 1-2-5 of days, up to the second itself: a step of 1.728
+    // seconds would label odd times.
+    if (Value < DateTimeStep[dtOneSecond])
+        return std::min(NextLabelStep(Value), DateTimeStep[dtOneSecond]);
+    for (double step : kTimeLabelSteps)
+        if (step > Value)
+            return step;
+    return NextDateTimeStep(Value);
+}
+
 double TChartAxis::RoundLogPower(double Value) const
 {
     return std::pow(FLogarithmicBase, RirRoundPixel(std::log(Value) / std::log(FLogarithmicBase)));
@@ -49,7 +75,39 @@ double TChartAxis::CalcIncrement()
     double step = CalcXYIncrement(s);
     if (FLabelsAlternate)
         step = FLogarithmic ? step / FLogarithmicBase : step * 0.5;
-    return step;
+    return DistinctLabelStep(step);
+}
+
+double TChartAxis::DistinctLabelStep(double Step)
+{
+    // A step finer than the format tells apart (a zoom into tenths of a degree on labels of whole
+    // degrees, seconds split on labels of whole seconds) writes one text many times over; the
+    // next wider step is taken until neighbours differ, at most one past the range, which leaves
+    // one label. Logarithmic labels step by powers and never repeat.
+    if (FLogarithmic || !(Step > 0) || ScaleRangeIsZero || !(ScaleMinimum < ScaleMaximum))
+        return Step;
+    for (int turn = 0; turn < kMaxStepGrowth && Step <= ScaleRange; ++turn) {
+        // The values the label loop writes: from the maximum (or the step's multiple below it) down.
+        double value = ScaleMaximum;
+        if (FRoundFirstLabel && FloatToStr(ScaleMinimum) != FloatToStr(ScaleMaximum))
+            value = std::trunc(ScaleMaximum / Step) * Step;
+        while (value > ScaleMaximum)
+            value -= Step;
+        bool repeats = false;
+        AnsiString above = FormattedLabel(value);
+        for (int i = 0; i < kMaxComparedLabels && !repeats; ++i) {
+            value -= Step;
+            if (value < ScaleMinimum)
+                break;
+            const AnsiString text = FormattedLabel(value);
+            repeats = !text.IsEmpty() && text == above;
+            above = text;
+        }
+        if (!repeats)
+            break;
+        Step = IsDateTimeAxis ? NextTimeLabelStep(Step) : NextLabelStep(Step);
+    }
+    return Step;
 }
 
 double TChartAxis::CalcXYIncrement(int MaxLabelSize)
@@ -129,16 +187,11 @@ double TChartAxis::CalcDateTimeIncrement(int MaxNumLabels)
         for (int turn = 0; turn < kMaxStepGrowth; ++turn) {
             if (RirRoundPixel(ScaleRange / r) <= MaxNumLabels)
                 break;
-            double next;
-            if (r >= DateTimeStep[dtOneYear])
-                next = r * 2;
-            else if (r >= DateTimeStep[dtOneSecond])
-                next = NextDateTimeStep(r);
-            else
-                next = NextLabelStep(r);
-            // The standard steps leap (one minute to five): a step longer than the range may leave
-            // no label in it at all, and the last one within it may give more labels than fit. A step
-            // of the whole range labels at least one point of it, and its labels never crowd.
+            const double next = NextTimeLabelStep(r);
+            // With room for two labels or more a round step within the range always fits. With room
+            // for one the next step may be longer than the range and leave no label in it at all,
+            // while the last one within it gives more labels than fit: a step of the whole range
+            // labels one point of it, and its labels never crowd.
             if (next > ScaleRange && r <= ScaleRange && MaxNumLabels >= 1) {
                 r = ScaleRange;
                 break;

@@ -134,7 +134,8 @@ public:
     double GetTotalABS();
     double Range();
     void RecalcStats();
-    // Extends the cached figures with the values from Start on (from scratch for Start 0).
+    // Extends the cached figures with the values from Start on that they do not hold yet (from
+    // scratch for Start 0).
     void RecalcStats(int Start);
 
     void Exchange(int A, int B);

@@ -5,7 +5,10 @@
 
 #include "platform/rtl/DateUtils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 namespace {
 
@@ -192,6 +195,110 @@ TEST_F(AxisLabelsTest, DateLabelsStartAtACalendarStep)
     // A month-long increment on an exact date-time axis steps from one first of a month to the
     // previous one.
     EXPECT_EQ(LabelTexts(), (Strings {"01.05.", "01.04.", "01.03.", "01.02."}));
+}
+
+TEST_F(AxisLabelsTest, NeighbouringLabelsNeverReadTheSame)
+{
+    // A step finer than the format shows is widened to the first step whose labels differ.
+    const TDateTime ten = EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0);
+    struct Case {
+        const char* Name;
+        double Min, Max, Increment;
+        const char* Format; // the axis' format; null for a time axis
+        Strings Texts;
+    } cases[] = {
+        {"zoomed below the digits of the format", 79.9999, 80.0001, 0, "#,##0.###", {"80"}},
+        {"tenths on whole degrees", 78.5, 81.5, 0.1, "0", {"81", "80", "79"}},
+        {"whole degrees stay", 78.5, 81.5, 1, "0", {"81", "80", "79"}},
+        {"quarter seconds on whole seconds", ten, ten + 5.0 / 86400, 0.25 / 86400, nullptr,
+            {"10:00:05", "10:00:04", "10:00:03", "10:00:02", "10:00:01", "10:00:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        labels.clear();
+        chart->FreeAllSeries();
+        if (!c.Format) {
+            auto* s = new TChartSeries(nullptr);
+            s->SetParentChart(chart.get());
+            s->XValues()->SetDateTime(true);
+            s->AddXY(c.Min, 1);
+            s->AddXY(c.Max, 2);
+        }
+        TChartAxis* a = Bottom(c.Min, c.Max, c.Increment);
+        if (c.Format)
+            a->SetAxisValuesFormat(c.Format);
+        else
+            a->SetDateTimeFormat("hh:nn:ss");
+        a->Draw(true);
+        EXPECT_EQ(LabelTexts(), c.Texts);
+    }
+}
+
+TEST_F(AxisLabelsTest, TimeLabelsOfARecordingStayRoundApartAndAtLeastThree)
+{
+    // The time axis of a recording: elapsed time from midnight on, whole seconds as the smallest
+    // step, labels half their width apart. Its lengths run from a minute to a day in steps of a
+    // tenth, over the axis lengths of windows 480, 660 and 850 pixels wide; the narrowest has
+    // room for two steps only.
+    const TDateTime day = EncodeDate(2024, 3, 5);
+    const std::set<int> round {1, 2, 3, 4, 5, 10, 15, 20, 30, 60, 120, 180, 240, 300, 600, 900, 1200, 1800,
+        3600, 7200, 10800, 14400, 21600, 43200};
+    auto seconds = [](const std::string& text) {
+        int h = 0, m = 0, s = 0;
+        return std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? (h * 60 + m) * 60 + s : -1;
+    };
+    const struct {
+        int Pixels;
+        std::size_t Fewest;
+    } axes[] = {{150, 2}, {303, 3}, {413, 3}};
+    for (const auto& axis : axes) {
+        for (double length = 60; length <= 86400; length *= 1.1) {
+            const std::string trace = std::to_string(axis.Pixels) + " px, " + std::to_string(length) + " s";
+            SCOPED_TRACE(trace);
+            labels.clear();
+            chart->FreeAllSeries();
+            auto* s = new TChartSeries(nullptr);
+            s->SetParentChart(chart.get());
+            s->XValues()->SetDateTime(true);
+            s->AddXY(day, 1);
+            s->AddXY(day + length / 86400, 2);
+            TextRecordingCanvas& canvas = DrawOn(axis.Pixels + 100, 200);
+            SetChartRect(TRect(50, 20, 50 + axis.Pixels, 150));
+            TChartAxis* a = chart->BottomAxis();
+            a->SetLabelStyle(talValue);
+            a->SetDateTimeFormat("hh:nn:ss");
+            a->SetLabelsSeparation(50);
+            a->SetDesiredIncrement(1.0 / 86400);
+            a->SetExactDateTime(true);
+            a->SetMinMax(day, day + length / 86400);
+            a->AdjustMaxMin();
+            a->InternalCalcPositions();
+            a->LabelsPixel = 160;
+            RecordLabels(a);
+            a->Draw(true);
+
+            std::sort(labels.begin(), labels.end(), [](const auto& p, const auto& q) { return p.X < q.X; });
+            std::string shown;
+            for (const DrawnLabel& l : labels)
+                shown += l.Text + " ";
+            ASSERT_GE(labels.size(), axis.Fewest) << shown;
+            canvas.AssignFont(a->LabelsFont());
+            const int blank = canvas.TextWidth(" ");
+            // A day's last label reads 00:00:00 again.
+            const int step = (seconds(labels[1].Text) - seconds(labels[0].Text) + 86400) % 86400;
+            EXPECT_TRUE(round.count(step)) << shown;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                EXPECT_EQ(seconds(labels[i].Text) % step, 0) << shown;
+                if (i == 0)
+                    continue;
+                EXPECT_EQ((seconds(labels[i].Text) - seconds(labels[i - 1].Text) + 86400) % 86400, step)
+                    << shown;
+                const int gap = (labels[i].X - canvas.TextWidth(labels[i].Text.c_str()) / 2)
+                    - (labels[i - 1].X + canvas.TextWidth(labels[i - 1].Text.c_str()) / 2);
+                EXPECT_GE(gap, blank) << shown;
+            }
+        }
+    }
 }
 
 TEST_F(AxisLabelsTest, LogarithmicLabelsRunUpThePowersOfTheBase)

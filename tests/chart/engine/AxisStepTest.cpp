@@ -72,7 +72,8 @@ TEST_F(AxisTest, LabelStepIsTheSmallestRegularStepThatFits)
         axis.ScaleMinimum = c.Min;
         axis.ScaleMaximum = c.Max;
         axis.InternalCalcRange();
-        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-9);
+        // The range itself is the step once: the sum of the day and the range rounds it a little.
+        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-7);
     }
 }
 
@@ -108,9 +109,18 @@ TEST_F(AxisTest, DateTimeStepWalksTheStepTable)
         {"forty years doubles the year", 40 * 365.0, 5, 0, 8 * 365},
         {"increment is the start", 2, 100, 1, 1},
         {"no room", 2, 0, 0, DateTimeStep[dtOneMicroSecond]},
-        // Five minutes would leave no label within the range, one minute more labels than fit.
-        {"two and a half minutes in room for one", 150.0 / 86400, 1, 1.0 / 86400, 150.0 / 86400},
-        {"almost three minutes in room for two", 170.0 / 86400, 2, 1.0 / 86400, 170.0 / 86400},
+        // Round steps between those of the table: labels every two minutes where every minute
+        // is too many and every five leaves one or none.
+        {"two and a half minutes in room for one", 150.0 / 86400, 1, 1.0 / 86400, 120.0 / 86400},
+        {"almost three minutes in room for two", 170.0 / 86400, 2, 1.0 / 86400, 120.0 / 86400},
+        {"eight minutes in room for five", 480.0 / 86400, 5, 1.0 / 86400, 120.0 / 86400},
+        {"nine and a third minutes in room for four", 560.0 / 86400, 4, 1.0 / 86400, 180.0 / 86400},
+        {"fifty seconds in room for two", 50.0 / 86400, 2, 1.0 / 86400, 20.0 / 86400},
+        {"seven and a half hours in room for three", 7.5 / 24, 3, 1.0 / 86400, 3.0 / 24},
+        {"sixteen hours in room for four", 16.0 / 24, 4, 1.0 / 86400, 4.0 / 24},
+        // Only where every step within the range gives more labels than fit, and the next one
+        // none, the range is the step: one label.
+        {"fifty seconds in room for one", 50.0 / 86400, 1, 1.0 / 86400, 50.0 / 86400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -118,7 +128,8 @@ TEST_F(AxisTest, DateTimeStepWalksTheStepTable)
         axis.IsDateTimeAxis = true;
         axis.SetDesiredIncrement(c.Increment);
         Span(axis, 45000, 45000 + c.Range, 0, 500);
-        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-9);
+        // The range itself is the step once: the sum of the day and the range rounds it a little.
+        EXPECT_NEAR(axis.CalcLabelsIncrement(c.Room), c.Step, c.Step * 1e-7);
     }
 }
 

@@ -258,6 +258,45 @@ TEST_F(ChartValueList, FiguresAfterAChangeAreThoseOfTheValuesThenHeld)
     }
 }
 
+TEST_F(ChartValueList, ExtendingFiguresFromANewIndexCountsEachValueOnce)
+{
+    // A caller that puts values behind 4 and 6 (whose figures it has read) and then extends the
+    // figures from the first new index gets the figures of one pass over the list, whether the
+    // values came one by one or as a block; extending from an index the figures already hold, or
+    // from past the end, adds nothing twice.
+    struct Case {
+        const char* name;
+        bool asBlock;
+        std::vector<double> added;
+        int start;
+        double total, totalAbs, min, max;
+    };
+    const Case cases[] = {
+        {"one add, from its index", false, {-2}, 2, 8, 12, -2, 6},
+        {"one add, from an index the figures hold", false, {-2}, 1, 8, 12, -2, 6},
+        {"two adds, from the first", false, {-2, 9}, 2, 17, 21, -2, 9},
+        {"one add, from past the end", false, {-2}, 3, 8, 12, -2, 6},
+        {"a block, from its first index", true, {-2, 9}, 2, 17, 21, -2, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TListSeries series;
+        TChartValueList* list = series.YValues;
+        Fill(list, {4, 6});
+        ASSERT_EQ(list->GetTotal(), 10);
+        if (c.asBlock)
+            list->AppendValues(c.added.data(), static_cast<int>(c.added.size()));
+        else
+            for (double v : c.added)
+                list->AddChartValue(v);
+        list->RecalcStats(c.start);
+        EXPECT_EQ(list->GetTotal(), c.total);
+        EXPECT_EQ(list->GetTotalABS(), c.totalAbs);
+        EXPECT_EQ(list->GetMinValue(), c.min);
+        EXPECT_EQ(list->GetMaxValue(), c.max);
+    }
+}
+
 TEST_F(ChartValueList, DeleteRunsAndTheirConsistencyCheck)
 {
     TListSeries series;
