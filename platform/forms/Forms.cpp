@@ -469,8 +469,13 @@ void ApplyStayOnTop(TFormImpl* fi)
     if (!window)
         return;
     const bool onTop = ModalDepth() == 0 || form->IsModal();
-    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
-        window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Out of the top layer it stays in sight above the program's other windows, just below the
+    // modal one. The memory-only platform of the tests has no window stack.
+    if (!onTop && body->isVisible() && QGuiApplication::platformName() != "offscreen")
+        window->raise();
 }
 } // namespace
 
