@@ -262,6 +262,7 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     static constexpr int timeAxisStyles[] = {TextRelative, TextAbsolute};
     FillCombo(cmbTimeAxisStyle, timeAxisStyles, 2, 0);
     SetCaptions(this, ConnectionGroups);
+    SpreadReadOutLabels(nullptr);
 
     // 3. Axis titles; the left and right axes keep the titles the series titles gave them.
     edTempAxisLabel->SetText(WindowText(TextTempAxisTitle));

@@ -647,10 +647,7 @@ TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
         window->lblXCoord->SetCaption("X: 14.12.2026 12:00:00");
         window->lblY1Coord->SetCaption("Y1: 25,50");
         window->lblY2Coord->SetCaption("Y2: 1500,00");
-        for (const int width : {850, 740, 660}) {
-            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(width));
-            window->SetBounds(0, 0, width, 505);
-            Application->ProcessMessages();
+        const auto expectWhole = [&] {
             const int line = window->lblXCoord->Parent()->ClientWidth();
             int end = 0;
             for (TLabel* label : labels) {
@@ -658,7 +655,25 @@ TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
                 end = label->Left() + CaptionPixels(label, label->Caption());
             }
             EXPECT_LE(end, line) << "\"" << window->txtSelection->Caption().c_str() << "\"";
+        };
+        for (const int width : {850, 740, 660}) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(width));
+            window->SetBounds(0, 0, width, 505);
+            Application->ProcessMessages();
+            expectWhole();
         }
+        // A window of 480 x 310: the pointer over the chart writes its place into the line.
+        SCOPED_TRACE(std::to_string(language) + " at 480");
+        for (TLabel* label : {window->lblXCoord, window->lblY1Coord, window->lblY2Coord})
+            label->SetCaption(" ");
+        window->SetBounds(0, 0, 480, 310);
+        Application->ProcessMessages();
+        TChart* chart = window->graDataGraph;
+        window->graDataGraphMouseMove(chart, TShiftState {},
+            (chart->ChartRect.Left + chart->ChartRect.Right) / 2,
+            (chart->ChartRect.Top + chart->ChartRect.Bottom) / 2);
+        EXPECT_EQ(window->lblXCoord->Caption().Pos("X: "), 1);
+        expectWhole();
     }
 }
 
