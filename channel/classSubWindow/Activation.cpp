@@ -171,14 +171,29 @@ void TmdiSubWindow::SpreadReadOutLabels(TObject*)
         return;
     const int width = std::min(line->Width(), ReadOutWidth);
     constexpr int Gap = 6;
+    std::array<int, 5> lefts {};
     int nextFree = 0;
     for (int i = 0; i < 5; ++i) {
         if (!labels[i])
             continue;
-        const int left = std::max(ReadOutLefts[i] * width / ReadOutWidth, nextFree);
-        labels[i]->SetLeft(left);
-        nextFree = left + labels[i]->Width() + Gap;
+        lefts[i] = std::max(ReadOutLefts[i] * width / ReadOutWidth, nextFree);
+        nextFree = lefts[i] + labels[i]->Width() + Gap;
     }
+    // Past the line's end the labels close up from the right, down to the gap between them, so
+    // that the last one ("not selected") stays whole in a narrow window; the first keeps its margin.
+    int end = line->Width() - Gap;
+    for (int i = 4; i >= 0; --i) {
+        if (!labels[i])
+            continue;
+        lefts[i] = std::max(std::min(lefts[i], end - labels[i]->Width()), i == 0 ? ReadOutLefts[0] : 0);
+        end = lefts[i] - Gap;
+    }
+    for (int i = 1; i < 5; ++i)
+        if (labels[i] && labels[i - 1])
+            lefts[i] = std::max(lefts[i], lefts[i - 1] + labels[i - 1]->Width() + Gap);
+    for (int i = 0; i < 5; ++i)
+        if (labels[i])
+            labels[i]->SetLeft(lefts[i]);
 }
 
 void TmdiSubWindow::FitPagesToWindow()

@@ -161,6 +161,7 @@ constexpr int TextTempAxisTitle = 88;
 constexpr int TextTimeAxisTitle = 89;
 constexpr int TextRecordingTitle = 90;
 constexpr int TextPowerAxisTitle = 121;
+constexpr int TextViewTimeAxisTitle = 133;
 constexpr int TextRecordWindow = 135;
 constexpr int TextViewWindow = 136;
 constexpr int TextChannelTile = 138; // + channel: "Channel 1" .. "Channel 10"
@@ -180,7 +181,6 @@ constexpr int TextTreeHint = 313;
 constexpr int TextPanelChannelLabel = 319;
 constexpr int TextPanelChangeLabel = 320;
 constexpr int TextPanelSend = 433;
-constexpr int TextPanelDefaultLabel = 434;
 constexpr int TextLegendTitle = 328;
 constexpr int TextNotInThisProduct = 335;
 constexpr int TextOpenProgram = 348;
@@ -262,12 +262,16 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     static constexpr int timeAxisStyles[] = {TextRelative, TextAbsolute};
     FillCombo(cmbTimeAxisStyle, timeAxisStyles, 2, 0);
     SetCaptions(this, ConnectionGroups);
+    SpreadReadOutLabels(nullptr);
 
     // 3. Axis titles; the left and right axes keep the titles the series titles gave them.
     edTempAxisLabel->SetText(WindowText(TextTempAxisTitle));
     edPowerAxisLabel->SetText(WindowText(TextPowerAxisTitle));
+    // The time axis of a view window is titled as the window opened it; the edit keeps the text
+    // its "Accept values" gives a recording.
     const AnsiString timeTitle = WindowText(FileLoaded ? TextFileTimeAxisTitle : TextTimeAxisTitle);
-    graDataGraph->BottomAxis()->Title()->SetCaption(timeTitle);
+    graDataGraph->BottomAxis()->Title()->SetCaption(
+        ViewWindow && !FileLoaded ? WindowText(TextViewTimeAxisTitle) : timeTitle);
     edTimeAxisLabel->SetText(timeTitle);
 
     // 4. The buttons that restore an axis title.
@@ -354,9 +358,12 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
         panel->txtChanneltLabel->SetCaption(WindowText(TextPanelChannelLabel));
         panel->cmdChangeChannelLabel->SetCaption(WindowText(TextPanelChangeLabel));
         panel->cmdDataToQuorvat->SetCaption(WindowText(TextPanelSend));
-        // Before a device answered, the label proposed is the default one in this language (not
-        // the device of a window closed before).
-        if (DeviceName.IsEmpty())
+        // Before a device answered, the label proposed is the default one in this language; what
+        // the user typed there stays.
+        const AnsiString label = panel->edChannelLabel->Text();
+        const bool proposed = label == Language->GetText(LanguageGerman, TextPanelDefaultLabel)
+            || label == Language->GetText(LanguageEnglish, TextPanelDefaultLabel);
+        if (DeviceName.IsEmpty() && proposed)
             panel->edChannelLabel->SetText(WindowText(TextPanelDefaultLabel));
         TStrings* methods = panel->cmbTempMethod->Items();
         while (methods->Count() < 2)

@@ -438,6 +438,9 @@ int TmdiSubWindow::ActiveChannel()
 void TmdiSubWindow::SetPanelForm(TForm* panel)
 {
     PanelForm = dynamic_cast<TfrmPanelLight*>(panel);
+    // A new window's panel proposes the default label, not the device of a window closed before.
+    if (PanelForm && PanelForm->edChannelLabel)
+        PanelForm->edChannelLabel->SetText(WindowText(TextPanelDefaultLabel));
     for (int channel = 1; channel < ChannelSlots; ++channel)
         PanelTiles[channel] = PanelForm ? PanelForm->pnlChannelTiles[channel] : nullptr;
 }

@@ -11,3 +11,6 @@ inline AnsiString WindowText(int id)
 {
     return CLanguage::Instance()->GetText(id);
 }
+
+// The label the control panel proposes for a channel before a device has named it.
+constexpr int TextPanelDefaultLabel = 434;

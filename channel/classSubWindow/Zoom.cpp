@@ -180,6 +180,7 @@ void TmdiSubWindow::graDataGraphMouseMove(TObject* Sender, TShiftState, int X, i
     };
     if (LeftAxisLegendCount == 0 && RightAxisLegendCount == 0) {
         showNone();
+        SpreadReadOutLabels(nullptr);
         return;
     }
     if (Within(y1, chart->LeftAxis()) && Within(x, chart->BottomAxis()) && Within(y2, chart->RightAxis())) {
@@ -200,6 +201,8 @@ void TmdiSubWindow::graDataGraphMouseMove(TObject* Sender, TShiftState, int X, i
             break;
         }
     }
+    // The read-out's texts changed their widths.
+    SpreadReadOutLabels(nullptr);
 }
 
 void TmdiSubWindow::graDataGraphMouseWheel(TObject*, TShiftState, int, TPoint, bool& Handled)

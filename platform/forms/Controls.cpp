@@ -3,6 +3,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Forms/FormImpl.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
@@ -167,6 +168,8 @@ bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
         if (consumed)
             return true;
     }
+    if (down && OpenMainMenuFromPalette(GetParentForm(wc), k))
+        return true;
     if (down && !k->text().isEmpty()) {
         char32_t u = k->text().toUcs4().value(0);
         char ch = static_cast<char>(UnicodeToCp1252(u));

@@ -475,6 +475,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner)
 
 bool TPrinterSetupDialog::Execute()
 {
+    const TModalScope modal;
     if (ModalHandler())
         return AskHook(TModalKind::PrinterSetup, this);
     // The dialog opens on what the program's printer will print: its paper and orientation.
@@ -526,6 +527,7 @@ void KeepPageRange(TPrintDialog* d)
 
 bool TPrintDialog::Execute()
 {
+    const TModalScope modal;
     if (ModalHandler()) {
         if (!AskHook(TModalKind::PrintDialog, this))
             return false;
@@ -619,6 +621,7 @@ void CustomColorsFromNative(TStrings* list)
 
 bool TColorDialog::Execute()
 {
+    const TModalScope modal;
     CustomColorsToNative(FCustomColors.get());
     if (ModalHandler()) {
         TModalAnswer answer;
@@ -655,6 +658,7 @@ void TFontDialog::SetFont(TFont* value)
 
 bool TFontDialog::Execute()
 {
+    const TModalScope modal;
     if (ModalHandler())
         return AskHook(TModalKind::FontDialog, this);
     bool ok = false;

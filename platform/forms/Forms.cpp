@@ -27,6 +27,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -34,6 +35,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <future>
@@ -63,6 +65,22 @@ namespace {
 bool UserSizeable(TFormBorderStyle style)
 {
     return style == bsSizeable || style == bsSizeToolWin;
+}
+
+// A tool window shown beside the main window (a palette): the user goes on typing where he was
+// when the program shows it, and clicks into it to use it.
+bool IsPalette(const TForm* form)
+{
+    return (form->BorderStyle() == bsToolWindow || form->BorderStyle() == bsSizeToolWin) && !form->IsModal()
+        && !form->Parent();
+}
+
+// The memory-only platform of the tests activates every window it shows; a window manager leaves
+// the keyboard where it was for a window shown without activating. Stand in for it there.
+void KeepActiveWindow(QWidget* before)
+{
+    if (before && before->isVisible() && QGuiApplication::platformName() == "offscreen")
+        before->activateWindow();
 }
 
 // Shows the frame in a window state. Without a window manager nothing acts on the maximised
@@ -437,6 +455,57 @@ void TForm::ApplyStyle()
         body->show();
 }
 
+namespace {
+// Stay-on-top windows keep above the program's other windows, but not above a modal window: a
+// dialog opened under one could be answered with the keyboard only. While a modal window is open
+// they are ordinary windows; the window manager then puts the dialog, shown after, above them.
+void ApplyStayOnTop(TFormImpl* fi)
+{
+    TForm* form = fi ? fi->Form : nullptr;
+    QWidget* body = fi ? fi->Body.data() : nullptr;
+    if (!form || !body || fi->Sub || !body->isWindow() || form->FormStyle() != fsStayOnTop)
+        return;
+    QWindow* window = body->windowHandle();
+    if (!window)
+        return;
+    const bool onTop = ModalDepth() == 0 || form->IsModal();
+    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Out of the top layer it stays in sight above the program's other windows, just below the
+    // modal one. The memory-only platform of the tests has no window stack.
+    if (!onTop && body->isVisible() && QGuiApplication::platformName() != "offscreen")
+        window->raise();
+}
+} // namespace
+
+bool OpenMainMenuFromPalette(TForm* form, const QKeyEvent* key)
+{
+    // Alt and a letter: the window's own menu (a palette has none) or the main window's.
+    const Qt::KeyboardModifiers held
+        = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (!form || held != Qt::AltModifier || !IsPalette(form) || form->Menu() || !Application)
+        return false;
+    TForm* main = Application->MainForm();
+    TFormImpl* fi = main && main != form ? main->FormImpl() : nullptr;
+    QMenuBar* bar = fi ? fi->MenuBar.data() : nullptr;
+    if (!bar || !bar->isVisible() || !bar->isEnabled() || ModalDepth() > 0)
+        return false;
+    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key->key())));
+    for (QAction* action : bar->actions())
+        if (action->isVisible() && action->isEnabled() && QKeySequence::mnemonic(action->text()) == wanted) {
+            bar->setActiveAction(action);
+            return true;
+        }
+    return false;
+}
+
+void ModalDepthChanged()
+{
+    for (TForm* form : AliveForms())
+        ApplyStayOnTop(form->FormImpl());
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle value)
 {
     FBorderStyle = value;
@@ -643,7 +712,15 @@ void TForm::Show()
     if (!FFormImpl || !Visible())
         return;
     QWidget* frame = FFormImpl->Frame();
+    const bool palette = IsPalette(this);
+    QPointer<QWidget> active = QApplication::activeWindow();
+    if (!FFormImpl->Sub)
+        frame->setAttribute(Qt::WA_ShowWithoutActivating, palette);
+    const bool mapping = !frame->isVisible();
     ShowFrameInState(FFormImpl.get(), FWindowState);
+    ApplyStayOnTop(FFormImpl.get());
+    if (palette && mapping && active != frame)
+        KeepActiveWindow(active);
     if (!FFormImpl->Sub) {
         QRect g = frame->geometry();
         BoundsChangedByPeer(g.x(), g.y(), g.width(), g.height());
@@ -686,7 +763,8 @@ void TForm::BringToFront()
         // The memory-only platform of the tests has no window stack.
         if (QGuiApplication::platformName() != "offscreen")
             FFormImpl->Body->raise();
-        FFormImpl->Body->activateWindow();
+        if (!IsPalette(this))
+            FFormImpl->Body->activateWindow();
     }
 }
 
@@ -695,8 +773,11 @@ void TForm::Activate()
     if (!Visible())
         Show();
     BringToFront();
-    if (!FFormImpl->Sub)
+    if (!FFormImpl->Sub) {
+        if (FFormImpl->Body && IsPalette(this))
+            FFormImpl->Body->activateWindow();
         Activated();
+    }
 }
 
 void TForm::SetFocus()

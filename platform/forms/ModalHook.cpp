@@ -1,5 +1,7 @@
 #include "platform/forms/ModalHook.h"
 
+#include "platform/forms/Forms/FormImpl.h"
+
 namespace {
 TModalHandler* gHandler = nullptr;
 int gModalDepth = 0;
@@ -12,12 +14,14 @@ int ModalDepth()
 
 TModalScope::TModalScope()
 {
-    ++gModalDepth;
+    if (++gModalDepth == 1)
+        ModalDepthChanged();
 }
 
 TModalScope::~TModalScope()
 {
-    --gModalDepth;
+    if (--gModalDepth == 0)
+        ModalDepthChanged();
 }
 
 TModalHandler* SetModalHandler(TModalHandler* handler)

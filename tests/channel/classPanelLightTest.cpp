@@ -4,6 +4,12 @@
 #include "tests/channel/ChannelFixture.h"
 
 #include "platform/forms/Buttons.h"
+#include "platform/forms/QtForms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWindow>
 
 namespace {
 
@@ -473,6 +479,96 @@ TEST_F(ControlPanel, ClosingHidesAndDisablingReachesTheDeviceMenu)
         EXPECT_FALSE(control->Enabled()) << control->Name().c_str();
     for (TMenuItem* item : {main->mnuDeviceON, main->mnuDeviceOFF, main->mnuSetSetpoint})
         EXPECT_FALSE(item->Enabled()) << item->Name().c_str();
+}
+
+// The panel appears with the first recording (after its file is named) and again after F2; each
+// time the keyboard stays with the main window, and Alt with the File menu's letter typed in the
+// panel's label edit opens that menu instead of typing the letter, in either language.
+TEST_F(ControlPanel, ShownItLeavesTheKeyboardToTheMainWindowAndItsMenu)
+{
+    QWidget* mainWindow = main->Impl()->Widget;
+    const auto settle = [] {
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+    };
+    main->Show();
+    main->Activate();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), mainWindow);
+
+    window = RecordingWindow();
+    settle();
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(QApplication::activeWindow(), mainWindow);
+    for (bool shown : {false, true}) {
+        main->mnuControlPanelClick(main->mnuControlPanel);
+        settle();
+        EXPECT_EQ(panel->Visible(), shown);
+        EXPECT_EQ(QApplication::activeWindow(), mainWindow);
+    }
+
+    struct Case {
+        int language;
+        Qt::Key key;
+        const char* letter;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {LanguageEnglish, Qt::Key_F, "f", "&File"},
+        {LanguageGerman, Qt::Key_D, "d", "&Datei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        if (c.language == LanguageGerman)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+        // The user clicked into the edit.
+        panel->Activate();
+        settle();
+        const AnsiString label = panel->edChannelLabel->Text();
+        QWidget* edit = panel->edChannelLabel->Impl()->Widget;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::AltModifier, c.letter);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::AltModifier, c.letter);
+        QApplication::sendEvent(edit, &release);
+        EXPECT_EQ(panel->edChannelLabel->Text(), label);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->menuAction()->text(), c.menu);
+        menu->close();
+        settle();
+    }
+}
+
+// The export dialog and the file dialog of a new recording come above the stay-on-top panel, which
+// would cover their buttons on a small screen; afterwards it is on top again.
+TEST_F(ControlPanel, FileDialogsComeAboveIt)
+{
+    const auto onTop = [this] {
+        QWindow* native = panel->Impl()->Widget->windowHandle();
+        return native && native->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    window = RecordingWindow();
+    ASSERT_TRUE(panel->Visible());
+    ASSERT_TRUE(onTop());
+    std::vector<bool> below;
+    const auto look = [&](const TModalRequest&) { below.push_back(panel->Visible() && !onTop()); };
+    {
+        ModalScript script;
+        script.ExpectCancel("TSaveDialog", look);
+        main->mnuExportClick(main->mnuExport);
+    }
+    EXPECT_TRUE(onTop());
+    {
+        // The next recording of the window, as its connect button starts it.
+        ModalScript script;
+        script.ExpectCancel("TSaveDialog", look);
+        window->Recording = false;
+        window->OnConnectionResult(1, true);
+    }
+    EXPECT_EQ(below, (std::vector<bool> {true, true}));
+    EXPECT_TRUE(onTop());
 }
 
 TEST_F(ControlPanel, FrameBuilderIsTheChannelWindows)

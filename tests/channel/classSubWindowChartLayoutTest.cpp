@@ -105,12 +105,17 @@ TEST_F(ChartLayout, LegendScrollBarReachesEveryEntryAndKeepsTheValueColumnWhole)
         TLegendScrollBar* bar = window->ChartTool1;
         ASSERT_NE(bar, nullptr);
         TCustomChartLegend* legend = chart->Legend();
-        // The bar shows also while every entry fits.
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(834, 600);
-        Render(chart);
-        TRect placement;
-        EXPECT_TRUE(bar->ShouldDraw(placement));
+        // While every entry fits there is nothing to scroll: no bar. A recording's entries fit the
+        // chart at the size the window opens with; all 22 of a data file need a taller one.
+        for (const int height : {426, 600}) {
+            bitmap.SetPixelFormat(pf24bit);
+            bitmap.SetSize(834, height);
+            Render(chart);
+            TRect placement;
+            const bool fits = height > 426 || c.recording;
+            EXPECT_EQ(legend->LastShownValue == c.entries - 1, fits) << height;
+            EXPECT_EQ(bar->ShouldDraw(placement), !fits) << height;
+        }
         // A window smaller than the form: not every entry fits.
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(700, 340);

@@ -240,6 +240,72 @@ TEST_F(WindowLanguage, ViewWindowKeepsItsSeriesListAndNamesTheTimeInSeconds)
     EXPECT_EQ(panel->pnlChannelTiles[1]->Caption(), "View");
 }
 
+// A view window's time axis after a switch is titled as a view window opened in that language.
+TEST_F(WindowLanguage, ViewWindowTimeTitleIsTheOneAFreshViewHas)
+{
+    const auto drop = [this] {
+        delete mdiSubWindow[1];
+        mdiSubWindow[1] = nullptr;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        main->LastActiveChannel = -1;
+    };
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        SCOPED_TRACE(language == LanguageGerman ? "de" : "en");
+        Switch(language);
+        ASSERT_EQ(main->CreateViewWindow(), 1);
+        const AnsiString fresh = mdiSubWindow[1]->graDataGraph->BottomAxis()->Title()->Caption();
+        drop();
+
+        Switch(language == LanguageGerman ? LanguageEnglish : LanguageGerman);
+        ASSERT_EQ(main->CreateViewWindow(), 1);
+        Switch(language);
+        EXPECT_EQ(mdiSubWindow[1]->graDataGraph->BottomAxis()->Title()->Caption(), fresh);
+        EXPECT_EQ(fresh, language == LanguageGerman ? "Zeit in hh:mm:ss" : "Time in hh:mm:ss");
+        drop();
+    }
+}
+
+// The panel's label edit keeps what it holds across a switch; only the label it proposes before a
+// device answered follows the language.
+TEST_F(WindowLanguage, ControlPanelLabelEditKeepsItsTextAcrossASwitch)
+{
+    struct Case {
+        const char* what;
+        const char* device; // the name the device gave, "" before it answered
+        const char* text;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"proposed", "", "Channel 1", "Kanal 1", "Channel 1"},
+        {"typed", "", "Bath A", "Bath A", "Bath A"},
+        {"emptied by a change of the label", "", "", "", ""},
+        {"device's name", "KV SIM 200", "KV SIM 200", "KV SIM 200", "KV SIM 200"},
+        {"typed over the device's name", "KV SIM 200", "Bath B", "Bath B", "Bath B"},
+    };
+    TmdiSubWindow* window = NewRecordWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->DeviceName = c.device;
+        panel->edChannelLabel->SetText(c.text);
+        Switch(LanguageGerman);
+        EXPECT_EQ(panel->edChannelLabel->Text(), c.german);
+        Switch(LanguageEnglish);
+        EXPECT_EQ(panel->edChannelLabel->Text(), c.english);
+    }
+    // A new window's panel proposes the default label again, not the device of the window before.
+    window->DeviceName = "KV SIM 200";
+    panel->edChannelLabel->SetText("KV SIM 200");
+    delete window;
+    mdiSubWindow[1] = nullptr;
+    main->SetChannelUsed(1, false);
+    ChannelInUse[1] = false;
+    Switch(LanguageGerman);
+    NewRecordWindow();
+    EXPECT_EQ(panel->edChannelLabel->Text(), "Kanal 1");
+}
+
 TEST_F(WindowLanguage, TilesAreRelabelledByTheirState)
 {
     struct Case {
@@ -581,10 +647,7 @@ TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
         window->lblXCoord->SetCaption("X: 14.12.2026 12:00:00");
         window->lblY1Coord->SetCaption("Y1: 25,50");
         window->lblY2Coord->SetCaption("Y2: 1500,00");
-        for (const int width : {850, 740, 660}) {
-            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(width));
-            window->SetBounds(0, 0, width, 505);
-            Application->ProcessMessages();
+        const auto expectWhole = [&] {
             const int line = window->lblXCoord->Parent()->ClientWidth();
             int end = 0;
             for (TLabel* label : labels) {
@@ -592,7 +655,25 @@ TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
                 end = label->Left() + CaptionPixels(label, label->Caption());
             }
             EXPECT_LE(end, line) << "\"" << window->txtSelection->Caption().c_str() << "\"";
+        };
+        for (const int width : {850, 740, 660}) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(width));
+            window->SetBounds(0, 0, width, 505);
+            Application->ProcessMessages();
+            expectWhole();
         }
+        // A window of 480 x 310: the pointer over the chart writes its place into the line.
+        SCOPED_TRACE(std::to_string(language) + " at 480");
+        for (TLabel* label : {window->lblXCoord, window->lblY1Coord, window->lblY2Coord})
+            label->SetCaption(" ");
+        window->SetBounds(0, 0, 480, 310);
+        Application->ProcessMessages();
+        TChart* chart = window->graDataGraph;
+        window->graDataGraphMouseMove(chart, TShiftState {},
+            (chart->ChartRect.Left + chart->ChartRect.Right) / 2,
+            (chart->ChartRect.Top + chart->ChartRect.Bottom) / 2);
+        EXPECT_EQ(window->lblXCoord->Caption().Pos("X: "), 1);
+        expectWhole();
     }
 }
 

@@ -71,6 +71,15 @@ ModalScript& ModalScript::ExpectCancel(const AnsiString& match)
     return Add(match, [](const TModalRequest& r) { return CancelAnswer(r); });
 }
 
+ModalScript& ModalScript::ExpectCancel(
+    const AnsiString& match, std::function<void(const TModalRequest&)> look)
+{
+    return Add(match, [look](const TModalRequest& r) {
+        look(r);
+        return CancelAnswer(r);
+    });
+}
+
 namespace {
 // The item a user could click in the menu, or nullptr.
 TMenuItem* ClickableItem(TMenuItem* item, const AnsiString& name)

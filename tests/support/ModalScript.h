@@ -33,6 +33,8 @@ public:
     ModalScript& ExpectFile(const AnsiString& match, const AnsiString& fileName);
     ModalScript& ExpectAccept(const AnsiString& match);
     ModalScript& ExpectCancel(const AnsiString& match);
+    // Declined, or cancelled, after a look at what is on the screen while the window is open.
+    ModalScript& ExpectCancel(const AnsiString& match, std::function<void(const TModalRequest&)> look);
     // A pop-up menu (matched by its Name or "TPopupMenu") in which the item of this Name is clicked;
     // an empty item name closes the menu without a choice. Naming an item the user could not click
     // there (missing, hidden, disabled, a line or a submenu) fails the test.

@@ -15,6 +15,7 @@
 
 class QCloseEvent;
 class QEvent;
+class QKeyEvent;
 class QMoveEvent;
 class QResizeEvent;
 
@@ -71,6 +72,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 };
+
+// Alt and a letter that no control of a palette took opens the main window's menu of that
+// letter, as in the main window itself; true when it did.
+bool OpenMainMenuFromPalette(TForm* form, const QKeyEvent* key);
+
+// The first modal window opened or the last one closed: stay-on-top windows go below modal ones
+// meanwhile.
+void ModalDepthChanged();
 
 // Runs the steps workers handed to the user-interface thread (TThread::Synchronize, Queue); an
 // exception one of them throws is shown like any handler's.

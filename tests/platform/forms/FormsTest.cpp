@@ -1,5 +1,6 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ActnList.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtForms.h"
@@ -12,16 +13,19 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -541,4 +545,211 @@ TEST(ScreenCursors, DefaultShapeRemovesARegisteredId)
     EXPECT_EQ(shown(crHandPoint), Qt::CrossCursor);
     Screen->SetCursors(crHandPoint, crDefault);
     EXPECT_EQ(shown(crHandPoint), Qt::PointingHandCursor);
+}
+
+// A main window with a File menu and a palette beside it: a stay-on-top tool window with an edit,
+// as the program shows its control panel.
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main = new TForm(nullptr);
+        main->SetBounds(0, 0, 640, 480);
+        auto* menu = new TMainMenu(main);
+        auto* file = new TMenuItem(main);
+        file->SetCaption("&File");
+        auto* open = new TMenuItem(main);
+        open->SetCaption("&Open");
+        file->Add(open);
+        menu->Items()->Add(file);
+        main->SetMenu(menu);
+        Application->FormCreated(main);
+        ASSERT_EQ(Application->MainForm(), main);
+        main->Show();
+        main->Activate();
+
+        palette = new TForm(nullptr);
+        palette->SetBorderStyle(bsToolWindow);
+        palette->SetFormStyle(fsStayOnTop);
+        palette->SetBounds(700, 300, 256, 354);
+        edit = new TEdit(palette);
+        edit->SetParent(palette);
+        edit->SetText("Channel 1");
+        Settle();
+        ASSERT_EQ(QApplication::activeWindow(), Window(main));
+    }
+    void TearDown() override
+    {
+        delete palette;
+        delete main;
+    }
+
+    // Hands the program every event the window system has for it, the activations among them.
+    static void Settle()
+    {
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+    }
+    static QWidget* Window(TForm* form) { return form->Impl()->Widget; }
+    // Whether the window system keeps the window above the ordinary ones.
+    static bool OnTop(TForm* form)
+    {
+        QWindow* window = Window(form)->windowHandle();
+        return window && window->flags().testFlag(Qt::WindowStaysOnTopHint);
+    }
+    void PressAlt(int key, const char* text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier, text);
+        QApplication::sendEvent(edit->Impl()->Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier, text);
+        QApplication::sendEvent(edit->Impl()->Widget, &release);
+    }
+
+    TForm* main = nullptr;
+    TForm* palette = nullptr;
+    TEdit* edit = nullptr;
+};
+
+TEST_F(PaletteTest, ShownOrBroughtToTheFrontItLeavesTheKeyboardWhereItWas)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Show", [&] { palette->Show(); }},
+        {"Visible", [&] { palette->SetVisible(true); }},
+        {"BringToFront", [&] { palette->BringToFront(); }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        if (std::string(what) != "BringToFront")
+            palette->Hide();
+        way();
+        Settle();
+        EXPECT_TRUE(palette->Visible());
+        EXPECT_EQ(QApplication::activeWindow(), Window(main));
+        EXPECT_EQ(Screen->ActiveForm(), main);
+    }
+    // Asked for it, it takes the keyboard.
+    palette->Activate();
+    Settle();
+    EXPECT_EQ(QApplication::activeWindow(), Window(palette));
+}
+
+TEST_F(PaletteTest, AltAndALetterInItsEditOpenTheMainWindowsMenu)
+{
+    palette->Show();
+    palette->Activate();
+    Settle();
+    PressAlt(Qt::Key_F, "f");
+    EXPECT_EQ(edit->Text(), "Channel 1");
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->menuAction()->text(), "&File");
+    popup->close();
+    Settle();
+
+    // A letter without a menu opens none; plain letters are typed as ever.
+    PressAlt(Qt::Key_Q, "q");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    edit->SetText("Channel 1");
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(edit->Impl()->Widget, &x);
+    EXPECT_EQ(edit->Text(), "Channel 1x");
+}
+
+// Answers every modal window as the user closes it, after a look at the palette; a step may open
+// another modal window inside.
+class LookingHandler : public TModalHandler {
+public:
+    explicit LookingHandler(std::function<void(const TModalRequest&)> look)
+        : FLook(std::move(look))
+        , FPrevious(SetModalHandler(this))
+    {
+    }
+    ~LookingHandler() override { SetModalHandler(FPrevious); }
+    TModalAnswer Answer(const TModalRequest& request) override
+    {
+        FLook(request);
+        TModalAnswer answer;
+        answer.Result
+            = request.Kind == TModalKind::Form ? static_cast<int>(mrCancel) : static_cast<int>(IDOK);
+        return answer;
+    }
+
+private:
+    std::function<void(const TModalRequest&)> FLook;
+    TModalHandler* FPrevious;
+};
+
+TEST_F(PaletteTest, EveryModalWindowComesAboveIt)
+{
+    const std::pair<const char*, std::function<void()>> modals[] = {
+        {"modal form",
+            [] {
+                TForm form(nullptr);
+                form.ShowModal();
+            }},
+        {"message box", [] { Application->MessageBox("Text", "Caption", MB_OK); }},
+        {"message dialog", [] { MessageDlg("Text", mtInformation, {mbOK}); }},
+        {"open dialog",
+            [] {
+                TOpenDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+        {"save dialog",
+            [] {
+                TSaveDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+        {"colour dialog",
+            [] {
+                TColorDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+        {"font dialog",
+            [] {
+                TFontDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+        {"print dialog",
+            [] {
+                TPrintDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+        {"printer setup",
+            [] {
+                TPrinterSetupDialog dialog(nullptr);
+                dialog.Execute();
+            }},
+    };
+    palette->Show();
+    Settle();
+    ASSERT_TRUE(OnTop(palette));
+    for (const auto& [what, open] : modals) {
+        SCOPED_TRACE(what);
+        int looks = 0;
+        LookingHandler handler([&](const TModalRequest&) {
+            ++looks;
+            EXPECT_FALSE(OnTop(palette));
+        });
+        open();
+        EXPECT_EQ(looks, 1);
+        EXPECT_TRUE(OnTop(palette));
+    }
+
+    // One question inside another, and the palette shown meanwhile: below both, above again only
+    // once the outer one is answered.
+    palette->Hide();
+    std::vector<bool> onTop;
+    LookingHandler handler([&](const TModalRequest& request) {
+        onTop.push_back(OnTop(palette));
+        if (request.Kind == TModalKind::Form) {
+            palette->Show();
+            Application->MessageBox("Inner", "Caption", MB_OK);
+            onTop.push_back(OnTop(palette));
+        }
+    });
+    TForm outer(nullptr);
+    outer.ShowModal();
+    EXPECT_EQ(onTop, (std::vector<bool> {false, false, false}));
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_TRUE(OnTop(palette));
 }
