@@ -60,7 +60,7 @@ const struct {
 
 } // namespace
 
-CIdentification::CIdentification(bool CreateSuspended, CChannel* link)
+CIdentification::CIdentification(bool CreateSuspended, CDeviceLink* link)
     : TThread(CreateSuspended)
     , Language(CLanguage::Instance())
     , Link(link)
@@ -284,9 +284,8 @@ void CIdentification::BeginProbe(int /*group*/)
         return;
     // A link whose probes wait for the device sends now and leaves the wait to this thread;
     // any other link exchanges within the following step.
-    auto* link = dynamic_cast<CDeviceLink*>(Link);
     std::shared_ptr<CProbeExchange> probe
-        = link ? link->BeginProbe(Channel, ProbeFrame.c_str(), ProbeFrameLength, ProbeAnswerLength) : nullptr;
+        = Link->BeginProbe(Channel, ProbeFrame.c_str(), ProbeFrameLength, ProbeAnswerLength);
     std::lock_guard lock(FWaitLock);
     FProbe = std::move(probe);
 }

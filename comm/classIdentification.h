@@ -14,7 +14,7 @@
 
 class CBrenkProtocol;
 class CProbeExchange;
-class CChannel;
+class CDeviceLink;
 class CLanguage;
 class TfrmIdentification;
 
@@ -30,7 +30,7 @@ class TfrmIdentification;
 class CIdentification : public TThread {
 public:
     // The identification of the link's channel; the link owns the thread.
-    CIdentification(bool CreateSuspended, CChannel* link);
+    CIdentification(bool CreateSuspended, CDeviceLink* link);
     // Ends the thread first, then closes the dialog and frees the tables still left.
     ~CIdentification() override;
 
@@ -105,7 +105,7 @@ private:
     AnsiString Text(int id) const;
     bool Skipped() const { return Failed || Succeeded; }
 
-    CChannel* Link = nullptr;
+    CDeviceLink* Link = nullptr;
     std::atomic<bool> FStopRequested {false};
     bool FInStep = false;
     // The probe begun and not yet taken, and the wait for the connection: Stop wakes them.

@@ -229,7 +229,8 @@ TfrmMainWindow::TfrmMainWindow(TComponent* Owner)
     LanguageIndex = 0;
     LastActiveChannel = -1;
 
-    FixFormatSettings();
+    // The data files and every number on screen use the program's formats, whatever the system says.
+    FixProgramFormats();
 
     ThreadEvent = &RS485BusEvent();
     ThreadEvent->ResetEvent();
@@ -286,19 +287,6 @@ TfrmMainWindow::~TfrmMainWindow()
     ThreadEvent = nullptr;
     if (frmMainWindow == this)
         frmMainWindow = nullptr;
-}
-
-void TfrmMainWindow::FixFormatSettings()
-{
-    // The data files and every number on screen use these, whatever the system says.
-    FormatSettings.ThousandSeparator = '\0';
-    FormatSettings.DecimalSeparator = ',';
-    FormatSettings.DateSeparator = '.';
-    FormatSettings.TimeSeparator = ':';
-    FormatSettings.ListSeparator = ';';
-    FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-    FormatSettings.ShortTimeFormat = "hh:nn:ss";
-    FormatSettings.LongTimeFormat = "hh:nn:ss";
 }
 
 void TfrmMainWindow::FindComponents()
@@ -958,7 +946,7 @@ void TfrmMainWindow::InitChannelAxes(int channel)
     }
     mnuControlPanel->SetEnabled(true);
     mnuControlPanel->SetImageIndex(-1);
-    FixFormatSettings();
+    FixProgramFormats();
 }
 
 void TfrmMainWindow::mnuDatenaufzeichnungClick(TObject*)

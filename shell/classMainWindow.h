@@ -278,8 +278,6 @@ public:
 
 private:
     void FindComponents();
-    // The program's own number and date formats, whatever the system says.
-    void FixFormatSettings();
     void SelectLanguage(int language);
     void StartTitleDisplay();
     // Waits for the previous title thread and frees it.

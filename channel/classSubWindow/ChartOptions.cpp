@@ -46,19 +46,6 @@ double RoundTo(double value, int digit)
     return std::nearbyint(value / unit) * unit;
 }
 
-// The fixed program formats again: the system settings may have changed them since.
-void FixProgramFormats()
-{
-    FormatSettings.ThousandSeparator = '\0';
-    FormatSettings.DecimalSeparator = ',';
-    FormatSettings.ListSeparator = ';';
-    FormatSettings.DateSeparator = '.';
-    FormatSettings.TimeSeparator = ':';
-    FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-    FormatSettings.ShortTimeFormat = "hh:nn:ss";
-    FormatSettings.LongTimeFormat = "hh:nn:ss";
-}
-
 AnsiString Rounded2(double value)
 {
     return FloatToStrF(value, ffFixed, 15, 2);
@@ -75,6 +62,7 @@ void TmdiSubWindow::tabDataOptionsShow(TObject*)
 {
     if (!tabDataOptions->TabVisible() || tabDataControl->ActivePage() != tabDataOptions)
         return;
+    // The system settings may have changed the formats since the program set them.
     FixProgramFormats();
     // The page keeps its size; in a small window it scrolls.
     ArrangePages();

@@ -439,6 +439,11 @@ TChartBrush::~TChartBrush()
     delete FImage;
 }
 
+bool TChartBrush::HasPicture() const
+{
+    return FImage && FImage->Graphic() && !FImage->Graphic()->Empty();
+}
+
 TPicture* TChartBrush::GetImage()
 {
     if (!FImage) {
@@ -807,10 +812,9 @@ void TRirCanvas::AssignBrushColor(TChartBrush* brush, TColor color, TColor backC
 {
     if (GetMonochrome())
         color = clWhite;
-    TPicture* image = brush->Image();
-    if (image && image->Graphic() && !image->Graphic()->Empty()) {
+    if (brush->HasPicture()) {
         Brush->SetStyle(bsClear);
-        Brush->SetBitmap(image->Bitmap());
+        Brush->SetBitmap(brush->Image()->Bitmap());
         if (HDC dc = GetHandle())
             dc->SetTextColor(ColorToRGB(color));
         SetBackMode(cbmOpaque);

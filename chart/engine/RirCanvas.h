@@ -240,6 +240,8 @@ public:
 
     // The picture field as it is (null until first read through GetImage).
     TPicture* Image() const { return FImage; }
+    // Whether the brush fills with its picture (one that holds something) instead of its colour.
+    bool HasPicture() const;
     TPicture* GetImage();
     void SetImage(TPicture* value);
     // bsClear and no picture.

@@ -46,6 +46,18 @@ TFormatSettings DefaultFormatSettings()
     return kDefaultSettings;
 }
 
+void FixProgramFormats(TFormatSettings& fs)
+{
+    fs.ThousandSeparator = '\0';
+    fs.DecimalSeparator = ',';
+    fs.ListSeparator = ';';
+    fs.DateSeparator = '.';
+    fs.TimeSeparator = ':';
+    fs.ShortDateFormat = "dd.mm.yyyy";
+    fs.ShortTimeFormat = "hh:nn:ss";
+    fs.LongTimeFormat = "hh:nn:ss";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Decimal digits of a double
 

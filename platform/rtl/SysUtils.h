@@ -93,6 +93,12 @@ TFormatSettings DefaultFormatSettings();
 // fields (e.g. the month and day names for German) at run time.
 extern TFormatSettings FormatSettings;
 
+// Puts the program's own number and date formats into fs, whatever was set there before: decimal
+// ",", no thousands separator, list ";", date "dd.mm.yyyy" with ".", short and long time "hh:nn:ss"
+// with ":". The names of months and days, the long date and the currency stay as they are.
+// The program calls it at start and again where the system's settings may have been applied since.
+void FixProgramFormats(TFormatSettings& fs = FormatSettings);
+
 // Whether the settings follow the system's regional settings; the program turns this off. Kept for
 // the callers that set it; the settings never change by themselves either way.
 extern bool UpdateFormatSettings;

@@ -56,6 +56,8 @@ public:
     bool Clicked(const TPoint& P) const { return Clicked(P.X, P.Y); }
     // Lays the box out (shrinking the chart rectangle unless placed by hand) and draws it.
     void DrawTitle();
+    // What is kept of the title's drawing on the panel's own canvas, and under which key.
+    const TKeptDrawing& Kept() const { return FKept; }
 
 protected:
     bool FAtTop = true;

@@ -252,6 +252,8 @@ public:
 
     // What the box of the last layout, its frame and its shadow cover, with a margin.
     TRect CoveredArea() const;
+    // What is kept of the legend's drawing on the panel's own canvas, and under which key.
+    const TKeptDrawing& Kept() const { return FKept; }
 
 private:
     // Frame width: the bevel's, or the visible frame pen's.

@@ -278,6 +278,10 @@ std::string TCustomChartLegend::DrawingKey()
         || chart->OnGetLegendPos || FSymbol->OnDraw || chart->HasBackImage()
         || chart->Canvas->GetMonochrome())
         return std::string();
+    // The key is made of the streamed settings, and a brush's picture is not streamed: a box
+    // filled with one is drawn every time.
+    if (Brush()->HasPicture() || (TitleShown && FTitle->Brush()->HasPicture()))
+        return std::string();
     // What a handler draws before the chart lies under the legend: a box or shadow that lets it
     // show through is drawn every time, opaque ones cover it.
     if (chart->OnBeforeDrawChart
@@ -285,6 +289,12 @@ std::string TCustomChartLegend::DrawingKey()
             || (FShadow && FShadow->GetSize() != 0 && FShadow->Transparency() > 0)))
         return std::string();
     std::string key = PropertiesKey(this);
+    // The title's fill and frame are not among its published settings, but the frame editor sets
+    // them.
+    if (TitleShown) {
+        key += PropertiesKey(FTitle->Brush());
+        key += PropertiesKey(FTitle->Frame());
+    }
     const auto add = [&key](long long value) { AppendKeyBytes(key, value); };
     for (int v : {ShapeBounds.Left, ShapeBounds.Top, ShapeBounds.Right, ShapeBounds.Bottom, FTextX, FSymbolX,
              FCheckBoxX, SymbolPixelWidth, FTextWidth, ColumnWidths[0], ColumnWidths[1], FItemHeight,

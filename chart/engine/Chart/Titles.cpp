@@ -143,6 +143,10 @@ std::string TChartTitle::DrawingKey(const TRect& Area, const std::vector<int>& L
     if (!FTransparent || FCustomPosition || !chart || chart->View3D() || chart->OnBeforeDrawChart
         || chart->HasBackImage() || chart->Canvas->GetMonochrome())
         return std::string();
+    // The key is made of the streamed settings, and a brush's picture is not streamed: a title
+    // with one is drawn every time, whether it shows or not.
+    if (Brush()->HasPicture())
+        return std::string();
     const TRect& room = chart->ChartRect;
     if (Area.Left < room.Left || Area.Top < room.Top || Area.Right > room.Right || Area.Bottom > room.Bottom)
         return std::string();

@@ -226,6 +226,8 @@ public:
     void Drawn(HDC dc, const std::string& Key, bool CanKeep, const TRect& Area);
     // Where the kept pixels lie.
     const TRect& Area() const { return FArea; }
+    // The key of the part's last drawing on the panel's own canvas, drawn or put back.
+    const std::string& LastKey() const { return FLastKey; }
 
 private:
     TSurfacePatch FPixels;

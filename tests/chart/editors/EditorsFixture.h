@@ -159,6 +159,20 @@ protected:
         const QRect placed(widget->mapTo(Top->Impl()->Widget, QPoint(0, 0)), widget->size());
         return Image.rect().contains(placed);
     }
+    // Dark pixels of the control within Top's picture, its border and a drop-down arrow at its right
+    // end left out: the glyphs of the text it shows (an empty edit or list has none).
+    static int Ink(const QImage& Image, TControl* Top, TControl* Control)
+    {
+        QWidget* widget = Control->Impl()->Widget;
+        const QPoint origin = widget->mapTo(Top->Impl()->Widget, QPoint(0, 0));
+        int ink = 0;
+        for (int y = 3; y < widget->height() - 3; ++y)
+            for (int x = 3; x < widget->width() - 20; ++x) {
+                const QPoint at = origin + QPoint(x, y);
+                ink += Image.rect().contains(at) && qGray(Image.pixel(at)) < 96;
+            }
+        return ink;
+    }
     // What typing into an edit does: its text changes and its handler runs.
     static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }
     // What choosing a row of a list does.

@@ -1,4 +1,5 @@
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
@@ -558,4 +559,44 @@ TEST(FormatSettings, StartAsTheProgramsOwn)
     EXPECT_EQ(AnsiString(text), AnsiString::FromUtf8("März"));
     text = AnsiString(std::string(100, 'x'));
     EXPECT_EQ(AnsiString(text).Length(), TSettingText::Capacity);
+}
+
+TEST(FormatSettings, FixProgramFormatsUndoesTheSystemsAndKeepsTheNames)
+{
+    // Settings as a system with other regional settings would leave them.
+    TFormatSettings fs = DefaultFormatSettings();
+    fs.DecimalSeparator = '.';
+    fs.ThousandSeparator = ',';
+    fs.ListSeparator = ',';
+    fs.DateSeparator = '/';
+    fs.TimeSeparator = '-';
+    fs.ShortDateFormat = "m/d/yy";
+    fs.ShortTimeFormat = "h:nn ampm";
+    fs.LongTimeFormat = "h:nn:ss ampm";
+    fs.LongDateFormat = "dddd d mmmm";
+    fs.LongMonthNames[2] = AnsiString::FromUtf8("März");
+    fs.ShortDayNames[0] = "So";
+
+    FixProgramFormats(fs);
+    const TDateTime when = EncodeDateTime(2024, 3, 7, 9, 5, 4, 0);
+    EXPECT_EQ(FloatToStr(1234.5, fs), "1234,5");
+    EXPECT_EQ(FormatFloat("#,##0.###", 1234.5, fs), "1234,5");
+    EXPECT_EQ(fs.ListSeparator, ';');
+    EXPECT_EQ(DateTimeToStr(when, fs), "07.03.2024 09:05:04");
+    EXPECT_EQ(FormatDateTime("t", when, fs), "09:05:04");
+    EXPECT_EQ(FormatDateTime("ddddd tt", when, fs), "07.03.2024 09:05:04");
+    EXPECT_EQ(FormatDateTime("d/m h:n", when, fs), "7.3 9:5");
+    // What it does not fix stays.
+    EXPECT_EQ(AnsiString(fs.LongMonthNames[2]), AnsiString::FromUtf8("März"));
+    EXPECT_EQ(AnsiString(fs.ShortDayNames[0]), "So");
+    EXPECT_EQ(fs.LongDateFormat, "dddd d mmmm");
+
+    // Without settings given it fixes the ones every conversion uses.
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = '.';
+    FormatSettings.ShortTimeFormat = "h:nn";
+    FixProgramFormats();
+    EXPECT_EQ(FloatToStr(2.5), "2,5");
+    EXPECT_EQ(FormatDateTime("t", when), "09:05:04");
+    FormatSettings = saved;
 }

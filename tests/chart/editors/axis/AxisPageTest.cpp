@@ -4,6 +4,7 @@
 #include "AxisFixture.h"
 
 #include "chart/engine/RirConst.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <cmath>
 #include <functional>
@@ -541,18 +542,67 @@ TEST_F(AxisPage, Screenshots)
     TFormRirAxis* p = Page();
     Click(p->BAdd);
     Choose(p->LBAxes, 0);
-    for (TTabSheet* tab :
-        {p->TabScales, p->TabTitle, p->TabLabels, p->TabTicks, p->TabMinor, p->TabPosition}) {
-        ClickTab(p->PageAxis, tab);
-        const AnsiString name = "axis_page_" + tab->Caption();
-        EXPECT_FALSE(Grab(host.get(), name.c_str()).isNull());
+    TChartAxis* axis = p->TheAxis;
+    ASSERT_NE(axis, nullptr);
+    axis->Title()->SetCaption("Temperature");
+    axis->LabelsFont()->SetColor(clRed);
+    axis->SetAxisValuesFormat("#,##0.00");
+    Choose(p->LBAxes, 0);
+    ASSERT_EQ(p->TheAxis, axis);
+
+    TForm* top = host.get();
+    // What each tab must show: its controls inside the picture, and the edits that hold a text
+    // showing one.
+    struct Tab {
+        TTabSheet* Sheet;
+        std::vector<TControl*> Shown;
+        std::vector<TControl*> Texts;
+    };
+    const Tab tabs[] = {
+        {p->TabScales, {p->CBAutomatic, p->GBMinimum, p->GBMaximum, p->BAxisMin, p->BAxisMax, p->BIncre},
+            {p->EMinOff, p->EMaxOff}},
+        {p->TabTitle, {p->PageTitle, p->ETitle, p->SETitleAngle, p->CBTitleVisible},
+            {p->ETitle, p->SETitleAngle}},
+        {p->TabLabels, {p->PageLabels, p->CBLabels, p->SELabelsSize, p->CBLabelStyle},
+            {p->SELabelsAngle, p->CBLabelStyle}},
+        {p->TabTicks, {p->BAxisPen, p->BTickPen, p->BTickInner, p->BAxisGrid, p->SEAxisTickLength},
+            {p->SEAxisTickLength, p->SEInnerTicksLength}},
+        {p->TabMinor, {p->BTickMinor, p->BMinorGrid, p->SEMinorCount},
+            {p->SEAxisMinorTickLen, p->SEMinorCount}},
+        {p->TabPosition, {p->EPos, p->EStart, p->EEnd, p->CBPosUnits}, {p->EPos, p->EStart, p->EEnd}},
+    };
+    for (const Tab& tab : tabs) {
+        ClickTab(p->PageAxis, tab.Sheet);
+        const std::string name = std::string("axis_page_") + tab.Sheet->Caption().c_str();
+        const QImage image = Grab(top, name);
+        // The chosen tab alone is shown, and the list of axes beside it.
+        for (int i = 0; i < p->PageAxis->PageCount(); ++i)
+            EXPECT_EQ(ShownIn(image, top, p->PageAxis->Pages(i)), p->PageAxis->Pages(i) == tab.Sheet)
+                << name << ": " << p->PageAxis->Pages(i)->Caption().c_str();
+        EXPECT_TRUE(ShownIn(image, top, p->LBAxes)) << name;
+        for (TControl* control : tab.Shown)
+            EXPECT_TRUE(ShownIn(image, top, control)) << name << ": " << control->Name().c_str();
+        for (TControl* edit : tab.Texts)
+            EXPECT_GT(Ink(image, top, edit), 10) << name << ": " << edit->Name().c_str() << " shows no text";
     }
+    EXPECT_EQ(p->ETitle->Text(), "Temperature");
+
+    // The labels' format and font tabs show the axis' format and its labels' colour.
     ClickTab(p->PageAxis, p->TabLabels);
     ClickTab(p->PageLabels, p->TabLabelsFormat);
-    Grab(host.get(), "axis_page_labels_format");
+    const QImage format = Grab(top, "axis_page_labels_format");
+    EXPECT_TRUE(ShownIn(format, top, p->CBFormat));
+    EXPECT_EQ(p->CBFormat->Text(), "#,##0.00");
+    EXPECT_GT(Ink(format, top, p->CBFormat), 10);
     ClickTab(p->PageLabels, p->TabLabelsFont);
-    Grab(host.get(), "axis_page_labels_text");
+    const QImage font = Grab(top, "axis_page_labels_text");
+    ASSERT_NE(p->LabelsFontEditor, nullptr);
+    EXPECT_FALSE(ShownIn(font, top, p->CBFormat));
+    TShape* sample = p->LabelsFontEditor->SHText;
+    EXPECT_EQ(ColorAt(font, top, sample, sample->Width() / 2, sample->Height() / 2), ToQColor(clRed));
 
+    // The increment dialog: a standard date-time step shows its name in the list and leaves the
+    // custom edit empty; a number shows in the edit.
     std::unique_ptr<TAxisIncrement> inc(new TAxisIncrement(nullptr));
     inc->IsDateTime = true;
     inc->ExactDateTime = true;
@@ -560,18 +610,34 @@ TEST_F(AxisPage, Screenshots)
     inc->IStep = dtOneHour;
     inc->Show();
     inc->FormShow(inc.get());
-    Grab(inc.get(), "axis_increment_standard");
+    const QImage standard = Grab(inc.get(), "axis_increment_standard");
+    EXPECT_EQ(inc->CBSteps->ItemIndex(), static_cast<int>(dtOneHour));
+    EXPECT_TRUE(ShownIn(standard, inc.get(), inc->CBSteps));
+    EXPECT_TRUE(ShownIn(standard, inc.get(), inc->CBExact));
+    EXPECT_GT(Ink(standard, inc.get(), inc->CBSteps), 10);
+    EXPECT_EQ(Ink(standard, inc.get(), inc->ECustom), 0);
     std::unique_ptr<TAxisIncrement> num(new TAxisIncrement(nullptr));
     num->Increment = 2.5;
     num->Show();
     num->FormShow(num.get());
-    Grab(num.get(), "axis_increment_number");
+    const QImage number = Grab(num.get(), "axis_increment_number");
+    EXPECT_EQ(num->ECustom->Text(), "2,5");
+    EXPECT_FALSE(ShownIn(number, num.get(), num->CBExact));
+    EXPECT_GT(Ink(number, num.get(), num->ECustom), 10);
+
+    // The limit dialog of a date-time axis: the date and the time in their edits.
     std::unique_ptr<TAxisMaxMin> mm(new TAxisMaxMin(nullptr));
     mm->IsDateTime = true;
     mm->MaxMin = 45000.75;
     mm->Show();
     mm->FormShow(mm.get());
-    Grab(mm.get(), "axis_maxmin_datetime");
+    const QImage limits = Grab(mm.get(), "axis_maxmin_datetime");
+    EXPECT_EQ(mm->EMaximum->Text(), DateToStr(45000.75));
+    EXPECT_EQ(mm->EMinimum->Text(), TimeToStr(45000.75));
+    for (TControl* edit : {static_cast<TControl*>(mm->EMaximum), static_cast<TControl*>(mm->EMinimum)}) {
+        EXPECT_TRUE(ShownIn(limits, mm.get(), edit)) << edit->Name().c_str();
+        EXPECT_GT(Ink(limits, mm.get(), edit), 10) << edit->Name().c_str();
+    }
 }
 
 TEST_F(AxisPage, TreeModePointsThePageAtAnAxisAndLendsItsPageControl)
