@@ -22,8 +22,9 @@ constexpr int TextNewRecording = 179;
 constexpr int TextNewSegment = 315;
 // Points between two rounds of the toolkit's messages.
 constexpr int PointsPerMessageRound = 5000;
-// Labels between two rounds once the rows are in (a file labelled on every row has as many labels as
-// points): they go on in a few tens of milliseconds, short enough for the window to answer at once.
+// Runs of labels between two rounds once the rows are in (a file whose every row has another label
+// than the row before has as many runs as points): they go on in a few tens of milliseconds, short
+// enough for the window to answer at once.
 constexpr int LabelsPerMessageRound = 10 * PointsPerMessageRound;
 
 // How many rows the file can hold from position on: its lines up to the last "[PROTOCOL]" (the
@@ -78,8 +79,9 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     const AnsiString codeTexts[] = {AnsiString(), texts->GetText(language_, TextError),
         texts->GetText(language_, TextNewRecording), texts->GetText(language_, TextNewSegment)};
 
-    // The labels of the rows by row index, in the order of the rows.
-    std::vector<TLabelsList::TLabelEntry> labelled;
+    // The labels of the rows as runs of rows with the same text, in the order of the rows: a
+    // recording whose device was off has the same error label on row after row.
+    std::vector<TLabelsList::TLabelRun> labelled;
     // Where the labels go on later the points are gathered per series and added in one piece at
     // each round of messages: the series then hold every point read so far, as when they were added
     // one by one.
@@ -128,8 +130,13 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
             result.UpdateInterval = static_cast<int>(std::trunc(interval));
             result.IntervalRead = true;
         }
-        if (labelsLater && !label.IsEmpty())
-            labelled.push_back({rowIndex, label});
+        if (labelsLater && !label.IsEmpty()) {
+            if (!labelled.empty() && labelled.back().Index + labelled.back().Quantity == rowIndex
+                && labelled.back().Text == label)
+                ++labelled.back().Quantity;
+            else
+                labelled.push_back({rowIndex, 1, label});
+        }
         if (labelsLater)
             xs.push_back(x);
         for (int i = 0; i < columns; ++i) {
@@ -166,12 +173,15 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
     int sinceLabelRound = 0;
     for (int i = 0; i < columns; ++i) {
         const int count = series[i]->Count();
-        const int labels = static_cast<int>(
-            std::lower_bound(labelled.begin(), labelled.end(), count,
-                [](const TLabelsList::TLabelEntry& entry, int index) { return entry.Index < index; })
-            - labelled.begin());
-        for (int from = 0; from < labels;) {
-            const int piece = std::min(labels - from, LabelsPerMessageRound - sinceLabelRound);
+        const auto beyond = std::partition_point(labelled.begin(), labelled.end(),
+            [count](const TLabelsList::TLabelRun& run) { return run.Index + run.Quantity <= count; });
+        const int runs = static_cast<int>(beyond - labelled.begin());
+        // The run that the series' end cuts through, cut there.
+        TLabelsList::TLabelRun cut {};
+        if (beyond != labelled.end() && beyond->Index < count)
+            cut = {beyond->Index, count - beyond->Index, beyond->Text};
+        for (int from = 0; from < runs;) {
+            const int piece = std::min(runs - from, LabelsPerMessageRound - sinceLabelRound);
             series[i]->PointLabels().SetLabels(labelled.data() + from, piece);
             from += piece;
             sinceLabelRound += piece;
@@ -180,6 +190,8 @@ TDataFileRows TDataFileReader::ReadRows(int seriesInUse)
                 ProcessMessages();
             }
         }
+        if (cut.Quantity > 0)
+            series[i]->PointLabels().SetLabels(&cut, 1);
     }
     result.Rows = columns > 0 ? result.Points / columns : 0;
     return result;

@@ -996,6 +996,10 @@ TEST_F(DataFileReaderTest, LabelledRowsLoadWithEveryLabelOnItsPoint)
             },
             "\r\n"},
         {"every row labelled", 30000, [](int j) { return std::string(j % 2 ? "Error!" : "1"); }, "\r\n"},
+        // The row that breaks off goes on with the label of the rows before it.
+        {"the same label on every row", 3000, [](int) { return std::string("Fehler!"); }, "\r\n"},
+        {"another label on every row", 3000, [](int j) { return std::string(j % 2 ? "Fehler!" : "3"); },
+            "\r\n"},
         {"one row of 10 MB", 10 * 1024 * 1024 / 24,
             [](int j) { return std::string(j % 3 ? "Fehler!" : "3"); }, ""},
     };
@@ -1037,15 +1041,15 @@ TEST_F(DataFileReaderTest, LabelledRowsLoadWithEveryLabelOnItsPoint)
     }
 }
 
-// A file labelled on every row keeps the toolkit's messages running while its labels go on, as while
-// its rows are read: between two rounds of messages, and after the last one, the load reads at most
-// 5000 points and sets at most 50,000 labels.
+// A file labelled on every row, with a label that changes from row to row, keeps the toolkit's
+// messages running while its labels go on, as while its rows are read: between two rounds of
+// messages, and after the last one, the load reads at most 5000 points and sets at most 50,000 labels.
 TEST_F(DataFileReaderTest, MessagesKeepRunningWhileTheLabelsGoOn)
 {
     constexpr int rows = 60000;
     const std::string bytes = DataFile("Date|Time;Error;TimeStep;A;B;",
         LabelledRows(
-            rows, [](int) { return std::string("Error!"); }, "\r\n"));
+            rows, [](int j) { return std::string(j % 2 ? "Error!" : "New segment"); }, "\r\n"));
     TBareDataView view;
     struct TProgress {
         long long Points = 0;
@@ -1074,8 +1078,8 @@ TEST_F(DataFileReaderTest, MessagesKeepRunningWhileTheLabelsGoOn)
     }
 }
 
-// A view window answers its user while the labels of its file go on: closing it then ends the load,
-// as during the rows.
+// A view window answers its user while the labels of its file (changing from row to row) go on:
+// closing it then ends the load, as during the rows.
 TEST_F(DataFileReaderTest, AWindowClosedWhileItsLabelsGoOnEndsTheLoad)
 {
     constexpr int rows = 60000;
@@ -1083,7 +1087,7 @@ TEST_F(DataFileReaderTest, AWindowClosedWhileItsLabelsGoOnEndsTheLoad)
     WriteBytes(path,
         DataFile("Date|Time;Error;TimeStep;A;B;",
             LabelledRows(
-                rows, [](int) { return std::string("Fehler!"); }, "\r\n")));
+                rows, [](int j) { return std::string(j % 2 ? "Fehler!" : "1"); }, "\r\n")));
     TmdiSubWindow* window = OpenViewWindow();
     // A step handed to the user-interface thread runs at every round of its messages: it closes the
     // window once labels are on, and otherwise looks again at the next round.

@@ -204,6 +204,12 @@ public:
         int Index;
         AnsiString Text;
     };
+    // Quantity points from Index on, all with the same text.
+    struct TLabelRun {
+        int Index;
+        int Quantity;
+        AnsiString Text;
+    };
 
     explicit TLabelsList(TChartSeries* AOwner)
         : FOwner(AOwner)
@@ -221,6 +227,9 @@ public:
     // same index the later one holds); raises EListError for a negative index or entries out of
     // order, the list then unchanged.
     void SetLabels(const TLabelEntry* Entries, int Quantity);
+    // The same for runs of points: each run starts at or behind the end of the one before and
+    // holds one point at least; raises EListError otherwise, the list then unchanged.
+    void SetLabels(const TLabelRun* Runs, int Quantity);
     // Inserts at Index (growing the list up to it); an empty text is inserted only into a list
     // that has entries. Raises EListError for a negative index.
     void InsertLabel(int Index, const AnsiString& Text);
@@ -235,22 +244,28 @@ public:
     void Assign(const TLabelsList& Other);
     void Clear()
     {
-        items_.clear();
+        runs_.clear();
         count_ = 0;
     }
     TChartSeries* Owner() const { return FOwner; }
 
 private:
-    // The first entry at or after Index.
-    std::vector<TLabelEntry>::iterator EntryFrom(int Index);
-    std::vector<TLabelEntry>::const_iterator EntryFrom(int Index) const;
-    // Moves the entries at or after Index by Delta places.
-    void ShiftFrom(int Index, int Delta);
-    void Put(int Index, const AnsiString& Text);
+    // The first run that ends behind Index (the one holding Index, or the first one after it).
+    std::vector<TLabelRun>::iterator RunFrom(int Index);
+    std::vector<TLabelRun>::const_iterator RunFrom(int Index) const;
+    // Puts Text on the points From..To-1 (an empty text takes their labels away).
+    void PutRange(int From, int To, const AnsiString& Text);
+    void Put(int Index, const AnsiString& Text) { PutRange(Index, Index + 1, Text); }
+    // Takes the points From..To-1 out, the runs behind them moving to their place.
+    void Remove(int From, int To);
+    // Puts the runs, checked already, in their places (their empty texts taking labels away).
+    void PutRuns(const TLabelRun* Runs, int Quantity);
 
     TChartSeries* FOwner;
-    // A list of Count() texts, most of them empty (a day of points may carry a label every hour):
-    // only the texts that are not empty are kept, in ascending order of index.
+    // A list of Count() texts, most of them empty or equal to their neighbour's (a day of points may
+    // carry a label every hour, or the same error label on every point through a night): kept as
+    // runs of equal texts that are not empty, in ascending order of index, none touching another of
+    // the same text.
     int count_ = 0;
-    std::vector<TLabelEntry> items_;
+    std::vector<TLabelRun> runs_;
 };
