@@ -344,4 +344,70 @@ TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)
     ExpectApartAndWhole(window->graDataGraph, labels);
 }
 
+TEST_F(ChartLayout, ErrorMarksStayWholeAtTheChartsEdges)
+{
+    // Error rows at the first tick, in the middle and at the last, where the rising curve meets
+    // the top of the plot in its right corner: marks sit centred above their points, so these
+    // would reach past the left, top and right edges of the plot, where the chart cuts them off.
+    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "error-marks");
+    TChart* chart = window->graDataGraph;
+    const int ticks = 40;
+    for (int t = 1; t <= ticks; ++t) {
+        link->DeviceValues.TIntern = 20 + t * 0.5;
+        link->CommError = t == 1 || t == ticks / 2 || t == ticks;
+        AdvanceSeconds(1);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+    window->chkError->SetChecked(true);
+    ASSERT_TRUE(window->ValueSeries[vsTIntern]->Marks()->Visible());
+    const struct {
+        int Width, Height;
+    } sizes[] = {{460, 200}, {834, 426}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(size.Width, size.Height);
+        TSeriesMarksPositions& positions = window->ValueSeries[vsTIntern]->Marks()->Positions();
+        positions.Clear();
+        Render(chart);
+        const TRect plot = chart->ChartRect;
+        int marks = 0;
+        bool atTopRight = false;
+        for (int i = 0; i < positions.Count(); ++i) {
+            const TSeriesMarkPosition* mark = positions.Get(i);
+            if (!mark)
+                continue;
+            ++marks;
+            const TRect box = mark->Bounds();
+            const std::string where = std::to_string(i) + ": " + std::to_string(box.Left) + ","
+                + std::to_string(box.Top) + ".." + std::to_string(box.Right) + ","
+                + std::to_string(box.Bottom) + " in " + std::to_string(plot.Left) + ","
+                + std::to_string(plot.Top) + ".." + std::to_string(plot.Right) + ","
+                + std::to_string(plot.Bottom);
+            EXPECT_GE(box.Left, plot.Left) << where;
+            EXPECT_GE(box.Top, plot.Top) << where;
+            EXPECT_LE(box.Right, plot.Right) << where;
+            EXPECT_LE(box.Bottom, plot.Bottom) << where;
+            // The mark still points at its value: the box keeps the point's column or row.
+            const TPoint& tip = mark->ArrowTip;
+            EXPECT_TRUE(
+                (tip.X >= box.Left && tip.X <= box.Right) || (tip.Y >= box.Top && tip.Y <= box.Bottom))
+                << where;
+            atTopRight = atTopRight || (tip.X >= plot.Right - 2 && tip.Y - plot.Top < box.Bottom - box.Top);
+        }
+        EXPECT_EQ(marks, 3);
+        EXPECT_TRUE(atTopRight);
+        // On the picture the last mark's red box is whole: red reaches its right edge.
+        const TSeriesMarkPosition* last = positions.Get(window->ValueSeries[vsTIntern]->Count() - 1);
+        ASSERT_NE(last, nullptr);
+        const TRect box = last->Bounds();
+        int red = 0;
+        for (int y = box.Top + 1; y < box.Bottom - 1; ++y)
+            if ((bitmap.Canvas()->Pixel(box.Right - 2, y) & 0xFFFFFF) == clRed)
+                ++red;
+        EXPECT_GT(red, 0);
+    }
+    DropWindow(window);
+}
+
 } // namespace

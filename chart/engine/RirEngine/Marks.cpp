@@ -447,9 +447,30 @@ int TSeriesMarks::TextWidth(int ValueIndex)
     return widest;
 }
 
+void TSeriesMarks::KeepInsideChart(TSeriesMarkPosition& P) const
+{
+    // A clipped mark centred above a point near an edge of the plot (the first and the last
+    // point, a value at the top) would be cut off there and say nothing: it moves inside instead.
+    // A turned box and one projected in 3-D cover another rectangle; those stay where they are.
+    if (!FClip || FAngle % 360 != 0 || !FParentChart || ParentView3D())
+        return;
+    const TRect& room = FParentChart->ChartRect;
+    auto shift = [](int low, int high, int lowest, int highest) {
+        if (high > highest)
+            return std::max(highest - high, lowest - low);
+        return low < lowest ? lowest - low : 0;
+    };
+    const TRect box = P.Bounds();
+    P.BoxTopLeft.X += shift(box.Left, box.Right, room.Left, room.Right);
+    P.BoxTopLeft.Y += shift(box.Top, box.Bottom, room.Top, room.Bottom);
+}
+
 void TSeriesMarks::InternalDraw(
     int Index, TColor AColor, const AnsiString& St, TSeriesMarkPosition* APosition)
 {
+    // Before the position is kept, so that a click finds the mark where it is drawn; a mark the
+    // user placed comes back where the user put it.
+    KeepInsideChart(*APosition);
     UsePosition(Index, APosition);
     TRirCustomShape* style = MarkItem(Index);
     TCanvas3D* canvas = SeriesCanvas();

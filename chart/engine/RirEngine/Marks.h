@@ -342,6 +342,8 @@ private:
     TCanvas3D* SeriesCanvas() const;
     // The rectangle a stored mark covers on screen: box, frame and shadow.
     TRect CoveredRect(int ValueIndex, const TSeriesMarkPosition& P);
+    // Moves the box of a clipped mark inside the chart rectangle, the point it tells of staying.
+    void KeepInsideChart(TSeriesMarkPosition& P) const;
 
     TChartSeries* FParentSeries;
     TSeriesMarksPositions FPositions;

@@ -510,3 +510,52 @@ TEST_F(SeriesMarksDrawing, SymbolTakesThePointColourAndMovesTheText)
     const int left = 52 + marks.Symbol()->GetWidth() + 4;
     EXPECT_EQ(c.Texts[0].X, (left + 130) / 2);
 }
+
+TEST_F(SeriesMarksDrawing, ClippedMarkMovesInsideTheChartRectangle)
+{
+    // Plot from (20, 20) to (180, 80); boxes 30 x 20.
+    struct Case {
+        const char* name;
+        int left, top;
+        bool clip;
+        int angle;
+        TPoint drawnAt;
+    } cases[] = {
+        {"inside", 60, 40, true, 0, {60, 40}},
+        {"past the right edge", 165, 40, true, 0, {150, 40}},
+        {"past the left edge", 5, 40, true, 0, {20, 40}},
+        {"above the top", 60, 2, true, 0, {60, 20}},
+        {"below the bottom", 60, 75, true, 0, {60, 60}},
+        {"beyond the top right corner", 175, -10, true, 0, {150, 20}},
+        {"not clipped", 175, -10, false, 0, {175, -10}},
+        {"turned", 175, -10, true, 90, {175, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPanel(200, 100);
+        panel->ChartRect = TRect(20, 20, 180, 80);
+        TSeriesMarks marks;
+        marks.SetParent(panel);
+        PlainBoxes(marks);
+        marks.SetClip(c.clip);
+        marks.SetAngle(c.angle);
+        TSeriesMarkPosition p = Box(c.left, c.top, 30, 20);
+        const TPoint tip = p.ArrowTip;
+        marks.InternalDraw(0, clRed, "x", &p);
+        EXPECT_EQ(p.BoxTopLeft, c.drawnAt);
+        // The point stays what the mark tells of; a click finds the mark where it is drawn.
+        EXPECT_EQ(p.ArrowTip, tip);
+        ASSERT_NE(marks.Positions().Get(0), nullptr);
+        EXPECT_EQ(marks.Positions().Get(0)->BoxTopLeft, c.drawnAt);
+    }
+    // A mark the user placed past the edge stays there.
+    OpenPanel(200, 100);
+    panel->ChartRect = TRect(20, 20, 180, 80);
+    TSeriesMarks marks;
+    marks.SetParent(panel);
+    marks.SetClip(true);
+    marks.Positions().Put(0, Box(170, 0, 30, 20));
+    TSeriesMarkPosition p = Box(60, 40, 30, 20);
+    marks.InternalDraw(0, clRed, "x", &p);
+    EXPECT_EQ(p.BoxTopLeft, TPoint(170, 0));
+}
