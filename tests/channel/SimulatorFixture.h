@@ -11,7 +11,6 @@
 #include "platform/forms/Buttons.h"
 #include "tests/support/DeviceSimulator.h"
 
-#include <functional>
 #include <memory>
 
 class SimulatorFixture : public ChannelFixture {
@@ -36,15 +35,12 @@ protected:
         window->cmbPort->SetItemIndex(port);
     }
 
-    // Clicks connect and confirms the identification's outcome once it asks for it. afterClick
-    // runs right after the click, before any probe of the identification has begun.
-    void ConnectAndConfirm(int timeoutMs, const std::function<void(CDeviceLink&)>& afterClick = nullptr)
+    // Clicks connect and confirms the identification's outcome once it asks for it.
+    void ConnectAndConfirm(int timeoutMs)
     {
         window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
         auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
         ASSERT_NE(link, nullptr);
-        if (afterClick)
-            afterClick(*link);
         CIdentification* identification = link->Identification;
         ASSERT_NE(identification, nullptr);
         ASSERT_TRUE(PumpUntil(

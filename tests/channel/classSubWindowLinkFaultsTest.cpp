@@ -8,7 +8,6 @@
 #include "comm/classIdentification.h"
 #include "comm/classIdentificationWindow.h"
 #include "comm/classdevicelink.h"
-#include "comm/classtcpip.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Mask.h"
 
@@ -38,15 +37,18 @@ constexpr double Recovered = 31.5;
 
 using Clock = std::chrono::steady_clock;
 
-// What a network probe of the identification waits for its answer.
-constexpr int IdentificationAnswerWaitMs = 150;
+// What a network request waits for its answer. The link takes what has come within the wait,
+// and a loaded machine lets a healthy answer take a good part of it: three late ones in a row
+// would count the device as lost. The faults do not hang on it - a late answer is told by the
+// device answering behind its requests, not by the time it takes.
+constexpr int NetworkAnswerWaitMs = 150;
 
 class LinkFaults : public SimulatorFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        SetUpLink(100, 40);
+        SetUpLink(100, NetworkAnswerWaitMs);
         tcp = GetParam().tcp;
         // The window takes a port of four digits: one that is free now.
         DeviceKnobs knobs;
@@ -77,21 +79,10 @@ protected:
     {
         ModalScript script;
         script.ExpectFile("TSaveDialog", Scratch("faults"));
-        // A network probe takes what has come within the whole answer wait: the short wait the
-        // faults are timed by would lose answers of a device that a loaded machine lets answer
-        // late (and with them the serial number, or the device). The identification gets a wait
-        // far above that; the polling keeps the short one.
-        CTCPIP* network = nullptr;
-        ConnectAndConfirm(15000, [&](CDeviceLink& link) {
-            network = dynamic_cast<CTCPIP*>(&link);
-            if (network)
-                network->AnswerWait = IdentificationAnswerWaitMs;
-        });
+        ConnectAndConfirm(15000);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
-        if (network)
-            network->AnswerWait = LinkTimings.AnswerWait;
         window->tmrDataUpdate->SetEnabled(false);
     }
 
@@ -147,8 +138,13 @@ protected:
         case Fault::WrongChecksum: knobs.WrongChecksum = true; break;
         case Fault::NonHex: knobs.NonHex = true; break;
         case Fault::Late:
-            // Every answer comes after its request has timed out, in the middle of a later one.
-            knobs.DelayMs = tcp ? 150 : 250;
+            // Every answer comes after its request has timed out, in the middle of a later one:
+            // over the network, where the link waits a fixed time, always one for another
+            // command; a serial read ends at the time-out, so a delay longer than that does.
+            if (tcp)
+                knobs.Behind = true;
+            else
+                knobs.DelayMs = 250;
             break;
         case Fault::Reset: knobs.Reset = true; break;
         case Fault::Gone: simulator.Stop(); return;
@@ -167,8 +163,8 @@ protected:
             return;
         }
         DeviceKnobs knobs = simulator.Knobs();
-        knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.NonHex = knobs.Reset = false;
-        knobs.DelayMs = 0;
+        knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.NonHex = knobs.Reset = knobs.Behind
+            = false;
         simulator.SetKnobs(knobs);
     }
 

@@ -107,7 +107,7 @@ TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfac
     RecordProperty("longest_stall_ms", static_cast<int>(longest.count()));
     RecordProperty("third_longest_stall_ms", static_cast<int>(third.count()));
     EXPECT_LT(third, ProbeStallLimit) << "third longest stall " << third.count() << " ms";
-    EXPECT_LT(longest, milliseconds(3 * SilentWaitMs)) << "longest stall " << longest.count() << " ms";
+    EXPECT_LT(longest, milliseconds(2 * SilentWaitMs)) << "longest stall " << longest.count() << " ms";
 
     // The dialog tells the failure as before: every probe stepped the progress, the rest skipped.
     TfrmIdentification* dialog = id->Dialog;
@@ -196,12 +196,18 @@ TEST_P(IdentificationConnectWaitTest, TheWaitForTheConnectionIsTheIdentification
         } else {
             const auto start = Clock::now();
             bool asked = false;
-            const milliseconds longest = LongestStallUntil(
-                [&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked);
+            const std::vector<milliseconds> rounds
+                = RoundsUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked);
             ASSERT_TRUE(asked);
             // The connection wait, then the three V probes.
             EXPECT_GE(Since(start), milliseconds(3 * SilentWaitMs + 3 * SilentWaitMs - 200));
-            EXPECT_LT(longest, StallLimit) << "longest stall " << longest.count() << " ms";
+            // As while recognising a silent device: a wait on the user-interface thread holds it in
+            // every probe, and the connection wait is three answer waits long.
+            const milliseconds longest = NthLongestRound(rounds, 1);
+            const milliseconds third = NthLongestRound(rounds, 3);
+            EXPECT_LT(third, ProbeStallLimit) << "third longest stall " << third.count() << " ms";
+            EXPECT_LT(longest, milliseconds(2 * SilentWaitMs))
+                << "longest stall " << longest.count() << " ms";
         }
         DeleteLink(link);
         socket.reset();

@@ -280,8 +280,10 @@ void TResettingRelay::Run()
             }
             continue;
         }
+        // A pair one side has left goes: its end of file would wake every poll from now on.
+        std::vector<bool> ended(pairs.size(), false);
         for (std::size_t i = 0; i < pairs.size(); ++i) {
-            for (int side = 0; side < 2; ++side) {
+            for (int side = 0; side < 2 && !ended[i]; ++side) {
                 const pollfd& f = fds[3 + 2 * i + static_cast<std::size_t>(side)];
                 if (!f.revents)
                     continue;
@@ -290,6 +292,15 @@ void TResettingRelay::Run()
                 if (n > 0)
                     send(side == 0 ? pairs[i].upstream : pairs[i].client, buffer, static_cast<std::size_t>(n),
                         MSG_NOSIGNAL);
+                else if (n == 0 || errno != EINTR)
+                    ended[i] = true;
+            }
+        }
+        for (std::size_t i = pairs.size(); i-- > 0;) {
+            if (ended[i]) {
+                close(pairs[i].client);
+                close(pairs[i].upstream);
+                pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
     }

@@ -96,6 +96,8 @@ struct DeviceSimulator::Connection {
     std::string pending;
     // Answers waiting for their time, oldest first.
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> out;
+    // Answers held back by a device running behind, with their commands, oldest first.
+    std::deque<std::pair<std::string, std::string>> behind;
     bool reset = false;
 };
 
@@ -315,7 +317,7 @@ bool DeviceSimulator::WaitStop(int ms)
 }
 
 // The answer to one request line (without its carriage return); empty for none.
-std::string DeviceSimulator::Respond(const std::string& line, bool& reset)
+std::string DeviceSimulator::Respond(const std::string& line, bool& reset, std::string& command)
 {
     // Whatever came before the last frame start is line noise.
     std::size_t start = line.rfind("[M");
@@ -332,7 +334,7 @@ std::string DeviceSimulator::Respond(const std::string& line, bool& reset)
     int address = std::atoi(body.substr(2, 2).c_str());
     if (!knobs_.AnswerAnyAddress && address != knobs_.Address)
         return std::string();
-    std::string command = body.substr(4, 1);
+    command = body.substr(4, 1);
     if (command == "S")
         command += body.size() > 7 ? body.substr(7, 1) : std::string();
     if (knobs_.Reset) {
@@ -378,16 +380,34 @@ void DeviceSimulator::Consume(Connection& c, const char* data, std::size_t n)
             continue;
         }
         bool reset = false;
-        std::string answer = Respond(c.pending, reset);
+        std::string command;
+        std::string answer = Respond(c.pending, reset, command);
         c.pending.clear();
         if (reset && !c.serial) {
             c.reset = true;
             return;
         }
+        const DeviceKnobs knobs = Knobs();
+        const auto now = std::chrono::steady_clock::now();
+        if (!knobs.Behind) {
+            c.behind.clear();
+        } else if (!command.empty()) {
+            // What was held back for other commands comes now, while this request waits.
+            for (auto it = c.behind.begin(); it != c.behind.end();) {
+                if (it->first != command) {
+                    c.out.emplace_back(now, std::move(it->second));
+                    it = c.behind.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (!answer.empty())
+                c.behind.emplace_back(command, std::move(answer));
+            continue;
+        }
         if (answer.empty())
             continue;
-        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(Knobs().DelayMs);
-        c.out.emplace_back(due, std::move(answer));
+        c.out.emplace_back(now + std::chrono::milliseconds(knobs.DelayMs), std::move(answer));
     }
 }
 

@@ -60,6 +60,9 @@ struct DeviceKnobs {
     bool NonHex = false; // answers whose value fields hold no hexadecimal digits, with a right checksum
     bool Reset = false; // TCP: a request resets its connection instead of being answered
     int DelayMs = 0; // answers this long after the request, without holding up later requests
+    // Answers each request only once a request for another command has come, in the middle of
+    // that one: a device that runs behind its link, whatever the time between requests.
+    bool Behind = false;
     std::map<std::string, int> DropNext; // the next n requests of a command stay unanswered
     std::uint16_t TcpPort = 0; // the TCP port to serve on; 0: any free port
 };
@@ -109,8 +112,9 @@ private:
     void Consume(Connection& c, const char* data, std::size_t n);
     // Writes the answers whose time has come; the milliseconds until the next one is due, -1 for none.
     int SendDue(Connection& c);
-    // The answer to one request; reset is set when the connection is to be reset instead.
-    std::string Respond(const std::string& request, bool& reset);
+    // The answer to one request; reset is set when the connection is to be reset instead, command
+    // to the request's command when the device takes the request.
+    std::string Respond(const std::string& request, bool& reset, std::string& command);
     bool WaitStop(int ms);
 
     mutable std::mutex mutex_;

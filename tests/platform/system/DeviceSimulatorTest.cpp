@@ -230,6 +230,26 @@ TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
     EXPECT_EQ(ReadWithin(50, 10000), DeviceSimulator::Answer(state, "V", 1));
 }
 
+TEST_F(DeviceSimulatorTest, ADeviceRunningBehindAnswersOnlyWhileARequestForAnotherCommandWaits)
+{
+    DeviceKnobs knobs;
+    knobs.Behind = true;
+    device.SetKnobs(knobs);
+    const DeviceState state = device.State();
+    const std::string g = DeviceSimulator::RequestFrame(1, "G0D******");
+    const std::string c = DeviceSimulator::RequestFrame(1, "C14*************");
+    const std::string gAnswer = DeviceSimulator::Answer(state, "G", 1);
+    const std::string cAnswer = DeviceSimulator::Answer(state, "C", 1);
+    EXPECT_EQ(Transact(g, 0), "");
+    // A second G holds its answer back too; the C brings both.
+    EXPECT_EQ(Transact(g, 0), "");
+    EXPECT_EQ(Transact(c, 2 * gAnswer.size()), gAnswer + gAnswer);
+    EXPECT_EQ(Transact(g, cAnswer.size()), cAnswer);
+    // Caught up, the device forgets what it held back and answers at once.
+    device.SetKnobs(DeviceKnobs());
+    EXPECT_EQ(Transact(c, cAnswer.size()), cAnswer);
+}
+
 TEST_F(DeviceSimulatorTest, StartingAndStoppingManyTimesLeavesNoDescriptorBehind)
 {
     port.Close();
