@@ -165,6 +165,7 @@ protected:
         DeviceKnobs knobs = simulator.Knobs();
         knobs.Silent = knobs.Garbage = knobs.WrongChecksum = knobs.NonHex = knobs.Reset = knobs.Behind
             = false;
+        knobs.DelayMs = 0;
         simulator.SetKnobs(knobs);
     }
 
