@@ -11,6 +11,7 @@
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TypeInfo.h"
+#include "tests/chart/engine/ChartPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -178,34 +179,8 @@ protected:
         chart->Legend()->Title()->SetCaption("Values");
     }
 
-    // Rows of three bytes per pixel of a 32-bit picture.
-    static std::vector<std::uint8_t> Rgb(TBitmap& picture)
-    {
-        picture.Canvas()->Handle()->Flush();
-        std::vector<std::uint8_t> rgb;
-        for (int y = 0; y < picture.Height(); ++y) {
-            const std::uint8_t* row = picture.ScanLine(y);
-            for (int x = 0; x < picture.Width(); ++x)
-                rgb.insert(rgb.end(), row + 4 * x, row + 4 * x + 3);
-        }
-        return rgb;
-    }
-    // A fresh drawing of the chart on a bitmap of its own: nothing kept takes part.
-    std::vector<std::uint8_t> OnABitmap()
-    {
-        TBitmap own;
-        own.SetSize(chart->Width(), chart->Height());
-        chart->Draw(own.Canvas(), TRect(0, 0, own.Width(), own.Height()));
-        return Rgb(own);
-    }
-    // The chart drawn as its paint draws it, on the control's picture, where kept parts are put back.
-    std::vector<std::uint8_t> OnTheControl()
-    {
-        chart->Draw();
-        TBitmap* picture = chart->PanelCanvas->PaintBuffer();
-        EXPECT_NE(picture, nullptr);
-        return picture ? Rgb(*picture) : std::vector<std::uint8_t>();
-    }
+    std::vector<std::uint8_t> OnABitmap() { return DrawnOnABitmap(chart); }
+    std::vector<std::uint8_t> OnTheControl() { return DrawnOnTheControl(chart); }
 
     // Each setting of the part changed, one at a time on a new chart, after the part was kept: the
     // drawing after it has another key (unless the part no longer shows or the setting is not

@@ -1,4 +1,5 @@
 #include "ChartSeriesFixture.h"
+#include "tests/chart/engine/ChartPictures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,34 +59,8 @@ protected:
         }
     }
 
-    // Rows of three bytes per pixel of a 32-bit picture.
-    static std::vector<std::uint8_t> Rgb(TBitmap& picture)
-    {
-        picture.Canvas()->Handle()->Flush();
-        std::vector<std::uint8_t> rgb;
-        for (int y = 0; y < picture.Height(); ++y) {
-            const std::uint8_t* row = picture.ScanLine(y);
-            for (int x = 0; x < picture.Width(); ++x)
-                rgb.insert(rgb.end(), row + 4 * x, row + 4 * x + 3);
-        }
-        return rgb;
-    }
-    // The chart drawn on a bitmap of its own, through its off-screen buffer.
-    std::vector<std::uint8_t> OnABitmap()
-    {
-        TBitmap own;
-        own.SetSize(chart->Width(), chart->Height());
-        chart->Draw(own.Canvas(), TRect(0, 0, own.Width(), own.Height()));
-        return Rgb(own);
-    }
-    // The chart drawn as its paint draws it, on the control's picture.
-    std::vector<std::uint8_t> OnTheControl()
-    {
-        chart->Draw();
-        TBitmap* picture = chart->PanelCanvas->PaintBuffer();
-        EXPECT_NE(picture, nullptr);
-        return picture ? Rgb(*picture) : std::vector<std::uint8_t>();
-    }
+    std::vector<std::uint8_t> OnABitmap() { return DrawnOnABitmap(chart); }
+    std::vector<std::uint8_t> OnTheControl() { return DrawnOnTheControl(chart); }
     static void SetAllValues(TChartSeries* series, double y)
     {
         series->Clear();
