@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 class SimulatorFixture : public ChannelFixture {
 protected:
     // Sets the link's timings for the test; the test's own are back after it.
@@ -33,6 +35,24 @@ protected:
         const int port = window->cmbPort->Items()->IndexOf("COM3");
         ASSERT_GE(port, 0);
         window->cmbPort->SetItemIndex(port);
+    }
+
+    // Starts the simulator over the network on a port that is free now, of four digits as the
+    // window takes them, or on a pseudo-terminal linked as COM3.
+    void StartSimulator(bool network)
+    {
+        DeviceKnobs knobs;
+        for (int i = 0; network && i < 200; ++i) {
+            knobs.TcpPort = static_cast<std::uint16_t>(8000 + (::getpid() + i * 37) % 1999);
+            simulator.SetKnobs(knobs);
+            if (simulator.Start(false, true))
+                break;
+        }
+        if (!network) {
+            ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
+            ASSERT_FALSE(simulator.LinkAsPort(3).empty());
+        }
+        ASSERT_NE(network ? simulator.TcpPort() : 1, 0) << simulator.Error();
     }
 
     // Clicks connect and confirms the identification's outcome once it asks for it.

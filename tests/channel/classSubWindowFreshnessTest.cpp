@@ -45,19 +45,9 @@ protected:
         RS485BusEvent().ResetEvent();
         const std::string interface = GetParam().interface;
         tcp = interface == "TCP/IP";
-        DeviceKnobs knobs;
-        for (int i = 0; tcp && i < 200; ++i) {
-            // The window takes a port of four digits: one that is free now.
-            knobs.TcpPort = static_cast<std::uint16_t>(8000 + (::getpid() + i * 41) % 1999);
-            simulator.SetKnobs(knobs);
-            if (simulator.Start(false, true))
-                break;
-        }
-        if (!tcp) {
-            ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
-            ASSERT_FALSE(simulator.LinkAsPort(3).empty());
-        }
-        ASSERT_NE(tcp ? simulator.TcpPort() : 1, 0) << simulator.Error();
+        StartSimulator(tcp);
+        if (HasFatalFailure())
+            return;
         window = NewRecordWindow();
         window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf(interface.c_str()));
         window->cmbInterfaceChange(window->cmbInterface);

@@ -50,19 +50,9 @@ protected:
         ChannelFixture::SetUp();
         SetUpLink(100, NetworkAnswerWaitMs);
         tcp = GetParam().tcp;
-        // The window takes a port of four digits: one that is free now.
-        DeviceKnobs knobs;
-        for (int i = 0; tcp && i < 200; ++i) {
-            knobs.TcpPort = static_cast<std::uint16_t>(8000 + (::getpid() + i * 37) % 1999);
-            simulator.SetKnobs(knobs);
-            if (simulator.Start(false, true))
-                break;
-        }
-        if (!tcp) {
-            ASSERT_TRUE(simulator.Start(true, false)) << simulator.Error();
-            ASSERT_FALSE(simulator.LinkAsPort(3).empty());
-        }
-        ASSERT_NE(tcp ? simulator.TcpPort() : 1, 0) << simulator.Error();
+        StartSimulator(tcp);
+        if (HasFatalFailure())
+            return;
         window = NewRecordWindow();
         if (tcp) {
             window->cmbInterface->SetItemIndex(window->cmbInterface->Items()->IndexOf("TCP/IP"));
