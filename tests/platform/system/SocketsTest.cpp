@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <netdb.h>
 #include <set>
 #include <thread>
@@ -19,6 +20,19 @@ struct Event {
     TSocketHandle socket;
     unsigned event;
     int error;
+};
+
+// Counts the socket notifications the event loop delivers while it lives.
+struct SocketWakeCounter : QObject {
+    int count = 0;
+    SocketWakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SocketWakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++count;
+        return false;
+    }
 };
 
 // Records the notifications of the sockets under test, in order.
@@ -191,23 +205,25 @@ TEST_F(SocketsTest, ArrivingDataAreReportedOnceUntilAReceiveTakesThem)
         return std::count_if(events.begin(), events.end(),
             [&](const Event& e) { return e.socket == client && e.event == SocketEventRead; });
     };
-    // Pumps the loop for a while; the CPU time the thread took meanwhile.
-    const auto idle = [](int ms) {
-        const std::clock_t before = std::clock();
+    // Pumps the loop for a while; how often a socket woke it meanwhile. A notifier left on for
+    // bytes already reported wakes it at every turn of the loop (dozens of times here), however
+    // busy or idle the machine is.
+    const auto wakes = [](int ms) {
+        SocketWakeCounter counter;
         PumpUntil([] { return false; }, ms);
-        return (std::clock() - before) * 1000 / CLOCKS_PER_SEC;
+        return counter.count;
     };
     char buffer[16];
     EXPECT_EQ(SocketSend(server, "[S01V", 5), 5);
     ASSERT_TRUE(WaitEvent(client, SocketEventRead));
     // Left waiting: no second report, and the loop sleeps.
-    EXPECT_LT(idle(300), 60);
+    EXPECT_LE(wakes(300), 1);
     EXPECT_EQ(reads(), 1);
     // A receive that leaves bytes: they are reported again.
     EXPECT_EQ(SocketReceive(client, buffer, 2), 2);
     ASSERT_TRUE(PumpUntil([&] { return reads() == 2; }));
     EXPECT_EQ(SocketReceive(client, buffer, sizeof buffer), 3);
-    EXPECT_LT(idle(200), 40);
+    EXPECT_LE(wakes(200), 1);
     EXPECT_EQ(reads(), 2);
     // New data after everything was taken.
     EXPECT_EQ(SocketSend(server, "07C6\r", 5), 5);
