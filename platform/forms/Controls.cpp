@@ -158,7 +158,7 @@ void PaintCustomControl(TControlImpl* impl, QWidget* w, const QRect& area)
 namespace {
 
 // Runs the key through the form's preview and the control's own handlers; true when consumed.
-bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
+bool DispatchKey(TWinControl* wc, QWidget* w, QKeyEvent* k, bool down)
 {
     TShiftState shift = ShiftFromQt(k->modifiers());
     unsigned short key = VirtualKeyFromQt(k->key());
@@ -168,7 +168,7 @@ bool DispatchKey(TWinControl* wc, QKeyEvent* k, bool down)
         if (consumed)
             return true;
     }
-    if (down && OpenMainMenuFromPalette(GetParentForm(wc), k))
+    if (down && PassKeyToMainWindow(GetParentForm(wc), w, k))
         return true;
     if (down && !k->text().isEmpty()) {
         char32_t u = k->text().toUcs4().value(0);
@@ -312,7 +312,7 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
     case QEvent::KeyRelease:
         if (auto wc = dynamic_cast<TWinControl*>(c)) {
             Guarded([&] {
-                consumed = DispatchKey(wc, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+                consumed = DispatchKey(wc, w, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
             });
         }
         break;

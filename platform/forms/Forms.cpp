@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -479,17 +480,75 @@ void ApplyStayOnTop(TFormImpl* fi)
 }
 } // namespace
 
-bool OpenMainMenuFromPalette(TForm* form, const QKeyEvent* key)
+namespace {
+// Whether the control uses the key itself (an edit its text, editing and clipboard keys), as it
+// tells the window system before a shortcut may take the key.
+bool ControlWantsKey(QWidget* control, const QKeyEvent* key)
 {
-    // Alt and a letter: the window's own menu (a palette has none) or the main window's.
-    const Qt::KeyboardModifiers held
-        = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
-    if (!form || held != Qt::AltModifier || !IsPalette(form) || form->Menu() || !Application)
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->nativeScanCode(),
+        key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+    probe.ignore();
+    QCoreApplication::sendEvent(control, &probe);
+    return probe.isAccepted();
+}
+
+// Keys that move about in a window or answer it: the palette's own, whatever the main window's menu
+// holds.
+bool WindowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+// The item of the menu bar's tree that the keys run, as long as the user could reach it there.
+QAction* ShortcutAction(const QList<QAction*>& actions, const QKeySequence& keys)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        if (QMenu* menu = action->menu()) {
+            if (QAction* found = ShortcutAction(menu->actions(), keys))
+                return found;
+        } else if (action->shortcut() == keys) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool PassKeyToMainWindow(TForm* form, QWidget* control, const QKeyEvent* key)
+{
+    // A window with a menu of its own keeps its keys.
+    if (!form || !IsPalette(form) || form->Menu() || !Application || ModalDepth() > 0)
         return false;
     TForm* main = Application->MainForm();
     TFormImpl* fi = main && main != form ? main->FormImpl() : nullptr;
     QMenuBar* bar = fi ? fi->MenuBar.data() : nullptr;
-    if (!bar || !bar->isVisible() || !bar->isEnabled() || ModalDepth() > 0)
+    if (!bar || !bar->isVisible() || !bar->isEnabled())
+        return false;
+    if (key->key() == 0 || key->key() == Qt::Key_unknown || WindowKey(key->key())
+        || (control && ControlWantsKey(control, key)))
+        return false;
+    const Qt::KeyboardModifiers held
+        = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QKeySequence typed(QKeyCombination(held, static_cast<Qt::Key>(key->key())));
+    if (QAction* action = ShortcutAction(bar->actions(), typed)) {
+        action->trigger();
+        return true;
+    }
+    // Alt and a letter: the main window's menu of that letter.
+    if (held != Qt::AltModifier)
         return false;
     const QKeySequence wanted(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key->key())));
     for (QAction* action : bar->actions())

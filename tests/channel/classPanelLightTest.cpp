@@ -7,6 +7,7 @@
 #include "platform/forms/QtForms.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWindow>
@@ -539,6 +540,57 @@ TEST_F(ControlPanel, ShownItLeavesTheKeyboardToTheMainWindowAndItsMenu)
         menu->close();
         settle();
     }
+}
+
+// The user clicked into the panel's label edit during a recording: the main window's shortcuts do
+// there what they do in the main window, and the keys the edit uses stay with it.
+TEST_F(ControlPanel, MainWindowsShortcutsWorkFromTheLabelEdit)
+{
+    const auto settle = [] {
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+    };
+    main->Show();
+    main->Activate();
+    window = RecordingWindow();
+    panel->Activate();
+    panel->edChannelLabel->SetFocus();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), panel->Impl()->Widget);
+    QWidget* edit = panel->edChannelLabel->Impl()->Widget;
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const char* text) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(edit, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(edit, &up);
+        settle();
+    };
+
+    {
+        // Ctrl+S saves the recording, and says so.
+        ModalScript script;
+        script.Expect("Data file saved successfully", mrOk);
+        press(Qt::Key_S, Qt::ControlModifier, "\x13");
+        EXPECT_EQ(script.Shown().size(), 1u);
+    }
+    {
+        // Ctrl+C copies the edit's text (the main window's Copy would copy the chart), and Return
+        // asks to take the label, as in the edit of its own.
+        panel->edChannelLabel->SetText("Bath");
+        panel->edChannelLabel->SelectAll();
+        QApplication::clipboard()->clear();
+        ModalScript script;
+        press(Qt::Key_C, Qt::ControlModifier, "\x03");
+        EXPECT_EQ(QApplication::clipboard()->text(), "Bath");
+        script.Expect("Do you want to change the label of the current channel?", mrNo);
+        press(Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_EQ(script.Shown().size(), 1u);
+    }
+    // F2 shows and hides the panel.
+    ASSERT_TRUE(panel->Visible());
+    press(Qt::Key_F2, Qt::NoModifier, "");
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(main->mnuControlPanel->ImageIndex(), 40);
 }
 
 // The export dialog and the file dialog of a new recording come above the stay-on-top panel, which

@@ -73,9 +73,10 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 };
 
-// Alt and a letter that no control of a palette took opens the main window's menu of that
-// letter, as in the main window itself; true when it did.
-bool OpenMainMenuFromPalette(TForm* form, const QKeyEvent* key);
+// A key that no control of a palette took does what it does in the main window: Alt and a letter
+// open the main window's menu of that letter, a menu item's shortcut runs the item. A key the
+// focused control uses itself stays with it. True when the main window took the key.
+bool PassKeyToMainWindow(TForm* form, QWidget* control, const QKeyEvent* key);
 
 // The first modal window opened or the last one closed: stay-on-top windows go below modal ones
 // meanwhile.

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -562,6 +563,35 @@ protected:
         open->SetCaption("&Open");
         file->Add(open);
         menu->Items()->Add(file);
+        // Items with shortcuts, among them the keys an edit uses itself; each counts its runs.
+        auto* editing = new TMenuItem(main);
+        editing->SetCaption("&Edit");
+        menu->Items()->Add(editing);
+        auto* view = new TMenuItem(main);
+        view->SetCaption("&View");
+        menu->Items()->Add(view);
+        const std::tuple<TMenuItem*, const char*, const char*> items[] = {
+            {file, "Save", "Ctrl+S"},
+            {file, "Stop", "Esc"},
+            {editing, "Cut", "Ctrl+X"},
+            {editing, "Copy", "Ctrl+C"},
+            {editing, "Paste", "Ctrl+V"},
+            {editing, "Select all", "Ctrl+A"},
+            {editing, "Undo", "Ctrl+Z"},
+            {view, "Panel", "F2"},
+            {view, "Right axis", "Ctrl+Alt+W"},
+            {view, "Greyed", "Ctrl+G"},
+            {view, "Hidden", "Ctrl+H"},
+        };
+        for (const auto& [parent, caption, keys] : items) {
+            auto* item = new TMenuItem(main);
+            item->SetCaption(caption);
+            item->SetShortCut(TextToShortCut(keys));
+            item->OnClick = [this, name = std::string(caption)](TObject*) { ran.push_back(name); };
+            item->SetEnabled(std::string(caption) != "Greyed");
+            item->SetVisible(std::string(caption) != "Hidden");
+            parent->Add(item);
+        }
         main->SetMenu(menu);
         Application->FormCreated(main);
         ASSERT_EQ(Application->MainForm(), main);
@@ -605,9 +635,20 @@ protected:
         QApplication::sendEvent(edit->Impl()->Widget, &release);
     }
 
+    // A key pressed and let go in the palette's edit, as the window system hands it over.
+    void Press(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(edit->Impl()->Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(edit->Impl()->Widget, &release);
+    }
+
     TForm* main = nullptr;
     TForm* palette = nullptr;
     TEdit* edit = nullptr;
+    // The main window's menu items that ran, in order.
+    std::vector<std::string> ran;
 };
 
 TEST_F(PaletteTest, ShownOrBroughtToTheFrontItLeavesTheKeyboardWhereItWas)
@@ -752,4 +793,65 @@ TEST_F(PaletteTest, EveryModalWindowComesAboveIt)
     EXPECT_EQ(onTop, (std::vector<bool> {false, false, false}));
     EXPECT_TRUE(palette->Visible());
     EXPECT_TRUE(OnTop(palette));
+}
+
+TEST_F(PaletteTest, TheMainWindowsShortcutsWorkInItsEditExceptTheKeysTheEditUses)
+{
+    palette->Show();
+    palette->Activate();
+    Settle();
+    ASSERT_EQ(QApplication::activeWindow(), Window(palette));
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* runs; // the main window's item, or nullptr: the key stays with the edit
+    };
+    const Case cases[] = {
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "\x13", "Save"},
+        {"F2", Qt::Key_F2, Qt::NoModifier, "", "Panel"},
+        {"Ctrl+Alt+W", Qt::Key_W, Qt::ControlModifier | Qt::AltModifier, "", "Right axis"},
+        // Only the keys the item has: Shift makes them another shortcut.
+        {"Ctrl+Shift+S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13", nullptr},
+        // An item the user could not choose in the menu does not run either.
+        {"Ctrl+G greyed", Qt::Key_G, Qt::ControlModifier, "\x07", nullptr},
+        {"Ctrl+H hidden", Qt::Key_H, Qt::ControlModifier, "\x08", nullptr},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "\x03", nullptr},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "\x16", nullptr},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "\x18", nullptr},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01", nullptr},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "\x1a", nullptr},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", nullptr},
+        {"Return", Qt::Key_Return, Qt::NoModifier, "\r", nullptr},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", nullptr},
+        {"Left", Qt::Key_Left, Qt::NoModifier, "", nullptr},
+        {"letter", Qt::Key_S, Qt::NoModifier, "s", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        Press(c.key, c.modifiers, QString::fromLatin1(c.text));
+        Settle();
+        EXPECT_EQ(ran, c.runs ? std::vector<std::string> {c.runs} : std::vector<std::string> {});
+    }
+
+    // The clipboard keys did their work in the edit: the text was selected, cut, pasted back and
+    // copied.
+    edit->SetText("Channel 1");
+    edit->SelectAll();
+    ran.clear();
+    Press(Qt::Key_X, Qt::ControlModifier, "\x18");
+    EXPECT_EQ(edit->Text(), "");
+    Press(Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_EQ(edit->Text(), "Channel 1");
+    Press(Qt::Key_A, Qt::ControlModifier, "\x01");
+    EXPECT_EQ(edit->SelText(), "Channel 1");
+    EXPECT_TRUE(ran.empty());
+
+    // With a modal window open the main window takes no keys.
+    ran.clear();
+    LookingHandler whileModal([&](const TModalRequest&) { Press(Qt::Key_S, Qt::ControlModifier, "\x13"); });
+    Application->MessageBox("Text", "Caption", MB_OK);
+    EXPECT_TRUE(ran.empty());
 }
