@@ -598,6 +598,9 @@ public:
 private:
     void FindComponents();
     void ApplyValueSeriesInfo();
+    // After a language switch: the titles the identification gave the value series and the value
+    // axes, in either language, become those of the program's language; a title the user gave stays.
+    void FollowLanguageInTitles();
     // Bottom axis limits: maximum first, minimum first when the chart refuses that order.
     void SetTimeAxis(double minimum, double maximum);
     // The chart-title lines and memInfo lines that name the section's file.

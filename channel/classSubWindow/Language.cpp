@@ -273,6 +273,9 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     graDataGraph->BottomAxis()->Title()->SetCaption(
         ViewWindow && !FileLoaded ? WindowText(TextViewTimeAxisTitle) : timeTitle);
     edTimeAxisLabel->SetText(timeTitle);
+    // The series and value-axis titles the identification gave follow the language; the series list
+    // below is refilled from them.
+    FollowLanguageInTitles();
 
     // 4. The buttons that restore an axis title.
     for (const char* name : AxisTitleButtons)

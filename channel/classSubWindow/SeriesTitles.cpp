@@ -77,6 +77,47 @@ void SetComboItem(TComboBox* combo, int index, const AnsiString& text)
     items->SetStrings(index, text);
 }
 
+// The titles the program gives the value series and the two value axes in one language, from the
+// labels file when it was valid, else the built-in ones.
+struct ProgramTitles {
+    AnsiString Series[TitledSeriesCount];
+    int Count = 0;
+    // A language the labels file has no column for leaves the axes as they are.
+    bool Axes = false;
+    AnsiString Left;
+    AnsiString Right;
+};
+
+ProgramTitles TitlesIn(
+    int language, bool fromFile, const AnsiString* axisLabels, const AnsiString* seriesNames)
+{
+    const CLanguage* texts = CLanguage::Instance();
+    ProgramTitles titles;
+    if (fromFile) {
+        const bool column = language == LanguageGerman || language == LanguageEnglish;
+        const int firstName = language == LanguageEnglish ? 24 : 1;
+        titles.Count = column ? DeviceSeriesCount : 21;
+        for (int i = 0; i < titles.Count; ++i)
+            titles.Series[i] = seriesNames[firstName + i];
+        titles.Axes = column;
+        if (column) {
+            titles.Left = axisLabels[language == LanguageGerman ? 1 : 4];
+            titles.Right = axisLabels[language == LanguageGerman ? 2 : 5];
+        }
+        return titles;
+    }
+    titles.Count = TitledSeriesCount;
+    for (int i = 0; i < TitledSeriesCount; ++i) {
+        const BuiltInTitle& title = BuiltInTitles[i];
+        titles.Series[i]
+            = title.Text >= 0 ? texts->GetText(language, title.Text) : AnsiString::FromUtf8(title.Fixed);
+    }
+    titles.Axes = true;
+    titles.Left = texts->GetText(language, TextTemperatureAxis);
+    titles.Right = texts->GetText(language, TextIncrementAxis);
+    return titles;
+}
+
 } // namespace
 
 bool TmdiSubWindow::ReadLabelsFile(AnsiString* axisLabels, AnsiString* seriesNames)
@@ -111,39 +152,21 @@ bool TmdiSubWindow::ReadLabelsFile(AnsiString* axisLabels, AnsiString* seriesNam
 
 void TmdiSubWindow::SetSeriesTitles(const AnsiString& deviceName, int channel)
 {
-    const int language = CLanguage::Instance()->GetLanguage();
     AnsiString axisLabels[LabelTableSize];
     AnsiString seriesNames[LabelTableSize];
-    TChartAxisTitle* leftTitle = graDataGraph->LeftAxis()->Title();
-    TChartAxisTitle* rightTitle = graDataGraph->RightAxis()->Title();
-    if (ReadLabelsFile(axisLabels, seriesNames)) {
-        const int firstName = language == LanguageEnglish ? 24 : 1;
-        const int count = language == LanguageGerman || language == LanguageEnglish ? DeviceSeriesCount : 21;
-        for (int i = 0; i < count; ++i) {
-            ValueSeries[i]->SetTitle(seriesNames[firstName + i]);
-            SetComboItem(cmbLineSeries, i, seriesNames[firstName + i]);
-        }
-        if (language == LanguageGerman || language == LanguageEnglish) {
-            const AnsiString& left = axisLabels[language == LanguageGerman ? 1 : 4];
-            const AnsiString& right = axisLabels[language == LanguageGerman ? 2 : 5];
-            leftTitle->SetCaption(left);
-            edTempAxisLabel->SetText(left);
-            rightTitle->SetCaption(right);
-            edPowerAxisLabel->SetText(right);
-        }
-    } else {
-        for (int i = 0; i < TitledSeriesCount; ++i) {
-            const BuiltInTitle& title = BuiltInTitles[i];
-            const AnsiString text
-                = title.Text >= 0 ? WindowText(title.Text) : AnsiString::FromUtf8(title.Fixed);
-            ValueSeries[i]->SetTitle(text);
-            if (i < DeviceSeriesCount)
-                SetComboItem(cmbLineSeries, i, text);
-        }
-        leftTitle->SetCaption(WindowText(TextTemperatureAxis));
-        edTempAxisLabel->SetText(WindowText(TextTemperatureAxis));
-        rightTitle->SetCaption(WindowText(TextIncrementAxis));
-        edPowerAxisLabel->SetText(WindowText(TextIncrementAxis));
+    const bool fromFile = ReadLabelsFile(axisLabels, seriesNames);
+    const ProgramTitles titles
+        = TitlesIn(CLanguage::Instance()->GetLanguage(), fromFile, axisLabels, seriesNames);
+    for (int i = 0; i < titles.Count; ++i) {
+        ValueSeries[i]->SetTitle(titles.Series[i]);
+        if (i < DeviceSeriesCount)
+            SetComboItem(cmbLineSeries, i, titles.Series[i]);
+    }
+    if (titles.Axes) {
+        graDataGraph->LeftAxis()->Title()->SetCaption(titles.Left);
+        edTempAxisLabel->SetText(titles.Left);
+        graDataGraph->RightAxis()->Title()->SetCaption(titles.Right);
+        edPowerAxisLabel->SetText(titles.Right);
     }
     DeviceName = deviceName;
     cmbLineSeries->SetItemIndex(0);
@@ -157,4 +180,38 @@ void TmdiSubWindow::SetSeriesTitles(const AnsiString& deviceName, int channel)
         tile->SetCaption(deviceName);
         tile->SetTag(TileLabelled);
     }
+}
+
+void TmdiSubWindow::FollowLanguageInTitles()
+{
+    // Before the identification the series carry the form's titles; a view window those of its file.
+    if (ViewWindow || DeviceName.IsEmpty())
+        return;
+    AnsiString axisLabels[LabelTableSize];
+    AnsiString seriesNames[LabelTableSize];
+    const bool fromFile = ReadLabelsFile(axisLabels, seriesNames);
+    const ProgramTitles now
+        = TitlesIn(CLanguage::Instance()->GetLanguage(), fromFile, axisLabels, seriesNames);
+    const ProgramTitles german = TitlesIn(LanguageGerman, fromFile, axisLabels, seriesNames);
+    const ProgramTitles english = TitlesIn(LanguageEnglish, fromFile, axisLabels, seriesNames);
+    // The user's own titles are told apart from the program's by their text: one the program gives
+    // in either language is the program's.
+    const auto programs
+        = [&](const AnsiString& title, const AnsiString& inGerman, const AnsiString& inEnglish) {
+              return title == inGerman || title == inEnglish;
+          };
+    for (int i = 0; i < now.Count; ++i)
+        if (programs(ValueSeries[i]->Title(), german.Series[i], english.Series[i]))
+            ValueSeries[i]->SetTitle(now.Series[i]);
+    if (!now.Axes)
+        return;
+    const auto followAxis = [&](TChartAxisTitle* title, TEdit* edit, const AnsiString& inGerman,
+                                const AnsiString& inEnglish, const AnsiString& text) {
+        if (programs(title->Caption(), inGerman, inEnglish)) {
+            title->SetCaption(text);
+            edit->SetText(text);
+        }
+    };
+    followAxis(graDataGraph->LeftAxis()->Title(), edTempAxisLabel, german.Left, english.Left, now.Left);
+    followAxis(graDataGraph->RightAxis()->Title(), edPowerAxisLabel, german.Right, english.Right, now.Right);
 }

@@ -156,6 +156,85 @@ TEST_F(SeriesTitles, DeviceNameGoesToTheWindowAndTheControlPanelTile)
     EXPECT_EQ(frmPanelLight->pnlChannelTiles[1]->Tag(), 2);
 }
 
+// A recording whose device was identified, in the language the user switches away from and back.
+class TitlesAcrossASwitch : public ChannelFixture {
+protected:
+    void Switch(int language)
+    {
+        if (language == LanguageGerman)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+    }
+};
+
+TEST_F(TitlesAcrossASwitch, ProgramTitlesFollowBothWaysAndTheUsersOwnStay)
+{
+    struct Titles {
+        const char* tintern; // UTF-8
+        const char* speed;
+        const char* left;
+    };
+    struct Case {
+        const char* name;
+        bool labelsFile;
+        Titles german;
+        Titles english;
+    };
+    const Case cases[] = {
+        {"built-in", false, {"TIntern [°C]", "Drehzahl", "Temperatur in [°C]"},
+            {"Tjacket [°C]", "Speed", "Temperature in [°C]"}},
+        {"labels file", true, {"name1", "name21", "axis1"}, {"name24", "name44", "axis4"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        for (int first : {LanguageGerman, LanguageEnglish}) {
+            SCOPED_TRACE(std::string(c.name) + (first == LanguageGerman ? " from German" : " from English"));
+            std::filesystem::remove("Labels.txt");
+            if (c.labelsFile)
+                std::ofstream("Labels.txt", std::ios::binary) << LabelsFile();
+            Switch(first);
+            TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "run" + std::to_string(++run));
+            window->SetSeriesTitles("KV SIM 200", 1);
+            // The user names the process series in the options page, and the right axis in the
+            // chart's editor.
+            window->cmbLineSeries->SetItemIndex(vsTExtern);
+            window->cmbLineSeriesChange(window->cmbLineSeries);
+            window->edLineName->SetText("Reactor");
+            char enter = '\r';
+            window->edLineNameKeyPress(window->edLineName, enter);
+            window->graDataGraph->RightAxis()->Title()->SetCaption("Pump power");
+            ASSERT_EQ(window->ValueSeries[vsTExtern]->Title(), "Reactor");
+
+            const int second = first == LanguageGerman ? LanguageEnglish : LanguageGerman;
+            for (int language : {second, first}) {
+                SCOPED_TRACE(language == LanguageGerman ? "to German" : "to English");
+                Switch(language);
+                const Titles& want = language == LanguageGerman ? c.german : c.english;
+                const AnsiString tintern = AnsiString::FromUtf8(want.tintern);
+                EXPECT_EQ(window->ValueSeries[vsTIntern]->Title(), tintern);
+                EXPECT_EQ(window->ValueSeries[vsDrehzahl]->Title(), AnsiString::FromUtf8(want.speed));
+                EXPECT_EQ(window->ValueSeries[vsTExtern]->Title(), "Reactor");
+                // What is built from the titles: the legend's entries and the series list.
+                EXPECT_EQ(window->graDataGraph->FormattedLegend(0).Pos(tintern + ":"), 1);
+                EXPECT_EQ(window->graDataGraph->FormattedLegend(1).Pos("Reactor:"), 1);
+                EXPECT_EQ(window->cmbLineSeries->Items()->Strings(vsTIntern), tintern);
+                EXPECT_EQ(window->cmbLineSeries->Items()->Strings(vsTExtern), "Reactor");
+                EXPECT_EQ(window->edLineName->Text(), tintern);
+                const AnsiString left = AnsiString::FromUtf8(want.left);
+                EXPECT_EQ(window->graDataGraph->LeftAxis()->Title()->Caption(), left);
+                EXPECT_EQ(window->edTempAxisLabel->Text(), left);
+                EXPECT_EQ(window->graDataGraph->RightAxis()->Title()->Caption(), "Pump power");
+            }
+            mdiSubWindow[1] = nullptr;
+            delete window;
+            main->SetChannelUsed(1, false);
+            ChannelInUse[1] = false;
+            ChannelLinks[1] = nullptr;
+        }
+    }
+}
+
 TEST(CommandFrames, AddressHasTwoDigitsAndTheChecksumFollows)
 {
     struct Case {
