@@ -126,6 +126,26 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // What a panel's picture on the sheet is made from. The picture does not depend on the
+    // preview's size: a paint whose panel shows the same as at the last one (a resize, a margin
+    // dragged) scales the picture kept then instead of drawing the whole chart again.
+    struct TPictureKey {
+        unsigned long long Changes = 0;
+        long long Points = 0;
+        TRect Size;
+        bool AsBitmap = false;
+        TColor Paper = clWhite;
+        bool operator==(const TPictureKey&) const = default;
+    };
+    struct TKeptPicture {
+        TCustomRirPanel* Panel = nullptr;
+        TPictureKey Key;
+        std::unique_ptr<TGraphic> Picture;
+    };
+    // The panel's picture (its metafile, or its printing bitmap) as it shows now, made again only
+    // when what it is made from changed.
+    TGraphic* KeptPicture(TCustomRirPanel* APanel, const TRect& ImageRect, bool Bitmap);
+    void ForgetPicture(const TCustomRirPanel* APanel);
     void DrawMarginLines();
     void MarginsChanged();
     // The panel's page rectangle scaled as a metafile print scales it.
@@ -148,6 +168,7 @@ private:
     TPreviewDragMode FDragMode = pdmNone;
     TPoint FMoveStart;
     TRect FMoveRect;
+    std::vector<TKeptPicture> FPictures;
 };
 
 // The page's size in printer pixels, or the screen's when no printer can tell.

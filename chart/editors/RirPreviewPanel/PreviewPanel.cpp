@@ -1,8 +1,11 @@
 #include "chart/editors/RirPreviewPanel.h"
 
 #include "chart/engine/RirCanvas3D.h"
+#include "chart/engine/RirEngine.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Printers.h"
+
+#include <algorithm>
 
 namespace {
 const char* const OrientationIdents[] = {"ppoDefault", "ppoPortrait", "ppoLandscape"};
@@ -127,6 +130,7 @@ void TRirPreviewPanel::SetPanel(TCustomRirPanel* Value)
         return;
     if (FPanels.Count() > 0) {
         FPanels.Get(0)->RemoveFreeNotification(this);
+        ForgetPicture(FPanels.Get(0));
         FPanels.Delete(0);
     }
     if (Value && FPanels.IndexOf(Value) < 0) {
@@ -145,6 +149,7 @@ void TRirPreviewPanel::Notification(TComponent* AComponent, TOperation Operation
     // The panel is told while it is destroyed, when it is no panel any more: found by address.
     for (int i = FPanels.Count() - 1; i >= 0; --i)
         if (static_cast<TComponent*>(FPanels.Get(i)) == AComponent) {
+            ForgetPicture(FPanels.Get(i));
             FPanels.Delete(i);
             if (!ComponentState().Contains(csDestroying))
                 Invalidate();
@@ -256,14 +261,10 @@ void TRirPreviewPanel::InternalDraw(const TRect& UserRect)
         Canvas->ClipRectangle(panel->CanClip() ? r : FPaperRect);
         try {
             if (FShowImage) {
-                if (FAsBitmap) {
+                if (FAsBitmap)
                     SendAsBitmap(panel, r);
-                } else {
-                    TRect image = r;
-                    const TRect size = ScaledPageRect(panel, image);
-                    std::unique_ptr<TMetafile> meta(panel->RirCreateMetafile(true, size));
-                    Canvas->StretchDraw(r, meta.get());
-                }
+                else
+                    Canvas->StretchDraw(r, KeptPicture(panel, r, false));
             }
         } catch (const ChartException&) {
             // A panel without a size has no picture to show; the sheet stays empty there.
@@ -321,16 +322,51 @@ void TRirPreviewPanel::SendAsBitmap(TCustomRirPanel* APanel, TCanvas* ACanvas, c
 
 void TRirPreviewPanel::SendAsBitmap(TCustomRirPanel* APanel, const TRect& R)
 {
-    std::unique_ptr<TBitmap> bitmap(GetPrintingBitmap(APanel));
+    auto* bitmap = static_cast<TBitmap*>(KeptPicture(APanel, R, true));
     if (FSmoothBitmap) {
         TBitmap smooth;
         smooth.SetPixelFormat(pf24bit);
         smooth.SetSize(R.Right - R.Left, R.Bottom - R.Top);
-        SmoothStretch(bitmap.get(), &smooth, ssBestQuality);
+        SmoothStretch(bitmap, &smooth, ssBestQuality);
         Canvas->Draw(R.Left, R.Top, &smooth);
     } else {
-        Canvas->StretchDraw(R, bitmap.get());
+        Canvas->StretchDraw(R, bitmap);
     }
+}
+
+TGraphic* TRirPreviewPanel::KeptPicture(TCustomRirPanel* APanel, const TRect& ImageRect, bool Bitmap)
+{
+    TRect image = ImageRect;
+    TPictureKey key;
+    key.Size = ScaledPageRect(APanel, image);
+    key.AsBitmap = Bitmap;
+    key.Paper = Bitmap ? FPaperColor : clWhite;
+    // Fast lines may draw a new point straight onto their chart without invalidating it.
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(APanel))
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            key.Points += chart->GetSeries(i)->Count();
+    auto kept = std::find_if(
+        FPictures.begin(), FPictures.end(), [APanel](const TKeptPicture& k) { return k.Panel == APanel; });
+    key.Changes = APanel->Changes();
+    if (kept != FPictures.end() && kept->Picture && kept->Key == key)
+        return kept->Picture.get();
+    if (kept == FPictures.end())
+        kept = FPictures.insert(FPictures.end(), TKeptPicture {APanel, {}, nullptr});
+    // The old picture goes first: a day-long chart's picture is large.
+    kept->Picture.reset();
+    std::unique_ptr<TGraphic> picture;
+    if (Bitmap)
+        picture.reset(GetPrintingBitmap(APanel));
+    else
+        picture.reset(APanel->RirCreateMetafile(true, key.Size));
+    kept->Picture = std::move(picture);
+    kept->Key = key;
+    return kept->Picture.get();
+}
+
+void TRirPreviewPanel::ForgetPicture(const TCustomRirPanel* APanel)
+{
+    std::erase_if(FPictures, [APanel](const TKeptPicture& k) { return k.Panel == APanel; });
 }
 
 // ---------------------------------------------------------------------------------------------------

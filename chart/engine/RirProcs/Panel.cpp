@@ -284,6 +284,7 @@ void TCustomRirPanel::Invalidate()
 {
     if (!AutoRepaint)
         return;
+    ++FChanges;
     if (Canvas)
         Canvas->Invalidate();
     FSurfaceValid = false;

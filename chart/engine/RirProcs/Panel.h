@@ -264,6 +264,9 @@ public:
     virtual TRect GetRectangle();
     // Marks the chart's picture stale and asks for a paint; nothing while AutoRepaint is off.
     void Invalidate() override;
+    // How many times the panel was invalidated: a picture made of it still shows it as it is while
+    // the number stays the same.
+    unsigned long long Changes() const { return FChanges; }
     // Invalidate, then paint at once.
     void Repaint() override;
     // Keeps ChartRect inside DrawBounds at the left and top and never empty; recomputes its size
@@ -462,6 +465,7 @@ private:
     // it since.
     bool FSurfaceValid = false;
     TSize FSurfaceSize;
+    unsigned long long FChanges = 0;
     bool FDrawingOwnCanvas = false;
     // Per stage: left out of the background in the drawing under way and whether the stage
     // covered it; what it covered in the last drawing on the own canvas (at FHoleBounds).

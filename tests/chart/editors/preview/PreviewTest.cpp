@@ -144,6 +144,107 @@ TEST_F(Preview, DrawsTheChartOnTheSheetWithMarginLines)
     }
 }
 
+// The picture of the chart on the sheet does not depend on the preview's size: a day-long chart
+// drawn again at every step of a resize held the window's thread for seconds.
+TEST_F(Preview, ResizingAndRepaintingDrawTheChartOnceUntilItChanges)
+{
+    chart->SetPrintProportional(false);
+    chart->PrintMargins = TRect(10, 10, 10, 10);
+    int drawings = 0;
+    chart->OnAfterDraw = [&](TObject*) { ++drawings; };
+    auto picture = [&] {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(preview->Width(), preview->Height());
+        preview->Draw(bitmap.Canvas(), TRect(0, 0, preview->Width(), preview->Height()));
+        std::vector<TColor> pixels;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                pixels.push_back(bitmap.Canvas()->Pixel(x, y));
+        return pixels;
+    };
+    for (bool asBitmap : {false, true}) {
+        SCOPED_TRACE(asBitmap ? "bitmap" : "metafile");
+        preview->SetBounds(0, 0, 432, 312);
+        preview->SetPanel(nullptr);
+        preview->SetPanel(chart);
+        preview->SetAsBitmap(asBitmap);
+        drawings = 0;
+        const std::vector<TColor> first = picture();
+        EXPECT_EQ(drawings, 1);
+        for (int i = 1; i <= 6; ++i) {
+            preview->SetBounds(0, 0, 432 + 7 * i, 312 + 5 * i);
+            picture();
+            picture();
+        }
+        EXPECT_EQ(drawings, 1);
+        // Scaled from the kept picture, the sheet shows what a drawing of its own showed.
+        preview->SetBounds(0, 0, 432, 312);
+        EXPECT_TRUE(picture() == first);
+
+        // A change of the chart, of its print detail or of the paper is drawn at the next paint.
+        chart->GetSeries(0)->Add(3);
+        picture();
+        EXPECT_EQ(drawings, 2);
+        chart->PrintShrinkPercent = -20;
+        picture();
+        EXPECT_EQ(drawings, 3);
+        chart->PrintShrinkPercent = 0;
+        picture();
+        EXPECT_EQ(drawings, 4);
+        // The paper is the bitmap's background; a metafile has none.
+        preview->SetPaperColor(clYellow);
+        picture();
+        EXPECT_EQ(drawings, asBitmap ? 5 : 4);
+        preview->SetPaperColor(clWhite);
+    }
+}
+
+TEST_F(Preview, ShowsTheChartAsItIsNowAfterItChanged)
+{
+    chart->SetPrintProportional(false);
+    chart->PrintMargins = TRect(10, 10, 10, 10);
+    chart->SetView3D(false);
+    chart->Legend()->SetVisible(false);
+    chart->GetSeries(0)->SetSeriesColor(clRed);
+    // A fast line that draws its new points straight onto the chart, without invalidating it.
+    auto* fast = new TFastLineSeries(owner.get());
+    chart->AddSeries(fast);
+    fast->SetSeriesColor(clBlue);
+    fast->AutoRepaint = false;
+    auto count = [&](TColor wanted) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(432, 312);
+        preview->Draw(bitmap.Canvas(), TRect(0, 0, 432, 312));
+        int n = 0;
+        for (int y = 0; y < 312; ++y)
+            for (int x = 0; x < 432; ++x) {
+                const TColor c = bitmap.Canvas()->Pixel(x, y);
+                const int main = wanted == clRed ? GetRValue(c) : GetBValue(c);
+                const int other = wanted == clRed ? GetBValue(c) : GetRValue(c);
+                n += main > 180 && other < 120 && GetGValue(c) < 120;
+            }
+        return n;
+    };
+    for (bool asBitmap : {false, true}) {
+        SCOPED_TRACE(asBitmap ? "bitmap" : "metafile");
+        preview->SetPanel(nullptr);
+        preview->SetPanel(chart);
+        preview->SetAsBitmap(asBitmap);
+        preview->SetSmoothBitmap(false);
+        fast->Clear();
+        chart->GetSeries(0)->SetActive(true);
+        EXPECT_GT(count(clRed), 40);
+        EXPECT_EQ(count(clBlue), 0);
+        chart->GetSeries(0)->SetActive(false);
+        EXPECT_EQ(count(clRed), 0);
+        for (int i = 0; i < 10; ++i)
+            fast->AddXY(i, 6 - i % 3);
+        EXPECT_GT(count(clBlue), 40);
+    }
+}
+
 TEST_F(Preview, DraggingMovesTheMarginsWithinTheSheet)
 {
     chart->SetPrintProportional(false);
