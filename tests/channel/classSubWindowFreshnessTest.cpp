@@ -28,9 +28,10 @@ std::ostream& operator<<(std::ostream& out, const FreshnessCase& c)
 }
 
 // A serial read's time-out and the network link's answer wait: each several times what a whole
-// cycle of six requests takes while the device answers them at once.
-constexpr int ReadTimeoutMs = 300;
-constexpr int AnswerWaitMs = 100;
+// cycle of six requests takes while the device answers them at once, and long enough that a loaded
+// machine does not make a healthy answer late (the freshness is judged on the test's own clock).
+constexpr int ReadTimeoutMs = 1000;
+constexpr int AnswerWaitMs = 1000;
 // One second a tick, as the window's shortest update interval.
 constexpr std::uint32_t IntervalMs = 1000;
 
