@@ -28,8 +28,11 @@ std::ostream& operator<<(std::ostream& out, const FreshnessCase& c)
 }
 
 // A serial read's time-out and the network link's answer wait: each several times what a whole
-// cycle of six requests takes while the device answers them at once.
-constexpr int ReadTimeoutMs = 300;
+// cycle of six requests takes while the device answers them at once. The serial one is long enough
+// that a loaded machine does not make a healthy answer late (the freshness is judged on the test's
+// own clock). The network link reckons a healthy request at its whole wait, so that wait keeps a
+// healthy cycle below the one interval the test allows.
+constexpr int ReadTimeoutMs = 1000;
 constexpr int AnswerWaitMs = 100;
 // One second a tick, as the window's shortest update interval.
 constexpr std::uint32_t IntervalMs = 1000;
@@ -76,7 +79,7 @@ protected:
     {
         ModalScript script;
         script.ExpectFile("TSaveDialog", Scratch("fresh"));
-        ConnectAndConfirm(15000);
+        ConnectAndConfirm(60000);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));

@@ -172,13 +172,18 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
     StartRecording();
     ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Normal; }));
 
-    SetDeviceValue(Marker);
+    // Nothing the device said before the fault is called measured once a cycle and its time-out
+    // have passed; until then a tick that no failure came before takes the last answers.
+    const auto span = std::chrono::milliseconds(window->Links[1]->FreshnessSpanMs() + 100);
     const int firstFaultRow = First()->Count();
     const Clock::time_point faultBegan = Clock::now();
+    // The fault first: no healthy answer carries the marker.
     Begin(c.fault);
+    SetDeviceValue(Marker);
     // Once the device has not been heard for a whole poll cycle, every tick is an error tick and
     // the count of them runs on.
-    ASSERT_TRUE(TickUntil([&] { return window->CommErrorCount >= 3; })) << LastLabel().c_str();
+    ASSERT_TRUE(TickUntil([&] { return window->CommErrorCount >= 3 && Clock::now() > faultBegan + span; }))
+        << LastLabel().c_str();
     const int counted = window->CommErrorCount;
     for (int i = 0; i < 3; ++i) {
         Tick();
@@ -189,9 +194,7 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
         ASSERT_TRUE(TickUntil([&] { return LogLines("Connection to the device lost") > 0; }));
     }
 
-    // Nothing the device said before the fault is called measured once a cycle and its time-out
-    // have passed: a row written later is an error row however the failed cycle went.
-    const auto span = std::chrono::milliseconds(window->Links[1]->FreshnessSpanMs() + 100);
+    // A row written after that span is an error row however the failed cycle went.
     const int faultRows = First()->Count();
     for (int i = firstFaultRow; i < faultRows; ++i)
         if (rowTimes[static_cast<std::size_t>(i)] > faultBegan + span) {

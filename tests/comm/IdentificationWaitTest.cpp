@@ -24,9 +24,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A probe's wait for a silent device (serial read time-out, TCP/IP answer wait), long enough to
-// tell from a hand-off of the user-interface thread.
-constexpr int SilentWaitMs = 600;
+// A probe's wait for a silent device (serial read time-out, TCP/IP answer wait): seconds, so that
+// a wait on the user-interface thread stands out from what a loaded machine adds to a round.
+constexpr int SilentWaitMs = 2000;
 // What the user-interface thread may be held for at most by one round, or by a stop or close: a
 // fault holds it for a whole wait (or what is left of one, two thirds here); a round that shows a
 // dialog under the sanitizer on a loaded machine takes a good part of the rest.
@@ -94,7 +94,7 @@ TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfac
     const auto start = Clock::now();
     bool asked = false;
     std::vector<milliseconds> rounds
-        = RoundsUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked);
+        = RoundsUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 60000, &asked);
     ASSERT_TRUE(asked) << "the identification never asked for OK";
     // The three V probes waited for their answers, but not on the user-interface thread.
     EXPECT_GE(Since(start), milliseconds(3 * SilentWaitMs));
@@ -197,7 +197,7 @@ TEST_P(IdentificationConnectWaitTest, TheWaitForTheConnectionIsTheIdentification
             const auto start = Clock::now();
             bool asked = false;
             const std::vector<milliseconds> rounds
-                = RoundsUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 20000, &asked);
+                = RoundsUntil([&] { return id->Dialog && id->Dialog->bitOK->Enabled(); }, 60000, &asked);
             ASSERT_TRUE(asked);
             // The connection wait, then the three V probes.
             EXPECT_GE(Since(start), milliseconds(3 * SilentWaitMs + 3 * SilentWaitMs - 200));

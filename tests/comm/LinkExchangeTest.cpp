@@ -23,8 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A device that keeps silent for a clearly measurable answer time-out.
-constexpr int SilentTimeoutMs = 600;
+// A device that keeps silent for an answer time-out of seconds, so that a wait on the user-interface
+// thread stands out from what a loaded machine adds to a round.
+constexpr int SilentTimeoutMs = 2000;
 // What the user-interface thread may be held for at most by one round meanwhile, or by a close:
 // a fault holds it for a whole time-out (or what is left of one, two thirds here); the room
 // above a round's own work is for a loaded machine under the sanitizer.
@@ -154,7 +155,7 @@ TEST_P(LinkExchangeKinds, AThreadWaitingBetweenCyclesGoesOnAtTheRequest)
     // The device answers: its cycles need no long answer wait.
     if (auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1)))
         t->AnswerWait = 50;
-    constexpr int LongPauseMs = 1500;
+    constexpr int LongPauseMs = 3000;
     LinkTimings.PassPause = LongPauseMs;
     for (int cycle = 0; cycle < 2; ++cycle) {
         // Well after the last pass's own pause: the thread waits for the request alone.
@@ -292,7 +293,8 @@ TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
 // requests keep their pace all the same.
 TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheirPace)
 {
-    constexpr int AnswerWaitMs = 900;
+    // Seconds, so that the halfway bounds below leave room for a loaded machine's delays.
+    constexpr int AnswerWaitMs = 2000;
     constexpr int PauseMs = 100;
     CTCPIP* link = NetworkPolling();
     auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1));

@@ -237,6 +237,8 @@ TEST_F(RS232Test, SilenceGivesOneTimeoutPerTickThenOneLossAndTheCycleGoesOn)
 
 TEST_F(RS232Test, GarbageGivesASynchronisationErrorAndThenATimeout)
 {
+    // A long read time-out, so that a second one stands out from a loaded machine's delays.
+    LinkTimings.SerialReadTimeout = 2000;
     CRS232* link = Polling();
     DeviceKnobs knobs;
     knobs.Garbage = true;

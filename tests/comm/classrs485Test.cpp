@@ -211,7 +211,9 @@ TEST_F(RS485Test, AnswersOfAnotherSlaveAreIgnored)
 TEST_F(RS485Test, ProbesOfAChannelThatIdentifiesTakeTheirTurnOnTheBus)
 {
     // Channel 1 polls without a break while channel 2 recognises its slave on the same port: no
-    // probe may cut into a pass, nor a pass into a probe.
+    // probe may cut into a pass, nor a pass into a probe. Every request is answered here: a read
+    // time-out of seconds keeps a loaded machine's late answer from passing for a turn cut into.
+    LinkTimings.SerialReadTimeout = 3000;
     CRS485* first = Polling(1, 1);
     CRS485* second = Opened(2, 2);
     second->StartIdentification(2);

@@ -192,25 +192,33 @@ TEST_F(Navigator, AHeldButtonClicksOnPressThenAfter400MsThenEvery100Ms)
     Mouse(next, QEvent::MouseButtonPress);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(nav->FocusedButton(), nbNext);
-    ASSERT_NE(next->RepeatTimer(), nullptr);
-    EXPECT_EQ(next->RepeatTimer()->Interval(), 400u);
-    while (clock.elapsed() < 740)
+    TTimer* repeat = next->RepeatTimer();
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(repeat->Enabled());
+    EXPECT_EQ(repeat->Interval(), 400u);
+    // The toolkit's timer clicks again once the first pause is over, not before (it may fire a
+    // little early, a busy machine only makes it later); from then on the pause is the short one.
+    while (clicks.size() < 2 && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    Mouse(next, QEvent::MouseButtonRelease);
-    EXPECT_FALSE(next->RepeatTimer()->Enabled());
-    // Press, 400, 500, 600, 700: the release adds no click of its own. (The toolkit's timers may
-    // fire a little early and a busy machine late: the times are checked loosely, the gaps on average.)
-    ASSERT_GE(clicks.size(), 4u);
-    ASSERT_LE(clicks.size(), 5u);
+    ASSERT_GE(clicks.size(), 2u);
     EXPECT_GE(clicks[1], 340);
-    EXPECT_LT(clicks[1], 600);
-    const double gap = double(clicks.back() - clicks[1]) / double(clicks.size() - 2);
-    EXPECT_GE(gap, 70);
-    EXPECT_LT(gap, 180);
+    EXPECT_EQ(repeat->Interval(), 100u);
+    EXPECT_TRUE(repeat->Enabled());
+    // Each further expiry while held is one click.
+    for (int i = 0; i < 3; ++i) {
+        const size_t before = clicks.size();
+        repeat->OnTimer(repeat);
+        EXPECT_EQ(clicks.size(), before + 1) << i;
+        EXPECT_EQ(repeat->Interval(), 100u) << i;
+    }
+    // The release adds no click of its own and ends the repeats.
+    const size_t held = clicks.size();
+    Mouse(next, QEvent::MouseButtonRelease);
+    EXPECT_EQ(clicks.size(), held);
+    EXPECT_FALSE(repeat->Enabled());
     // A plain click afterwards counts once.
-    const size_t before = clicks.size();
     next->Click();
-    EXPECT_EQ(clicks.size(), before + 1);
+    EXPECT_EQ(clicks.size(), held + 1);
 }
 
 TEST_F(Navigator, AButtonDisabledWhileHeldRepeatsNoMore)

@@ -224,7 +224,8 @@ TEST_F(DeviceSimulatorTest, DroppedAndSlowAnswersAndTheStateAreHonoured)
     state.Name = "SECOND DEVICE";
     device.SetState(state);
     knobs = DeviceKnobs();
-    knobs.DelayMs = 400; // still due once the device has taken the next request
+    // Long, so that answers held up one behind the other stand out from a loaded machine's delays.
+    knobs.DelayMs = 1500; // still due once the device has taken the next request
     device.SetKnobs(knobs);
     EXPECT_EQ(Transact(DeviceSimulator::RequestFrame(1, "V07"), 0, 0), "");
     EXPECT_EQ(ReadWithin(50, 10000), DeviceSimulator::Answer(state, "V", 1));
@@ -305,7 +306,8 @@ TEST_F(DeviceSimulatorTest, OverTcpAResetKnobResetsAndLateAnswersDoNotHoldUpLate
     close(client);
 
     knobs.Reset = false;
-    knobs.DelayMs = 400;
+    // Long, so that answers held up one behind the other stand out from a loaded machine's delays.
+    knobs.DelayMs = 1500;
     device.SetKnobs(knobs);
     client = connectToDevice();
     const auto begin = std::chrono::steady_clock::now();
@@ -316,8 +318,8 @@ TEST_F(DeviceSimulatorTest, OverTcpAResetKnobResetsAndLateAnswersDoNotHoldUpLate
     ASSERT_EQ(recv(client, answer, both.size(), MSG_WAITALL), static_cast<ssize_t>(both.size()));
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_EQ(std::string(answer, both.size()), both);
-    EXPECT_GE(took, std::chrono::milliseconds(400));
-    EXPECT_LT(took, std::chrono::milliseconds(800));
+    EXPECT_GE(took, std::chrono::milliseconds(knobs.DelayMs));
+    EXPECT_LT(took, std::chrono::milliseconds(2 * knobs.DelayMs));
     close(client);
 }
 

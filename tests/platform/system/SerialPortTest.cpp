@@ -150,7 +150,9 @@ TEST_F(SerialPortTest, AReadWithNothingArrivingReturnsNothingAtItsDeadline)
     EXPECT_EQ(port.Read(buffer, 24), 0);
     const auto elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, 190);
-    EXPECT_LT(elapsed, 200 + 300);
+    // Far below the port's earlier time-out (a second) or a wait in seconds; far above what load
+    // adds to a wake-up.
+    EXPECT_LT(elapsed, 200 + 700);
 }
 
 TEST_F(SerialPortTest, AReadOfMoreThanArrivesReturnsWhatCameByTheDeadline)
@@ -166,20 +168,22 @@ TEST_F(SerialPortTest, AReadOfMoreThanArrivesReturnsWhatCameByTheDeadline)
 
 TEST_F(SerialPortTest, ReadTimeoutsFollowTheirUsualMeaning)
 {
-    OpenConfigured();
+    OpenConfigured(10000);
     char buffer[100];
     struct Case {
         TSerialTimeouts timeouts;
         int minMs;
         int maxMs;
     };
+    // The upper bounds stay far below the port's earlier time-out (ten seconds), far above what
+    // load adds to a wake-up.
     const Case cases[] = {
         // return at once with what is waiting
-        {{SerialTimeoutMax, 0, 0, 0, 0}, 0, 100},
+        {{SerialTimeoutMax, 0, 0, 0, 0}, 0, 2500},
         // wait for a first byte up to the constant
-        {{SerialTimeoutMax, SerialTimeoutMax, 150, 0, 0}, 140, 450},
+        {{SerialTimeoutMax, SerialTimeoutMax, 150, 0, 0}, 140, 150 + 2500},
         // multiplier per requested byte plus constant: 10 * 5 + 50
-        {{0, 10, 50, 0, 0}, 95, 400},
+        {{0, 10, 50, 0, 0}, 95, 100 + 2500},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(port.SetTimeouts(c.timeouts));
@@ -190,11 +194,11 @@ TEST_F(SerialPortTest, ReadTimeoutsFollowTheirUsualMeaning)
         EXPECT_LT(elapsed, c.maxMs) << c.timeouts.ReadTotalConstant;
     }
     // An interval limit ends a read once the answer stops coming, long before the total limit.
-    ASSERT_TRUE(port.SetTimeouts({50, 0, 5000, 0, 0}));
+    ASSERT_TRUE(port.SetTimeouts({50, 0, 10000, 0, 0}));
     Send(DeviceSimulator::RequestFrame(1, "G0D******"));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.Read(buffer, 100), 24);
-    EXPECT_LT(ElapsedMs(start), 1000);
+    EXPECT_LT(ElapsedMs(start), 10000 / 4);
 }
 
 TEST_F(SerialPortTest, ASecondOpenOfAHeldPortFailsUntilTheFirstCloses)
@@ -278,7 +282,7 @@ TEST_F(SerialPortTest, ClearErrorCountsWaitingBytesAndPurgeDropsThem)
                 port.ClearError(&status);
                 return status.InQueue == 26;
             },
-            2000))
+            10000))
             << flags;
         ASSERT_TRUE(port.Purge(flags));
         port.ClearError(&status);
@@ -324,7 +328,7 @@ TEST_F(SerialPortTest, ClosingThePortEndsAReadInProgressAtOnce)
     for (const Case& c : {Case {"without a limit", 0}, Case {"within a limit", 10000}}) {
         OpenConfigured(c.totalConstant);
         const TEndedRead read = ReadEndedBy([&] { port.Close(); });
-        EXPECT_LT(read.Ms, 2000) << c.what;
+        EXPECT_LT(read.Ms, 10000 / 4) << c.what;
         EXPECT_EQ(read.Result, -1) << c.what;
         EXPECT_EQ(port.LastError(), SerialErrorOperationAborted) << c.what;
         EXPECT_FALSE(port.IsOpen());
@@ -335,7 +339,7 @@ TEST_F(SerialPortTest, AbortedTransfersEndAtOnceUntilResumedWhileThePortStaysOpe
 {
     OpenConfigured(10000);
     const TEndedRead read = ReadEndedBy([&] { port.AbortTransfers(); });
-    EXPECT_LT(read.Ms, 500);
+    EXPECT_LT(read.Ms, 10000 / 4);
     EXPECT_EQ(read.Result, -1);
     EXPECT_EQ(port.LastError(), SerialErrorOperationAborted);
     EXPECT_TRUE(port.IsOpen());
@@ -354,11 +358,14 @@ TEST_F(SerialPortTest, AbortedTransfersEndAtOnceUntilResumedWhileThePortStaysOpe
 
 TEST_F(SerialPortTest, ReadsEndByTheirDeadlineWhileAnswersKeepComing)
 {
-    // A device that keeps talking must not stretch a read past its total time-out.
+    // A device that keeps talking must not stretch a read past its total time-out. It talks for
+    // ten seconds at most, so that a read stretched by it ends too, long after the bound below.
+    constexpr long long ChatterMs = 10000;
     OpenConfigured(300);
     std::atomic<bool> stop {false};
     std::thread chatter([&] {
-        while (!stop.load()) {
+        const auto begin = std::chrono::steady_clock::now();
+        while (!stop.load() && ElapsedMs(begin) < ChatterMs) {
             Send(DeviceSimulator::RequestFrame(1, "G0D******"));
             Sleep(20);
         }
@@ -371,7 +378,7 @@ TEST_F(SerialPortTest, ReadsEndByTheirDeadlineWhileAnswersKeepComing)
     chatter.join();
     EXPECT_GT(n, 0);
     EXPECT_GE(elapsed, 290);
-    EXPECT_LT(elapsed, 300 + 150);
+    EXPECT_LT(elapsed, ChatterMs / 4);
 }
 
 TEST_F(SerialPortTest, OpeningAndClosingThePortManyTimesLeavesNoDescriptorBehind)

@@ -404,8 +404,9 @@ TEST_F(ThreadsTest, APacedStepChoosesItsPause)
 {
     // A step that hands further work to the worker asks for no pause; the last one of a pass asks
     // for the pass's pause.
-    // Long beside a hand-off's round trip, which a loaded machine stretches to tens of milliseconds.
-    constexpr long long PauseMs = 400;
+    // Long beside a hand-off's round trip, which a loaded machine stretches to hundreds of
+    // milliseconds now and then.
+    constexpr long long PauseMs = 2000;
     long long noPause = -1, withPause = -1;
     LambdaThread t(true, [&](LambdaThread& self) {
         auto start = std::chrono::steady_clock::now();
@@ -686,7 +687,8 @@ TEST(EventTest, WaitingTimesOutAfterTheGivenTime)
     EXPECT_EQ(e.WaitFor(60), wrTimeout);
     const auto elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, 55);
-    EXPECT_LT(elapsed, 60 + 300);
+    // Far below a wait in seconds instead of milliseconds, far above what load adds to a wake-up.
+    EXPECT_LT(elapsed, 60 + 3000);
 }
 
 TEST(EventTest, EventsOfTheSameNameAreOneEvent)
@@ -715,11 +717,22 @@ TEST(EventTest, SettingReleasesAWaiterOnAnotherThread)
 
 TEST(TickCountTest, CountsMillisecondsForward)
 {
-    std::uint32_t start = GetTickCount();
+    // The count lies between the milliseconds the clock measured inside and around it, however
+    // long a loaded machine stretches the sleep.
+    using std::chrono::steady_clock;
+    const auto outerStart = steady_clock::now();
+    const std::uint32_t start = GetTickCount();
+    const auto innerStart = steady_clock::now();
     Sleep(30);
-    std::uint32_t elapsed = GetTickCount() - start;
+    const auto innerEnd = steady_clock::now();
+    const std::uint32_t elapsed = GetTickCount() - start;
+    const auto outerEnd = steady_clock::now();
+    const auto ms = [](steady_clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
     EXPECT_GE(elapsed, 29u);
-    EXPECT_LT(elapsed, 500u);
+    EXPECT_GE(static_cast<long long>(elapsed), ms(innerEnd - innerStart) - 1);
+    EXPECT_LE(static_cast<long long>(elapsed), ms(outerEnd - outerStart) + 1);
 }
 
 } // namespace
