@@ -476,6 +476,10 @@ void CSerialTransceiver::FinishTransaction()
         return;
     }
     AnsiString answer = pass.Answer;
+    // A whole answer to another request: the device answers behind the requests, and its
+    // request's own answer has not come either. It counts like a time-out, as on a network link, so
+    // that a device that stays out of step is lost, and no value it said before counts as measured.
+    const bool outOfStep = pass.Garbled && answer[1] == '[';
     if (pass.Garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
@@ -486,8 +490,8 @@ void CSerialTransceiver::FinishTransaction()
     if (answer.IsEmpty()) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Timeout !"), Channel);
-        // A device that sends bytes is there: only silence counts towards a loss.
-        if (Link && !pass.Garbled)
+        // Bytes that are no answer come from a device that is there: they count towards no loss.
+        if (Link && (!pass.Garbled || outOfStep))
             Failed(false);
         return;
     }

@@ -202,7 +202,8 @@ public:
 
 protected:
     // Purge, write, read the answer; a garbled start, or an answer to another request, purges the
-    // line. A port that fails is closed, and the following passes open it again.
+    // line, and an answer to another request counts towards a loss as a time-out does. A port that
+    // fails is closed, and the following passes open it again.
     bool BeginTransaction() override;
     void Exchange() override;
     void FinishTransaction() override;

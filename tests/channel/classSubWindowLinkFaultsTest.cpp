@@ -128,13 +128,9 @@ protected:
         case Fault::WrongChecksum: knobs.WrongChecksum = true; break;
         case Fault::NonHex: knobs.NonHex = true; break;
         case Fault::Late:
-            // Every answer comes after its request has timed out, in the middle of a later one:
-            // over the network, where the link waits a fixed time, always one for another
-            // command; a serial read ends at the time-out, so a delay longer than that does.
-            if (tcp)
-                knobs.Behind = true;
-            else
-                knobs.DelayMs = 250;
+            // Every answer comes after its request has given up, in the middle of a later one for
+            // another command, however long the link waits and however the machine is loaded.
+            knobs.Behind = true;
             break;
         case Fault::Reset: knobs.Reset = true; break;
         case Fault::Gone: simulator.Stop(); return;

@@ -266,6 +266,56 @@ TEST_P(LinkExchangeKinds, ClosingWhileTheThreadRestsEndsAtOnce)
     }
 }
 
+// A device that runs behind its link answers each request in the middle of the next one, for
+// another command: no answer is taken for the request it does not answer, three requests out of
+// step are a loss of the device as three time-outs are, and once the device answers in time again
+// the link is back in step.
+TEST_P(LinkExchangeKinds, AnswersBehindTheRequestsGiveNoValueLoseTheDeviceAndTheLinkComesBackInStep)
+{
+    CDeviceLink* link = Polling(GetParam());
+    const AnsiString lost = "05.03.2024 10:11:12 Connection to the device lost";
+    const AnsiString restored = "05.03.2024 10:11:12 Connection to the device restored";
+    const auto count = [&](const AnsiString& line) {
+        const std::vector<AnsiString>& log = ViewOf(link).SerialData;
+        return std::count(log.begin(), log.end(), line);
+    };
+    // The tick's request has been answered, or has failed.
+    const auto settled
+        = [&] { return PumpUntil([&] { return !link->PollRequest || link->CommError; }, 20000); };
+    ASSERT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5);
+
+    DeviceState state = sim.State();
+    state.TIntern = 77.7;
+    sim.SetState(state);
+    DeviceKnobs knobs;
+    knobs.Behind = true;
+    sim.SetKnobs(knobs);
+    // The first request of the fault is never answered in its wait; each later one brings the
+    // answer to the one before it.
+    for (int tick = 1; tick <= 6 && count(lost) == 0; ++tick) {
+        Tick(link);
+        ASSERT_TRUE(settled()) << tick;
+    }
+    EXPECT_EQ(count(lost), 1);
+    EXPECT_GE(count(SyncErrorLine), 2);
+    EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5) << "an answer taken for a request it does not answer";
+
+    state.TIntern = 31.5;
+    sim.SetState(state);
+    sim.SetKnobs(DeviceKnobs());
+    for (int tick = 1; tick <= 10 && link->DeviceValues.TIntern != 31.5; ++tick) {
+        Tick(link);
+        ASSERT_TRUE(settled()) << tick;
+    }
+    EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 31.5);
+    // A whole cycle in step: every request answered, no error.
+    Tick(link);
+    ASSERT_TRUE(WaitForCycle(link));
+    EXPECT_FALSE(link->CommError);
+    EXPECT_EQ(count(lost), 1);
+    EXPECT_EQ(count(restored), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkExchangeKinds, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tcp" : "Serial"; });
 
