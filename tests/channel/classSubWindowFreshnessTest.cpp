@@ -27,13 +27,14 @@ std::ostream& operator<<(std::ostream& out, const FreshnessCase& c)
     return out << c.name;
 }
 
-// A serial read's time-out and the network link's answer wait: each several times what a whole
-// cycle of six requests takes while the device answers them at once. The serial one is long enough
-// that a loaded machine does not make a healthy answer late (the freshness is judged on the test's
-// own clock). The network link reckons a healthy request at its whole wait, so that wait keeps a
-// healthy cycle below the one interval the test allows.
+// A serial read's time-out and the network link's answer wait: each long enough that a loaded
+// machine does not make a healthy answer late (the freshness is judged on the test's own clock).
+// On the serial lines a whole healthy cycle of six requests takes a few milliseconds, so a row one
+// interval after the last answered request is the last one that may be measured. The network link
+// reckons a healthy request at its whole wait, so there the bound is its healthy cycle and one
+// interval, as the link works it out.
 constexpr int ReadTimeoutMs = 1000;
-constexpr int AnswerWaitMs = 100;
+constexpr int AnswerWaitMs = 500;
 // One second a tick, as the window's shortest update interval.
 constexpr std::uint32_t IntervalMs = 1000;
 
@@ -153,14 +154,18 @@ TEST_P(Freshness, NoRowIsMeasuredWhoseValuesAreOlderThanAHealthyCycleAndAnInterv
     ASSERT_EQ(LastLabel(), "");
     const std::uint32_t lastAsked = clockMs;
 
+    // On the serial lines a healthy cycle takes well below a second (six requests of a few
+    // milliseconds, and the line time at 19200 baud), so a row one tick later may still be
+    // measured, none later. The network link's bound must leave room to see it hold.
+    const std::uint32_t bound = tcp ? window->Links[1]->FreshnessSpanMs() : IntervalMs;
+    ASSERT_LT(bound, 12 * IntervalMs);
+
     Begin(GetParam().fault);
     // No answer is taken from here on: a row's values were asked for at lastAsked at the latest.
-    // Here a healthy cycle takes well below a second (six requests of a few milliseconds, and the
-    // line time at 19200 baud), so a row one tick later may still be measured, none later.
     for (int tick = 1; tick <= 20; ++tick) {
         TickAfterRealTime();
         const std::uint32_t age = clockMs - lastAsked;
-        if (age > IntervalMs) {
+        if (age > bound) {
             EXPECT_EQ(LastLabel(), "Error!") << "a row labelled good with values " << age << " ms old";
         }
     }
