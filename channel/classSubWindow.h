@@ -440,6 +440,10 @@ public:
     void graDataGraphGetLegendText(
         TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index, AnsiString& LegendText);
     void graDataGraphGetLegendRect(TCustomChart* Sender, TRect& Rect);
+    // The legend under the plot while the window is too narrow for three time labels beside it,
+    // back where the chart has it when it is widened (see LegendPlacement.cpp).
+    void graDataGraphResize(TObject* Sender);
+    void PlaceLegend();
     // Whether a point can get a mark at all, answered for the chart before it makes the text that
     // the series' handler above would throw away (a formatted value, most of all); each series gets
     // the one that agrees with its handler.

@@ -109,6 +109,7 @@ void TmdiSubWindow::DetachDisplayEvents()
     chart->OnBeforeDrawChart = nullptr;
     chart->OnGetLegendText = nullptr;
     chart->OnGetLegendRect = nullptr;
+    chart->OnResize = nullptr;
     chart->OnMouseDown = nullptr;
     chart->OnMouseUp = nullptr;
     chart->OnMouseMove = nullptr;

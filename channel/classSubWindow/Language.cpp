@@ -290,6 +290,8 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
     }
     TmdiSubWindow* owner = ChannelWindow(channel);
     (owner ? owner : this)->graDataGraph->Legend()->Title()->SetCaption(WindowText(TextLegendTitle));
+    // The entries' texts change their widths with the language.
+    (owner ? owner : this)->PlaceLegend();
 
     // 6. Options page and programmer pages.
     SetCaptions(this, OptionCaptions);

@@ -96,6 +96,7 @@ TmdiSubWindow::TmdiSubWindow(TComponent* Owner)
             ReadOutLefts[i] = labels[i] ? labels[i]->Left() : 0;
         line->OnResize = TNotifyEvent(this, &TmdiSubWindow::SpreadReadOutLabels);
     }
+    graDataGraph->OnResize = TNotifyEvent(this, &TmdiSubWindow::graDataGraphResize);
 
     SectionStart = 0;
     RecordingName = AnsiString();
@@ -485,6 +486,8 @@ void TmdiSubWindow::ShowSeries(int series, int plotted, bool inLegend)
         return;
     ValueSeries[series]->SetTag(plotted);
     ValueSeries[series]->SetShowInLegend(inLegend);
+    // A new entry may widen the legend past the room beside the plot.
+    PlaceLegend();
 }
 
 void TmdiSubWindow::SetUpdateTimer(int channel, int interval)

@@ -3,6 +3,7 @@
 
 #include "ChannelFixture.h"
 
+#include "chart/export/RirStore.h"
 #include "chart/series/RirLegendScrollBar.h"
 
 #include <algorithm>
@@ -41,6 +42,35 @@ protected:
         return labels;
     }
 
+    // The chart's control sized by its window to Width x Height and drawn there, as the window
+    // shows it; the time labels drawn on the way. The picture is the control's.
+    std::vector<DrawnLabel> RenderOnControl(TmdiSubWindow* window, int Width, int Height)
+    {
+        TChart* chart = window->graDataGraph;
+        window->SetWidth(window->Width() + Width - chart->Width());
+        window->SetHeight(window->Height() + Height - chart->Height());
+        EXPECT_EQ(chart->Width(), Width);
+        EXPECT_EQ(chart->Height(), Height);
+        std::vector<DrawnLabel> labels;
+        TChartAxis* time = chart->BottomAxis();
+        const AnsiString title = time->Title()->Caption();
+        time->OnDrawLabel = [&](TChartAxis*, int& X, int&, int&, AnsiString& Text, bool&) {
+            if (Text != title)
+                labels.push_back({X, chart->Canvas->TextWidth(Text), Text.str()});
+        };
+        chart->Draw();
+        time->OnDrawLabel = nullptr;
+        std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+        return labels;
+    }
+
+    // Whether the legend of the last drawing lies under the plot rather than beside it.
+    static bool LegendUnderPlot(TChart* chart)
+    {
+        const TRect box = chart->Legend()->GetRectLegend();
+        return box.Top >= chart->ChartRect.Bottom && box.Left < chart->ChartRect.Right;
+    }
+
     // Labels a blank apart at least, none past the legend box or the bitmap's edge.
     void ExpectApartAndWhole(TChart* chart, const std::vector<DrawnLabel>& labels)
     {
@@ -53,7 +83,8 @@ protected:
         if (labels.empty())
             return;
         const DrawnLabel& last = labels.back();
-        EXPECT_LE(last.X + (last.Width + 1) / 2, chart->Legend()->GetRectLegend().Left) << last.Text;
+        const int end = LegendUnderPlot(chart) ? chart->Width() : chart->Legend()->GetRectLegend().Left;
+        EXPECT_LE(last.X + (last.Width + 1) / 2, end) << last.Text;
         EXPECT_GE(labels.front().X - labels.front().Width / 2, 0) << labels.front().Text;
     }
 
@@ -254,13 +285,14 @@ TEST_F(ChartLayout, InASmallWindowThePlotKeepsItsShareAndItsTimeLabels)
 
 TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
 {
-    // The chart in windows 480, 660 and 850 pixels wide, the time window off so that the axis
-    // spans the whole recording, in both languages. The narrowest leaves the axis room for two
-    // label steps beside the legend; the others for three labels at least.
+    // The chart in windows 480, 660 and 850 pixels wide, as the window draws it, the time window
+    // off so that the axis spans the whole recording, in both languages: three labels at least.
+    // The narrowest has no room for them beside the legend and puts it under the plot; widened
+    // again, the window has it beside the plot.
     const struct {
         int Width;
-        std::size_t Fewest;
-    } sizes[] = {{460, 2}, {640, 3}, {834, 3}};
+        bool Under;
+    } sizes[] = {{460, true}, {640, false}, {834, false}};
     const int lengths[] = {60, 300, 480, 560, 3600, 11 * 3600};
     const std::set<int> round {1, 2, 3, 4, 5, 10, 15, 20, 30, 60, 120, 180, 240, 300, 600, 900, 1200, 1800,
         3600, 7200, 10800, 14400, 21600, 43200};
@@ -289,13 +321,13 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
             for (const auto& size : sizes) {
                 SCOPED_TRACE(std::string(german ? "German, " : "English, ") + std::to_string(length)
                     + " s at " + std::to_string(size.Width) + " px");
-                bitmap.SetPixelFormat(pf24bit);
-                bitmap.SetSize(size.Width, 380);
-                const std::vector<DrawnLabel> labels = Render(chart);
+                const std::vector<DrawnLabel> labels = RenderOnControl(window, size.Width, 380);
                 std::string shown;
                 for (const DrawnLabel& label : labels)
                     shown += label.Text + " ";
-                ASSERT_GE(labels.size(), size.Fewest) << shown;
+                EXPECT_EQ(LegendUnderPlot(chart), size.Under);
+                EXPECT_EQ(chart->Legend()->Alignment(), laRight);
+                ASSERT_GE(labels.size(), 3u) << shown;
                 ExpectApartAndWhole(chart, labels);
                 const int step = seconds(labels[1].Text) - seconds(labels[0].Text);
                 EXPECT_TRUE(round.count(step)) << shown;
@@ -304,15 +336,26 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
                     if (i > 0)
                         EXPECT_EQ(seconds(labels[i].Text) - seconds(labels[i - 1].Text), step) << shown;
                 }
-                if (length != 480 || size.Width != 834)
+                if (length != 480 || size.Width == 640)
                     continue;
                 // On the picture: the label row has text in each label's box and none between.
-                const int top = chart->ChartRect.Bottom + 1;
-                const int bottom = top + 2 * chart->Canvas->GetFontHeight();
+                TBitmap* picture = chart->PanelCanvas->PaintBuffer();
+                ASSERT_NE(picture, nullptr);
+                picture->Canvas()->Handle()->Flush();
+                // The labels' glyphs from the first inked row of the first label, without the
+                // axis title below them, which may stand between two labels.
+                const int fh = chart->Canvas->GetFontHeight();
+                int top = chart->ChartRect.Bottom + 1;
+                const int firstLeft = labels[0].X - labels[0].Width / 2;
+                for (bool found = false; !found && top < chart->ChartRect.Bottom + 2 * fh; ++top)
+                    for (int x = firstLeft; !found && x < firstLeft + labels[0].Width; ++x)
+                        found = (picture->Canvas()->Pixel(x, top) & 0xFFFFFF) == clBlack;
+                --top;
+                const int bottom = top + fh * 3 / 4;
                 auto inked = [&](int left, int right) {
                     for (int y = top; y < bottom; ++y)
                         for (int x = left; x < right; ++x)
-                            if ((bitmap.Canvas()->Pixel(x, y) & 0xFFFFFF) == clBlack)
+                            if ((picture->Canvas()->Pixel(x, y) & 0xFFFFFF) == clBlack)
                                 return true;
                     return false;
                 };
@@ -407,6 +450,61 @@ TEST_F(ChartLayout, ErrorMarksStayWholeAtTheChartsEdges)
                 ++red;
         EXPECT_GT(red, 0);
     }
+    DropWindow(window);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartLayout, NarrowWindowMovesTheLegendOnlyOnItsOwnControl)
+{
+    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 5, "narrow");
+    for (int t = 0; t < 120; t += 5) {
+        AdvanceSeconds(5);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    }
+    TChart* chart = window->graDataGraph;
+    TChartLegend* legend = chart->Legend();
+    // The user's own placement: left of the plot.
+    legend->SetAlignment(laLeft);
+    const auto besideOnTheLeft = [&] {
+        const TRect box = legend->GetRectLegend();
+        return box.Right <= chart->ChartRect.Left && box.Bottom > chart->ChartRect.Top;
+    };
+    // A picture of the chart as the user set it up, before the window is narrowed.
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(460, 200);
+    Render(chart);
+    const TRect pictured = chart->ChartRect;
+
+    // A window 480 x 310: on its control the legend goes under the plot, in rows that leave the
+    // plot most of the height (its scroll bar reaches the others), and the plot keeps room for
+    // its last time label at the right.
+    const std::vector<DrawnLabel> labels = RenderOnControl(window, 460, 200);
+    ASSERT_TRUE(LegendUnderPlot(chart));
+    EXPECT_GE(chart->ChartRect.Bottom - chart->ChartRect.Top, legend->GetRectLegend().Height());
+    EXPECT_GE(labels.size(), 3u);
+    ExpectApartAndWhole(chart, labels);
+
+    // Saved while narrow, the chart keeps the user's placement.
+    TStringStream saved;
+    SaveChartToStream(chart, &saved, false, true);
+    EXPECT_NE(saved.DataString().Pos("Legend.Alignment = laLeft"), 0) << saved.DataString().str();
+    EXPECT_EQ(saved.DataString().Pos("laBottom"), 0);
+    EXPECT_EQ(legend->Alignment(), laLeft);
+    // So do pictures and printouts, drawn elsewhere than on the control: neither the legend's
+    // place nor the plot's room change there.
+    Render(chart);
+    EXPECT_TRUE(besideOnTheLeft());
+    EXPECT_EQ(chart->ChartRect, pictured);
+
+    // The control still has it under the plot; widened, beside it where the user put it.
+    RenderOnControl(window, 460, 200);
+    EXPECT_TRUE(LegendUnderPlot(chart));
+    RenderOnControl(window, 834, 426);
+    EXPECT_TRUE(besideOnTheLeft());
+    EXPECT_EQ(legend->Alignment(), laLeft);
     DropWindow(window);
 }
 

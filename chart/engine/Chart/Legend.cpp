@@ -3,6 +3,8 @@
 
 #include "chart/engine/Chart.h"
 
+#include <algorithm>
+
 namespace {
 const char* const kLegendStyleNames[] = {"lsAuto", "lsSeries", "lsValues", "lsLastValues"};
 const char* const kLegendAlignmentNames[] = {"laLeft", "laRight", "laTop", "laBottom"};
@@ -142,6 +144,37 @@ void TCustomChartLegend::SetAlignment(TLegendAlignment Value)
         FAlignment = Value;
         Repaint();
     }
+}
+
+void TCustomChartLegend::SetControlAlignment(TLegendAlignment Value, int MaxRows)
+{
+    MaxRows = std::max(0, MaxRows);
+    if (!FHasControlAlignment || FControlAlignment != Value || FControlMaxNumRows != MaxRows) {
+        FHasControlAlignment = true;
+        FControlAlignment = Value;
+        FControlMaxNumRows = MaxRows;
+        Repaint();
+    }
+}
+
+void TCustomChartLegend::ClearControlAlignment()
+{
+    if (FHasControlAlignment) {
+        FHasControlAlignment = false;
+        Repaint();
+    }
+}
+
+TLegendAlignment TCustomChartLegend::PlacedAlignment() const
+{
+    return FHasControlAlignment && FChart && FChart->DrawingOwnCanvas() ? FControlAlignment : FAlignment;
+}
+
+int TCustomChartLegend::PlacedMaxNumRows() const
+{
+    const bool placed
+        = FHasControlAlignment && FControlMaxNumRows > 0 && FChart && FChart->DrawingOwnCanvas();
+    return placed ? std::min(FMaxNumRows, FControlMaxNumRows) : FMaxNumRows;
 }
 
 void TCustomChartLegend::SetTextStyle(TLegendTextStyle Value)

@@ -157,6 +157,18 @@ public:
 
     TLegendAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TLegendAlignment Value);
+    // Where the drawings on the chart's own control place the legend instead of Alignment: a
+    // window with no room for it beside its plot puts it elsewhere for the moment, with at most
+    // MaxRows rows when it goes above or under the plot (0: MaxNumRows), so that it does not take
+    // the plot's height. Neither stored nor copied, so files, pictures and printouts keep
+    // Alignment and MaxNumRows.
+    bool HasControlAlignment() const { return FHasControlAlignment; }
+    void SetControlAlignment(TLegendAlignment Value, int MaxRows = 0);
+    void ClearControlAlignment();
+    // The alignment the drawing under way lays the legend out by; Alignment outside drawings.
+    TLegendAlignment PlacedAlignment() const;
+    // The most rows above or under the plot in the drawing under way.
+    int PlacedMaxNumRows() const;
     bool CheckBoxes() const { return FCheckBoxes; }
     void SetCheckBoxes(bool Value);
     TCheckBoxesStyle CheckBoxesStyle() const { return FCheckBoxesStyle; }
@@ -204,8 +216,12 @@ public:
 
     // ---- queries
 
-    // Left or right of the chart.
-    bool GetVertical() const { return FAlignment == laLeft || FAlignment == laRight; }
+    // Left or right of the chart (as placed in the drawing under way).
+    bool GetVertical() const
+    {
+        const TLegendAlignment placed = PlacedAlignment();
+        return placed == laLeft || placed == laRight;
+    }
     bool HasCheckBoxes() const { return FCheckBoxes && ResolvedStyle != lsValues; }
     // Visible, with check boxes or with at least one active series.
     bool ShouldDraw();
@@ -296,6 +312,11 @@ private:
 
     TCustomChart* FChart;
     TLegendAlignment FAlignment = laRight;
+    bool FHasControlAlignment = false;
+    TLegendAlignment FControlAlignment = laRight;
+    int FControlMaxNumRows = 0;
+    // Where the last layout placed the legend: clicks between drawings are read by it.
+    TLegendAlignment FLaidOutAlignment = laRight;
     bool FCheckBoxes = false;
     TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
     bool FCurrentPage = true;

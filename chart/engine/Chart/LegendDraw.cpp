@@ -85,6 +85,7 @@ void TCustomChartLegend::DrawLegend()
         return;
     TCanvas3D* canvas = chart->Canvas;
 
+    FLaidOutAlignment = PlacedAlignment();
     CalcLegendStyle();
     const int perPage = chart->MaxPointsPerPage();
     const bool pageOnly = ResolvedStyle == lsValues && FCurrentPage && perPage > 0;
@@ -128,7 +129,7 @@ void TCustomChartLegend::DrawLegend()
         FTextWidth = CalcTextWidth();
         SymbolPixelWidth = FSymbol->CalcWidth(FTextWidth);
         if (!FCustomPosition) {
-            if (FAlignment == laBottom) {
+            if (PlacedAlignment() == laBottom) {
                 int z = (chart->Shadow() ? chart->Shadow()->VertSize() : 0) + fw + 1;
                 if (CalcSizeHook)
                     CalcSizeHook(this, z);
@@ -144,7 +145,7 @@ void TCustomChartLegend::DrawLegend()
             ColumnCount = std::clamp((chart->ChartRectWidth - 2 * fw - 8) / iw, 0, ShownItemCount);
         if (ColumnCount > 0) {
             RowCount = ShownItemCount / ColumnCount + (ShownItemCount % ColumnCount ? 1 : 0);
-            RowCount = std::max(0, std::min(RowCount, FMaxNumRows));
+            RowCount = std::max(0, std::min(RowCount, PlacedMaxNumRows()));
         } else {
             RowCount = 0;
         }
@@ -158,7 +159,7 @@ void TCustomChartLegend::DrawLegend()
             if (!FTitle->Transparent() && FTitle->Shadow())
                 h += std::abs(FTitle->Shadow()->VertSize());
         }
-        if (FAlignment == laBottom && !FCustomPosition)
+        if (PlacedAlignment() == laBottom && !FCustomPosition)
             ShapeBounds.Top = ShapeBounds.Bottom - h;
         else
             ShapeBounds.Bottom = ShapeBounds.Top + h;
@@ -177,7 +178,7 @@ void TCustomChartLegend::DrawLegend()
                 canvas->AssignFont(FFont);
             }
             FitBesideChart(w, checkBoxes ? 15 : 0);
-            if (FAlignment == laRight && !FCustomPosition) {
+            if (PlacedAlignment() == laRight && !FCustomPosition) {
                 const int shadow = FShadow ? FShadow->HorizSize() : 0;
                 ShapeBounds.Right = cr.Right - (shadow + fw + 1);
                 ShapeBounds.Left = ShapeBounds.Right - w - (checkBoxes ? 15 : 0);
@@ -536,7 +537,7 @@ void TCustomChartLegend::TakeChartRoom()
         return;
     TCustomChart* chart = FChart;
     TRect& cr = chart->ChartRect;
-    switch (FAlignment) {
+    switch (PlacedAlignment()) {
     case laLeft: cr.Left = ShapeBounds.Right; break;
     case laRight: cr.Right = ShapeBounds.Left; break;
     case laTop: cr.Top = ShapeBounds.Bottom + (chart->Shadow() ? chart->Shadow()->VertSize() : 0); break;
@@ -544,13 +545,13 @@ void TCustomChartLegend::TakeChartRoom()
     }
     if (GetVertical()) {
         const int margin = FHorizMargin != 0 ? FHorizMargin : 3 * chart->ChartRectWidth / 100;
-        if (FAlignment == laRight)
+        if (PlacedAlignment() == laRight)
             cr.Right -= margin;
         else
             cr.Left += margin;
     } else {
         const int margin = FVertMargin != 0 ? FVertMargin : 4 * chart->ChartRectHeight / 100;
-        if (FAlignment == laTop)
+        if (PlacedAlignment() == laTop)
             cr.Top += margin;
         else
             cr.Bottom -= margin;
@@ -585,7 +586,7 @@ int TCustomChartLegend::Clicked(int X, int Y)
         }
     }
 
-    if (GetVertical())
+    if (FLaidOutAlignment == laLeft || FLaidOutAlignment == laRight)
         return row == -1 ? -1 : row + FFirstValue;
 
     if (ColumnCount < 1)

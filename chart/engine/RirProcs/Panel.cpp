@@ -249,6 +249,12 @@ TRect TCustomRirPanel::CalcChartRectFromMargins() const
             m[i] = FMargins[i];
         }
     }
+    if (FDrawingOwnCanvas) {
+        m[0] += FControlMargins.Left;
+        m[1] += FControlMargins.Top;
+        m[2] += FControlMargins.Right;
+        m[3] += FControlMargins.Bottom;
+    }
     return TRect(DrawBounds.Left + b + m[0], DrawBounds.Top + b + m[1], DrawBounds.Right - b - m[2],
         DrawBounds.Bottom - b - m[3]);
 }
@@ -378,6 +384,14 @@ void TCustomRirPanel::SetMargin(int Index, int Value)
 {
     if (Index >= 0 && Index < 4)
         SetIntegerProperty(FMargins[Index], Value);
+}
+
+void TCustomRirPanel::SetControlMargins(const TRect& Value)
+{
+    if (!(FControlMargins == Value)) {
+        FControlMargins = Value;
+        Invalidate();
+    }
 }
 
 void TCustomRirPanel::SetMarginUnits(TRirUnits Value)

@@ -295,6 +295,12 @@ public:
     void SetMarginBottom(int Value) { SetMargin(3, Value); }
     TRirUnits MarginUnits() const { return FMarginUnits; }
     void SetMarginUnits(TRirUnits Value);
+    // Pixels that only the drawings on the panel's own control leave free at each side of the
+    // chart rectangle, besides the margins: room a window makes for the moment (for an axis' end
+    // labels that a legend it moved away no longer has). Neither stored nor copied, so files,
+    // pictures and printouts keep the margins alone.
+    const TRect& ControlMargins() const { return FControlMargins; }
+    void SetControlMargins(const TRect& Value);
 
     bool View3D() const { return FView3D; }
     // Broadcasts a TRirView3DEvent when the value changes.
@@ -457,6 +463,7 @@ private:
     int FBorderRound = 0;
     int FMargins[4] = {3, 4, 3, 4};
     TRirUnits FMarginUnits = muPercent;
+    TRect FControlMargins {0, 0, 0, 0};
     bool FPrintProportional = true;
     std::unique_ptr<TRirShadow> FShadow;
     bool FView3D = true;
