@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace {
@@ -21,9 +22,8 @@ struct DrawnLabel {
 
 class ChartLayout : public ChannelFixture {
 protected:
-    // The chart into a bitmap, at the size of the form's page unless one was set; the time labels
-    // drawn on the way.
-    std::vector<DrawnLabel> Render(TChart* chart)
+    // The time labels that draw() puts on the chart's bottom axis, from left to right.
+    static std::vector<DrawnLabel> TimeLabelsDrawn(TChart* chart, const std::function<void()>& draw)
     {
         std::vector<DrawnLabel> labels;
         TChartAxis* time = chart->BottomAxis();
@@ -32,14 +32,22 @@ protected:
             if (Text != title)
                 labels.push_back({X, chart->Canvas->TextWidth(Text), Text.str()});
         };
+        draw();
+        time->OnDrawLabel = nullptr;
+        std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+        return labels;
+    }
+
+    // The chart into a bitmap, at the size of the form's page unless one was set; the time labels
+    // drawn on the way.
+    std::vector<DrawnLabel> Render(TChart* chart)
+    {
         if (bitmap.Width() == 0) {
             bitmap.SetPixelFormat(pf24bit);
             bitmap.SetSize(834, 426);
         }
-        chart->Draw(bitmap.Canvas(), TRect(0, 0, bitmap.Width(), bitmap.Height()));
-        time->OnDrawLabel = nullptr;
-        std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
-        return labels;
+        return TimeLabelsDrawn(
+            chart, [&] { chart->Draw(bitmap.Canvas(), TRect(0, 0, bitmap.Width(), bitmap.Height())); });
     }
 
     // The chart's control sized by its window to Width x Height and drawn there, as the window
@@ -51,17 +59,7 @@ protected:
         window->SetHeight(window->Height() + Height - chart->Height());
         EXPECT_EQ(chart->Width(), Width);
         EXPECT_EQ(chart->Height(), Height);
-        std::vector<DrawnLabel> labels;
-        TChartAxis* time = chart->BottomAxis();
-        const AnsiString title = time->Title()->Caption();
-        time->OnDrawLabel = [&](TChartAxis*, int& X, int&, int&, AnsiString& Text, bool&) {
-            if (Text != title)
-                labels.push_back({X, chart->Canvas->TextWidth(Text), Text.str()});
-        };
-        chart->Draw();
-        time->OnDrawLabel = nullptr;
-        std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
-        return labels;
+        return TimeLabelsDrawn(chart, [&] { chart->Draw(); });
     }
 
     // Whether the legend of the last drawing lies under the plot rather than beside it.
