@@ -68,6 +68,19 @@ protected:
         identification->Dialog->bitOK->Click();
     }
 
+    // Starts a recording into the scratch file of that name, its update timer off: the test ticks
+    // the window itself.
+    void StartRecordingTickedByTest(const char* file, int identifyMs)
+    {
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch(file));
+        ConnectAndConfirm(identifyMs);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
+        window->tmrDataUpdate->SetEnabled(false);
+    }
+
     void TearDown() override
     {
         // A link still open goes before the simulator does.

@@ -76,16 +76,7 @@ protected:
         SetFreshnessClockForTesting(nullptr);
     }
 
-    void StartRecording()
-    {
-        ModalScript script;
-        script.ExpectFile("TSaveDialog", Scratch("fresh"));
-        ConnectAndConfirm(60000);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
-        window->tmrDataUpdate->SetEnabled(false);
-    }
+    void StartRecording() { StartRecordingTickedByTest("fresh", 60000); }
 
     // The update tick, one interval after the one before.
     void Tick()

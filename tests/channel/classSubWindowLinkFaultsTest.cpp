@@ -65,16 +65,7 @@ protected:
         window->cmbActual->SetItemIndex(0);
     }
 
-    void StartRecording()
-    {
-        ModalScript script;
-        script.ExpectFile("TSaveDialog", Scratch("faults"));
-        ConnectAndConfirm(15000);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 15000));
-        window->tmrDataUpdate->SetEnabled(false);
-    }
+    void StartRecording() { StartRecordingTickedByTest("faults", 15000); }
 
     // One tick after some real time, so that the polling thread has worked in between.
     void Tick()
