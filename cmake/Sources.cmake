@@ -9,14 +9,15 @@ function(kelvanor_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# kelvanor_layer(target dir [PUBLIC deps...] [PRIVATE deps...]): a static library of every .cpp below
-# dir (the program's entry point excepted); an interface library while the folder has no sources.
+# kelvanor_layer(target dir [PUBLIC deps...] [PRIVATE deps...]): a library of every .cpp below dir (the
+# program's entry point excepted), static unless BUILD_SHARED_LIBS is set; an interface library while
+# the folder has no sources.
 function(kelvanor_layer target dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   kelvanor_sources(sources ${dir})
   list(FILTER sources EXCLUDE REGEX "/shell/Kelvanor\\.cpp$")
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -27,8 +28,9 @@ function(kelvanor_layer target dir)
   endif()
 endfunction()
 
-# Builds a static library that holds every file below `dir` as a byte array, reachable by its
-# path relative to `dir` (e.g. "forms/TfrmMainWindow.form") through FindResource().
+# Builds a library (static unless BUILD_SHARED_LIBS is set) that holds every file below `dir` as a
+# byte array, reachable by its path relative to `dir` (e.g. "forms/TfrmMainWindow.form") through
+# FindResource().
 function(kelvanor_embed_resources target dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
   list(FILTER files EXCLUDE REGEX "/\\.|README")
@@ -43,5 +45,5 @@ function(kelvanor_embed_resources target dir)
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     COMMENT "Embedding resources"
     VERBATIM)
-  add_library(${target} STATIC ${generated})
+  add_library(${target} ${generated})
 endfunction()
