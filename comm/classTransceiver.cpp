@@ -430,7 +430,9 @@ void CSerialTransceiver::Exchange()
     AnsiString answer = failed ? AnsiString() : SerialRead(port, FPass.AnswerLength, &failed);
     if (!failed) {
         BlankLineBreaks(answer);
-        FPass.Garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(FPass.Frame, answer));
+        const bool framed = !answer.IsEmpty() && answer[1] == '[';
+        FPass.OutOfStep = framed && !AnswerBelongsTo(FPass.Frame, answer);
+        FPass.Garbled = (!answer.IsEmpty() && !framed) || FPass.OutOfStep;
         // What came of the garbled answer goes now, and whatever comes later goes before the next
         // request. No read waits for the rest: a second read time-out would make the recording
         // miss its answers.
@@ -476,10 +478,6 @@ void CSerialTransceiver::FinishTransaction()
         return;
     }
     AnsiString answer = pass.Answer;
-    // A whole answer to another request: the device answers behind the requests, and its
-    // request's own answer has not come either. It counts like a time-out, as on a network link, so
-    // that a device that stays out of step is lost, and no value it said before counts as measured.
-    const bool outOfStep = pass.Garbled && answer[1] == '[';
     if (pass.Garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
@@ -490,8 +488,12 @@ void CSerialTransceiver::FinishTransaction()
     if (answer.IsEmpty()) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Timeout !"), Channel);
-        // Bytes that are no answer come from a device that is there: they count towards no loss.
-        if (Link && (!pass.Garbled || outOfStep))
+        // Bytes that are no answer come from a device that is there: they count towards no loss. A
+        // whole answer to another request is the device answering behind the requests, and its
+        // request's own answer has not come either: it counts like a time-out, as on a network
+        // link, so that a device that stays out of step is lost, and no value it said before
+        // counts as measured.
+        if (Link && (!pass.Garbled || pass.OutOfStep))
             Failed(false);
         return;
     }

@@ -225,7 +225,8 @@ private:
         std::shared_ptr<TSerialPort> Port; // the port the exchange used
         AnsiString Answer;
         bool PortFailed = false;
-        bool Garbled = false;
+        bool Garbled = false; // no answer to this request: bytes of no answer, or OutOfStep
+        bool OutOfStep = false; // a whole answer to another request
     } FPass;
     // The port of the exchange under way, and whether the user-interface thread asked it to end:
     // the only state both threads touch while the exchange runs.

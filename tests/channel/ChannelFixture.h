@@ -202,6 +202,17 @@ protected:
         return link;
     }
 
+    // Takes the channel-1 window away without the closing questions, so that the next case makes its
+    // window anew.
+    void DropRecordingWindow(TmdiSubWindow* window)
+    {
+        mdiSubWindow[1] = nullptr;
+        delete window;
+        main->SetChannelUsed(1, false);
+        ChannelInUse[1] = false;
+        ChannelLinks[1] = nullptr;
+    }
+
     // A record window that records as if a link had identified a device: a fake link, the
     // recording named in the scratch folder, the given plotted series and update interval. The
     // first tick has run; the timer is left to the test.

@@ -88,14 +88,10 @@ protected:
 
     TBitmap bitmap;
 
-    // Takes the channel-1 window away without the closing questions, so the next case starts anew.
+    // The channel-1 window taken away, and no channel active, so the next case starts anew.
     void DropWindow(TmdiSubWindow* window)
     {
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
-        ChannelLinks[1] = nullptr;
+        DropRecordingWindow(window);
         main->LastActiveChannel = -1;
     }
 };

@@ -33,12 +33,8 @@ protected:
     // Frees the window without its closing work, so that the next one can be made.
     void DiscardWindow()
     {
-        mdiSubWindow[1] = nullptr;
-        delete window;
+        DropRecordingWindow(window);
         window = nullptr;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
-        ChannelLinks[1] = nullptr;
     }
 
     TmdiSubWindow* window = nullptr;

@@ -244,10 +244,7 @@ TEST_F(WindowLanguage, ViewWindowKeepsItsSeriesListAndNamesTheTimeInSeconds)
 TEST_F(WindowLanguage, ViewWindowTimeTitleIsTheOneAFreshViewHas)
 {
     const auto drop = [this] {
-        delete mdiSubWindow[1];
-        mdiSubWindow[1] = nullptr;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
+        DropRecordingWindow(mdiSubWindow[1]);
         main->LastActiveChannel = -1;
     };
     for (int language : {LanguageGerman, LanguageEnglish}) {
@@ -297,10 +294,7 @@ TEST_F(WindowLanguage, ControlPanelLabelEditKeepsItsTextAcrossASwitch)
     // A new window's panel proposes the default label again, not the device of the window before.
     window->DeviceName = "KV SIM 200";
     panel->edChannelLabel->SetText("KV SIM 200");
-    delete window;
-    mdiSubWindow[1] = nullptr;
-    main->SetChannelUsed(1, false);
-    ChannelInUse[1] = false;
+    DropRecordingWindow(window);
     Switch(LanguageGerman);
     NewRecordWindow();
     EXPECT_EQ(panel->edChannelLabel->Text(), "Kanal 1");

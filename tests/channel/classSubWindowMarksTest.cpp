@@ -222,10 +222,7 @@ TEST_F(LegendText, RecordingShowsTheLatestValueEndingInColumnTwentyOne)
         AnsiString text = series->Title();
         window->graDataGraphGetLegendText(window->graDataGraph, lsSeries, c.series, text);
         EXPECT_EQ(text.str(), Cp1252(c.expected) + trailing);
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
+        DropRecordingWindow(window);
         ChannelLinks[1] = nullptr;
     }
 }
@@ -242,10 +239,7 @@ TEST_F(LegendText, WithoutARunningRecordingOnlyTheBlanksFollowTheTitle)
     EXPECT_EQ(window->graDataGraph->FormattedLegend(0).str(),
         Cp1252("TIntern [°C]:   23,46") + std::string(14, ' '));
     // A view window.
-    mdiSubWindow[1] = nullptr;
-    delete window;
-    main->SetChannelUsed(1, false);
-    ChannelInUse[1] = false;
+    DropRecordingWindow(window);
     ChannelLinks[1] = nullptr;
     ASSERT_EQ(main->CreateViewWindow(), 1);
     window = mdiSubWindow[1];

@@ -226,11 +226,7 @@ TEST_F(TitlesAcrossASwitch, ProgramTitlesFollowBothWaysAndTheUsersOwnStay)
                 EXPECT_EQ(window->edTempAxisLabel->Text(), left);
                 EXPECT_EQ(window->graDataGraph->RightAxis()->Title()->Caption(), "Pump power");
             }
-            mdiSubWindow[1] = nullptr;
-            delete window;
-            main->SetChannelUsed(1, false);
-            ChannelInUse[1] = false;
-            ChannelLinks[1] = nullptr;
+            DropRecordingWindow(window);
         }
     }
 }

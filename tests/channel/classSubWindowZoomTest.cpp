@@ -124,10 +124,7 @@ TEST_F(Zoom, UndoRestoresTheAutomaticTimeAxisTheUserChose)
             EXPECT_DOUBLE_EQ(Time()->Minimum(), start + 50 * Second);
             EXPECT_DOUBLE_EQ(Time()->Maximum(), start + 100 * Second);
         }
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
+        DropRecordingWindow(window);
         ChannelLinks[1] = nullptr;
     }
 }
@@ -196,10 +193,7 @@ TEST_F(ZoomGuard, DegenerateViewsReturnToTheLastPress)
             EXPECT_DOUBLE_EQ(chart->LeftAxis()->Maximum(), c.leftMax);
             EXPECT_FALSE(chart->GetAllowZoom());
         }
-        mdiSubWindow[1] = nullptr;
-        delete window;
-        main->SetChannelUsed(1, false);
-        ChannelInUse[1] = false;
+        DropRecordingWindow(window);
         ChannelLinks[1] = nullptr;
     }
 }

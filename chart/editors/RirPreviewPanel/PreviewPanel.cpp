@@ -341,13 +341,13 @@ TGraphic* TRirPreviewPanel::KeptPicture(TCustomRirPanel* APanel, const TRect& Im
     key.Size = ScaledPageRect(APanel, image);
     key.AsBitmap = Bitmap;
     key.Paper = Bitmap ? FPaperColor : clWhite;
+    key.Changes = APanel->Changes();
     // Fast lines may draw a new point straight onto their chart without invalidating it.
     if (auto* chart = dynamic_cast<TCustomAxisPanel*>(APanel))
         for (int i = 0; i < chart->SeriesCount(); ++i)
             key.Points += chart->GetSeries(i)->Count();
     auto kept = std::find_if(
         FPictures.begin(), FPictures.end(), [APanel](const TKeptPicture& k) { return k.Panel == APanel; });
-    key.Changes = APanel->Changes();
     if (kept != FPictures.end() && kept->Picture && kept->Key == key)
         return kept->Picture.get();
     if (kept == FPictures.end())
