@@ -24,6 +24,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -82,6 +83,43 @@ void KeepActiveWindow(QWidget* before)
 {
     if (before && before->isVisible() && QGuiApplication::platformName() == "offscreen")
         before->activateWindow();
+}
+
+// How long a window that is about to go waits for the activation the program asked for. A window
+// manager answers within milliseconds; one that refuses the activation never does.
+constexpr int kActivationWaitMs = 2000;
+
+// Waits until the window system has activated the window the program asked it to, before the
+// window goes. A window shown and hidden again while the program is busy (a wait window around a
+// file's loading) would otherwise be hidden before the window manager mapped and activated it: the
+// late activation then leaves the toolkit with the keyboard at the hidden window while the window
+// manager has given it back to the main window, and Alt+letter and the shortcuts go nowhere until
+// the user clicks into a window.
+void SettleActivation(TFormImpl* fi)
+{
+    QWidget* frame = fi->Frame();
+    if (!fi->ActivationPending || !frame || !frame->isVisible() || !qApp
+        || QGuiApplication::platformName() == "offscreen") {
+        fi->ActivationPending = false;
+        return;
+    }
+    const auto settled = [&] {
+        return !frame->isVisible() || QApplication::activeWindow() == frame
+            || (frame->windowHandle() && QGuiApplication::focusWindow() == frame->windowHandle());
+    };
+    if (!settled()) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&] {
+            if (settled())
+                loop.quit();
+        });
+        deadline.start(kActivationWaitMs);
+        loop.exec();
+    }
+    fi->ActivationPending = false;
 }
 
 // Shows the frame in a window state. Without a window manager nothing acts on the maximised
@@ -794,8 +832,10 @@ void TForm::Hide()
     if (!Visible())
         return;
     TControl::SetVisible(false);
-    if (FFormImpl && FFormImpl->Frame())
+    if (FFormImpl && FFormImpl->Frame()) {
+        SettleActivation(FFormImpl.get());
         FFormImpl->Frame()->hide();
+    }
     DoHide();
 }
 
@@ -822,8 +862,10 @@ void TForm::BringToFront()
         // The memory-only platform of the tests has no window stack.
         if (QGuiApplication::platformName() != "offscreen")
             FFormImpl->Body->raise();
-        if (!IsPalette(this))
+        if (!IsPalette(this)) {
+            FFormImpl->ActivationPending = QApplication::activeWindow() != FFormImpl->Body;
             FFormImpl->Body->activateWindow();
+        }
     }
 }
 
@@ -919,8 +961,10 @@ void TForm::Release()
     FReleasing = true;
     if (Visible()) {
         TControl::SetVisible(false);
-        if (FFormImpl && FFormImpl->Frame())
+        if (FFormImpl && FFormImpl->Frame()) {
+            SettleActivation(FFormImpl.get());
             FFormImpl->Frame()->hide();
+        }
     }
     TForm* self = this;
     QTimer::singleShot(0, qApp, [self] {
@@ -982,6 +1026,7 @@ TModalResult TForm::ShowModal()
     TModalResult result = FModalResult;
     --FModalLevel;
     if (FFormImpl && FFormImpl->Frame()) {
+        SettleActivation(FFormImpl.get());
         FFormImpl->Frame()->hide();
         FFormImpl->Frame()->setWindowModality(Qt::NonModal);
     }

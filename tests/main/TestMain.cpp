@@ -8,8 +8,10 @@ extern "C" __attribute__((weak)) void KelvanorTestSetUp(int* argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    // Tests never need a display: the toolkit draws into memory.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Tests need no display: the toolkit draws into memory. Only a run on a desktop of its own
+    // (tests/support/with-window-manager) keeps the display it was given.
+    if (!std::getenv("KELVANOR_TEST_DESKTOP"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     if (KelvanorTestSetUp)
         KelvanorTestSetUp(&argc, argv);

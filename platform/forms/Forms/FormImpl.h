@@ -35,6 +35,9 @@ struct TFormImpl {
     bool ChildrenChangeQueued = false;
     // Where a top-level window was before it filled the work area to be maximised.
     QRect NormalGeometry;
+    // The program asked the window system to activate this top-level window, and the activation
+    // has not arrived yet.
+    bool ActivationPending = false;
 
     QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
     int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }

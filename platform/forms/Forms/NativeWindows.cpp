@@ -61,6 +61,7 @@ bool TFormWidget::event(QEvent* e)
     if (f && FImpl && FImpl->Owner) {
         switch (e->type()) {
         case QEvent::WindowActivate:
+            FForm->ActivationPending = false;
             if (!FForm->Sub)
                 f->Activated();
             break;
