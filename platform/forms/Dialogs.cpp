@@ -1,5 +1,6 @@
 #include "platform/forms/Dialogs.h"
 
+#include "platform/forms/DialogLanguage.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/Printers.h"
@@ -9,11 +10,15 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -302,6 +307,38 @@ AnsiString FilterExtension(const AnsiString& filter, int filterIndex)
     return FromQ(ext);
 }
 
+// A file's date as the file dialogs show it in the dialogs' language: German as the program itself
+// writes dates (day.month.year, 24-hour time); English in the system's form when the system speaks
+// English, else in the American one.
+QString DialogDateText(const QDateTime& time)
+{
+    if (DialogLanguage() == TDialogLanguage::German)
+        return QLocale(QLocale::German, QLocale::Germany).toString(time, QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QLocale system = QLocale::system();
+    const QLocale english
+        = system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
+    return english.toString(time, QLocale::ShortFormat);
+}
+
+// The file dialogs' files with the date column in the dialogs' language. The toolkit's model writes
+// the dates in the system's form whatever language the dialog speaks; everything else, sorting by
+// date among it, stays the model's.
+class TDialogFiles : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // The model's columns: name, size, type, date modified.
+        constexpr int dateColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != dateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QDateTime modified = files->lastModified(mapToSource(index));
+        return modified.isValid() ? DialogDateText(modified) : QString();
+    }
+};
+
 // True when the last part of the path has an extension: a dot after its first character.
 bool HasExtension(const AnsiString& path)
 {
@@ -401,6 +438,7 @@ bool TOpenDialog::Execute()
     QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+    dlg.setProxyModel(new TDialogFiles(&dlg));
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
