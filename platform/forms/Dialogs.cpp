@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QPageSetupDialog>
@@ -24,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -327,17 +329,38 @@ class TDialogFiles : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
+    // The model's columns: name, size, type, date modified.
+    static constexpr int DateColumn = 3;
+
     QVariant data(const QModelIndex& index, int role) const override
     {
-        // The model's columns: name, size, type, date modified.
-        constexpr int dateColumn = 3;
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != dateColumn || !files)
+        if (role != Qt::DisplayRole || index.column() != DateColumn || !files)
             return QIdentityProxyModel::data(index, role);
         const QDateTime modified = files->lastModified(mapToSource(index));
         return modified.isValid() ? DialogDateText(modified) : QString();
     }
 };
+
+// The toolkit measures the date column for its own form of a date; a longer one would be cut short
+// in the middle, losing the year. The column is made as wide as the dialog's dates; one the user
+// made wider before stays so.
+void FitDateColumn(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    int text = 0;
+    for (const QTime& time : {QTime(10, 58), QTime(22, 58)})
+        text
+            = std::max(text, metrics.horizontalAdvance(DialogDateText(QDateTime(QDate(2026, 12, 28), time))));
+    // The item's text keeps this margin on either side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QHeaderView* header = view->header();
+    const int column = TDialogFiles::DateColumn;
+    header->resizeSection(column, std::max(header->sectionSize(column), text + 2 * margin));
+}
 
 // True when the last part of the path has an extension: a dot after its first character.
 bool HasExtension(const AnsiString& path)
@@ -439,6 +462,7 @@ bool TOpenDialog::Execute()
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     dlg.setProxyModel(new TDialogFiles(&dlg));
+    FitDateColumn(dlg);
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);

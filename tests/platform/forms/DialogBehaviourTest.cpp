@@ -16,13 +16,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -277,6 +281,25 @@ std::vector<std::vector<std::string>> DetailRows(QFileDialog* dialog)
     return rows;
 }
 
+// The toolkit's dialogs keep their state (the widths of the detail view's columns among it) in the
+// user's settings and start from it the next time; while this lives they start from none, as on a
+// new machine, and leave the user's as they were.
+class FreshDialogSettings {
+public:
+    FreshDialogSettings()
+        : FUserPath(QFileInfo(QSettings(QSettings::UserScope, "QtProject").fileName()).path())
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FFolder.path());
+    }
+    ~FreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FUserPath); }
+    FreshDialogSettings(const FreshDialogSettings&) = delete;
+    FreshDialogSettings& operator=(const FreshDialogSettings&) = delete;
+
+private:
+    QString FUserPath;
+    QTemporaryDir FFolder;
+};
+
 void SetModified(const QString& path, const QDateTime& time)
 {
     QFile file(path);
@@ -289,7 +312,7 @@ void SetModified(const QString& path, const QDateTime& time)
 } // namespace
 
 // The dates in the file dialog's detail view are written in the program's language, as a German
-// reader writes them after a switch to German, and the view still sorts by the time itself.
+// reader writes them after a switch to German, whole, and the view still sorts by the time itself.
 TEST(FileDialog, ShowsTheFilesDatesInTheProgramsLanguage)
 {
     QTemporaryDir folder;
@@ -315,16 +338,24 @@ TEST(FileDialog, ShowsTheFilesDatesInTheProgramsLanguage)
     constexpr int name = 0, date = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.december);
+        const FreshDialogSettings fresh;
         SetDialogLanguage(c.language);
         TOpenDialog dialog(nullptr);
         dialog.InitialDir = folder.path().toStdString().c_str();
         std::vector<std::vector<std::string>> rows, ascending, descending;
+        int room = 0, widest = 0;
         LookWhileShown(dialog, [&](QFileDialog* shown) {
             rows = DetailRows(shown);
             // The files come in one by one, their details after them.
             if (rows.size() < 2 || rows[0][date].empty() || rows[1][date].empty())
                 return false;
             auto* view = shown->findChild<QTreeView*>("treeView");
+            // A text wider than its column less the margin either side is cut short in the middle.
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            room = view->header()->sectionSize(date) - 2 * margin;
+            for (const auto& row : rows)
+                widest = std::max(
+                    widest, view->fontMetrics().horizontalAdvance(QString::fromStdString(row[date])));
             view->sortByColumn(date, Qt::AscendingOrder);
             ascending = DetailRows(shown);
             view->sortByColumn(date, Qt::DescendingOrder);
@@ -334,6 +365,7 @@ TEST(FileDialog, ShowsTheFilesDatesInTheProgramsLanguage)
         ASSERT_EQ(rows.size(), 2u);
         for (const auto& row : rows)
             EXPECT_EQ(row[date], row[name] == "bath.csv" ? c.december : c.march) << row[name];
+        EXPECT_GE(room, widest) << "the dates are shown cut short";
         // By the time, not by the text: "15.12.2026" is the earlier date.
         ASSERT_EQ(ascending.size(), 2u);
         EXPECT_EQ(ascending[0][name], "bath.csv");
