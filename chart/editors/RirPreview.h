@@ -96,8 +96,9 @@ private:
     bool FChangingProp = false;
 };
 
-// Shows the preview of the panel modally, then repaints the panel.
-void RirPreview(TComponent* AOwner, TCustomRirPanel* APanel);
+// Shows the preview of the panel modally, with a page navigator of the class given, then repaints
+// the panel. The user may size the window; the page grows with it.
+void RirPreview(TComponent* AOwner, TCustomRirPanel* APanel, const TClassInfo* PageNavigatorClass = nullptr);
 
 void InitializeRirPreview();
 void FinalizeRirPreview();

@@ -11,10 +11,19 @@ QPointer<QTranslator>& GermanTexts()
     static QPointer<QTranslator>* translator = new QPointer<QTranslator>();
     return *translator;
 }
+
+TDialogLanguage gLanguage = TDialogLanguage::English;
 } // namespace
+
+TDialogLanguage DialogLanguage()
+{
+    return gLanguage;
+}
 
 void SetDialogLanguage(TDialogLanguage language)
 {
+    // The dates follow the language even where the translated texts are missing.
+    gLanguage = language;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;

@@ -1,5 +1,6 @@
 #include "platform/forms/Dialogs.h"
 
+#include "platform/forms/DialogLanguage.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/Printers.h"
@@ -9,16 +10,22 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -302,6 +309,59 @@ AnsiString FilterExtension(const AnsiString& filter, int filterIndex)
     return FromQ(ext);
 }
 
+// A file's date as the file dialogs show it in the dialogs' language: German as the program itself
+// writes dates (day.month.year, 24-hour time); English in the system's form when the system speaks
+// English, else in the American one.
+QString DialogDateText(const QDateTime& time)
+{
+    if (DialogLanguage() == TDialogLanguage::German)
+        return QLocale(QLocale::German, QLocale::Germany).toString(time, QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QLocale system = QLocale::system();
+    const QLocale english
+        = system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
+    return english.toString(time, QLocale::ShortFormat);
+}
+
+// The file dialogs' files with the date column in the dialogs' language. The toolkit's model writes
+// the dates in the system's form whatever language the dialog speaks; everything else, sorting by
+// date among it, stays the model's.
+class TDialogFiles : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    // The model's columns: name, size, type, date modified.
+    static constexpr int DateColumn = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != DateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QDateTime modified = files->lastModified(mapToSource(index));
+        return modified.isValid() ? DialogDateText(modified) : QString();
+    }
+};
+
+// The toolkit measures the date column for its own form of a date; a longer one would be cut short
+// in the middle, losing the year. The column is made as wide as the dialog's dates; one the user
+// made wider before stays so.
+void FitDateColumn(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    int text = 0;
+    for (const QTime& time : {QTime(10, 58), QTime(22, 58)})
+        text
+            = std::max(text, metrics.horizontalAdvance(DialogDateText(QDateTime(QDate(2026, 12, 28), time))));
+    // The item's text keeps this margin on either side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QHeaderView* header = view->header();
+    const int column = TDialogFiles::DateColumn;
+    header->resizeSection(column, std::max(header->sectionSize(column), text + 2 * margin));
+}
+
 // True when the last part of the path has an extension: a dot after its first character.
 bool HasExtension(const AnsiString& path)
 {
@@ -401,6 +461,8 @@ bool TOpenDialog::Execute()
     QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+    dlg.setProxyModel(new TDialogFiles(&dlg));
+    FitDateColumn(dlg);
     QStringList filters = FilterToQt(Filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);

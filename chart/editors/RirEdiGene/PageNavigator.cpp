@@ -3,8 +3,6 @@
 #include "chart/editors/RirPreview.h"
 #include "platform/forms/Dialogs.h"
 
-#include <memory>
-
 KELVANOR_CLASS_IMPL(TChartPageNavigator)
 
 TChartPageNavigator::TChartPageNavigator(TComponent* AOwner)
@@ -118,16 +116,7 @@ void TChartPageNavigator::Print()
 
 void ChartPreview(TComponent* AOwner, TCustomRirPanel* APanel)
 {
-    std::unique_ptr<TChartPreview> form(RirCreateForm<TChartPreview>(AOwner));
-    // Freed here, whatever its owner.
-    if (form->Owner())
-        form->Owner()->RemoveComponent(form.get());
-    form->PageNavigatorClass = TChartPageNavigator::StaticClass();
-    form->PreviewPanel()->SetPanel(APanel);
-    form->ShowModal();
-    form.reset();
-    if (APanel)
-        APanel->Repaint();
+    RirPreview(AOwner, APanel, TChartPageNavigator::StaticClass());
 }
 
 void InitializeRirEdiGene()

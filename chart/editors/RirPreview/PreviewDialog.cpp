@@ -304,11 +304,16 @@ void TChartPreview::BCloseClick(TObject*)
     Close();
 }
 
-void RirPreview(TComponent* AOwner, TCustomRirPanel* APanel)
+void RirPreview(TComponent* AOwner, TCustomRirPanel* APanel, const TClassInfo* PageNavigatorClass)
 {
     std::unique_ptr<TChartPreview> form(RirCreateForm<TChartPreview>(AOwner));
+    // The library's dialogs keep their size; the preview keeps the sizeable border its form
+    // declares, as its page grows with the window.
+    form->SetBorderStyle(bsSizeable);
+    // Freed here, whatever its owner.
     if (form->Owner())
         form->Owner()->RemoveComponent(form.get());
+    form->PageNavigatorClass = PageNavigatorClass;
     form->PreviewPanel()->SetPanel(APanel);
     form->ShowModal();
     form.reset();

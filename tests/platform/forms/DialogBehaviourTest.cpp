@@ -12,22 +12,31 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,6 +239,138 @@ TEST(FileDialog, SpeaksTheProgramsLanguage)
         const QFileDialog::DialogLabel label
             = QString(c.source) == "Look in:" ? QFileDialog::LookIn : QFileDialog::FileType;
         EXPECT_EQ(dialog.labelText(label).toStdString(), c.shown) << c.source;
+    }
+    SetDialogLanguage(TDialogLanguage::English);
+}
+
+namespace {
+// Looks at the real file dialog while it shows, every few milliseconds, until look has seen what
+// it waits for; then the dialog is cancelled. A dialog that never shows it is cancelled after a
+// bound long enough for any machine.
+void LookWhileShown(TOpenDialog& dialog, const std::function<bool(QFileDialog*)>& look)
+{
+    TModalHandler* saved = SetModalHandler(nullptr);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (shown && (look(shown) || std::chrono::steady_clock::now() > giveUp))
+            shown->reject();
+    });
+    poll.start();
+    dialog.Execute();
+    SetModalHandler(saved);
+}
+
+// The rows the dialog's detail view shows in its folder, each as the texts of its columns.
+std::vector<std::vector<std::string>> DetailRows(QFileDialog* dialog)
+{
+    std::vector<std::vector<std::string>> rows;
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    if (!view || !view->model())
+        return rows;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex folder = view->rootIndex();
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        std::vector<std::string> texts;
+        for (int column = 0; column < model->columnCount(folder); ++column)
+            texts.push_back(model->index(row, column, folder).data().toString().toStdString());
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+// The toolkit's dialogs keep their state (the widths of the detail view's columns among it) in the
+// user's settings and start from it the next time; while this lives they start from none, as on a
+// new machine, and leave the user's as they were.
+class FreshDialogSettings {
+public:
+    FreshDialogSettings()
+        : FUserPath(QFileInfo(QSettings(QSettings::UserScope, "QtProject").fileName()).path())
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FFolder.path());
+    }
+    ~FreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FUserPath); }
+    FreshDialogSettings(const FreshDialogSettings&) = delete;
+    FreshDialogSettings& operator=(const FreshDialogSettings&) = delete;
+
+private:
+    QString FUserPath;
+    QTemporaryDir FFolder;
+};
+
+void SetModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Zeit;Temperatur\n");
+    // Written out first: a later write would give the file the time of writing again.
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+// The dates in the file dialog's detail view are written in the program's language, as a German
+// reader writes them after a switch to German, whole, and the view still sorts by the time itself.
+TEST(FileDialog, ShowsTheFilesDatesInTheProgramsLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDateTime december(QDate(2026, 12, 15), QTime(16, 4));
+    const QDateTime march(QDate(2027, 3, 1), QTime(9, 0));
+    SetModified(folder.filePath("bath.csv"), december);
+    SetModified(folder.filePath("probe.csv"), march);
+    // English as the system writes it when the system speaks English, else as in America.
+    const QLocale system = QLocale::system();
+    const QLocale english
+        = system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        TDialogLanguage language;
+        std::string december;
+        std::string march;
+    };
+    const Case cases[] = {
+        {TDialogLanguage::German, "15.12.2026 16:04", "01.03.2027 09:00"},
+        {TDialogLanguage::English, english.toString(december, QLocale::ShortFormat).toStdString(),
+            english.toString(march, QLocale::ShortFormat).toStdString()},
+    };
+    constexpr int name = 0, date = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.december);
+        const FreshDialogSettings fresh;
+        SetDialogLanguage(c.language);
+        TOpenDialog dialog(nullptr);
+        dialog.InitialDir = folder.path().toStdString().c_str();
+        std::vector<std::vector<std::string>> rows, ascending, descending;
+        int room = 0, widest = 0;
+        LookWhileShown(dialog, [&](QFileDialog* shown) {
+            rows = DetailRows(shown);
+            // The files come in one by one, their details after them.
+            if (rows.size() < 2 || rows[0][date].empty() || rows[1][date].empty())
+                return false;
+            auto* view = shown->findChild<QTreeView*>("treeView");
+            // A text wider than its column less the margin either side is cut short in the middle.
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            room = view->header()->sectionSize(date) - 2 * margin;
+            for (const auto& row : rows)
+                widest = std::max(
+                    widest, view->fontMetrics().horizontalAdvance(QString::fromStdString(row[date])));
+            view->sortByColumn(date, Qt::AscendingOrder);
+            ascending = DetailRows(shown);
+            view->sortByColumn(date, Qt::DescendingOrder);
+            descending = DetailRows(shown);
+            return true;
+        });
+        ASSERT_EQ(rows.size(), 2u);
+        for (const auto& row : rows)
+            EXPECT_EQ(row[date], row[name] == "bath.csv" ? c.december : c.march) << row[name];
+        EXPECT_GE(room, widest) << "the dates are shown cut short";
+        // By the time, not by the text: "15.12.2026" is the earlier date.
+        ASSERT_EQ(ascending.size(), 2u);
+        EXPECT_EQ(ascending[0][name], "bath.csv");
+        ASSERT_EQ(descending.size(), 2u);
+        EXPECT_EQ(descending[0][name], "probe.csv");
     }
     SetDialogLanguage(TDialogLanguage::English);
 }

@@ -4,6 +4,7 @@
 #include "tests/chart/editors/EditorsFixture.h"
 
 #include "chart/ChartUnits.h"
+#include "chart/editors/RirEdiGene.h"
 #include "chart/editors/RirPreview.h"
 #include "chart/editors/RirPreviewPanel.h"
 #include "chart/series/Series.h"
@@ -14,8 +15,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -464,6 +467,78 @@ TEST_F(PreviewDialog, WithoutPrintersThePrintControlsAreOff)
         // The sheet takes the screen's proportions.
         EXPECT_EQ(RirPreviewPageSize(), TSize(Screen->Width(), Screen->Height()));
     });
+}
+
+namespace {
+// The preview dialog the library shows, or nullptr while none shows.
+TChartPreview* ShownPreview()
+{
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* preview = dynamic_cast<TChartPreview*>(Screen->Forms(i)); preview && preview->Visible())
+            return preview;
+    return nullptr;
+}
+} // namespace
+
+// The user drags the corner of the preview the library shows, by either of its two ways: the
+// window takes the new size, and the page picture grows with it.
+TEST_F(PreviewDialog, TheUserSizesTheWindowAndThePageGrowsWithIt)
+{
+    struct Case {
+        const char* name;
+        void (*show)(TCustomRirPanel* panel);
+    };
+    const Case cases[] = {
+        {"RirPreview", [](TCustomRirPanel* panel) { RirPreview(nullptr, panel); }},
+        {"ChartPreview", [](TCustomRirPanel* panel) { ChartPreview(nullptr, panel); }},
+    };
+    constexpr int wider = 300, higher = 200;
+    TModalHandler* saved = SetModalHandler(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSize smallest, largest;
+        TSize panelBefore {}, panelAfter {};
+        TRect pageBefore, pageAfter;
+        bool dragged = false;
+        // A window that never takes the new size is closed after a bound long enough for any
+        // machine.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TChartPreview* d = ShownPreview();
+            if (!d)
+                return;
+            QWidget* window = d->Impl()->Widget->window();
+            TRirPreviewPanel* p = d->PreviewPanel();
+            if (!dragged) {
+                // Drawn once at the size it opens with, then dragged as the window manager does.
+                if (p->PaperRect().Width() <= 0)
+                    return;
+                smallest = window->minimumSize();
+                largest = window->maximumSize();
+                panelBefore = TSize(p->Width(), p->Height());
+                pageBefore = p->PaperRect();
+                window->resize(window->width() + wider, window->height() + higher);
+                dragged = true;
+                return;
+            }
+            if (p->PaperRect().Width() <= pageBefore.Width() && std::chrono::steady_clock::now() < giveUp)
+                return;
+            panelAfter = TSize(p->Width(), p->Height());
+            pageAfter = p->PaperRect();
+            d->BClose->Click();
+        });
+        poll.start();
+        c.show(chart);
+        ASSERT_TRUE(dragged);
+        EXPECT_NE(smallest, largest) << "the user cannot size the window";
+        EXPECT_EQ(panelAfter.cx, panelBefore.cx + wider);
+        EXPECT_EQ(panelAfter.cy, panelBefore.cy + higher);
+        EXPECT_GT(pageAfter.Width(), pageBefore.Width());
+        EXPECT_GT(pageAfter.Height(), pageBefore.Height());
+    }
+    SetModalHandler(saved);
 }
 
 TEST_F(PreviewDialog, LooksRight)
