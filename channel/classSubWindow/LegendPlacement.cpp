@@ -6,6 +6,7 @@
 #include "channel/classSubWindow.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/RirLegendScrollBar.h"
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
@@ -61,11 +62,12 @@ void TmdiSubWindow::PlaceLegend()
     // Beside the plot the legend's margin holds the half of the last time label that passes the
     // axis' end; under it the plot keeps that room at its right instead.
     chart->SetControlMargins(TRect(0, 0, (label + 1) / 2, 0));
-    // A quarter of the chart's height at most, or a legend of many series leaves no plot: its scroll
-    // bar reaches the rows left out.
+    // A quarter of the chart's height at most, its scroll bar under it included, or a legend of
+    // many series leaves no plot: the bar reaches the rows left out.
     canvas->AssignFont(legend->Font());
     const int row = std::max(1, canvas->GetFontHeight() + legend->VertSpacing());
     const int title = legend->TitleShown ? legend->Title()->GetHeight() + 2 : 0;
+    const int bar = ChartTool1 && ChartTool1->Active() ? ChartTool1->Size() + 1 : 0;
     legend->SetControlAlignment(
-        laBottom, std::max(1, (chart->Height() / LegendShareOfHeight - title - 2) / row));
+        laBottom, std::max(1, (chart->Height() / LegendShareOfHeight - title - bar - 2) / row));
 }

@@ -7,6 +7,7 @@
 #include "chart/engine/Chart.h"
 #include "platform/forms/ExtCtrls.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -43,8 +44,8 @@ public:
     virtual double CalcDelta(int NewPos, int OldPos);
     // Items on view.
     virtual int CurrentCount() { return FCurrentCount; }
-    // The step of a click on the track: a quarter of the items on view.
-    virtual int DeltaMain() { return CurrentCount() / 4; }
+    // The step of a click on the track: a page, the items on view (one at least).
+    virtual int DeltaMain() { return std::max(1, CurrentCount()); }
     // The first item on view.
     virtual int GetPosition() { return FPosition; }
     // Stores the position (repaints on a change), then fires OnSetPosition.
@@ -172,8 +173,9 @@ public:
     // Moves the size hook from the old chart's legend to the new one's.
     void SetParentChart(TCustomAxisPanel* Value) override;
 
-    // Legend: all items, the items of the last layout, the legend's FirstValue. Paged chart: the
-    // pages, one page, the page from 0.
+    // Legend: all items, the items of the last layout and its first item, each counted in the
+    // legend's steps (rows of a legend in rows of several columns); setting the position sets
+    // FirstValue. Paged chart: the pages, one page, the page from 0.
     int TotalCount() override;
     int CurrentCount() override;
     int DeltaMain() override;
@@ -192,6 +194,8 @@ public:
 
 private:
     bool Paged() const;
+    // The items of one step of the legend's last layout.
+    int ItemsPerStep() const;
     // Empties the hook of the chart's legend when it holds this tool, and only then: a tool that
     // took the hook since keeps it.
     void ReleaseHook(TCustomAxisPanel* Chart);

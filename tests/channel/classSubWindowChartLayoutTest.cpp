@@ -13,6 +13,27 @@
 
 namespace {
 
+// The chart's mouse input as the toolkit delivers it.
+struct TChartInput : TChart {
+    using TChart::MouseDown;
+    using TChart::MouseMove;
+    using TChart::MouseUp;
+    static constexpr auto Down = &TChartInput::MouseDown;
+    static constexpr auto Move = &TChartInput::MouseMove;
+    static constexpr auto Up = &TChartInput::MouseUp;
+};
+
+TPoint Centre(const TRect& R)
+{
+    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+}
+
+std::string Where(const TRect& R)
+{
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + ".." + std::to_string(R.Right) + ","
+        + std::to_string(R.Bottom);
+}
+
 // One bottom-axis label as drawn: its centre, its width and its text.
 struct DrawnLabel {
     int X;
@@ -84,6 +105,15 @@ protected:
         const int end = LegendUnderPlot(chart) ? chart->Width() : chart->Legend()->GetRectLegend().Left;
         EXPECT_LE(last.X + (last.Width + 1) / 2, end) << last.Text;
         EXPECT_GE(labels.front().X - labels.front().Width / 2, 0) << labels.front().Text;
+    }
+
+    // A press and a release at P on the chart's control, as the toolkit delivers them, and the
+    // drawing the window then makes.
+    static void ClickOnControl(TChart* chart, const TPoint& P)
+    {
+        (chart->*TChartInput::Down)(mbLeft, TShiftState {}, P.X, P.Y);
+        (chart->*TChartInput::Up)(mbLeft, TShiftState {}, P.X, P.Y);
+        chart->Draw();
     }
 
     TBitmap bitmap;
@@ -500,6 +530,159 @@ TEST_F(ChartLayout, NarrowWindowMovesTheLegendOnlyOnItsOwnControl)
     EXPECT_TRUE(besideOnTheLeft());
     EXPECT_EQ(legend->Alignment(), laLeft);
     DropWindow(window);
+}
+
+// The legend of a recording window at 480 x 310: under the plot, a few of its entries on view,
+// in English or German, recorded every 1 or 5 s.
+class ChartLayoutLegendUnderPlot : public ChartLayout {
+protected:
+    struct Setting {
+        bool German;
+        int Interval;
+    };
+    static constexpr Setting Settings[] = {{false, 1}, {true, 5}};
+
+    static std::string Name(const Setting& Each)
+    {
+        return std::string(Each.German ? "German" : "English") + ", every " + std::to_string(Each.Interval)
+            + " s";
+    }
+
+    // The window recording with every entry the device fills in the legend, at 480 x 310.
+    TmdiSubWindow* Open(const Setting& Each)
+    {
+        if (Each.German)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+        setting = Each;
+        window = RecordingWindow({0, 1, 2}, Each.Interval, Each.German ? "legend-de" : "legend-en");
+        for (int i = 0; i < DeviceSeriesCount; ++i)
+            if (i != vsAIF_Out2 && i != vsAIF_Out3)
+                window->ShowSeries(i, i < 3 ? 1 : 0, true);
+        chart = window->graDataGraph;
+        legend = chart->Legend();
+        bar = window->ChartTool1;
+        Tick();
+        RenderOnControl(window, 460, 200);
+        entries = legend->ShownItemCount + legend->FirstValue();
+        return window;
+    }
+
+    // The next row of the recording, and the drawing that shows it.
+    void Tick()
+    {
+        AdvanceSeconds(setting.Interval);
+        AnswerCycle(link);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        chart->Draw();
+    }
+
+    Setting setting {};
+    TmdiSubWindow* window = nullptr;
+    TChart* chart = nullptr;
+    TCustomChartLegend* legend = nullptr;
+    TLegendScrollBar* bar = nullptr;
+    int entries = 0;
+};
+
+TEST_F(ChartLayoutLegendUnderPlot, ScrollsToEveryEntryAndBackByArrowTrackAndDrag)
+{
+    for (const Setting& each : Settings) {
+        SCOPED_TRACE(Name(each));
+        Open(each);
+        ASSERT_TRUE(LegendUnderPlot(chart));
+        ASSERT_EQ(entries, DeviceSeriesCount - 2);
+        ASSERT_LT(legend->LastShownValue, entries - 1);
+        // The bar lies where it lay before the first scroll for as long as the legend scrolls.
+        const TRect track = bar->MainRectangle();
+        std::set<int> seen;
+        const auto scrolledTo = [&](const char* how, int press) {
+            EXPECT_EQ(Where(bar->MainRectangle()), Where(track)) << how << " " << press;
+            for (int i = legend->FirstValue(); i <= legend->LastShownValue; ++i)
+                seen.insert(i);
+            return legend->FirstValue();
+        };
+
+        // Each press moves on (or back) until the last entry (or the first) shows; the arrows
+        // pressed where they were drawn first, the track beyond the thumb as drawn.
+        const TPoint inc = Centre(bar->IncRectangle());
+        const TPoint dec = Centre(bar->DecRectangle());
+        const TRect lane = bar->ScrollRectangle();
+        const int y = (lane.Top + lane.Bottom) / 2;
+        const struct {
+            const char* How;
+            std::function<TPoint()> Point;
+            bool Forward;
+        } ways[] = {
+            {"right arrow", [&] { return inc; }, true},
+            {"left arrow", [&] { return dec; }, false},
+            {"track right of the thumb", [&] { return TPoint((bar->ThumbEnd() + lane.Right) / 2, y); }, true},
+            {"track left of the thumb", [&] { return TPoint((lane.Left + bar->ThumbStart()) / 2, y); },
+                false},
+        };
+        for (const auto& way : ways) {
+            seen.clear();
+            int first = scrolledTo(way.How, 0);
+            for (int press = 1; way.Forward ? legend->LastShownValue < entries - 1 : first > 0; ++press) {
+                ASSERT_LE(press, entries) << way.How;
+                ClickOnControl(chart, way.Point());
+                Tick();
+                const int now = scrolledTo(way.How, press);
+                ASSERT_TRUE(way.Forward ? now > first : now < first)
+                    << way.How << " " << press << " left the legend at entry " << first;
+                first = now;
+            }
+            EXPECT_EQ(legend->LastShownValue == entries - 1, way.Forward) << way.How;
+            EXPECT_EQ(static_cast<int>(seen.size()), entries) << way.How;
+        }
+
+        // A drag of the thumb to the track's end shows the last entry, back to its start the first.
+        for (const bool forward : {true, false}) {
+            const TPoint from = Centre(bar->ThumbRectangle());
+            const int to = forward ? lane.Right + 20 : lane.Left - 20;
+            (chart->*TChartInput::Down)(mbLeft, TShiftState {}, from.X, from.Y);
+            for (int k = 1; k <= 8; ++k) {
+                (chart->*TChartInput::Move)(TShiftState {}, from.X + (to - from.X) * k / 8, from.Y);
+                chart->Draw();
+                scrolledTo("drag", k);
+            }
+            (chart->*TChartInput::Up)(mbLeft, TShiftState {}, to, from.Y);
+            chart->Draw();
+            if (forward)
+                EXPECT_EQ(legend->LastShownValue, entries - 1);
+            else
+                EXPECT_EQ(legend->FirstValue(), 0);
+        }
+        DropWindow(window);
+    }
+}
+
+TEST_F(ChartLayoutLegendUnderPlot, WidenedItShowsEveryEntryFromTheFirstWithoutABar)
+{
+    for (const Setting& each : Settings) {
+        SCOPED_TRACE(Name(each));
+        Open(each);
+        // Scrolled on to the last entry by the right arrow, pressed where it is drawn.
+        for (int press = 0; legend->LastShownValue < entries - 1; ++press) {
+            ASSERT_LT(press, entries);
+            ClickOnControl(chart, Centre(bar->IncRectangle()));
+        }
+        ASSERT_GT(legend->FirstValue(), 0);
+
+        // 850 x 500: every entry fits beside the plot.
+        RenderOnControl(window, 834, 426);
+        ASSERT_FALSE(LegendUnderPlot(chart));
+        EXPECT_EQ(legend->FirstValue(), 0);
+        EXPECT_EQ(legend->LastShownValue, entries - 1);
+        TRect placement;
+        EXPECT_FALSE(bar->ShouldDraw(placement));
+        // Back at 480 x 310 the legend under the plot starts from the first entry.
+        RenderOnControl(window, 460, 200);
+        EXPECT_TRUE(LegendUnderPlot(chart));
+        EXPECT_EQ(legend->FirstValue(), 0);
+        DropWindow(window);
+    }
 }
 
 } // namespace

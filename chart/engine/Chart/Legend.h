@@ -178,6 +178,9 @@ public:
     void SetCurrentPage(bool Value);
     TChartHiddenPen* DividingLines() const { return FDividingLines; }
     void SetDividingLines(TChartHiddenPen* Value);
+    // The first item listed. A legend with room left after its last item lists from the last
+    // full view instead (from 0 when every item fits); a drawing on the chart's own control keeps
+    // that place here, drawings elsewhere leave the value (see FirstShownValue).
     int FirstValue() const { return FFirstValue; }
     // A negative value raises LegendException and keeps the old one.
     void SetFirstValue(int Value);
@@ -256,6 +259,8 @@ public:
     // ---- values of the last layout (read by the click test and by tools)
 
     int SymbolPixelWidth = 0;
+    // The first item listed: FirstValue, or the first of the last full view.
+    int FirstShownValue = 0;
     int LastShownValue = -1;
     int ShownItemCount = 0;
     bool TitleShown = false;
@@ -263,6 +268,8 @@ public:
     TLegendCalcSize CalcSizeHook;
     int ColumnCount = 0;
     int RowCount = 0;
+    // The items one step of a scroll moves: a row of a legend in rows of several columns, else one.
+    int ItemsPerStep = 1;
     bool AutoColumnWidths = true;
     std::array<int, 2> ColumnWidths {0, 0};
 
@@ -278,8 +285,8 @@ private:
     TRect BoxWithShadow() const;
     // Items shown from FirstValue on (before the room is taken into account).
     int CountItems();
-    // The texts of items FirstValue..LastShownValue, split into two columns, by position.
-    void BuildItemTexts();
+    // The texts of items First..Last, split into two columns, by position.
+    void BuildItemTexts(int First, int Last);
     // 2 blanks - 1 plus both column widths (measured when AutoColumnWidths).
     int CalcTextWidth();
     // A legend beside the chart that takes its room from the chart keeps the plot most of the
@@ -338,6 +345,8 @@ private:
 
     // Layout of the current drawing.
     std::vector<std::array<AnsiString, 2>> FItemTexts;
+    // The item whose texts FItemTexts begins with.
+    int FTextsFirst = 0;
     int FItemHeight = 0;
     int FSpaceWidth = 0;
     int FTextWidth = 0;

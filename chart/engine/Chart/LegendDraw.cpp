@@ -50,13 +50,14 @@ int TCustomChartLegend::CountItems()
     return count;
 }
 
-void TCustomChartLegend::BuildItemTexts()
+void TCustomChartLegend::BuildItemTexts(int First, int Last)
 {
     const AnsiString separator(RirColumnSeparator);
-    FItemTexts.assign(static_cast<std::size_t>(std::max(0, LastShownValue - FFirstValue + 1)), {});
-    for (int i = FFirstValue; i <= LastShownValue; ++i) {
+    FTextsFirst = First;
+    FItemTexts.assign(static_cast<std::size_t>(std::max(0, Last - First + 1)), {});
+    for (int i = First; i <= Last; ++i) {
         AnsiString text = FChart->InternalFormattedLegend(this, i);
-        auto& columns = FItemTexts[static_cast<std::size_t>(i - FFirstValue)];
+        auto& columns = FItemTexts[static_cast<std::size_t>(i - First)];
         int filled = 0;
         for (int at = text.Pos(separator); at > 0 && filled < 2; at = text.Pos(separator)) {
             columns[static_cast<std::size_t>(filled++)] = text.SubString(1, at - 1);
@@ -94,9 +95,36 @@ void TCustomChartLegend::DrawLegend()
     else if (perPage > 0 && ResolvedStyle != lsValues)
         FFirstValue = 0;
 
-    ShownItemCount = std::max(0, CountItems() - FFirstValue);
+    const int listed = CountItems();
+    ShownItemCount = std::max(0, listed - FFirstValue);
     if (pageOnly)
         ShownItemCount = std::min(ShownItemCount, perPage);
+    ItemsPerStep = 1;
+    FirstShownValue = FFirstValue;
+    // A view never ends before the last item while items before it are left out: a legend
+    // scrolled towards its end that has more room shows the last full view, and every item from
+    // the first once they all fit. Only the drawings on the chart's own control, where the legend
+    // is scrolled, keep that place; drawings elsewhere (pictures, printouts, a window measuring its
+    // layout) are laid out at other sizes and leave FirstValue as it was.
+    struct TKeepRequested {
+        int& Field;
+        int Requested;
+        bool Keep;
+        ~TKeepRequested()
+        {
+            if (Keep)
+                Field = Requested;
+        }
+    } requested {FFirstValue, FFirstValue, !chart->DrawingOwnCanvas()};
+    // Room: the steps the layout holds.
+    const auto keepViewFull = [&](int Room) {
+        if (pageOnly || Room <= 0)
+            return;
+        const int steps = (listed + ItemsPerStep - 1) / ItemsPerStep;
+        FFirstValue = std::min(FFirstValue, std::max(0, steps - Room) * ItemsPerStep);
+        FirstShownValue = FFirstValue;
+        ShownItemCount = std::max(0, listed - FFirstValue);
+    };
 
     chart->LegendBackColor = FColor;
     canvas->AssignFont(FFont);
@@ -117,17 +145,46 @@ void TCustomChartLegend::DrawLegend()
             ShapeBounds.Top = bounds.Top + RirRoundPixel(FTopPos * (bounds.Bottom - bounds.Top) * 0.01);
         ColumnCount = 1;
         const int s = FirstItemTop();
-        if (cr.Bottom <= s || ih <= 0)
-            RowCount = 0;
-        else
-            RowCount = std::clamp((chart->ChartRectHeight - 2 * fw - s + cr.Top) / ih, 0, ShownItemCount);
+        const int room = cr.Bottom <= s || ih <= 0
+            ? 0
+            : std::max(0, (chart->ChartRectHeight - 2 * fw - s + cr.Top) / ih);
+        keepViewFull(room);
+        RowCount = std::min(room, ShownItemCount);
         LastShownValue = std::min(ShownItemCount, RowCount) + FFirstValue - 1;
-        BuildItemTexts();
+        BuildItemTexts(FFirstValue, LastShownValue);
     } else {
-        LastShownValue = FFirstValue + ShownItemCount - 1;
-        BuildItemTexts();
+        // The columns are as wide, and as many, as the whole list needs, so that scrolling keeps
+        // each item in its column and the box (with the scroll bar under it) in its place. A
+        // legend showing one page of a series' points measures that page.
+        const int items = pageOnly ? ShownItemCount : listed;
+        if (pageOnly)
+            BuildItemTexts(FFirstValue, FFirstValue + ShownItemCount - 1);
+        else
+            BuildItemTexts(0, listed - 1);
         FTextWidth = CalcTextWidth();
         SymbolPixelWidth = FSymbol->CalcWidth(FTextWidth);
+        const int iw = SymbolPixelWidth + FTextWidth + 8 + (HasCheckBoxes() ? 27 : 0);
+        if (cr.Right <= 8 || iw <= 0)
+            ColumnCount = 0;
+        else
+            ColumnCount = std::clamp((chart->ChartRectWidth - 2 * fw - 8) / iw, 0, items);
+        const auto rowsOf = [this](int Count) {
+            return std::max(0, std::min((Count + ColumnCount - 1) / ColumnCount, PlacedMaxNumRows()));
+        };
+        if (ColumnCount > 0) {
+            // Rows of several columns scroll by rows, as lines of text do: a step of one item
+            // would move every item to another column.
+            const int rows = rowsOf(items);
+            if (rows > 1 && ColumnCount > 1)
+                ItemsPerStep = ColumnCount;
+            keepViewFull(ItemsPerStep > 1 ? rows : ColumnCount * rows);
+            RowCount = rowsOf(ShownItemCount);
+        } else {
+            RowCount = 0;
+        }
+        LastShownValue = std::min(ShownItemCount, ColumnCount * RowCount) + FFirstValue - 1;
+        // Under the chart, the room that tools (a scroll bar) take below the box: asked once the
+        // counts are known, which tell whether a scroll bar shows.
         if (!FCustomPosition) {
             if (PlacedAlignment() == laBottom) {
                 int z = (chart->Shadow() ? chart->Shadow()->VertSize() : 0) + fw + 1;
@@ -138,18 +195,6 @@ void TCustomChartLegend::DrawLegend()
                 ShapeBounds.Top = cr.Top + fw + 1;
             }
         }
-        const int iw = SymbolPixelWidth + FTextWidth + 8 + (HasCheckBoxes() ? 27 : 0);
-        if (cr.Right <= 8 || iw <= 0)
-            ColumnCount = 0;
-        else
-            ColumnCount = std::clamp((chart->ChartRectWidth - 2 * fw - 8) / iw, 0, ShownItemCount);
-        if (ColumnCount > 0) {
-            RowCount = ShownItemCount / ColumnCount + (ShownItemCount % ColumnCount ? 1 : 0);
-            RowCount = std::max(0, std::min(RowCount, PlacedMaxNumRows()));
-        } else {
-            RowCount = 0;
-        }
-        LastShownValue = std::min(ShownItemCount, ColumnCount * RowCount) + FFirstValue - 1;
     }
 
     if (LastShownValue >= FFirstValue) {
@@ -306,7 +351,7 @@ std::string TCustomChartLegend::DrawingKey()
     chart->AppendBackgroundKey(key);
     for (int i = FFirstValue; i <= LastShownValue; ++i) {
         // Each part with its length, so that no two different legends make the same key.
-        for (const AnsiString& text : FItemTexts[static_cast<std::size_t>(i - FFirstValue)]) {
+        for (const AnsiString& text : FItemTexts[static_cast<std::size_t>(i - FTextsFirst)]) {
             add(text.Length());
             key += text.str();
         }
@@ -464,7 +509,7 @@ void TCustomChartLegend::DrawItem(int Index, int Position)
 
     const bool html = FTextFormat == ttfHtml;
     const int textY = checkBoxes ? y + 1 : y;
-    const auto& columns = FItemTexts[static_cast<std::size_t>(Index - FFirstValue)];
+    const auto& columns = FItemTexts[static_cast<std::size_t>(Index - FTextsFirst)];
     for (std::size_t c = 0; c < 2; ++c) {
         const AnsiString& text = columns[c];
         if (ResolvedStyle != lsSeries && RightAligned(static_cast<int>(c), FTextStyle)) {
@@ -587,7 +632,7 @@ int TCustomChartLegend::Clicked(int X, int Y)
     }
 
     if (FLaidOutAlignment == laLeft || FLaidOutAlignment == laRight)
-        return row == -1 ? -1 : row + FFirstValue;
+        return row == -1 ? -1 : row + FirstShownValue;
 
     if (ColumnCount < 1)
         return -1;
@@ -598,7 +643,7 @@ int TCustomChartLegend::Clicked(int X, int Y)
         if (X < left || X > left + cw || row == -1)
             continue;
         const int k = ColumnCount * row + (FInverted ? ColumnCount - c - 1 : c);
-        result = k > ShownItemCount - 1 ? -1 : k + FFirstValue;
+        result = k > ShownItemCount - 1 ? -1 : k + FirstShownValue;
     }
     return result;
 }

@@ -3,6 +3,8 @@
 
 #include "chart/series/RirLegendScrollBar.h"
 
+#include <algorithm>
+
 namespace {
 TCustomChartLegend* LegendOf(TCustomAxisPanel* Chart)
 {
@@ -56,12 +58,21 @@ void TLegendScrollBar::LegendCalcSize(TCustomChartLegend*, int& ASize)
         ASize += Size() + 1;
 }
 
+int TLegendScrollBar::ItemsPerStep() const
+{
+    TCustomChartLegend* legend = Legend();
+    return legend ? std::max(1, legend->ItemsPerStep) : 1;
+}
+
 int TLegendScrollBar::TotalCount()
 {
     if (Paged())
         return ParentChart()->NumPages();
     TCustomChartLegend* legend = Legend();
-    return legend ? legend->ShownItemCount + legend->FirstValue() : 0;
+    if (!legend)
+        return 0;
+    const int step = ItemsPerStep();
+    return (legend->ShownItemCount + legend->FirstShownValue + step - 1) / step;
 }
 
 int TLegendScrollBar::CurrentCount()
@@ -69,7 +80,10 @@ int TLegendScrollBar::CurrentCount()
     if (Paged())
         return 1;
     TCustomChartLegend* legend = Legend();
-    return legend ? legend->LastShownValue - legend->FirstValue() + 1 : 0;
+    if (!legend)
+        return 0;
+    const int step = ItemsPerStep();
+    return std::max(0, legend->LastShownValue - legend->FirstShownValue + step) / step;
 }
 
 int TLegendScrollBar::DeltaMain()
@@ -82,7 +96,7 @@ int TLegendScrollBar::GetPosition()
     if (Paged())
         return ParentChart()->Page() - 1;
     TCustomChartLegend* legend = Legend();
-    return legend ? legend->FirstValue() : 0;
+    return legend ? legend->FirstShownValue / ItemsPerStep() : 0;
 }
 
 void TLegendScrollBar::SetPosition(int Value)
@@ -90,7 +104,7 @@ void TLegendScrollBar::SetPosition(int Value)
     if (Paged())
         ParentChart()->SetPage(Value + 1);
     else if (TCustomChartLegend* legend = Legend())
-        legend->SetFirstValue(Value);
+        legend->SetFirstValue(Value * ItemsPerStep());
 }
 
 bool TLegendScrollBar::ShouldDraw(TRect& R)

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ struct TSetting {
     std::function<bool()> Stored;
     // Changes the setting to another value; false when none of the values tried is taken.
     std::function<bool()> Change;
+    // The value of a setting of a whole-number kind (integers, enumerations, sets, colours).
+    std::function<std::optional<std::int64_t>()> Ordinal;
 };
 
 // Values to try in turn: a setter may refuse or clamp one.
@@ -141,7 +144,17 @@ void CollectSettings(TPersistent* Instance, const std::string& Path,
             CollectSettings(nested, path, stored, Settings);
             continue;
         }
-        Settings.push_back({path, stored, [Instance, prop] { return ChangeLeaf(Instance, *prop); }});
+        const auto ordinal = [Instance, prop]() -> std::optional<std::int64_t> {
+            switch (prop->Kind) {
+            case tkInteger:
+            case tkBool:
+            case tkChar:
+            case tkEnum:
+            case tkSet: return prop->GetOrd(Instance);
+            default: return std::nullopt;
+            }
+        };
+        Settings.push_back({path, stored, [Instance, prop] { return ChangeLeaf(Instance, *prop); }, ordinal});
     }
 }
 
@@ -210,6 +223,7 @@ protected:
             chart->Draw();
             const std::string before = shown->Kept().LastKey();
             ASSERT_FALSE(before.empty()) << "before " << setting.Path;
+            const std::optional<std::int64_t> was = setting.Ordinal();
             // A setting of a kind the test cannot change would escape it.
             if (!setting.Change()) {
                 ADD_FAILURE() << setting.Path << " could not be changed";
@@ -218,7 +232,10 @@ protected:
             const std::vector<std::uint8_t> expected = OnABitmap();
             EXPECT_TRUE(OnTheControl() == expected) << setting.Path << ": old pixels shown";
             const bool keyChanged = shown->Kept().LastKey() != before;
-            EXPECT_TRUE(keyChanged || !Shown(shown) || !setting.Stored())
+            // A setting that the drawing on the control set back (a legend's first item when
+            // every item fits) leaves the drawing, and so the key, as it was.
+            const bool setBack = was && setting.Ordinal() == was;
+            EXPECT_TRUE(keyChanged || !Shown(shown) || !setting.Stored() || setBack)
                 << setting.Path << " is not in the key";
         }
     }

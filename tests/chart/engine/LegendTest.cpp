@@ -289,7 +289,9 @@ TEST_F(LegendTest, SideLegendShowsTheRowsThatFitBelowItsTop)
         const char* title;
         int firstValue;
     };
-    const Case cases[] = {{"no title", "", 0}, {"with a title", "Points", 0}, {"scrolled", "", 30}};
+    const Case cases[] = {{"no title", "", 0}, {"with a title", "Points", 0}, {"scrolled", "", 10},
+        // Listed from the last full view, not with rows left empty after the last item.
+        {"scrolled past the last full view", "", 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         legend->Title()->SetCaption(c.title);
@@ -302,11 +304,17 @@ TEST_F(LegendTest, SideLegendShowsTheRowsThatFitBelowItsTop)
         // the chart bottom, less the frame (1 pixel) above and below.
         EXPECT_EQ(legend->ShapeBounds.Top, 25);
         const int s = 25 + title;
-        const int rows = std::min((200 - 2 - s + 30) / ih, 40 - c.firstValue);
+        const int room = (200 - 2 - s + 30) / ih;
+        ASSERT_LT(room, 30);
+        const int first = std::min(c.firstValue, 40 - room);
+        const int rows = std::min(room, 40 - first);
+        EXPECT_EQ(legend->FirstShownValue, first);
+        // Drawn elsewhere than on the chart's control: the setting stays.
+        EXPECT_EQ(legend->FirstValue(), c.firstValue);
         EXPECT_EQ(legend->RowCount, rows);
         EXPECT_EQ(legend->ColumnCount, 1);
-        EXPECT_EQ(legend->ShownItemCount, 40 - c.firstValue);
-        EXPECT_EQ(legend->LastShownValue, c.firstValue + rows - 1);
+        EXPECT_EQ(legend->ShownItemCount, 40 - first);
+        EXPECT_EQ(legend->LastShownValue, first + rows - 1);
         EXPECT_EQ(static_cast<int>(texts.size()), rows + (*c.title ? 1 : 0));
         EXPECT_EQ(legend->ShapeBounds.Bottom, 25 + ih * rows + 2 + title);
     }
@@ -318,30 +326,35 @@ TEST_F(LegendTest, BottomLegendFillsColumnsThenRowsUpToMaxNumRows)
     PrepareColumns(4);
     struct Case {
         const char* name;
-        int items; // points of the series from FirstValue on
         int firstValue;
         int maxRows;
         int columns;
         int rows;
+        int firstShown;
         int lastShown;
     };
     const Case cases[] = {
-        {"25 items, 3 rows at most", 25, 0, 3, 4, 3, 11},
-        {"25 items, room for all rows", 25, 0, 10, 4, 7, 24},
-        {"scrolled by 5", 25, 5, 3, 4, 3, 16},
-        {"fewer items than columns", 3, 22, 3, 3, 1, 24},
-        {"no rows allowed", 25, 0, 0, 4, 0, -1},
+        {"25 items, 3 rows at most", 0, 3, 4, 3, 0, 11},
+        {"25 items, room for all rows", 0, 10, 4, 7, 0, 24},
+        {"scrolled by 5", 5, 3, 4, 3, 5, 16},
+        // The last three of the seven rows, in the columns of the whole list, rather than the
+        // last three items alone.
+        {"scrolled past the last full view", 22, 3, 4, 3, 16, 24},
+        {"no rows allowed", 0, 0, 4, 0, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         legend->SetFirstValue(c.firstValue);
         legend->SetMaxNumRows(c.maxRows);
         const auto texts = DrawAgainst(columnsRect);
-        EXPECT_EQ(legend->ShownItemCount, c.items - (c.items == 25 ? c.firstValue : 0));
+        EXPECT_EQ(legend->FirstShownValue, c.firstShown);
+        EXPECT_EQ(legend->ShownItemCount, 25 - c.firstShown);
         EXPECT_EQ(legend->ColumnCount, c.columns);
         EXPECT_EQ(legend->RowCount, c.rows);
         EXPECT_EQ(legend->LastShownValue, c.lastShown);
-        const int shown = c.lastShown < 0 ? 0 : c.lastShown - c.firstValue + 1;
+        // Several rows of several columns scroll by rows.
+        EXPECT_EQ(legend->ItemsPerStep, c.rows > 1 ? c.columns : 1);
+        const int shown = c.lastShown < 0 ? 0 : c.lastShown - c.firstShown + 1;
         EXPECT_EQ(static_cast<int>(texts.size()), shown);
     }
 }
@@ -473,7 +486,8 @@ TEST_F(LegendTest, DrawingLeavesNoSymbolPenOrBackColourInTheChart)
 
 TEST_F(LegendTest, ClickedFindsTheItemOfARow)
 {
-    AddLabelled(8);
+    // Scrolled by two, with more items after the last row.
+    AddLabelled(40);
     legend->SetTextStyle(ltsPlain);
     legend->SetFirstValue(2);
     legend->Title()->SetCaption("Title");
@@ -482,7 +496,10 @@ TEST_F(LegendTest, ClickedFindsTheItemOfARow)
     const TRect b = legend->ShapeBounds;
     const int x = (b.Left + b.Right) / 2;
     const int top = legend->FirstItemTop() + 1;
-    ASSERT_EQ(legend->RowCount, 6);
+    const int rows = legend->RowCount;
+    ASSERT_GT(rows, 4);
+    ASSERT_EQ(legend->LastShownValue, rows + 1);
+    ASSERT_LT(legend->LastShownValue, 39);
 
     struct Case {
         const char* name;
@@ -494,8 +511,8 @@ TEST_F(LegendTest, ClickedFindsTheItemOfARow)
     const Case cases[] = {
         {"first row", x, top + 1, false, 2},
         {"fourth row", x, top + 3 * ih + ih / 2, false, 5},
-        {"last row", x, top + 5 * ih + 1, false, 7},
-        {"first row, inverted", x, top + 1, true, 7},
+        {"last row", x, top + (rows - 1) * ih + 1, false, rows + 1},
+        {"first row, inverted", x, top + 1, true, rows + 1},
         {"on the title", x, b.Top + 2, false, -1},
         {"left of the box", b.Left - 1, top + 1, false, -1},
         {"below the box", x, b.Bottom + 1, false, -1},

@@ -356,7 +356,7 @@ TEST_F(LegendScrollBarTest, ThumbShowsTheItemsOnViewAmongAllLegendItems)
     EXPECT_EQ(bar->TotalCount(), 30);
     EXPECT_EQ(bar->CurrentCount(), onView);
     EXPECT_EQ(bar->GetPosition(), 0);
-    EXPECT_EQ(bar->DeltaMain(), onView / 4);
+    EXPECT_EQ(bar->DeltaMain(), onView);
     EXPECT_FALSE(bar->Horizontal());
 
     TRect b = Legend()->GetRectLegend();
@@ -469,6 +469,92 @@ TEST_F(LegendScrollBarTest, ArrowsStepTheLegendsFirstValue)
     Render();
     const TPoint inc = Centroid(bar->IncArrow());
     EXPECT_EQ(Pixel(inc.X, inc.Y), kGrey);
+}
+
+TEST_F(LegendScrollBarTest, LegendInRowsAndColumnsScrollsByRowsWithBoxAndBarInPlace)
+{
+    // 30 items under the chart in two rows of several columns; the first item's text is the
+    // longest, so the columns would narrow once it scrolled off. Drawn on the chart's control.
+    AddSeries(30);
+    chart->GetSeries(0)->SetTitle("S0 with a longer title");
+    Legend()->SetAlignment(laBottom);
+    Legend()->SetMaxNumRows(2);
+    TLegendScrollBar* bar = AddBar();
+    bar->DrawStyle = dsWhenNeeded;
+    chart->Draw();
+    const int columns = Legend()->ColumnCount;
+    ASSERT_GT(columns, 1);
+    ASSERT_EQ(Legend()->RowCount, 2);
+    const int rows = (30 + columns - 1) / columns;
+    ASSERT_GT(rows, 2);
+    // The bar counts rows.
+    EXPECT_EQ(bar->TotalCount(), rows);
+    EXPECT_EQ(bar->CurrentCount(), 2);
+    const TRect box = Legend()->GetRectLegend();
+    const TRect track = bar->MainRectangle();
+
+    // Each press on an arrow, where the arrow was first drawn, moves the items by a row: every
+    // item keeps its column, and box and bar keep their place.
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "on" : "back");
+        const TPoint arrow = Center(forward ? bar->IncRectangle() : bar->DecRectangle());
+        for (int row = 1; row < rows - 1; ++row) {
+            const int first = Legend()->FirstValue();
+            Press(arrow);
+            Release();
+            chart->Draw();
+            ASSERT_EQ(Legend()->FirstValue(), first + (forward ? columns : -columns)) << row;
+            EXPECT_EQ(Legend()->ColumnCount, columns) << row;
+            EXPECT_EQ(Legend()->GetRectLegend(), box) << row;
+            EXPECT_EQ(bar->MainRectangle(), track) << row;
+        }
+        // The last view holds the last two rows, the last item among them; the first the first.
+        EXPECT_EQ(Legend()->FirstValue(), forward ? (rows - 2) * columns : 0);
+        EXPECT_EQ(Legend()->LastShownValue, forward ? 29 : 2 * columns - 1);
+        Press(arrow);
+        Release();
+        chart->Draw();
+        EXPECT_EQ(Legend()->FirstValue(), forward ? (rows - 2) * columns : 0);
+    }
+}
+
+TEST_F(LegendScrollBarTest, OnItsControlTheLegendKeepsAFullViewAndAllItemsFromTheFirstWhenTheyFit)
+{
+    AddSeries(30);
+    TLegendScrollBar* bar = AddBar();
+    bar->DrawStyle = dsWhenNeeded;
+    struct Case {
+        const char* What;
+        int Height;
+        int FirstValue; // set before the drawing
+        bool LastFullView; // expected: the last full view, else FirstValue as set
+        bool Bar;
+    };
+    const Case cases[] = {
+        {"scrolled within the list", 250, 3, false, true},
+        {"scrolled past the last full view", 250, 25, true, true},
+        {"every item fits", 700, 25, true, false},
+        {"items left out at the end only", 250, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        chart->SetBounds(0, 0, 400, c.Height);
+        // The items the control's legend holds at this size.
+        Legend()->SetFirstValue(0);
+        chart->Draw();
+        const int room = Legend()->LastShownValue + 1;
+        Legend()->SetFirstValue(c.FirstValue);
+        // A picture drawn elsewhere, at the size the control is about to get, leaves the place.
+        bitmap.SetSize(400, c.Height);
+        Render();
+        EXPECT_EQ(Legend()->FirstValue(), c.FirstValue);
+
+        chart->Draw();
+        EXPECT_EQ(Legend()->FirstValue(), c.LastFullView ? std::max(0, 30 - room) : c.FirstValue);
+        EXPECT_EQ(Legend()->LastShownValue, std::min(Legend()->FirstValue() + room, 30) - 1);
+        TRect placement;
+        EXPECT_EQ(bar->ShouldDraw(placement), c.Bar) << room << " items in the legend's room";
+    }
 }
 
 TEST_F(LegendScrollBarTest, PagedChartScrollsPages)
@@ -588,7 +674,8 @@ TEST_F(LegendScrollBarTest, RepeatEndsWhenTheBarIsSwitchedOffOrLeavesDuringAPres
 
 TEST_F(LegendScrollBarTest, HeldTrackPressPagesUntilTheThumbReachesThePoint)
 {
-    AddSeries(30);
+    // Enough items for a few pages.
+    AddSeries(60);
     TLegendScrollBar* bar = AddBar();
     Render();
     const int step = bar->DeltaMain();
@@ -657,21 +744,29 @@ TEST_F(LegendScrollBarTest, ApplyScrollKeepsThePositionWithinTheList)
     }
 }
 
-TEST_F(LegendScrollBarTest, TrackClickWithFewItemsOnViewStaysButReportsAndRepeats)
+TEST_F(LegendScrollBarTest, TrackClickTurnsAPageOfTheItemsOnView)
 {
-    // 3 items on view: a track click steps 3 div 4 = 0 items.
+    // 3 items of 10 on view: a press on the track turns 3 items, up to the last full view and
+    // back to the first.
     TFixedScrollBar* bar = AddFixedBar(10, 3, TRect(10, 10, 40, 200));
     bar->SetPosition(2);
     Render();
-    ASSERT_EQ(bar->DeltaMain(), 0);
-    for (const int y : {bar->ThumbStart() - 3, bar->ThumbEnd() + 3}) {
+    ASSERT_EQ(bar->DeltaMain(), 3);
+    const struct {
+        bool AfterThumb;
+        int Expected;
+    } presses[] = {{true, 5}, {true, 7}, {false, 4}, {false, 1}, {false, 0}};
+    for (const auto& press : presses) {
+        const int y = press.AfterThumb ? bar->ThumbEnd() + 3 : bar->ThumbStart() - 3;
+        SCOPED_TRACE(testing::Message() << "at " << bar->GetPosition() << " y " << y);
         scrolled = 0;
         Press(TPoint(35, y));
-        EXPECT_EQ(bar->GetPosition(), 2);
+        EXPECT_EQ(bar->GetPosition(), press.Expected);
         EXPECT_EQ(scrolled, 1);
         ASSERT_NE(bar->RepeatTimer(), nullptr);
         EXPECT_TRUE(bar->RepeatTimer()->Enabled());
         Release();
+        Render();
     }
     // A press outside the bar does nothing.
     scrolled = 0;
