@@ -206,6 +206,9 @@ public:
     int TickCount = 0;
     int UpdateInterval = 0; // seconds
     TDateTime TimeOrigin = 0;
+    // The running section's start on the time axis, where the axis begins: the day of the start
+    // for the elapsed time (it reads 00:00:00), the start itself for clock times.
+    TDateTime TimeAxisStart = 0;
     AnsiString AutoStartProgram;
     TDateTime AutoStartTime = 0;
     bool AutoStartActive = false;
@@ -444,6 +447,12 @@ public:
     // back where the chart has it when it is widened (see LegendPlacement.cpp).
     void graDataGraphResize(TObject* Sender);
     void PlaceLegend();
+    // The label steps the plot must hold for three time labels at any length of the recording,
+    // with or without the time window.
+    double TimeLabelStepsNeeded(bool timeWindow) const;
+    // The time axis over the recorded points as the update tick moves it: from the section's start
+    // to the newest point, or the time window before the newest.
+    void FollowPointsOnTimeAxis();
     // Whether a point can get a mark at all, answered for the chart before it makes the text that
     // the series' handler above would throw away (a formatted value, most of all); each series gets
     // the one that agrees with its handler.

@@ -120,6 +120,7 @@ void TmdiSubWindow::cmdGraphRefreshClick(TObject*)
 {
     cmdGraphRefresh->SetEnabled(false);
     TChart* chart = graDataGraph;
+    const double labelSteps = TimeLabelStepsNeeded(chkTimeWindow->Checked());
     SetTimeRangeFromEdits();
     SetAxisRangeFrom(
         chart->LeftAxis(), [&] { return StrToFloat(edTempMin->Text()); },
@@ -133,22 +134,26 @@ void TmdiSubWindow::cmdGraphRefreshClick(TObject*)
     chart->RightAxis()->Title()->SetCaption(edPowerAxisLabel->Text());
     chart->BottomAxis()->Title()->SetCaption(edTimeAxisLabel->Text());
 
-    if (ValueSeries[vsTIntern]->Count() == 0)
-        return;
-    const int selected = cmbLineSeries->ItemIndex();
-    if (selected >= 0 && selected < ValueSeriesCount) {
-        TFastLineSeries* series = ValueSeries[selected];
-        const TColor color = clbLineColor->Selected();
-        if (series->Count() > 0)
-            series->ColorRange(series->XValues(), 0, series->XValues()->Last(), color);
-        series->SetSeriesColor(color);
+    if (ValueSeries[vsTIntern]->Count() > 0) {
+        const int selected = cmbLineSeries->ItemIndex();
+        if (selected >= 0 && selected < ValueSeriesCount) {
+            TFastLineSeries* series = ValueSeries[selected];
+            const TColor color = clbLineColor->Selected();
+            if (series->Count() > 0)
+                series->ColorRange(series->XValues(), 0, series->XValues()->Last(), color);
+            series->SetSeriesColor(color);
+        }
+        const TChartAxis* axes[] = {chart->BottomAxis(), chart->LeftAxis(), chart->RightAxis()};
+        for (int i = 0; i < 3; ++i) {
+            SavedAxisLimits[2 * i] = axes[i]->Maximum();
+            SavedAxisLimits[2 * i + 1] = axes[i]->Minimum();
+        }
+        RenameSelectedSeries();
     }
-    const TChartAxis* axes[] = {chart->BottomAxis(), chart->LeftAxis(), chart->RightAxis()};
-    for (int i = 0; i < 3; ++i) {
-        SavedAxisLimits[2 * i] = axes[i]->Maximum();
-        SavedAxisLimits[2 * i + 1] = axes[i]->Minimum();
-    }
-    RenameSelectedSeries();
+    // Some time windows need more room for three time labels than others. Placed after the limits
+    // are kept: the legend's layout draws the chart, which moves automatic limits.
+    if (TimeLabelStepsNeeded(chkTimeWindow->Checked()) != labelSteps)
+        PlaceLegend();
 }
 
 void TmdiSubWindow::ApplyTimeWindowText()
@@ -203,8 +208,12 @@ void TmdiSubWindow::cmbLineSeriesChange(TObject*)
 
 void TmdiSubWindow::edTimeWindowKeyPress(TObject*, char& Key)
 {
-    if (Key == '\r')
-        ApplyTimeWindowText();
+    if (Key != '\r')
+        return;
+    const double labelSteps = TimeLabelStepsNeeded(chkTimeWindow->Checked());
+    ApplyTimeWindowText();
+    if (TimeLabelStepsNeeded(chkTimeWindow->Checked()) != labelSteps)
+        PlaceLegend();
 }
 
 void TmdiSubWindow::chkAutomaticScaleClick(TObject*)
@@ -294,6 +303,9 @@ void TmdiSubWindow::clbLineColorChange(TObject*)
 }
 void TmdiSubWindow::chkTimeWindowClick(TObject*)
 {
+    // The time window takes effect with the next tick; some need more room for their labels.
+    if (TimeLabelStepsNeeded(true) != TimeLabelStepsNeeded(false))
+        PlaceLegend();
     EnableGraphRefresh();
 }
 void TmdiSubWindow::edTimeWindowChange(TObject*)

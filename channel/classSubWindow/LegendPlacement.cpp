@@ -13,10 +13,18 @@
 
 namespace {
 
-// Label steps the plot must hold for three time labels at any recording length: the step search
-// takes the next round step when the labels would crowd, and each round step is at most twice
-// the one below it, so an axis of three and a half steps' room keeps two steps at least.
-constexpr int NeededLabelStepsTwice = 7;
+// The label steps the plot must hold for three time labels at any recording length. The step
+// search takes the smallest round step whose labels keep their size and separation apart, and a
+// round step is at most twice the one below it, which was too close: an axis of N steps' room
+// takes a step that spans it more than N / 2 times. Any stretch of more than three steps holds
+// three labels; one that begins with a label, as the elapsed time does at 00:00:00, holds them
+// past two. The labels at the ends stand half over the axis' ends: on the left over the value
+// axis' labels, on the right in the legend's margin, or under the plot in the control margin.
+constexpr double StepsFromLabelledStart = 4;
+constexpr double StepsFromAnyStart = 6;
+// A window sliding over the recording begins anywhere: it needs steps for three labels of the
+// largest round step within a third of it.
+constexpr double LabelsInTimeWindow = 3;
 
 // Under the plot the legend takes at most this share of the chart's height.
 constexpr int LegendShareOfHeight = 4;
@@ -53,7 +61,7 @@ void TmdiSubWindow::PlaceLegend()
     const int label = canvas->TextWidth("00:00:00");
     const int step = label + RirRoundPixel(time->LabelsSeparation() * 0.01 * label);
     const bool beside = legend->Alignment() == laTop || legend->Alignment() == laBottom
-        || 2 * plot >= NeededLabelStepsTwice * step;
+        || plot >= TimeLabelStepsNeeded(chkTimeWindow && chkTimeWindow->Checked()) * step;
     if (beside) {
         legend->ClearControlAlignment();
         chart->SetControlMargins(TRect(0, 0, 0, 0));
@@ -70,4 +78,18 @@ void TmdiSubWindow::PlaceLegend()
     const int bar = ChartTool1 && ChartTool1->Active() ? ChartTool1->Size() + 1 : 0;
     legend->SetControlAlignment(
         laBottom, std::max(1, (chart->Height() / LegendShareOfHeight - title - bar - 2) / row));
+}
+
+double TmdiSubWindow::TimeLabelStepsNeeded(bool timeWindow) const
+{
+    const double steps = TimeAxisAbsolute ? StepsFromAnyStart : StepsFromLabelledStart;
+    if (!timeWindow || !(TimeWindow > 0))
+        return steps;
+    // A hair over the third lets a step of exactly a third count, as 10 minutes of 30.
+    const double third = TimeWindow / LabelsInTimeWindow * (1 + 1e-9);
+    double step = DateTimeStep[dtOneSecond];
+    for (double next = TChartAxis::NextTimeLabelStep(step); next <= third;
+         next = TChartAxis::NextTimeLabelStep(step))
+        step = next;
+    return std::max(steps, TimeWindow / step);
 }

@@ -184,12 +184,14 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
     TChartAxis* time = graDataGraph->BottomAxis();
     SetAxisLimits(time, SavedAxisLimits[1], SavedAxisLimits[0], false);
     chkAutomaticScale->SetChecked(true);
+    const bool wasAbsolute = TimeAxisAbsolute;
     if (cmbTimeAxisStyle->ItemIndex() == 0) {
         // Relative: X is the section's start date plus the time elapsed, so the labels read as the
         // elapsed time.
         TimeOrigin = Date();
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
         time->SetExactDateTime(true);
+        TimeAxisStart = TimeOrigin;
         TimeOrigin = Time();
         TimeAxisAbsolute = false;
     } else {
@@ -197,10 +199,14 @@ void TmdiSubWindow::StartRecording(int /*channel*/)
         SavedAxisLimits[0] = SavedAxisLimits[1] = Date() + Time();
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
         time->SetExactDateTime(true);
+        TimeAxisStart = TimeOrigin;
         TimeOrigin = 0;
         TimeAxisAbsolute = true;
     }
     HoldTimeAxisUntilFirstPoint();
+    // Clock times need more room for their labels than the elapsed time.
+    if (TimeAxisAbsolute != wasAbsolute)
+        PlaceLegend();
 
     if (ProgrammerMode) {
         ChannelHost->SetSaveCommandEnabled(true);
@@ -236,12 +242,14 @@ void TmdiSubWindow::StartRecordingSection(bool programmer)
     TChartAxis* time = graDataGraph->BottomAxis();
     if (TimeAxisAbsolute) {
         TimeOrigin = Now();
+        TimeAxisStart = TimeOrigin;
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
         HoldTimeAxisUntilFirstPoint();
         graDataGraph->Repaint();
         TimeOrigin = 0;
     } else {
         TimeOrigin = Date();
+        TimeAxisStart = TimeOrigin;
         SetAxisLimits(time, TimeOrigin, TimeOrigin, true);
         HoldTimeAxisUntilFirstPoint();
         graDataGraph->Repaint();

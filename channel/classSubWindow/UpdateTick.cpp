@@ -16,6 +16,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,35 @@ long long WholeSecondsBetween(TDateTime a, TDateTime b)
 
 } // namespace
 
+void TmdiSubWindow::FollowPointsOnTimeAxis()
+{
+    TFastLineSeries* first = ValueSeries[vsTIntern];
+    TChartAxis* time = graDataGraph->BottomAxis();
+    const bool hasPoints = first->Count() > 0;
+    if (time->Maximum() - time->Minimum() >= TimeWindow && chkAutomaticScale->Checked() && !ZoomActive
+        && chkTimeWindow->Checked() && hasPoints) {
+        time->SetMinimum(time->Maximum() - TimeWindow);
+        time->SetAutomatic(false);
+        time->SetAutomaticMaximum(true);
+    } else if (chkAutomaticScale->Checked() && hasPoints) {
+        const double newest = first->XValues()->Last();
+        // From the section's start, not from its first point, which comes with the device's first
+        // answer a moment later: the elapsed time then begins with its label 00:00:00, and three
+        // labels take less room (see LegendPlacement.cpp).
+        const double oldest = TimeAxisStart > 0 ? std::min(first->XValues()->First(), TimeAxisStart)
+                                                : first->XValues()->First();
+        try {
+            time->SetMaximum(newest);
+            time->SetMinimum(oldest);
+        } catch (const AxisException&) {
+            time->SetMinimum(oldest);
+            time->SetMaximum(newest);
+        }
+        time->SetAutomatic(false);
+        time->SetAutomaticMaximum(true);
+    }
+}
+
 void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
 {
     const int channel = tmrDataUpdate->Tag();
@@ -87,26 +117,7 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     TFastLineSeries* first = ValueSeries[vsTIntern];
     graDataGraph->SetAllowZoom(first->Count() > ZoomPointThreshold);
 
-    TChartAxis* time = graDataGraph->BottomAxis();
-    const bool hasPoints = first->Count() > 0;
-    if (time->Maximum() - time->Minimum() >= TimeWindow && chkAutomaticScale->Checked() && !ZoomActive
-        && chkTimeWindow->Checked() && hasPoints) {
-        time->SetMinimum(time->Maximum() - TimeWindow);
-        time->SetAutomatic(false);
-        time->SetAutomaticMaximum(true);
-    } else if (chkAutomaticScale->Checked() && hasPoints) {
-        const double newest = first->XValues()->Last();
-        const double oldest = first->XValues()->First();
-        try {
-            time->SetMaximum(newest);
-            time->SetMinimum(oldest);
-        } catch (const AxisException&) {
-            time->SetMinimum(oldest);
-            time->SetMaximum(newest);
-        }
-        time->SetAutomatic(false);
-        time->SetAutomaticMaximum(true);
-    }
+    FollowPointsOnTimeAxis();
 
     const TDateTime now = Now();
     const int plotted = std::min(SeriesInUse, DeviceSeriesCount);

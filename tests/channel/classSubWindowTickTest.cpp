@@ -499,8 +499,9 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
         }
         TickAfter(60);
         if (zoomed) {
-            // A zoomed chart keeps the whole recording in reach.
-            EXPECT_DOUBLE_EQ(time->Minimum(), start);
+            // A zoomed chart keeps the whole recording in reach, from its start on.
+            EXPECT_DOUBLE_EQ(time->Minimum(), window->TimeAxisStart);
+            EXPECT_LE(time->Minimum(), start);
         } else {
             EXPECT_NEAR(time->Maximum() - time->Minimum(), window->TimeWindow, 1e-9);
             EXPECT_GT(time->Minimum(), start + 10 * 60 / 86400.0);

@@ -447,6 +447,9 @@ public:
     double CalcXYIncrement(int MaxLabelSize);
     double CalcLabelsIncrement(int MaxNumLabels);
     double CalcDateTimeIncrement(int MaxNumLabels);
+    // A time step widened by round steps until labels LabelPitch pixels long with their separation
+    // stand that far apart at least.
+    double SeparatedTimeStep(double Step, int LabelPitch);
     // The nearest whole power of the logarithmic base.
     double RoundLogPower(double Value) const;
     // Value moved one step up or down; whole months and years by the calendar.

@@ -113,13 +113,34 @@ double TChartAxis::DistinctLabelStep(double Step)
 double TChartAxis::CalcXYIncrement(int MaxLabelSize)
 {
     int n = 1;
+    int s = 0;
     if (MaxLabelSize >= 1) {
-        int s = MaxLabelSize;
+        s = MaxLabelSize;
         if (FLabelsSeparation > 0)
             s += RirRoundPixel(FLabelsSeparation * 0.01 * s);
         n = RirRoundPixel(static_cast<double>(AxisSize) / s);
     }
-    return CalcLabelsIncrement(n);
+    const double step = CalcLabelsIncrement(n);
+    return IsDateTimeAxis ? SeparatedTimeStep(step, s) : step;
+}
+
+double TChartAxis::SeparatedTimeStep(double Step, int LabelPitch)
+{
+    // The label count above is rounded on both sides, and lets labels stand closer than their
+    // size and separation ask: on a narrow time axis 8 pixels apart where 22 were asked. The next
+    // round step is taken until neighbours keep that distance; a step past the range would leave
+    // one label at most, and the last one within it stays.
+    if (LabelPitch < 1 || !(Step > 0) || !(ScaleRange > 0) || AxisSize < 1)
+        return Step;
+    for (int turn = 0; turn < kMaxStepGrowth; ++turn) {
+        if (AxisSize * Step >= LabelPitch * ScaleRange)
+            break;
+        const double next = NextTimeLabelStep(Step);
+        if (!(next <= ScaleRange))
+            break;
+        Step = next;
+    }
+    return Step;
 }
 
 double TChartAxis::CalcLabelsIncrement(int MaxNumLabels)

@@ -133,6 +133,40 @@ TEST_F(AxisTest, DateTimeStepWalksTheStepTable)
     }
 }
 
+TEST_F(AxisTest, TimeLabelsKeepTheirSizeAndSeparationApart)
+{
+    // Labels 43 pixels wide with half their width between them, on axes of 150 to 1000 pixels
+    // over 10 s to two days: the step is the smallest round step at which neighbours stand the
+    // label and its separation apart. Counted in whole labels, 22 s on 228 pixels took steps of
+    // 5 s, labels 52 pixels apart where 65 were asked.
+    const int label = 43;
+    const int pitch = label + 22;
+    std::string faults;
+    for (const int room : {150, 228, 294, 400, 657, 1000}) {
+        for (double seconds = 10; seconds < 2 * 86400; seconds *= 1.07) {
+            TChartAxis axis(static_cast<TCollection*>(nullptr));
+            axis.IsDateTimeAxis = true;
+            axis.SetLabelsSeparation(50);
+            axis.SetDesiredIncrement(1.0 / 86400);
+            const double range = seconds / 86400;
+            Span(axis, 45000, 45000 + range, 0, room);
+            const double step = axis.CalcXYIncrement(label);
+            // The round step below it would bring the labels closer.
+            double below = 1.0 / 86400;
+            for (double next = TChartAxis::NextTimeLabelStep(below); next < step * (1 - 1e-9);
+                 next = TChartAxis::NextTimeLabelStep(next))
+                below = next;
+            const bool apart = room * step >= pitch * range * (1 - 1e-9);
+            const bool smallest = !(below < step * (1 - 1e-9)) || room * below < pitch * range;
+            if (!apart || !smallest)
+                faults += std::to_string(room) + " px, " + std::to_string(std::lround(seconds)) + " s: step "
+                    + std::to_string(std::lround(step * 86400)) + " s"
+                    + (apart ? " not the smallest\n" : " too close\n");
+        }
+    }
+    EXPECT_EQ(faults, "");
+}
+
 TEST_F(AxisTest, StepFromTheLabelSizeAndAlternateRows)
 {
     TChartAxis* bottom = chart->BottomAxis();
