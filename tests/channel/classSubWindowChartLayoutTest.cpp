@@ -2,6 +2,7 @@
 // breaking the value column, and time labels that keep apart and stay inside the chart.
 
 #include "ChannelFixture.h"
+#include "ChartInput.h"
 
 #include "chart/export/RirStore.h"
 #include "chart/series/RirLegendScrollBar.h"
@@ -13,16 +14,6 @@
 #include <set>
 
 namespace {
-
-// The chart's mouse input as the toolkit delivers it.
-struct TChartInput : TChart {
-    using TChart::MouseDown;
-    using TChart::MouseMove;
-    using TChart::MouseUp;
-    static constexpr auto Down = &TChartInput::MouseDown;
-    static constexpr auto Move = &TChartInput::MouseMove;
-    static constexpr auto Up = &TChartInput::MouseUp;
-};
 
 TPoint Centre(const TRect& R)
 {

@@ -2,22 +2,11 @@
 // and the cursor read-out under the chart.
 
 #include "ChannelFixture.h"
+#include "ChartInput.h"
 
 #include <cmath>
 
 namespace {
-
-// The chart's mouse input as the toolkit delivers it.
-struct TChartInput : TChart {
-    using TChart::DoMouseWheel;
-    using TChart::MouseDown;
-    using TChart::MouseMove;
-    using TChart::MouseUp;
-    static constexpr auto Down = &TChartInput::MouseDown;
-    static constexpr auto Move = &TChartInput::MouseMove;
-    static constexpr auto Up = &TChartInput::MouseUp;
-    static constexpr auto Wheel = &TChartInput::DoMouseWheel;
-};
 
 constexpr double Second = 1.0 / 86400.0;
 

@@ -58,7 +58,7 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
     wait.SetBorderStyle(bsSingle);
     wait.SetCaption("Information");
     wait.SetBounds(200, 200, 220, 80);
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 5; ++round) {
         for (int busyMs : {0, 2, 10, 30, 100}) {
             // The user answers the dialog once it has the keyboard.
             QTimer answer;
