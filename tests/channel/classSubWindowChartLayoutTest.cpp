@@ -352,8 +352,9 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
                 EXPECT_TRUE(round.count(step)) << shown;
                 for (std::size_t i = 0; i < labels.size(); ++i) {
                     EXPECT_EQ(seconds(labels[i].Text) % std::max(step, 1), 0) << shown;
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_EQ(seconds(labels[i].Text) - seconds(labels[i - 1].Text), step) << shown;
+                    }
                 }
                 if (length != 480 || size.Width == 640)
                     continue;
@@ -381,9 +382,10 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
                 for (std::size_t i = 0; i < labels.size(); ++i) {
                     const int left = labels[i].X - labels[i].Width / 2;
                     EXPECT_TRUE(inked(left, left + labels[i].Width)) << labels[i].Text;
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_FALSE(inked(labels[i - 1].X + labels[i - 1].Width / 2 + 1, left - 1))
                             << labels[i - 1].Text << " / " << labels[i].Text;
+                    }
                 }
             }
         }
