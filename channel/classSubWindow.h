@@ -450,6 +450,8 @@ public:
     // The label steps the plot must hold for three time labels at any length of the recording,
     // with or without the time window.
     double TimeLabelStepsNeeded(bool timeWindow) const;
+    // Places the legend again when the time window's setting changed the steps needed from these.
+    void PlaceLegendIfLabelRoomChanged(double stepsBefore);
     // The time axis over the recorded points as the update tick moves it: from the section's start
     // to the newest point, or the time window before the newest.
     void FollowPointsOnTimeAxis();

@@ -150,10 +150,9 @@ void TmdiSubWindow::cmdGraphRefreshClick(TObject*)
         }
         RenameSelectedSeries();
     }
-    // Some time windows need more room for three time labels than others. Placed after the limits
-    // are kept: the legend's layout draws the chart, which moves automatic limits.
-    if (TimeLabelStepsNeeded(chkTimeWindow->Checked()) != labelSteps)
-        PlaceLegend();
+    // Placed after the limits are kept: the legend's layout draws the chart, which moves automatic
+    // limits.
+    PlaceLegendIfLabelRoomChanged(labelSteps);
 }
 
 void TmdiSubWindow::ApplyTimeWindowText()
@@ -212,8 +211,7 @@ void TmdiSubWindow::edTimeWindowKeyPress(TObject*, char& Key)
         return;
     const double labelSteps = TimeLabelStepsNeeded(chkTimeWindow->Checked());
     ApplyTimeWindowText();
-    if (TimeLabelStepsNeeded(chkTimeWindow->Checked()) != labelSteps)
-        PlaceLegend();
+    PlaceLegendIfLabelRoomChanged(labelSteps);
 }
 
 void TmdiSubWindow::chkAutomaticScaleClick(TObject*)

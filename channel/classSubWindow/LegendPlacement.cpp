@@ -80,6 +80,13 @@ void TmdiSubWindow::PlaceLegend()
         laBottom, std::max(1, (chart->Height() / LegendShareOfHeight - title - bar - 2) / row));
 }
 
+void TmdiSubWindow::PlaceLegendIfLabelRoomChanged(double stepsBefore)
+{
+    // Some time windows need more room for three time labels than others.
+    if (TimeLabelStepsNeeded(chkTimeWindow->Checked()) != stepsBefore)
+        PlaceLegend();
+}
+
 double TmdiSubWindow::TimeLabelStepsNeeded(bool timeWindow) const
 {
     const double steps = TimeAxisAbsolute ? StepsFromAnyStart : StepsFromLabelledStart;

@@ -5,6 +5,7 @@
 // of the other runs activates every window it shows, so there they have nothing to check.
 
 #include "ShellFixture.h"
+#include "tests/support/Desktop.h"
 
 #include "channel/classSubWindow.h"
 #include "platform/forms/Dialogs.h"
@@ -74,8 +75,7 @@ class DesktopKeyboardAfterOpen : public ShellFixture {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs a desktop with a window manager (tests/support/with-window-manager)";
+        KELVANOR_SKIP_WITHOUT_DESKTOP();
         folder = fs::temp_directory_path() / ("kelvanor-keyboard-" + std::to_string(getpid()));
         fs::create_directories(folder);
         WriteDataFiles(folder);
@@ -103,19 +103,6 @@ protected:
         ShellFixture::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
-    }
-
-    // Whether the window system gives the form's window the keyboard (within a generous bound: a
-    // window manager answers in milliseconds).
-    static bool HasKeyboard(TForm* form)
-    {
-        QWidget* window = form->Impl()->Widget;
-        return PumpUntil(
-            [&] {
-                return QApplication::activeWindow() == window && window->windowHandle()
-                    && QGuiApplication::focusWindow() == window->windowHandle();
-            },
-            20000);
     }
 
     // Alt+letter typed as the user types it opens that menu of the main window.

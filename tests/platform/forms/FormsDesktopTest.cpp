@@ -5,12 +5,10 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/ModalHook.h"
-#include "platform/forms/QtForms.h"
+#include "tests/support/Desktop.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -19,31 +17,14 @@
 
 namespace {
 
-// Whether the toolkit hands the keys to the form's window: what Alt+letter and the shortcuts go by.
-// The window manager answers in milliseconds; the bound only keeps a fault from hanging the test.
-bool HasKeyboard(TForm& form)
-{
-    QWidget* window = form.Impl()->Widget;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(QApplication::activeWindow() == window && window->windowHandle()
-        && QGuiApplication::focusWindow() == window->windowHandle())) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeyboardWithTheMainWindow)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a desktop with a window manager (tests/support/with-window-manager)";
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
     TForm main(nullptr);
     main.SetCaption("Main");
     main.SetBounds(50, 50, 600, 400);
     main.Show();
-    ASSERT_TRUE(HasKeyboard(main));
+    ASSERT_TRUE(HasKeyboard(&main));
 
     // As after File > Open: a modal dialog closes, then a wait window stands around work that
     // serves no events (the file's loading), for loads of several lengths: from none, where the
@@ -72,7 +53,7 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
             wait.Show();
             std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
             wait.Hide();
-            EXPECT_TRUE(HasKeyboard(main)) << "after a wait window of " << busyMs << " ms";
+            EXPECT_TRUE(HasKeyboard(&main)) << "after a wait window of " << busyMs << " ms";
         }
     }
     SetModalHandler(saved);
