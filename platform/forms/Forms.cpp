@@ -16,6 +16,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/QtForms.h"
+#include "platform/forms/ServerFocus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/ViewControls.h"
 #include "platform/rtl/Resources.h"
@@ -75,6 +76,41 @@ bool IsPalette(const TForm* form)
 {
     return (form->BorderStyle() == bsToolWindow || form->BorderStyle() == bsSizeToolWin) && !form->IsModal()
         && !form->Parent();
+}
+
+// Whether another window of the program stands on the screen, one that can keep the keyboard.
+bool OtherWindowShown(const QWidget* frame)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != frame && window->isVisible()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            return true;
+    return false;
+}
+
+// A window with nothing to type into or press, shown beside the program's other windows while it
+// works (the wait window around a file's loading, the title display): it takes no keyboard, so the
+// user goes on typing where he was, and the window system has no activation to deliver to it after
+// it is gone again. The main window, and a window alone on the screen, take the keyboard whatever
+// they hold.
+bool NeedsNoKeyboard(const TForm* form)
+{
+    const TFormImpl* fi = form->FormImpl();
+    QWidget* body = fi ? fi->Body.data() : nullptr;
+    if (!body || form->IsModal() || form->Parent() || form->Menu()
+        || (form->FormStyle() != fsNormal && form->FormStyle() != fsStayOnTop)
+        || (Application && Application->MainForm() == form) || !OtherWindowShown(body))
+        return false;
+    for (const QWidget* child : body->findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus && child->isEnabled() && child->isVisibleTo(body))
+            return false;
+    return true;
+}
+
+// Palettes and windows that need no keyboard are shown without taking it from the active window.
+bool ShownWithoutActivating(const TForm* form)
+{
+    return IsPalette(form) || NeedsNoKeyboard(form);
 }
 
 // The memory-only platform of the tests activates every window it shows; a window manager leaves
@@ -809,14 +845,14 @@ void TForm::Show()
     if (!FFormImpl || !Visible())
         return;
     QWidget* frame = FFormImpl->Frame();
-    const bool palette = IsPalette(this);
+    const bool quiet = ShownWithoutActivating(this);
     QPointer<QWidget> active = QApplication::activeWindow();
     if (!FFormImpl->Sub)
-        frame->setAttribute(Qt::WA_ShowWithoutActivating, palette);
+        frame->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     const bool mapping = !frame->isVisible();
     ShowFrameInState(FFormImpl.get(), FWindowState);
     ApplyStayOnTop(FFormImpl.get());
-    if (palette && mapping && active != frame)
+    if (quiet && mapping && active != frame)
         KeepActiveWindow(active);
     if (!FFormImpl->Sub) {
         QRect g = frame->geometry();
@@ -862,7 +898,7 @@ void TForm::BringToFront()
         // The memory-only platform of the tests has no window stack.
         if (QGuiApplication::platformName() != "offscreen")
             FFormImpl->Body->raise();
-        if (!IsPalette(this)) {
+        if (!ShownWithoutActivating(this)) {
             FFormImpl->ActivationPending = QApplication::activeWindow() != FFormImpl->Body;
             FFormImpl->Body->activateWindow();
         }
@@ -1221,6 +1257,7 @@ void InitializeForms()
     QApplication::setFont(font);
     SetHandOffServer([] { RunHandedOverSteps(); });
     StartCaretRest();
+    StartServerFocusWatch();
     if (!Screen)
         Screen = new TScreen(nullptr);
     if (!Application)
@@ -1246,6 +1283,7 @@ void FinalizeForms()
 {
     SetHandOffServer(nullptr);
     StopCaretRest();
+    StopServerFocusWatch();
     delete Application;
     Application = nullptr;
     // Forms owned by no one go with the toolkit.

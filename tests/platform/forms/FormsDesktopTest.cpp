@@ -5,17 +5,152 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/ModalHook.h"
+#include "platform/forms/StdCtrls.h"
 #include "tests/support/Desktop.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace {
+
+// Serves the program's events until the condition holds; false after the bound, which only keeps a
+// fault from hanging the test.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+QWindow* WindowOf(TForm& form)
+{
+    return form.Impl()->Widget->windowHandle();
+}
+
+// A focus event for the window, as the display delivers one late on a busy machine: sent through
+// the display to this program itself.
+void DeliverLateFocusIn(QWindow* window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_focus_in_event_t in {};
+    in.response_type = XCB_FOCUS_IN;
+    in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    in.event = static_cast<xcb_window_t>(window->winId());
+    in.mode = XCB_NOTIFY_MODE_NORMAL;
+    char event[32] = {};
+    std::memcpy(event, &in, sizeof in);
+    xcb_send_event(x11->connection(), false, in.event, XCB_EVENT_MASK_NO_EVENT, event);
+    xcb_flush(x11->connection());
+}
+
+// The window that has the keyboard as the display has it.
+WId ServerFocus()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return 0;
+    xcb_get_input_focus_reply_t* reply
+        = xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr);
+    const WId focus = reply ? reply->focus : 0;
+    std::free(reply);
+    return focus;
+}
+
+// A main window with a text field that has the keyboard.
+struct MainWithField {
+    TForm main {nullptr};
+    TEdit* field = nullptr;
+
+    MainWithField()
+    {
+        main.SetCaption("Main");
+        main.SetBounds(50, 50, 600, 400);
+        field = new TEdit(&main);
+        field->SetParent(&main);
+        field->SetBounds(10, 10, 200, 24);
+        main.Show();
+        field->SetFocus();
+    }
+};
+
+TEST(DesktopActivation, AWindowWithNothingToTypeIntoLeavesTheKeyboardWhereItIs)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    MainWithField m;
+    ASSERT_TRUE(HasKeyboard(&m.main));
+    // The wait window around a file's loading: a text, nothing to type into or press.
+    TForm wait(nullptr);
+    wait.SetBorderStyle(bsSingle);
+    wait.SetCaption("Information");
+    wait.SetBounds(200, 200, 220, 80);
+    auto* text = new TStaticText(&wait);
+    text->SetParent(&wait);
+    text->SetCaption("Loading the file. Please wait.");
+    int moves = 0;
+    QObject watch;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watch, [&] { ++moves; });
+    for (int round = 0; round < 3; ++round) {
+        wait.Show();
+        // Until the window manager has put it on the screen, where it would activate it.
+        ASSERT_TRUE(PumpUntil([&] { return WindowOf(wait) && WindowOf(wait)->isExposed(); }));
+        EXPECT_EQ(ServerFocus(), WindowOf(m.main)->winId()) << "round " << round;
+        Application->ProcessMessages();
+        wait.Hide();
+        EXPECT_TRUE(HasKeyboard(&m.main)) << "round " << round;
+    }
+    EXPECT_EQ(moves, 0) << "the keyboard went to the wait window and back";
+}
+
+TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhileTheToolkitBelievesAHiddenWindowActive)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    MainWithField m;
+    ASSERT_TRUE(HasKeyboard(&m.main));
+    // A window that needs the keyboard, shown and gone again.
+    TForm dialog(nullptr);
+    dialog.SetCaption("Device recognition");
+    dialog.SetBounds(150, 150, 300, 200);
+    auto* other = new TEdit(&dialog);
+    other->SetParent(&dialog);
+    other->SetBounds(10, 10, 200, 24);
+    dialog.Show();
+    ASSERT_TRUE(HasKeyboard(&dialog));
+    QWindow* gone = WindowOf(dialog);
+    dialog.Hide();
+    ASSERT_TRUE(HasKeyboard(&m.main));
+    // Its activation arrives late, after the window system gave the keyboard back to the main
+    // window: the toolkit now believes the hidden window active, and no focus event will come from
+    // the window system. The user types at once, before the program has served the late event.
+    DeliverLateFocusIn(gone);
+    ASSERT_EQ(std::system("xdotool type --delay 5 abc"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abc"; }))
+        << "the main window's field holds \"" << m.field->Text().str() << "\", the hidden one's \""
+        << other->Text().str() << "\"";
+    EXPECT_TRUE(HasKeyboard(&m.main));
+    // Or the program serves it first: the keyboard is with the main window again without a key.
+    DeliverLateFocusIn(gone);
+    EXPECT_TRUE(HasKeyboard(&m.main));
+    ASSERT_EQ(std::system("xdotool type --delay 5 de"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcde"; })) << m.field->Text().str();
+}
 
 TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeyboardWithTheMainWindow)
 {
@@ -57,6 +192,42 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
         }
     }
     SetModalHandler(saved);
+}
+
+// Return typed by the user presses the button that has the focus, as in the device recognition window
+// (a dialog that stays on top, its OK enabled and focused once the device has answered).
+TEST(DesktopKeys, ReturnPressesTheFocusedButton)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    MainWithField m;
+    TForm dialog(nullptr);
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetFormStyle(fsStayOnTop);
+    dialog.SetCaption("Device recognition");
+    dialog.SetBounds(150, 150, 360, 170);
+    auto* memo = new TMemo(&dialog);
+    memo->SetParent(&dialog);
+    memo->SetBounds(8, 8, 340, 97);
+    memo->SetReadOnly(true);
+    auto* ok = new TButton(&dialog);
+    ok->SetParent(&dialog);
+    ok->SetBounds(277, 136, 75, 25);
+    ok->SetCaption("OK");
+    ok->SetDefault(true);
+    ok->SetCancel(true);
+    ok->SetEnabled(false);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    dialog.Show();
+    ASSERT_TRUE(HasKeyboard(&dialog));
+    ok->SetEnabled(true);
+    ok->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ok->Focused(); }));
+    for (const char* key : {"Return", "KP_Enter"}) {
+        const int before = clicks;
+        ASSERT_EQ(std::system((std::string("xdotool key ") + key).c_str()), 0);
+        EXPECT_TRUE(PumpUntil([&] { return clicks == before + 1; })) << key;
+    }
 }
 
 } // namespace

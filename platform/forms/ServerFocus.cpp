@@ -1,0 +1,147 @@
+#include "platform/forms/ServerFocus.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QObject>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Events go out as the protocol's fixed 32 bytes.
+constexpr std::size_t kEventSize = 32;
+static_assert(sizeof(xcb_key_press_event_t) == kEventSize);
+
+// The shown top-level window the display knows by this id, if it is one of ours.
+QWindow* ShownWindow(xcb_window_t id)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->handle() && window->winId() == id)
+            return window->isVisible() ? window : nullptr;
+    return nullptr;
+}
+
+// Tells the toolkit, through the display, that the window system gave the keyboard to this window:
+// a focus event for it, delivered to this program behind everything the display sent before.
+void SendFocusIn(xcb_connection_t* connection, xcb_window_t window)
+{
+    char focus[kEventSize] = {};
+    xcb_focus_in_event_t in {};
+    in.response_type = XCB_FOCUS_IN;
+    in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    in.event = window;
+    in.mode = XCB_NOTIFY_MODE_NORMAL;
+    std::memcpy(focus, &in, sizeof in);
+    // No event mask: the display delivers to the window's own client, this program.
+    xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT, focus);
+}
+
+class TServerFocusWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit TServerFocusWatch(xcb_connection_t* connection)
+        : Connection(connection)
+    {
+        QObject::connect(
+            qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { Check(now); });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            Follow(kind, reinterpret_cast<const xcb_focus_in_event_t*>(event));
+            return false;
+        }
+        // Keys sent by a client (the keys handed on below among them) pass as they are.
+        if ((kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) || (event->response_type & 0x80))
+            return false;
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (Believed == XCB_NONE || Believed == key->event || ShownWindow(Believed)
+            || !ShownWindow(key->event))
+            return false;
+        // The window system gave the keyboard to the window this key came to: tell the toolkit so,
+        // then hand it this key again behind that news. Both come back in the order sent, so no key
+        // passes another.
+        SendFocusIn(Connection, key->event);
+        char again[kEventSize];
+        std::memcpy(again, key, kEventSize);
+        xcb_send_event(Connection, false, key->event, XCB_EVENT_MASK_NO_EVENT, again);
+        xcb_flush(Connection);
+        return true;
+    }
+
+private:
+    // The window the toolkit sends the keys to, as it follows the focus events it takes: each of
+    // them reaches this filter just before the toolkit. A focus event for a window that a modal
+    // window blocks passes the activation on to the modal window and leaves the keys where they were.
+    void Follow(uint8_t kind, const xcb_focus_in_event_t* focus)
+    {
+        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+            return;
+        if (kind == XCB_FOCUS_OUT) {
+            Believed = XCB_NONE;
+            return;
+        }
+        QWindow* modal = QGuiApplication::modalWindow();
+        QWindow* window = nullptr;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->handle() && w->winId() == focus->event)
+                window = w;
+        if (modal && window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients))
+            return;
+        Believed = focus->event;
+    }
+
+    // The toolkit came to believe a hidden window active: where the display has the keyboard at one
+    // of the program's shown windows, the toolkit hears so at once rather than at the next key.
+    void Check(QWindow* now)
+    {
+        if (!now || now->isVisible())
+            return;
+        xcb_get_input_focus_reply_t* reply
+            = xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        if (focus == XCB_NONE || !ShownWindow(focus))
+            return;
+        SendFocusIn(Connection, focus);
+        xcb_flush(Connection);
+    }
+
+    xcb_connection_t* Connection;
+    xcb_window_t Believed = XCB_NONE;
+};
+
+TServerFocusWatch* Watch = nullptr;
+
+} // namespace
+
+void StartServerFocusWatch()
+{
+    if (Watch || !qApp)
+        return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    Watch = new TServerFocusWatch(connection);
+    qApp->installNativeEventFilter(Watch);
+}
+
+void StopServerFocusWatch()
+{
+    if (!Watch)
+        return;
+    if (qApp)
+        qApp->removeNativeEventFilter(Watch);
+    delete Watch;
+    Watch = nullptr;
+}
