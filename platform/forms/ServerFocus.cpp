@@ -1,6 +1,7 @@
 #include "platform/forms/ServerFocus.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QObject>
@@ -24,6 +25,21 @@ QWindow* ShownWindow(xcb_window_t id)
         if (window->handle() && window->winId() == id)
             return window->isVisible() ? window : nullptr;
     return nullptr;
+}
+
+// A shown window of ours that takes the keyboard when the window system gives it: not a menu's
+// popup or a tip, which come and go with a grab of their own.
+QWindow* KeyboardWindow(xcb_window_t id)
+{
+    QWindow* window = ShownWindow(id);
+    return window && window->type() != Qt::Popup && window->type() != Qt::ToolTip ? window : nullptr;
+}
+
+// Whether the toolkit believes no shown window of the program active.
+bool NoShownWindowActive()
+{
+    const QWindow* active = QGuiApplication::focusWindow();
+    return !active || !active->isVisible();
 }
 
 // Tells the toolkit, through the display, that the window system gave the keyboard to this window:
@@ -64,8 +80,11 @@ public:
         if ((kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) || (event->response_type & 0x80))
             return false;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (Believed == XCB_NONE || Believed == key->event || ShownWindow(Believed)
-            || !ShownWindow(key->event))
+        // Keys go to the window the toolkit follows, or with none to the one they came to, but
+        // Alt+letter and the shortcuts only work in the window it believes active.
+        const bool astray = Believed == XCB_NONE ? NoShownWindowActive() : !ShownWindow(Believed);
+        if (!astray || Believed == key->event || QApplication::activePopupWidget()
+            || !KeyboardWindow(key->event))
             return false;
         // The window system gave the keyboard to the window this key came to: tell the toolkit so,
         // then hand it this key again behind that news. Both come back in the order sent, so no key
@@ -100,17 +119,18 @@ private:
         Believed = focus->event;
     }
 
-    // The toolkit came to believe a hidden window active: where the display has the keyboard at one
-    // of the program's shown windows, the toolkit hears so at once rather than at the next key.
+    // The toolkit came to believe no window, or a hidden one, active: where the display has the
+    // keyboard at one of the program's shown windows, the toolkit hears so at once rather than at
+    // the next key. While a menu is open its popup holds the keyboard.
     void Check(QWindow* now)
     {
-        if (!now || now->isVisible())
+        if ((now && now->isVisible()) || QApplication::activePopupWidget())
             return;
         xcb_get_input_focus_reply_t* reply
             = xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr);
         const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
         std::free(reply);
-        if (focus == XCB_NONE || !ShownWindow(focus))
+        if (focus == XCB_NONE || !KeyboardWindow(focus))
             return;
         SendFocusIn(Connection, focus);
         xcb_flush(Connection);

@@ -6,9 +6,10 @@
 // active, in an order of events that depends on how busy the machine is. The window system has
 // meanwhile given the keyboard back to the main window, so no further focus event comes, and every
 // key, Alt+letter and the shortcuts went nowhere until a click into the window. So whenever the
-// toolkit comes to believe a hidden window active, it asks the window system where the keyboard is;
-// and a key the window system addressed to a shown window while the toolkit believes a hidden one
-// active first sets the toolkit's belief right, then goes where the window system sent it.
+// toolkit comes to believe no window or a hidden one active, it asks the window system where the
+// keyboard is; and a key the window system addressed to a shown window while the toolkit believes
+// none or a hidden one active first sets the toolkit's belief right, then goes where the window
+// system sent it.
 
 // Watches the keys on an X display; does nothing on other platforms. Called once the application
 // object exists.

@@ -44,14 +44,14 @@ QWindow* WindowOf(TForm& form)
     return form.Impl()->Widget->windowHandle();
 }
 
-// A focus event for the window, as the display delivers one late on a busy machine: sent through
-// the display to this program itself.
-void DeliverLateFocusIn(QWindow* window)
+// A focus event for the window (XCB_FOCUS_IN or XCB_FOCUS_OUT), as the display delivers one late on
+// a busy machine: sent through the display to this program itself.
+void DeliverLateFocus(uint8_t kind, QWindow* window)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_TRUE(x11 && x11->connection());
     xcb_focus_in_event_t in {};
-    in.response_type = XCB_FOCUS_IN;
+    in.response_type = kind;
     in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
     in.event = static_cast<xcb_window_t>(window->winId());
     in.mode = XCB_NOTIFY_MODE_NORMAL;
@@ -119,7 +119,7 @@ TEST(DesktopActivation, AWindowWithNothingToTypeIntoLeavesTheKeyboardWhereItIs)
     EXPECT_EQ(moves, 0) << "the keyboard went to the wait window and back";
 }
 
-TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhileTheToolkitBelievesAHiddenWindowActive)
+TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsComeLate)
 {
     KELVANOR_SKIP_WITHOUT_DESKTOP();
     MainWithField m;
@@ -139,17 +139,31 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhileTheToolkitBeliev
     // Its activation arrives late, after the window system gave the keyboard back to the main
     // window: the toolkit now believes the hidden window active, and no focus event will come from
     // the window system. The user types at once, before the program has served the late event.
-    DeliverLateFocusIn(gone);
+    DeliverLateFocus(XCB_FOCUS_IN, gone);
     ASSERT_EQ(std::system("xdotool type --delay 5 abc"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abc"; }))
         << "the main window's field holds \"" << m.field->Text().str() << "\", the hidden one's \""
         << other->Text().str() << "\"";
     EXPECT_TRUE(HasKeyboard(&m.main));
     // Or the program serves it first: the keyboard is with the main window again without a key.
-    DeliverLateFocusIn(gone);
+    DeliverLateFocus(XCB_FOCUS_IN, gone);
     EXPECT_TRUE(HasKeyboard(&m.main));
     ASSERT_EQ(std::system("xdotool type --delay 5 de"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcde"; })) << m.field->Text().str();
+    // A late loss of the keyboard: the toolkit believes no window active, where Alt+letter and the
+    // shortcuts go nowhere, though the window system has the keyboard at the main window.
+    // Served first: once the toolkit has given up waiting for the focus to come back, it is back.
+    bool lost = false;
+    QObject watch;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watch, [&](QWindow* now) { lost |= !now; });
+    DeliverLateFocus(XCB_FOCUS_OUT, WindowOf(m.main));
+    ASSERT_TRUE(PumpUntil([&] { return lost; }));
+    EXPECT_TRUE(HasKeyboard(&m.main));
+    // Or typed into at once.
+    DeliverLateFocus(XCB_FOCUS_OUT, WindowOf(m.main));
+    ASSERT_EQ(std::system("xdotool type --delay 5 f"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcdef"; })) << m.field->Text().str();
+    EXPECT_TRUE(HasKeyboard(&m.main));
 }
 
 TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeyboardWithTheMainWindow)
