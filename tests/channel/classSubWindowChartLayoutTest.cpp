@@ -27,8 +27,10 @@ std::string Where(const TRect& R)
         + std::to_string(R.Bottom);
 }
 
-// Each recording length of the time-label table this much longer than the one before.
-constexpr double LengthGrowth = 1.12;
+// Each recording length of the time-label table this much longer than the one before at one
+// width; the next widths start a fraction of it on, so that any ten neighbouring widths together
+// try lengths a few per cent apart.
+constexpr double LengthGrowth = 1.4;
 
 // One bottom-axis label as drawn: its centre, its width and its text.
 struct DrawnLabel {
@@ -442,9 +444,7 @@ TEST_F(ChartLayout, RecordingTimeAxisHasThreeRoundLabelsAtEveryWidthAndLength)
             }
             window->FollowPointsOnTimeAxis();
         };
-        // Each width tries lengths 12 per cent apart, a fraction of that on from the last width's:
-        // any few neighbouring widths together try them every few per cent. The drawing of each
-        // length is the costly part, so one way in turn draws them at each width.
+        // The drawing of each length is the costly part: one way in turn draws them at each width.
         const auto tryLengths = [&](int width, const char* way) {
             const double phase = std::fmod(width / WidthStep * 0.618034, 1.0);
             std::vector<double> lengths {10};
@@ -495,27 +495,29 @@ TEST_F(ChartLayout, RecordingTimeAxisHasThreeRoundLabelsAtEveryWidthAndLength)
         };
         // Whether each way put the legend under the plot at each width.
         std::vector<std::array<bool, 3>> under(Widths);
-        for (int k = 0; k < Widths; ++k) {
-            const int width = Narrowest + k * WidthStep;
-            startRecording(width);
-            under[k][0] = chart->Legend()->HasControlAlignment();
-            if (k % 3 == 0)
-                tryLengths(width, ways[0]);
-        }
-        for (const int way : {1, 2}) {
-            startRecording(way == 1 ? Narrowest : Widest);
+        for (int way = 0; way < 3; ++way) {
+            // The ways differ only in the sizes the window went through, whatever the time labels
+            // read: the clock time is tried one way, at every width.
+            if (clock && way != 1)
+                continue;
+            if (way != 0)
+                startRecording(way == 1 ? Narrowest : Widest);
             for (int n = 0; n < Widths; ++n) {
-                const int k = way == 1 ? n : Widths - 1 - n;
+                const int k = way == 2 ? Widths - 1 - n : n;
                 const int width = Narrowest + k * WidthStep;
-                // The recording goes on while the window is resized.
-                record(10 * std::pow(1.1, n % 96));
-                RenderOnControl(window, width, Height);
+                if (way == 0) {
+                    startRecording(width);
+                } else {
+                    // The recording goes on while the window is resized.
+                    record(10 * std::pow(1.1, n % 96));
+                    RenderOnControl(window, width, Height);
+                }
                 under[k][way] = chart->Legend()->HasControlAlignment();
-                if (k % 3 == way)
+                if (clock || k % 3 == way)
                     tryLengths(width, ways[way]);
             }
         }
-        for (int k = 0; k < Widths; ++k)
+        for (int k = 0; k < Widths && !clock; ++k)
             if (under[k][1] != under[k][0] || under[k][2] != under[k][0]) {
                 std::string places;
                 for (int way = 0; way < 3; ++way)
