@@ -452,6 +452,19 @@ public:
     double TimeLabelStepsNeeded(bool timeWindow) const;
     // Places the legend again when the time window's setting changed the steps needed from these.
     void PlaceLegendIfLabelRoomChanged(double stepsBefore);
+    // Places the legend again when the recording changed what the plot's room beside the legend
+    // depends on: the legend's texts and the value axes' labels.
+    void PlaceLegendIfLayoutChanged();
+    // What a placement of the legend was decided on; a change in it calls for a new decision.
+    struct TLegendLayoutKey {
+        int Sizes[9] = {};
+        double Steps = 0;
+        bool operator==(const TLegendLayoutKey&) const = default;
+    };
+    TLegendLayoutKey LegendLayoutKey() const;
+    // The room one time label takes on the axis with its separation, in pixels.
+    int TimeLabelPitch() const;
+    TLegendLayoutKey PlacedLegendKey;
     // The time axis over the recorded points as the update tick moves it: from the section's start
     // to the newest point, or the time window before the newest.
     void FollowPointsOnTimeAxis();

@@ -43,25 +43,33 @@ void TmdiSubWindow::PlaceLegend()
 {
     TChart* chart = graDataGraph;
     TChartLegend* legend = chart ? chart->Legend() : nullptr;
+    // A chart not laid out yet is decided on once it is.
+    PlacedLegendKey = TLegendLayoutKey();
     if (!legend || !chart->Canvas || chart->Width() < SmallestLaidOutChart
         || chart->Height() < SmallestLaidOutChart)
         return;
-    // The chart laid out as it stores it, on a picture of the control's size: the legend's width
-    // beside the plot depends on its texts and the axes' on their labels.
+    // The chart laid out beside the legend, as it stores it, on a picture of the control's size:
+    // the legend's width there depends on its texts and the axes' on their labels. A picture is
+    // laid out without the control's own placement, so the answer is the same whichever placement
+    // the legend has now; and it is measured from the first entry, as a legend that is not
+    // scrolled shows it, not from the entry that a scroll under the plot left first.
+    const int firstValue = legend->FirstValue();
+    legend->SetFirstValue(0);
     TBitmap probe;
     probe.SetSize(chart->Width(), chart->Height());
     chart->Draw(probe.Canvas(), TRect(0, 0, probe.Width(), probe.Height()));
     const int plot = chart->ChartRect.Right - chart->ChartRect.Left;
+    legend->SetFirstValue(firstValue);
     // The legend's clicks and scroll bar go by the last layout: the control's own comes next.
     chart->Invalidate();
+    PlacedLegendKey = LegendLayoutKey();
 
     TChartAxis* time = chart->BottomAxis();
     TCanvas3D* canvas = chart->Canvas;
     canvas->AssignFont(time->LabelsFont());
     const int label = canvas->TextWidth("00:00:00");
-    const int step = label + RirRoundPixel(time->LabelsSeparation() * 0.01 * label);
     const bool beside = legend->Alignment() == laTop || legend->Alignment() == laBottom
-        || plot >= TimeLabelStepsNeeded(chkTimeWindow && chkTimeWindow->Checked()) * step;
+        || plot >= PlacedLegendKey.Steps * TimeLabelPitch();
     if (beside) {
         legend->ClearControlAlignment();
         chart->SetControlMargins(TRect(0, 0, 0, 0));
@@ -78,6 +86,60 @@ void TmdiSubWindow::PlaceLegend()
     const int bar = ChartTool1 && ChartTool1->Active() ? ChartTool1->Size() + 1 : 0;
     legend->SetControlAlignment(
         laBottom, std::max(1, (chart->Height() / LegendShareOfHeight - title - bar - 2) / row));
+}
+
+void TmdiSubWindow::PlaceLegendIfLayoutChanged()
+{
+    // Measuring the layout takes a drawing of the chart; the texts and labels it depends on are
+    // measured alone, and only a change in them asks for it. The value axes' labels widen as the
+    // recording's values spread, and the legend's entries take their values with the first point:
+    // a window narrowed before it was laid out without them.
+    if (LegendLayoutKey() != PlacedLegendKey)
+        PlaceLegend();
+}
+
+int TmdiSubWindow::TimeLabelPitch() const
+{
+    TChartAxis* time = graDataGraph->BottomAxis();
+    TCanvas3D* canvas = graDataGraph->Canvas;
+    canvas->AssignFont(time->LabelsFont());
+    const int label = canvas->TextWidth("00:00:00");
+    return label + RirRoundPixel(time->LabelsSeparation() * 0.01 * label);
+}
+
+TmdiSubWindow::TLegendLayoutKey TmdiSubWindow::LegendLayoutKey() const
+{
+    TLegendLayoutKey key;
+    TChart* chart = graDataGraph;
+    TChartLegend* legend = chart ? chart->Legend() : nullptr;
+    if (!legend || !chart->Canvas)
+        return key;
+    int* size = key.Sizes;
+    *size++ = chart->Width();
+    *size++ = chart->Height();
+    *size++ = TimeLabelPitch();
+    // The widest entry and their number, the entries' texts made as a drawing makes them, in order.
+    TCanvas3D* canvas = chart->Canvas;
+    canvas->AssignFont(legend->Font());
+    int entries = 0;
+    int widest = 0;
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        TChartSeries* series = chart->GetSeries(i);
+        if (series->ShowInLegend() && (series->Active() || legend->CheckBoxes()))
+            widest = std::max(widest, canvas->TextWidth(chart->FormattedLegend(entries++)));
+    }
+    *size++ = widest;
+    *size++ = entries;
+    // The value axes' labels at the ends of the range they will show.
+    for (TChartAxis* axis : {chart->LeftAxis(), chart->RightAxis()}) {
+        double lowest = axis->Minimum();
+        double highest = axis->Maximum();
+        axis->CalcMinMax(lowest, highest);
+        *size++ = axis->Visible() ? axis->LabelWidth(lowest) : -1;
+        *size++ = axis->Visible() ? axis->LabelWidth(highest) : -1;
+    }
+    key.Steps = TimeLabelStepsNeeded(chkTimeWindow && chkTimeWindow->Checked());
+    return key;
 }
 
 void TmdiSubWindow::PlaceLegendIfLabelRoomChanged(double stepsBefore)

@@ -144,6 +144,9 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     ++TickCount;
     if (chkAutomaticScaleY->Checked())
         RescaleValueAxes(channel);
+    // The new values may have widened the legend's texts or the value axes' labels, and with them
+    // narrowed the plot beside the legend below the room its time labels need.
+    PlaceLegendIfLayoutChanged();
 }
 
 bool TmdiSubWindow::RecordedValuesFresh(int channel, const CChannel* link) const

@@ -8,6 +8,7 @@
 #include "chart/series/RirLegendScrollBar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -26,8 +27,10 @@ std::string Where(const TRect& R)
         + std::to_string(R.Bottom);
 }
 
-// Each recording length of the time-label table this much longer than the one before.
-constexpr double LengthGrowth = 1.12;
+// Each recording length of the time-label table this much longer than the one before at one
+// width; the next widths start a fraction of it on, so that any ten neighbouring widths together
+// try lengths a few per cent apart.
+constexpr double LengthGrowth = 1.4;
 
 // One bottom-axis label as drawn: its centre, its width and its text.
 struct DrawnLabel {
@@ -396,86 +399,134 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
 TEST_F(ChartLayout, RecordingTimeAxisHasThreeRoundLabelsAtEveryWidthAndLength)
 {
     // The chart at every width from 460 px up in steps of 10 px, laid out by the window on its own
-    // control (the legend beside the plot or under it), and recordings from 10 s to 24 h: three
-    // time labels at least, each a multiple of one round step, whole, and apart by the axis'
-    // separation. A window of 660 x 490 showed two ("00:10:00 00:20:00") from 22.5 to 29.8
-    // minutes, and labels 8 pixels apart where 22 were asked. The labels read the same in both
-    // languages, and the legend leaves the plot the same room in both.
+    // control (the legend beside the plot or under it), and recordings from 10 s to 24 h, in
+    // elapsed and in clock time: three time labels at least, each a multiple of one round step,
+    // whole, and apart by the axis' separation. A window of 660 x 490 showed two ("00:10:00
+    // 00:20:00") from 22.5 to 29.8 minutes, and labels 8 pixels apart where 22 were asked.
+    // The window gets to each width the ways a user brings it there: narrowed while the recording
+    // waits for its first point, widened step by step from the narrowest, narrowed step by step
+    // from the widest. The legend's place follows from the width and the recording alone: one
+    // narrowed before the first point kept the place it was given on the empty chart, where the
+    // entries had no values yet, and showed two labels at 600 x 450 for minutes.
     const std::set<int> round {1, 2, 3, 4, 5, 10, 15, 20, 30, 60, 120, 180, 240, 300, 600, 900, 1200, 1800,
         3600, 7200, 10800, 14400, 21600, 43200};
-    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "every-width");
-    window->chkTimeWindow->SetChecked(false);
-    TChart* chart = window->graDataGraph;
-    TChartAxis* time = chart->BottomAxis();
-    const double start = window->ValueSeries[vsTIntern]->XValues()->First();
-    // The recording's points, at a steady 20 degrees, reduced to the first, which comes with the
-    // device's first answer a second after the start, and the newest; the axis moved over them by
-    // the window as its update tick moves it.
-    for (int i : {vsTIntern, vsTExtern, vsSollwert}) {
-        TChartSeries* series = window->ValueSeries[i];
-        series->Clear();
-        series->AddXY(start + 1 / 86400.0, 20);
-        series->AddXY(start + 10 / 86400.0, 20);
-    }
-    auto record = [&](double length) {
-        for (int i : {vsTIntern, vsTExtern, vsSollwert})
-            window->ValueSeries[i]->XValues()->SetValue(1, start + length / 86400.0);
-        window->FollowPointsOnTimeAxis();
-    };
+    const char* const ways[] = {"narrowed before the first point", "widened", "narrowed in steps"};
+    constexpr int Narrowest = 460, Widest = 1300, WidthStep = 10, Height = 380;
+    constexpr int Widths = (Widest - Narrowest) / WidthStep + 1;
     std::vector<std::string> faults;
     int cases = 0;
-    for (int width = 460; width <= 1300; width += 10) {
-        // Each width tries lengths 12 per cent apart, a fraction of that on from the last width's:
-        // any few neighbouring widths together try them every few per cent.
-        const double phase = std::fmod(width / 10 * 0.618034, 1.0);
-        std::vector<double> lengths {10};
-        for (double length = 10 * std::pow(LengthGrowth, phase); length < 86400; length *= LengthGrowth)
-            lengths.push_back(length);
-        lengths.push_back(86400);
-        record(lengths.front());
-        RenderOnControl(window, width, 380);
-        const bool under = LegendUnderPlot(chart);
-        const int end = under ? chart->Width() : chart->Legend()->GetRectLegend().Left;
-        for (const double length : lengths) {
-            record(length);
-            const std::vector<DrawnLabel> labels = TimeLabelsDrawn(chart, [&] { chart->Draw(); });
-            ++cases;
-            std::string shown;
-            std::vector<int> at;
-            for (const DrawnLabel& label : labels) {
-                shown += label.Text + " ";
-                int h = 0, m = 0, s = 0;
-                at.push_back(std::sscanf(label.Text.c_str(), "%d:%d:%d", &h, &m, &s) == 3
-                        ? (h * 60 + m) * 60 + s
-                        : -1);
-                // A day on, the clock starts again at 00:00:00.
-                if (at.size() > 1 && at.back() == 0)
-                    at.back() = 86400;
+    for (const bool clock : {false, true}) {
+        const std::string mode = clock ? "clock time, " : "elapsed time, ";
+        TmdiSubWindow* window
+            = RecordingWindow({0, 1, 2}, 1, clock ? "every-width-clock" : "every-width", clock);
+        window->chkTimeWindow->SetChecked(false);
+        TChart* chart = window->graDataGraph;
+        TChartAxis* time = chart->BottomAxis();
+        // A new recording, started at a clock time of its own, and its first two points, the values
+        // steady so that the legend's place is the same at every length.
+        const auto startRecording = [&](int width) {
+            AdvanceSeconds(width * 7 % 3600 + 1);
+            window->StartRecording(1);
+            RenderOnControl(window, width, Height);
+            link->DeviceValues.TIntern = 20;
+            for (const int seconds : {1, 9}) {
+                AdvanceSeconds(seconds);
+                AnswerCycle(link);
+                window->tmrDataUpdateTimer(window->tmrDataUpdate);
             }
-            std::string fault;
-            const int step = at.size() > 1 ? at[1] - at[0] : 0;
-            if (labels.size() < 3)
-                fault = "fewer than three";
-            else if (!round.count(step))
-                fault = "no round step";
-            // Positions are whole pixels: labels a pitch of their exact size apart may lose one.
-            for (std::size_t i = 0; fault.empty() && i < labels.size(); ++i) {
-                const DrawnLabel& label = labels[i];
-                if (at[i] % step != 0 || (i > 0 && at[i] - at[i - 1] != step))
-                    fault = "off the step";
-                else if (label.X - label.Width / 2 < 0 || label.X + (label.Width + 1) / 2 > end)
-                    fault = "cut off";
-                else if (i > 0
-                    && (label.X - label.Width / 2) - (labels[i - 1].X + (labels[i - 1].Width + 1) / 2)
-                        < time->LabelsSeparation() * label.Width / 100 - 1)
-                    fault = "too close";
+        };
+        // The newest points moved to the given length of the recording, the axis moved over them by
+        // the window as its update tick moves it: a recording's whole length without its points.
+        const auto record = [&](double length) {
+            for (int i : {vsTIntern, vsTExtern, vsSollwert}) {
+                TChartSeries* series = window->ValueSeries[i];
+                series->XValues()->SetValue(series->Count() - 1, window->TimeAxisStart + length / 86400.0);
             }
-            if (!fault.empty())
-                faults.push_back(std::to_string(width) + " px" + (under ? ", legend under" : "") + ", "
-                    + std::to_string(static_cast<int>(length)) + " s: " + fault + ": " + shown);
+            window->FollowPointsOnTimeAxis();
+        };
+        // The drawing of each length is the costly part: one way in turn draws them at each width.
+        const auto tryLengths = [&](int width, const char* way) {
+            const double phase = std::fmod(width / WidthStep * 0.618034, 1.0);
+            std::vector<double> lengths {10};
+            for (double length = 10 * std::pow(LengthGrowth, phase); length < 86400; length *= LengthGrowth)
+                lengths.push_back(length);
+            lengths.push_back(86400);
+            for (const double length : lengths) {
+                record(length);
+                const std::vector<DrawnLabel> labels = TimeLabelsDrawn(chart, [&] { chart->Draw(); });
+                ++cases;
+                const bool under = LegendUnderPlot(chart);
+                const int end = under ? chart->Width() : chart->Legend()->GetRectLegend().Left;
+                std::string shown;
+                std::vector<int> at;
+                for (const DrawnLabel& label : labels) {
+                    shown += label.Text + " ";
+                    int h = 0, m = 0, s = 0;
+                    at.push_back(std::sscanf(label.Text.c_str(), "%d:%d:%d", &h, &m, &s) == 3
+                            ? (h * 60 + m) * 60 + s
+                            : -1);
+                    // A day on, the clock starts again at 00:00:00.
+                    if (at.size() > 1 && at.back() >= 0 && at.back() <= at[at.size() - 2])
+                        at.back() += 86400;
+                }
+                std::string fault;
+                const int step = at.size() > 1 ? at[1] - at[0] : 0;
+                if (labels.size() < 3)
+                    fault = "fewer than three";
+                else if (!round.count(step))
+                    fault = "no round step";
+                // Positions are whole pixels: labels a pitch of their exact size apart may lose one.
+                for (std::size_t i = 0; fault.empty() && i < labels.size(); ++i) {
+                    const DrawnLabel& label = labels[i];
+                    if (at[i] % step != 0 || (i > 0 && at[i] - at[i - 1] != step))
+                        fault = "off the step";
+                    else if (label.X - label.Width / 2 < 0 || label.X + (label.Width + 1) / 2 > end)
+                        fault = "cut off";
+                    else if (i > 0
+                        && (label.X - label.Width / 2) - (labels[i - 1].X + (labels[i - 1].Width + 1) / 2)
+                            < time->LabelsSeparation() * label.Width / 100 - 1)
+                        fault = "too close";
+                }
+                if (!fault.empty())
+                    faults.push_back(mode + way + ", " + std::to_string(width) + " px"
+                        + (under ? ", legend under" : "") + ", " + std::to_string(static_cast<int>(length))
+                        + " s: " + fault + ": " + shown);
+            }
+        };
+        // Whether each way put the legend under the plot at each width.
+        std::vector<std::array<bool, 3>> under(Widths);
+        for (int way = 0; way < 3; ++way) {
+            // The ways differ only in the sizes the window went through, whatever the time labels
+            // read: the clock time is tried one way, at every width.
+            if (clock && way != 1)
+                continue;
+            if (way != 0)
+                startRecording(way == 1 ? Narrowest : Widest);
+            for (int n = 0; n < Widths; ++n) {
+                const int k = way == 2 ? Widths - 1 - n : n;
+                const int width = Narrowest + k * WidthStep;
+                if (way == 0) {
+                    startRecording(width);
+                } else {
+                    // The recording goes on while the window is resized.
+                    record(10 * std::pow(1.1, n % 96));
+                    RenderOnControl(window, width, Height);
+                }
+                under[k][way] = chart->Legend()->HasControlAlignment();
+                if (clock || k % 3 == way)
+                    tryLengths(width, ways[way]);
+            }
         }
+        for (int k = 0; k < Widths && !clock; ++k)
+            if (under[k][1] != under[k][0] || under[k][2] != under[k][0]) {
+                std::string places;
+                for (int way = 0; way < 3; ++way)
+                    places += std::string(", ") + ways[way] + (under[k][way] ? ": under" : ": beside");
+                faults.push_back(mode + std::to_string(Narrowest + k * WidthStep)
+                    + " px: the legend placed by the way there" + places);
+            }
+        DropWindow(window);
     }
-    DropWindow(window);
     std::string table;
     for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 30); ++i)
         table += faults[i] + "\n";
