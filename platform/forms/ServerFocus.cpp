@@ -76,6 +76,16 @@ public:
             Follow(kind, reinterpret_cast<const xcb_focus_in_event_t*>(event));
             return false;
         }
+        // The window the toolkit believes active is gone from the screen: where the window system
+        // gave the keyboard to another window before (a modal window's owner, while it stood), no
+        // focus event will come.
+        if (kind == XCB_UNMAP_NOTIFY) {
+            QWindow* active = QGuiApplication::focusWindow();
+            if (active && active->handle()
+                && active->winId() == reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window)
+                Check(active);
+            return false;
+        }
         // Keys sent by a client (the keys handed on below among them) pass as they are.
         if ((kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) || (event->response_type & 0x80))
             return false;

@@ -74,6 +74,22 @@ WId ServerFocus()
     return focus;
 }
 
+// Where the toolkit and the display have the keyboard, for a failure's message.
+std::string KeyboardReport()
+{
+    const auto title = [](const QWindow* w) {
+        return w ? w->title().toStdString() + (w->isVisible() ? "" : " (hidden)") : std::string("none");
+    };
+    const QWidget* active = QApplication::activeWindow();
+    std::string server = "another client's window";
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && w->winId() == ServerFocus())
+            server = title(w);
+    return "the toolkit believes " + title(QGuiApplication::focusWindow())
+        + " active (widgets: " + (active ? title(active->windowHandle()) : std::string("none"))
+        + "), the display has the keyboard at " + server;
+}
+
 // A main window with a text field that has the keyboard.
 struct MainWithField {
     TForm main {nullptr};
@@ -202,7 +218,8 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
             wait.Show();
             std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
             wait.Hide();
-            EXPECT_TRUE(HasKeyboard(&main)) << "after a wait window of " << busyMs << " ms";
+            ASSERT_TRUE(HasKeyboard(&main))
+                << "after a wait window of " << busyMs << " ms: " << KeyboardReport();
         }
     }
     SetModalHandler(saved);
