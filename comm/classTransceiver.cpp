@@ -478,6 +478,11 @@ void CSerialTransceiver::FinishTransaction()
         return;
     }
     AnsiString answer = pass.Answer;
+    // Whatever the device said to this request, even with a wrong checksum or as bytes of no
+    // answer, shows that it is there: time-outs around it are no loss. A whole answer to another
+    // request does not (see below).
+    if (!answer.IsEmpty() && !pass.OutOfStep)
+        Link->NoteReply();
     if (pass.Garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);

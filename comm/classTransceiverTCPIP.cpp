@@ -58,6 +58,11 @@ void CTransceiverTCPIP::FinishTransaction()
     AnsiString answer = socket ? socket->GetText() : AnsiString();
     BlankLineBreaks(answer);
     const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));
+    const bool behind = garbled && answer[1] == '[';
+    // The device replied, even if with a wrong checksum or with bytes of no answer: it is there,
+    // and time-outs around the reply are no loss.
+    if (!answer.IsEmpty() && !behind)
+        Link->NoteReply();
     if (garbled) {
         Link->CommError = true;
         Link->ParseAnswer(this, CChannel::DatedLine(" Error in synchronising !"), Channel);
@@ -65,7 +70,7 @@ void CTransceiverTCPIP::FinishTransaction()
             return;
         // A whole answer to another request: the stream runs behind the requests. It counts
         // like a time-out, so that a connection that stays out of step is made anew.
-        if (answer[1] == '[') {
+        if (behind) {
             if (Link->NoteFailure(Channel, false) && link)
                 link->MarkBroken();
             return;

@@ -282,6 +282,11 @@ bool CChannel::NoteFailure(int channel, bool portFailed)
     return true;
 }
 
+void CChannel::NoteReply()
+{
+    FTimeoutsInRow = 0;
+}
+
 void CChannel::ReportLoss(int channel, const AnsiString& reason)
 {
     FTimeoutsInRow = 0;

@@ -222,6 +222,12 @@ public:
     // or connection and make it anew: at a failure, and after every LossTimeouts time-outs in a
     // row (the port opened again may not lead to the device yet).
     bool NoteFailure(int channel, bool portFailed);
+    // The device replied to the request, though with nothing that can be taken (bytes of no
+    // answer, a wrong checksum, a faulty value field): it is there, so the time-outs before the
+    // reply are no longer in a row. Its values stay as old as they were, and a lost link is only
+    // back with an answer that is taken. Not for a whole answer to another request: that is the
+    // device running behind, which counts like a time-out.
+    void NoteReply();
     // A poll cycle is complete (every row asked once). rowZeroTaken: a command takes the G row in
     // the next cycle, so that G is not asked there; G's last answer then stands for that cycle, as
     // long as the device answers in it.

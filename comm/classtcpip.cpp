@@ -68,14 +68,19 @@ void CTCPIP::WatchSocket(int channel)
         if (!alive.expired() && Identification)
             Identification->ConnectionMade();
     };
-    // A whole answer ends its frame with a carriage return: the polling thread may take it at once.
+    // A whole answer ends its frame with a carriage return: the polling thread may take it at once,
+    // and a probe of the identification ends its wait, as a serial probe ends its read.
     socket->OnDataAvailable = [this, alive, socket](TObject*) {
-        if (alive.expired() || !Transceiver)
+        if (alive.expired() || (!Transceiver && !PendingProbe))
             return;
         std::uint8_t arrived[512];
         const int count = socket->ZPeek(socket->SocketHandle(), arrived, static_cast<int>(sizeof arrived));
-        if (count > 0 && count < static_cast<int>(sizeof arrived) && arrived[count - 1] == '\r')
+        if (count <= 0 || count >= static_cast<int>(sizeof arrived) || arrived[count - 1] != '\r')
+            return;
+        if (Transceiver)
             Transceiver->AnswerComplete();
+        if (PendingProbe)
+            PendingProbe->Wake();
     };
 }
 

@@ -33,7 +33,8 @@ public:
     int ProbeSubCommand(const char* command, int channel, const char* frame, int frameLength,
         int answerLength, TfrmIdentification* dialog, AnsiString* answer) override;
     // Sends the probe now (sending never blocks); the wait for its answer is the identification
-    // thread's, and the answer is read by ProbeCommand or ProbeSubCommand afterwards.
+    // thread's and ends once the answer has come whole (or the answer wait is over), and the
+    // answer is read by ProbeCommand or ProbeSubCommand afterwards.
     std::shared_ptr<CProbeExchange> BeginProbe(
         int channel, const char* frame, int frameLength, int answerLength) override;
 

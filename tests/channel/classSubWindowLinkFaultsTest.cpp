@@ -37,18 +37,24 @@ constexpr double Recovered = 31.5;
 
 using Clock = std::chrono::steady_clock;
 
-// What a network request waits for its answer. The link takes what has come within the wait,
-// and a loaded machine lets a healthy answer take a good part of it: three late ones in a row
-// would count the device as lost. The faults do not hang on it - a late answer is told by the
-// device answering behind its requests, not by the time it takes.
-constexpr int NetworkAnswerWaitMs = 150;
+// What a serial read and a network request wait for their answer: a healthy answer that a loaded
+// machine makes later than that is rightly a time-out, and three in a row count the device as
+// lost, so both are long enough that it does not. A serial read ends with its answer; the network
+// link waits out its whole wait before each next request, and a healthy cycle of it (six requests)
+// and one interval are the span for which its values count as measured. The faults do not hang on
+// them - a late answer is told by the device answering behind its requests, not by the time it
+// takes.
+constexpr int SerialReadTimeoutMs = 1000;
+constexpr int NetworkAnswerWaitMs = 500;
+// What a wait for the window's rows may take at most: only a failure waits it out.
+constexpr int RowWaitLimitMs = 30000;
 
 class LinkFaults : public SimulatorFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        SetUpLink(100, NetworkAnswerWaitMs);
+        SetUpLink(SerialReadTimeoutMs, NetworkAnswerWaitMs);
         tcp = GetParam().tcp;
         StartSimulator(tcp);
         if (HasFatalFailure())
@@ -65,7 +71,7 @@ protected:
         window->cmbActual->SetItemIndex(0);
     }
 
-    void StartRecording() { StartRecordingTickedByTest("faults", 15000); }
+    void StartRecording() { StartRecordingTickedByTest("faults", RowWaitLimitMs); }
 
     // One tick after some real time, so that the polling thread has worked in between.
     void Tick()
@@ -81,7 +87,7 @@ protected:
     }
 
     // Ticks until the last tick satisfies done; false after the time given.
-    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 8000)
+    bool TickUntil(const std::function<bool()>& done, int timeoutMs = RowWaitLimitMs)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -190,7 +196,7 @@ TEST_P(LinkFaults, NoValueFromAFaultErrorTicksWhileUnheardAndTheLinkComesBack)
 
     SetDeviceValue(Recovered);
     End(c.fault);
-    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Recovered; }, 10000))
+    ASSERT_TRUE(TickUntil([&] { return LastLabel() == "" && LastValue() == Recovered; }))
         << "the link did not come back: " << LastLabel().c_str() << " " << LastValue() << "\n"
         << window->memSerialData->Lines()->Text().c_str();
     EXPECT_EQ(window->CommErrorCount, 0);

@@ -119,6 +119,22 @@ TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfac
     EXPECT_FALSE(ViewOf(link).ConnectionSucceeded);
 }
 
+// A probe ends once its whole answer has come, not when its wait for a silent device is over: the
+// nine requests, three probes each, of a device that answers them all take a fraction of the
+// waits, over the network as over a serial line.
+TEST_P(IdentificationWaitTest, AProbeEndsWhenItsAnswerHasCome)
+{
+    constexpr int Probes = 27;
+    CDeviceLink* link = nullptr;
+    Open(link);
+    const auto start = Clock::now();
+    Identify(link, 1);
+    const milliseconds took = Since(start);
+    EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
+    EXPECT_EQ(sim.RequestCount("P"), 3);
+    EXPECT_LT(took, milliseconds(Probes * SilentWaitMs / 3)) << took.count() << " ms";
+}
+
 TEST_P(IdentificationWaitTest, StoppingOrClosingWhileAProbeWaitsEndsAtOnce)
 {
     // The window's stop (dialog gone, no result), its close with the port (mode 3), and the

@@ -316,6 +316,39 @@ TEST_P(LinkExchangeKinds, AnswersBehindTheRequestsGiveNoValueLoseTheDeviceAndThe
     EXPECT_EQ(count(restored), 1);
 }
 
+// A device that replies between its time-outs, if only with a wrong checksum, is there: the
+// time-outs are not in a row, and however many of them come, the device is not lost. No value is
+// taken from the faulty answers.
+TEST_P(LinkExchangeKinds, TimeOutsWithFaultyAnswersBetweenThemLoseNoDevice)
+{
+    CDeviceLink* link = Polling(GetParam());
+    const auto count = [&](const AnsiString& line) {
+        const std::vector<AnsiString>& log = ViewOf(link).SerialData;
+        return std::count(log.begin(), log.end(), line);
+    };
+    const auto settled
+        = [&] { return PumpUntil([&] { return !link->PollRequest || link->CommError; }, 20000); };
+    DeviceState state = sim.State();
+    state.TIntern = 77.7;
+    sim.SetState(state);
+    // One cycle: G, S1, S2, S3, C and P; every other request of it goes unanswered, the rest are
+    // answered with a wrong checksum. A failed request ends the pass until the next tick.
+    DeviceKnobs knobs;
+    knobs.WrongChecksum = true;
+    knobs.DropNext = {{"G", 1}, {"S2", 1}, {"C", 1}};
+    sim.SetKnobs(knobs);
+    sim.ClearRequests();
+    for (int tick = 1; tick <= 10 && (sim.RequestCount("P") == 0 || link->PollRequest); ++tick) {
+        Tick(link);
+        ASSERT_TRUE(settled()) << tick;
+    }
+    EXPECT_EQ(sim.RequestCount("P"), 1);
+    // As many time-outs as would lose the device in a row.
+    EXPECT_EQ(count(TimeoutLine), CChannel::LossTimeouts);
+    EXPECT_EQ(count("05.03.2024 10:11:12 Connection to the device lost"), 0);
+    EXPECT_DOUBLE_EQ(link->DeviceValues.TIntern, 25.5) << "a value taken from a wrong checksum";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkExchangeKinds, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tcp" : "Serial"; });
 

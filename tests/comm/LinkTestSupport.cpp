@@ -2,6 +2,7 @@
 
 #include "comm/classTransceiverRS485.h"
 #include "comm/classbrenkprotocol.h"
+#include "comm/classtcpip.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
@@ -408,6 +409,10 @@ bool LinkTest::Connect(CChannel* link, int channel, const TConnectionControls& c
 TIdentificationView LinkTest::Identify(CDeviceLink* link, int channel)
 {
     TIdentificationView view;
+    // A probe over the network ends once its answer has come whole: its wait only bounds a silent
+    // device, and a loaded machine must not make a healthy answer outlast it.
+    if (auto* network = dynamic_cast<CTCPIP*>(link))
+        network->AnswerWait = std::max(network->AnswerWait, NetworkProbeWaitMs);
     link->StartIdentification(channel);
     CIdentification* id = link->Identification;
     EXPECT_NE(id, nullptr);

@@ -133,7 +133,8 @@ protected:
 
     // Reads the settings and opens the link; false when either fails.
     bool Connect(CChannel* link, int channel, const TConnectionControls& controls);
-    // Runs the identification up to the dialog's OK, presses it, and waits for the result.
+    // Runs the identification up to the dialog's OK, presses it, and waits for the result. A probe
+    // over the network waits NetworkProbeWaitMs at least.
     TIdentificationView Identify(CDeviceLink* link, int channel);
     // What the channel window does with a successful identification: the G and C read requests
     // as row 0 and C row, then polling.
@@ -145,6 +146,9 @@ protected:
     // Waits until the event log of the link's window holds count lines.
     bool WaitForLogLines(const CChannel* link, std::size_t count);
 
+    // What a probe of the identification over the network waits for its answer at most: seconds,
+    // which a loaded machine does not make a healthy answer take.
+    static constexpr int NetworkProbeWaitMs = 2000;
     // The dated texts under the fixed clock.
     static const char* const TimeoutLine;
     static const char* const SyncErrorLine;
