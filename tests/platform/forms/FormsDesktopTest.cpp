@@ -195,7 +195,10 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
     // serves no events (the file's loading), for loads of several lengths: from none, where the
     // window goes before the window manager has even mapped it, to longer than the window manager
     // takes.
-    TModalHandler* saved = SetModalHandler(nullptr);
+    struct TUsersOwnDialogs {
+        TModalHandler* Saved = SetModalHandler(nullptr);
+        ~TUsersOwnDialogs() { SetModalHandler(Saved); }
+    } usersOwnDialogs;
     TForm dialog(nullptr);
     dialog.SetBorderStyle(bsDialog);
     dialog.SetCaption("Open");
@@ -222,7 +225,6 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
                 << "after a wait window of " << busyMs << " ms: " << KeyboardReport();
         }
     }
-    SetModalHandler(saved);
 }
 
 // Return typed by the user presses the button that has the focus, as in the device recognition window
