@@ -18,13 +18,20 @@ namespace {
 constexpr std::size_t kEventSize = 32;
 static_assert(sizeof(xcb_key_press_event_t) == kEventSize);
 
-// The shown top-level window the display knows by this id, if it is one of ours.
-QWindow* ShownWindow(xcb_window_t id)
+// The top-level window the display knows by this id, if it is one of ours.
+QWindow* WindowOf(xcb_window_t id)
 {
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->handle() && window->winId() == id)
-            return window->isVisible() ? window : nullptr;
+            return window;
     return nullptr;
+}
+
+// The same, while it is shown.
+QWindow* ShownWindow(xcb_window_t id)
+{
+    QWindow* window = WindowOf(id);
+    return window && window->isVisible() ? window : nullptr;
 }
 
 // A shown window of ours that takes the keyboard when the window system gives it: not a menu's
@@ -81,8 +88,8 @@ public:
         // focus event will come.
         if (kind == XCB_UNMAP_NOTIFY) {
             QWindow* active = QGuiApplication::focusWindow();
-            if (active && active->handle()
-                && active->winId() == reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window)
+            if (active
+                && active == WindowOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window))
                 Check(active);
             return false;
         }
@@ -120,10 +127,7 @@ private:
             return;
         }
         QWindow* modal = QGuiApplication::modalWindow();
-        QWindow* window = nullptr;
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->handle() && w->winId() == focus->event)
-                window = w;
+        QWindow* window = WindowOf(focus->event);
         if (modal && window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients))
             return;
         Believed = focus->event;
