@@ -160,6 +160,14 @@ void CTransceiver::EndCycle()
     }
 }
 
+int CTransceiver::RequestedGroup() const
+{
+    const int group = CChannel::RequestGroup(RequestFrame);
+    if (group < 0 || !FProtocol || FProtocol->ProbeCell(group, pcFrame) != RequestFrame)
+        return -1;
+    return group;
+}
+
 void CTransceiver::LoadNextRequest()
 {
     if (!FProtocol || CurrentRow < 0 || CurrentRow >= CBrenkProtocol::TableRows)
@@ -381,7 +389,7 @@ void CSerialTransceiver::Failed(bool portFailed)
 
 bool CSerialTransceiver::BeginTransaction()
 {
-    Link->NoteRequest();
+    Link->NoteRequest(RequestedGroup());
     {
         std::lock_guard lock(FExchangeLock);
         FWakeRequested = false;

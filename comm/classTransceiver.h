@@ -32,6 +32,9 @@ public:
     void CreateProtocol(int channel);
     void FreeProtocol();
     CBrenkProtocol* Protocol() const { return FProtocol; }
+    // The value group whose read request RequestFrame is; -1 for any other request (a command in
+    // G's row).
+    int RequestedGroup() const;
     void AddPollRow(const AnsiString& frame, int answerLength, int channel);
     void SetCRow(signed char row) { CRow = row; }
 

@@ -21,7 +21,7 @@ bool CTransceiverTCPIP::BeginTransaction()
 {
     CTCPIP* link = TcpLink;
     TZSocket* socket = link ? link->Socket(Channel) : nullptr;
-    Link->NoteRequest();
+    Link->NoteRequest(RequestedGroup());
     if (link && link->ConnectionBroken()) {
         // Reset, refused or silent: this pass connects anew (the connection comes about
         // asynchronously), the next one asks again.

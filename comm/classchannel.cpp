@@ -221,6 +221,55 @@ void CChannel::OweCycle()
     if (!FCycleOwed) {
         FCycleOwed = true;
         FOwedSince = FreshnessClock();
+        FStepAt = FOwedSince;
+        FAnsweredSinceOwed = false;
+    }
+}
+
+bool CChannel::Stalled(std::uint32_t now) const
+{
+    const int stall = StallAfterMs();
+    return FCycleOwed && stall > 0 && now - FStepAt > static_cast<std::uint32_t>(stall);
+}
+
+void CChannel::NoteStep()
+{
+    const std::uint32_t now = FreshnessClock();
+    if (Stalled(now))
+        FStalledCycle = FCycleCount + 1;
+    FStepAt = now;
+}
+
+void CChannel::CloseUnansweredRequest()
+{
+    if (FRequestOpen && FRequestGroup >= 0 && FRequestGroup < GroupSlots)
+        FGroups[FRequestGroup].Missed = true;
+    FRequestOpen = false;
+}
+
+int CChannel::RequestGroup(const AnsiString& frame)
+{
+    // The command letter is character 5, a status request's group digit character 8.
+    if (frame.Length() < 5 || frame[1] != '[')
+        return -1;
+    switch (frame[5]) {
+    case 'G': return prG;
+    case 'V': return prV;
+    case 'C': return prC;
+    case 'L': return prL;
+    case 'P': return prP;
+    case 'F': return prF;
+    case 'S':
+        if (frame.Length() >= 8) {
+            switch (frame[8]) {
+            case '1': return prS1;
+            case '2': return prS2;
+            case '3': return prS3;
+            default: break;
+            }
+        }
+        return -1;
+    default: return -1;
     }
 }
 
@@ -231,16 +280,22 @@ void CChannel::RequestCycle()
     WakePolling();
 }
 
-void CChannel::NoteRequest()
+void CChannel::NoteRequest(int group)
 {
     // The first cycle after the start is asked for by the link's own initial request.
     OweCycle();
+    CloseUnansweredRequest();
     FRequestOpen = true;
+    FRequestGroup = group;
     FRequestAt = FreshnessClock();
+    NoteStep();
 }
 
 void CChannel::NoteCycleEnd(bool rowZeroTaken)
 {
+    // The cycle's last request, when it is still open, got no answer that could be taken.
+    CloseUnansweredRequest();
+    NoteStep();
     const std::uint64_t completed = FCycleCount;
     // A cycle that asked a command instead of G, and in which the device answered: the G answer of
     // the cycle before stands for it.
@@ -266,8 +321,12 @@ void CChannel::NoteAnswer(int channel, int group)
         answer.Cycle = FCycleCount;
         // An answer without a request of the polling thread (the identification's) counts from now.
         answer.At = FRequestOpen ? FRequestAt : FreshnessClock();
+        answer.Missed = false;
     }
     FRequestOpen = false;
+    FAnswerAt = FreshnessClock();
+    FAnsweredSinceOwed = true;
+    NoteStep();
     const bool back = FLinkLost;
     FLinkLost = false;
     if (back)
@@ -276,6 +335,8 @@ void CChannel::NoteAnswer(int channel, int group)
 
 bool CChannel::NoteFailure(int channel, bool portFailed)
 {
+    CloseUnansweredRequest();
+    NoteStep();
     if (!portFailed && ++FTimeoutsInRow < LossTimeouts)
         return false;
     ReportLoss(channel, AnsiString());
@@ -285,6 +346,7 @@ bool CChannel::NoteFailure(int channel, bool portFailed)
 void CChannel::NoteReply()
 {
     FTimeoutsInRow = 0;
+    NoteStep();
 }
 
 void CChannel::ReportLoss(int channel, const AnsiString& reason)
@@ -313,14 +375,16 @@ bool CChannel::GroupCurrent(int group) const
         return false;
     if (limit <= 0)
         return true;
+    const std::uint32_t now = FreshnessClock();
     // Compared by difference: the millisecond counter wraps.
-    if (FreshnessClock() - answer.At <= static_cast<std::uint32_t>(limit))
+    if (now - answer.At <= static_cast<std::uint32_t>(limit))
+        return true;
+    if (KeepsUp(group, now))
         return true;
     const bool lastCycle = answer.Cycle + 1 == FCycleCount;
     // Between two cycles (a long update interval) the link asks nothing: the values of the cycle
     // completed last are those of now, however long the wait for the next tick - as long as they
-    // were current when that cycle ended (FCycleBegan: the end of the last cycle). A cycle that
-    // ran on past their span, its device silent or garbled after them, leaves them stale.
+    // were current when that cycle ended (FCycleBegan: the end of the last cycle).
     if (!FCycleOwed && lastCycle && FCycleBegan - answer.At <= static_cast<std::uint32_t>(limit))
         return true;
     // A command asks in G's place in this cycle: G's answer of the cycle before stands, as long as
@@ -336,10 +400,32 @@ std::uint64_t CChannel::GroupAnswerNumber(int group) const
     return FGroups[group].Number;
 }
 
+bool CChannel::KeepsUp(int group, std::uint32_t now) const
+{
+    // The span reckons with a cycle of a device that answers at once on an idle machine. A device
+    // that takes its time, or a busy machine, makes the cycles longer, but while every request of
+    // the group is answered within its wait, its value is renewed once a cycle and is as old as
+    // the cycle as it runs: measured, not stale. A request of the group that went unanswered (a
+    // time-out, bytes of no answer, a wrong checksum), a group left out of a completed cycle, or a
+    // link that stands still longer than a request and its pass may take (now, or at any time since
+    // the cycle of the answer began) ends that at once.
+    const TGroupAnswer& answer = FGroups[group];
+    if (answer.Missed || answer.Cycle + 1 < FCycleCount)
+        return false;
+    // The link stood still in the cycle of the answer or since.
+    if (FStalledCycle != 0 && FStalledCycle - 1 >= answer.Cycle)
+        return false;
+    return !Stalled(now);
+}
+
 bool CChannel::AnswersOverdue() const
 {
     const int limit = StaleAfterMs();
-    return limit > 0 && FCycleOwed && FreshnessClock() - FOwedSince > static_cast<std::uint32_t>(limit);
+    if (limit <= 0 || !FCycleOwed)
+        return false;
+    const std::uint32_t now = FreshnessClock();
+    const auto span = static_cast<std::uint32_t>(limit);
+    return now - FOwedSince > span && (!FAnsweredSinceOwed || now - FAnswerAt > span);
 }
 
 // --- Parsing --------------------------------------------------------------------------------------

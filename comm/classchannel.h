@@ -202,15 +202,18 @@ public:
     // Each value group (probe-table row) keeps when it was last asked for and answered, so that a
     // row of a recording is called measured only when every value it records is fresh: answered
     // after the link last came back, to a request no older than the span of a healthy link (or in
-    // the last completed cycle while the link waits for the next one). User-interface thread: the
-    // polling thread tells these things in the steps it hands over.
+    // the last completed cycle while the link waits for the next one), or renewed cycle by cycle by
+    // a device that answers every request within its wait, however long the cycles take. User-interface
+    // thread: the polling thread tells these things in the steps it hands over.
 
     // The window's update tick asks for a poll cycle (sets PollRequest).
     void RequestCycle();
     // After PollRequest was set: the link's polling thread, waiting for it, goes on.
     virtual void WakePolling() { }
-    // A pass is about to ask the device (whether or not the request can go out).
-    void NoteRequest();
+    // A pass is about to ask the device (whether or not the request can go out). group: the value
+    // group (probe-table row) whose read request it is, -1 for any other request (a command). A
+    // request still open from before went without an answer, and so did its group.
+    void NoteRequest(int group = -1);
     // A framed, checked answer of a probe-table row (prG, prS1 ... prF) was decoded: that group is
     // fresh again, and a lost link is back (one line in the event log). Its values count from the
     // request the pass noted last: the device measured them after that, however late the answer
@@ -233,7 +236,10 @@ public:
     // long as the device answers in it.
     void NoteCycleEnd(bool rowZeroTaken = false);
     // Whether the values of a group are a measurement of now (see above). A link that polls no
-    // cycle (StaleAfterMs 0) only asks for an answer since it last came back.
+    // cycle (StaleAfterMs 0) only asks for an answer since it last came back. Beyond the span, a
+    // group stays current while the device keeps up with the cycle as it actually runs, however
+    // slowly: the group was answered in the cycle in progress or the one completed last, no request
+    // of it has gone unanswered since, and the link has not stood still (StallAfterMs).
     bool GroupCurrent(int group) const;
     // AnswerCount() as it stood after the group's last answer; 0 when the group has not been
     // answered since the link last came back.
@@ -242,8 +248,13 @@ public:
     // a cycle takes while the device answers every request, plus one update interval, in
     // milliseconds; 0 for a link that polls no cycle.
     int FreshnessSpanMs() const { return StaleAfterMs(); }
-    // True once a poll cycle has been owed (asked for and not completed) for longer than that span.
+    // True once a poll cycle has been owed (asked for and not completed) for longer than that span
+    // and no answer has been taken within the span either: a device that answers slowly, request
+    // by request, is not overdue.
     bool AnswersOverdue() const;
+    // The value group whose read request a frame is ("[M01G...", "[M01S081..."); -1 for a frame of
+    // no group.
+    static int RequestGroup(const AnsiString& frame);
     // Framed, checked answers decoded so far.
     std::uint64_t AnswerCount() const { return FAnswerCount; }
     std::uint64_t CycleCount() const { return FCycleCount; }
@@ -286,6 +297,11 @@ protected:
     // The freshness span (FreshnessSpanMs), in milliseconds; 0 when the link polls no cycle (its
     // values never go stale).
     virtual int StaleAfterMs() const { return 0; }
+    // How long the link may go without a step of its cycle (a request going out, an answer, a
+    // failure, the cycle's end) while a cycle is owed, before it counts as standing still: the
+    // longest a request and its pass take while the device answers within its wait. The span
+    // itself where a link knows no better.
+    virtual int StallAfterMs() const { return StaleAfterMs(); }
     // Logs the loss of the link once (reason, when not empty, follows the text in brackets).
     void ReportLoss(int channel, const AnsiString& reason);
 
@@ -324,6 +340,14 @@ private:
     void DecodeDeviceName(const AnsiString& answer, int channel, const AnsiString& interfaceText);
     // A poll cycle is owed from now, unless one is owed already.
     void OweCycle();
+    // The request noted last went without an answer: its group missed it.
+    void CloseUnansweredRequest();
+    // Whether the device keeps up with the cycle as it runs, for an answer of a group.
+    bool KeepsUp(int group, std::uint32_t now) const;
+    // A cycle is owed and its last step lies further back than StallAfterMs.
+    bool Stalled(std::uint32_t now) const;
+    // A step of the cycle: one after a stall marks the cycle in progress as one that stood still.
+    void NoteStep();
 
     // The value groups are the probe-table rows.
     static constexpr int GroupSlots = 20;
@@ -331,6 +355,7 @@ private:
         std::uint64_t Number = 0; // AnswerCount() after the answer; 0: none since the link came back
         std::uint64_t Cycle = 0; // the cycle it came in (CycleCount() then)
         std::uint32_t At = 0; // GetTickCount() when its request went out
+        bool Missed = false; // a read request of the group went unanswered since
     };
 
     TGroupAnswer FGroups[GroupSlots];
@@ -340,7 +365,15 @@ private:
     std::uint32_t FOwedSince = 0;
     // The request noted last and not answered yet: when it went out.
     bool FRequestOpen = false;
+    int FRequestGroup = -1;
     std::uint32_t FRequestAt = 0;
+    // The last step of the cycle (owed, request, answer, reply, failure, end).
+    std::uint32_t FStepAt = 0;
+    // One more than the number of the cycle that stood still last; 0: none did.
+    std::uint64_t FStalledCycle = 0;
+    // The last answer taken, and whether one was taken since the cycle owed now was asked for.
+    std::uint32_t FAnswerAt = 0;
+    bool FAnsweredSinceOwed = false;
     int FTimeoutsInRow = 0;
     bool FLinkLost = false;
     std::uint64_t FAnswerCount = 0;

@@ -73,13 +73,40 @@ int CDeviceLink::StaleAfterMs() const
     // and the interval is also the room left for the device's turnaround and a busy user-interface
     // thread. The answer time-outs play no part: they bound a cycle whose requests fail, and a group
     // that stops answering must stop counting as measured once a healthy cycle would have renewed it.
-    if (!Transceiver)
-        return 0;
-    const CBrenkProtocol* table = Transceiver->Protocol();
-    const int rows = table ? table->GetRowCount() : 0;
+    // A device that takes its time to answer, or a busy machine, makes the cycles longer than this:
+    // such values are judged by the cycle as it runs (CChannel::GroupCurrent).
     const int pause = std::max(LinkTimings.PassPause, 0);
     int cycle = 0;
     int longest = 0;
+    const std::vector<std::pair<int, int>> rows = PollRowLengths();
+    if (rows.empty())
+        return 0;
+    for (const auto& [frameLength, answerLength] : rows) {
+        const int request = std::max(HealthyRequestMs(frameLength, answerLength), 0);
+        cycle += pause + request;
+        longest = std::max(longest, request);
+    }
+    return cycle + longest + TickIntervalMs();
+}
+
+int CDeviceLink::StallAfterMs() const
+{
+    // Between two steps of a cycle that runs lies at most one request, answered within the link's
+    // wait or ended by it, and the pass pause after it; half an update interval more is the room for
+    // a busy machine, which may be slow to hand an answer over.
+    int longest = 0;
+    for (const auto& [frameLength, answerLength] : PollRowLengths())
+        longest = std::max(longest, AnsweredWithinWaitMs(frameLength, answerLength));
+    return longest > 0 ? longest + std::max(LinkTimings.PassPause, 0) + TickIntervalMs() / 2 : 0;
+}
+
+std::vector<std::pair<int, int>> CDeviceLink::PollRowLengths() const
+{
+    std::vector<std::pair<int, int>> lengths;
+    if (!Transceiver)
+        return lengths;
+    const CBrenkProtocol* table = Transceiver->Protocol();
+    const int rows = table ? table->GetRowCount() : 0;
     for (int row = 0; row < rows; ++row) {
         int frameLength = table->PollTable[row][pcFrameLength].ToIntDef(0);
         int answerLength = table->PollTable[row][pcAnswerLength].ToIntDef(0);
@@ -88,11 +115,9 @@ int CDeviceLink::StaleAfterMs() const
             frameLength = std::max(frameLength, Transceiver->Row0FrameLength);
             answerLength = std::max(answerLength, Transceiver->Row0AnswerLength);
         }
-        const int request = std::max(HealthyRequestMs(frameLength, answerLength), 0);
-        cycle += pause + request;
-        longest = std::max(longest, request);
+        lengths.emplace_back(frameLength, answerLength);
     }
-    return cycle + longest + TickIntervalMs();
+    return lengths;
 }
 
 CTransceiver* CDeviceLink::OwnTransceiver(int channel) const

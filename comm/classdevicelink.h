@@ -7,6 +7,8 @@
 #include "platform/system/Threads.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CIdentification;
 class CTransceiver;
@@ -72,6 +74,16 @@ protected:
     // to the pass pause after it (the pause not counted), in milliseconds. frameLength and
     // answerLength: the characters of the request and of its answer.
     virtual int HealthyRequestMs(int frameLength, int answerLength) const = 0;
+    // The longest one request of a cycle takes while the device answers it within the link's wait,
+    // from the pass that sends it to its answer, in milliseconds (the link's own time-out ends it
+    // there). A link whose healthy request is its whole wait takes that.
+    virtual int AnsweredWithinWaitMs(int frameLength, int answerLength) const
+    {
+        return HealthyRequestMs(frameLength, answerLength);
+    }
+    // The longest a request and its pass pause take while the device answers within the wait, and
+    // half an update interval.
+    int StallAfterMs() const override;
     // The update interval of the window's tick, in milliseconds.
     virtual int TickIntervalMs() const { return 0; }
     // Whether a polling thread is of this link's kind (a run-time type test).
@@ -99,4 +111,7 @@ protected:
 
 private:
     void EndTransceiver();
+    // The characters of each request of the poll table and of its answer, row by row; G's row as
+    // long as a command in its place may make it.
+    std::vector<std::pair<int, int>> PollRowLengths() const;
 };

@@ -76,7 +76,7 @@ void CRS485::ParseAnswer(TThread* /*sender*/, const AnsiString& answer, int chan
     ParseSerialAnswer(answer, channel, SlaveAddress, RS485InterfaceText(PortName, SlaveAddress));
 }
 
-int CRS485::HealthyRequestMs(int frameLength, int answerLength) const
+int CRS485::BusTurnMs() const
 {
     // Every RS485 polling thread of the program takes its turns on one bus event. A pass first
     // waits for it; while another thread holds the bus, the pass gives its turn up and tries again
@@ -85,8 +85,17 @@ int CRS485::HealthyRequestMs(int frameLength, int answerLength) const
     int others = 0;
     for (TThread* thread : ChannelTransceivers)
         others += thread != Transceiver && dynamic_cast<const CTransceiverRS485*>(thread) != nullptr;
-    return wait + CSerialLink::HealthyRequestMs(frameLength, answerLength)
-        + others * (std::max(LinkTimings.PassPause, 0) + wait);
+    return wait + others * (std::max(LinkTimings.PassPause, 0) + wait);
+}
+
+int CRS485::HealthyRequestMs(int frameLength, int answerLength) const
+{
+    return BusTurnMs() + CSerialLink::HealthyRequestMs(frameLength, answerLength);
+}
+
+int CRS485::AnsweredWithinWaitMs(int frameLength, int answerLength) const
+{
+    return BusTurnMs() + CSerialLink::AnsweredWithinWaitMs(frameLength, answerLength);
 }
 
 bool CRS485::IsOwnKind(const TThread* thread) const

@@ -38,10 +38,13 @@ protected:
         const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used) override;
     // The serial request, after the wait for the bus and the turns of the other RS485 channels.
     int HealthyRequestMs(int frameLength, int answerLength) const override;
+    int AnsweredWithinWaitMs(int frameLength, int answerLength) const override;
     bool IsOwnKind(const TThread* thread) const override;
     void ClosePort(int channel) override;
 
 private:
+    // The wait for the bus and the turns the other RS485 channels take before a request of this one.
+    int BusTurnMs() const;
     // Channel i polls an RS485 device on this link's port.
     bool ConnectedOnPort(int channel) const;
     // This link's own port, or the open port of a connected channel on the same bus; empty when

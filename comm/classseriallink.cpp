@@ -99,6 +99,11 @@ int CSerialLink::HealthyRequestMs(int frameLength, int answerLength) const
     return LineTimeMs(frameLength + answerLength);
 }
 
+int CSerialLink::AnsweredWithinWaitMs(int frameLength, int /*answerLength*/) const
+{
+    return LineTimeMs(frameLength) + std::max(ReadTimeout, 0);
+}
+
 void CSerialLink::AdoptReopenedPort(
     const std::shared_ptr<TSerialPort>& opened, const std::shared_ptr<TSerialPort>& used)
 {

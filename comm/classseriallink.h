@@ -53,6 +53,8 @@ public:
 protected:
     // The request and its answer on the line; the read ends as soon as the answer is in.
     int HealthyRequestMs(int frameLength, int answerLength) const override;
+    // The request on the line, then a read that ends at its time-out at the latest.
+    int AnsweredWithinWaitMs(int frameLength, int answerLength) const override;
     // What count characters take on the line at the port's settings, in milliseconds, rounded up.
     int LineTimeMs(int count) const;
     int TickIntervalMs() const override { return UpdateInterval > 0 ? UpdateInterval * 1000 : 0; }

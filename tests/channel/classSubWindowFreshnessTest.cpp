@@ -38,16 +38,14 @@ constexpr int AnswerWaitMs = 500;
 // One second a tick, as the window's shortest update interval.
 constexpr std::uint32_t IntervalMs = 1000;
 
-class Freshness : public SimulatorFixture, public ::testing::WithParamInterface<FreshnessCase> {
+// A recording window on the simulator over one interface, ticked by the test.
+class SimulatorWindow : public SimulatorFixture {
 protected:
-    void SetUp() override
+    void OpenWindow(const std::string& interface, int readTimeoutMs, int answerWaitMs)
     {
-        ChannelFixture::SetUp();
-        SetUpLink(ReadTimeoutMs, AnswerWaitMs);
-        SetFreshnessClockForTesting([this] { return clockMs; });
+        SetUpLink(readTimeoutMs, answerWaitMs);
         RS485BusBusy = false;
         RS485BusEvent().ResetEvent();
-        const std::string interface = GetParam().interface;
         tcp = interface == "TCP/IP";
         StartSimulator(tcp);
         if (HasFatalFailure())
@@ -68,6 +66,21 @@ protected:
                 window->cmbSlave->SetText("1");
         }
         window->cmbActual->SetItemIndex(window->cmbActual->Items()->IndexOf("1"));
+    }
+
+    TFastLineSeries* First() const { return window->ValueSeries[vsTIntern]; }
+    AnsiString LastLabel() const { return First()->Count() ? First()->GetXLabel(First()->Count() - 1) : "?"; }
+
+    bool tcp = false;
+};
+
+class Freshness : public SimulatorWindow, public ::testing::WithParamInterface<FreshnessCase> {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        SetFreshnessClockForTesting([this] { return clockMs; });
+        OpenWindow(GetParam().interface, ReadTimeoutMs, AnswerWaitMs);
     }
 
     void TearDown() override
@@ -108,9 +121,6 @@ protected:
         Tick();
     }
 
-    TFastLineSeries* First() const { return window->ValueSeries[vsTIntern]; }
-    AnsiString LastLabel() const { return First()->Count() ? First()->GetXLabel(First()->Count() - 1) : "?"; }
-
     void Begin(Fault fault)
     {
         DeviceKnobs knobs = simulator.Knobs();
@@ -126,7 +136,6 @@ protected:
     }
 
     std::uint32_t clockMs = 50000;
-    bool tcp = false;
 };
 
 TEST_P(Freshness, NoRowIsMeasuredWhoseValuesAreOlderThanAHealthyCycleAndAnInterval)
@@ -171,5 +180,83 @@ INSTANTIATE_TEST_SUITE_P(EachLinkAndFault, Freshness,
         FreshnessCase {"TcpGarbage", "TCP/IP", Fault::Garbage},
         FreshnessCase {"TcpLate", "TCP/IP", Fault::Late}),
     [](const ::testing::TestParamInfo<FreshnessCase>& info) { return std::string(info.param.name); });
+
+// A device that takes its time with every answer, well within the link's wait, on the program's own
+// clock: its cycles take several times what the link reckons with for a prompt device, and every
+// row is measured all the same, from the first one on.
+struct SlowCase {
+    const char* name;
+    const char* interface;
+    int delayMs;
+};
+
+std::ostream& operator<<(std::ostream& out, const SlowCase& c)
+{
+    return out << c.name;
+}
+
+// Waits long enough that a loaded machine keeps them: a serial answer comes within a few
+// hundred milliseconds here, the network link waits for it as its pace.
+constexpr int SlowReadTimeoutMs = 3000;
+constexpr int SlowAnswerWaitMs = 800;
+
+class SlowDevice : public SimulatorWindow, public ::testing::WithParamInterface<SlowCase> {
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        OpenWindow(GetParam().interface, SlowReadTimeoutMs, SlowAnswerWaitMs);
+        if (HasFatalFailure())
+            return;
+        DeviceKnobs knobs = simulator.Knobs();
+        knobs.DelayMs = GetParam().delayMs;
+        simulator.SetKnobs(knobs);
+    }
+
+    // A second of the program's own time, as between two update ticks.
+    static void PumpASecond()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until) {
+            Application->ProcessMessages();
+            CheckSynchronize(5);
+        }
+    }
+};
+
+TEST_P(SlowDevice, EveryRowIsMeasuredWhileTheDeviceAnswersEveryRequestWithinItsWait)
+{
+    ModalScript noBoxes;
+    StartRecordingTickedByTest("slow", 60000);
+    ASSERT_FALSE(HasFatalFailure());
+    CChannel* link = window->Links[1];
+    // No row until the recording's first cycle is complete (its last answer may come a moment
+    // before the cycle's end is noted), then a row at every tick, for two cycles more as long as
+    // they take.
+    int firstRow = 0;
+    int firstCycle = 0;
+    for (int tick = 1; link->CycleCount() < 3; ++tick) {
+        ASSERT_LT(tick, 120) << "the cycles stopped";
+        PumpASecond();
+        if (!firstCycle && link->CycleCount() > 0)
+            firstCycle = tick;
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        if (!firstRow && First()->Count() > 0)
+            firstRow = tick;
+        if (firstRow) {
+            ASSERT_EQ(First()->Count(), tick - firstRow + 1) << "a tick without a row";
+        }
+    }
+    ASSERT_GT(firstRow, 0);
+    EXPECT_LE(firstRow, firstCycle) << "the first row came after the first tick after the first cycle";
+    for (int row = 0; row < First()->Count(); ++row)
+        EXPECT_NE(First()->GetXLabel(row), "Error!") << "row " << row << " of " << First()->Count();
+    EXPECT_EQ(window->CommErrorCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLinkAndDelay, SlowDevice,
+    ::testing::Values(SlowCase {"SerialPrompt", "RS232", 0}, SlowCase {"SerialLate400", "RS232", 400},
+        SlowCase {"BusLate400", "RS485", 400}, SlowCase {"TcpLate300", "TCP/IP", 300}),
+    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -721,6 +722,174 @@ TEST_F(ChannelTest, GroupStaysCurrentForTheCycleItWasAnsweredIn)
         EXPECT_EQ(link.GroupCurrent(prG), c.gCurrent);
         EXPECT_EQ(link.AnswersOverdue(), c.overdue);
     }
+}
+
+// A device that takes its time: every request is answered within the link's wait, but a cycle takes
+// several times the span a prompt device's would. The test's clock moves by hand.
+class SlowDeviceTest : public ChannelTest {
+public:
+    // The fault cases below work the link through these.
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        NewLink();
+        SetFreshnessClockForTesting([this] { return clockMs; });
+    }
+    void TearDown() override { SetFreshnessClockForTesting(nullptr); }
+
+    void NewLink()
+    {
+        link = std::make_unique<TSpanLink>();
+        link->SpanMs = SpanMs;
+    }
+
+    // One request of a group and its answer, requestMs apart; the next one asks after the pause.
+    void Answered(int group, std::uint32_t requestMs)
+    {
+        link->NoteRequest(group);
+        clockMs += requestMs;
+        link->NoteAnswer(1, group);
+        clockMs += PauseMs;
+    }
+    void AnsweredCycle(std::uint32_t requestMs)
+    {
+        for (int group : ValueGroupRows)
+            Answered(group, requestMs);
+        link->NoteCycleEnd();
+    }
+    std::vector<int> StaleGroups() const
+    {
+        std::vector<int> stale;
+        for (int group : ValueGroupRows)
+            if (!link->GroupCurrent(group))
+                stale.push_back(group);
+        return stale;
+    }
+
+    static constexpr std::uint32_t PauseMs = 10;
+    std::unique_ptr<TSpanLink> link;
+    std::uint32_t clockMs = 100000;
+};
+
+TEST_F(SlowDeviceTest, EveryValueCountsWhileTheDeviceAnswersEveryRequestHoweverLongTheCyclesTake)
+{
+    // Each answer comes 120 ms after its request: a cycle of 780 ms, five spans, and no step of the
+    // link further apart than one span.
+    link->RequestCycle();
+    for (int group : ValueGroupRows) {
+        Answered(group, 120);
+        EXPECT_FALSE(link->AnswersOverdue()) << "first cycle, group " << group;
+    }
+    link->NoteCycleEnd();
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        // Between two cycles, and at every step of the next one.
+        EXPECT_EQ(StaleGroups(), std::vector<int>()) << "before cycle " << cycle;
+        link->RequestCycle();
+        for (int group : ValueGroupRows) {
+            link->NoteRequest(group);
+            clockMs += 120;
+            EXPECT_EQ(StaleGroups(), std::vector<int>())
+                << "cycle " << cycle << ", group " << group << " asked";
+            EXPECT_FALSE(link->AnswersOverdue());
+            link->NoteAnswer(1, group);
+            clockMs += PauseMs;
+        }
+        link->NoteCycleEnd();
+    }
+}
+
+TEST_F(SlowDeviceTest, AValuePastTheSpanEndsWithTheFirstRequestOfItsGroupThatGoesUnanswered)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SlowDeviceTest&)> fault; // in the cycle after a slow, healthy one
+        std::vector<int> stale;
+        bool overdue;
+    };
+    const Case cases[] = {
+        {"S1's request times out",
+            [](SlowDeviceTest& t) {
+                t.Answered(prG, 120);
+                t.link->NoteRequest(prS1);
+                t.clockMs += 120;
+                t.link->NoteFailure(1, false);
+            },
+            {prS1}, false},
+        {"S1's reply could not be taken (bytes of no answer, a wrong checksum)",
+            [](SlowDeviceTest& t) {
+                t.Answered(prG, 120);
+                t.link->NoteRequest(prS1);
+                t.clockMs += 120;
+                t.link->NoteReply();
+                t.Answered(prS2, 120);
+            },
+            {prS1}, false},
+        {"the cycle's last request went unanswered",
+            [](SlowDeviceTest& t) {
+                for (int group : {prG, prS1, prS2, prS3, prC})
+                    t.Answered(group, 120);
+                t.link->NoteRequest(prP);
+                t.clockMs += 120;
+                t.link->NoteCycleEnd();
+            },
+            {prP}, false},
+        {"a command in G's row got an answer of no group",
+            [](SlowDeviceTest& t) {
+                t.link->NoteRequest(-1);
+                t.clockMs += 120;
+                t.link->NoteReply();
+                t.Answered(prS1, 120);
+            },
+            {}, false},
+        {"a cycle completed without S2",
+            [](SlowDeviceTest& t) {
+                for (int group : {prG, prS1, prS3, prC, prP})
+                    t.Answered(group, 120);
+                t.link->NoteCycleEnd();
+                t.link->RequestCycle();
+            },
+            {prS2}, false},
+        {"the link stands still longer than a request may take",
+            [](SlowDeviceTest& t) {
+                t.Answered(prG, 120);
+                t.link->NoteRequest(prS1);
+                t.clockMs += SpanMs + 1;
+            },
+            {prG, prS1, prS2, prS3, prC, prP}, true},
+        {"the link stood still a while, then went on",
+            [](SlowDeviceTest& t) {
+                t.Answered(prG, 120);
+                t.clockMs += SpanMs + 1;
+                t.Answered(prS1, 120);
+            },
+            {prG, prS2, prS3, prC, prP}, false},
+        {"a cycle asked for and never begun", [](SlowDeviceTest& t) { t.clockMs += SpanMs + 1; },
+            {prG, prS1, prS2, prS3, prC, prP}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewLink();
+        link->RequestCycle();
+        AnsweredCycle(120);
+        link->RequestCycle();
+        c.fault(*this);
+        EXPECT_EQ(StaleGroups(), c.stale);
+        EXPECT_EQ(link->AnswersOverdue(), c.overdue);
+    }
+}
+
+TEST(RequestGroupTest, TheGroupOfARequestIsItsCommandLetterAndStatusDigit)
+{
+    struct Case {
+        const char* frame;
+        int group;
+    };
+    const Case cases[] = {{"[M01G0D******B3\r", prG}, {"[M01V07A1\r", prV}, {"[M01S0811E\r", prS1},
+        {"[M01S0821F\r", prS2}, {"[M12S08320\r", prS3}, {"[M01C14*************4C\r", prC},
+        {"[M01L0F********99\r", prL}, {"[M01P10*********AA\r", prP}, {"[M01F07B0\r", prF},
+        {"[M01S0841\r", -1}, {"[M01S", -1}, {"[M01O0412\r", -1}, {"M01G0D", -1}, {"", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CChannel::RequestGroup(c.frame), c.group) << c.frame;
 }
 
 } // namespace
