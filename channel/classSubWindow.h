@@ -446,7 +446,9 @@ public:
     // The legend under the plot while the window is too narrow for three time labels beside it,
     // back where the chart has it when it is widened (see LegendPlacement.cpp).
     void graDataGraphResize(TObject* Sender);
-    void PlaceLegend();
+    // valuesOnly: only the recorded values changed what the placement depends on since the last
+    // one; a legend under the plot then goes back beside it only with room to spare.
+    void PlaceLegend(bool valuesOnly = false);
     // The label steps the plot must hold for three time labels at any length of the recording,
     // with or without the time window.
     double TimeLabelStepsNeeded(bool timeWindow) const;

@@ -32,6 +32,9 @@ constexpr int LegendShareOfHeight = 4;
 // Narrower than this the chart is hidden or being built: nothing to lay out.
 constexpr int SmallestLaidOutChart = 40;
 
+// The room beyond its need that takes a legend back beside the plot when values alone changed.
+constexpr const char* ReturnMarginText = "000";
+
 } // namespace
 
 void TmdiSubWindow::graDataGraphResize(TObject*)
@@ -39,10 +42,11 @@ void TmdiSubWindow::graDataGraphResize(TObject*)
     PlaceLegend();
 }
 
-void TmdiSubWindow::PlaceLegend()
+void TmdiSubWindow::PlaceLegend(bool valuesOnly)
 {
     TChart* chart = graDataGraph;
     TChartLegend* legend = chart ? chart->Legend() : nullptr;
+    const bool wasUnder = legend && legend->HasControlAlignment();
     // A chart not laid out yet is decided on once it is.
     PlacedLegendKey = TLegendLayoutKey();
     if (!legend || !chart->Canvas || chart->Width() < SmallestLaidOutChart
@@ -68,8 +72,16 @@ void TmdiSubWindow::PlaceLegend()
     TCanvas3D* canvas = chart->Canvas;
     canvas->AssignFont(time->LabelsFont());
     const int label = canvas->TextWidth("00:00:00");
-    const bool beside = legend->Alignment() == laTop || legend->Alignment() == laBottom
-        || plot >= PlacedLegendKey.Steps * TimeLabelPitch();
+    double room = PlacedLegendKey.Steps * TimeLabelPitch();
+    if (valuesOnly && wasUnder) {
+        // A value that hovers about a limit of its digits (a bath held at 100 °C) widens and
+        // narrows the legend's texts and the value axes' labels at every crossing: once under the
+        // plot, the legend goes back beside it for the values only when the room has clearly come
+        // back, by a few digits more than it needs.
+        canvas->AssignFont(legend->Font());
+        room += canvas->TextWidth(ReturnMarginText);
+    }
+    const bool beside = legend->Alignment() == laTop || legend->Alignment() == laBottom || plot >= room;
     if (beside) {
         legend->ClearControlAlignment();
         chart->SetControlMargins(TRect(0, 0, 0, 0));
@@ -94,8 +106,13 @@ void TmdiSubWindow::PlaceLegendIfLayoutChanged()
     // measured alone, and only a change in them asks for it. The value axes' labels widen as the
     // recording's values spread, and the legend's entries take their values with the first point:
     // a window narrowed before it was laid out without them.
-    if (LegendLayoutKey() != PlacedLegendKey)
-        PlaceLegend();
+    const TLegendLayoutKey key = LegendLayoutKey();
+    if (key == PlacedLegendKey)
+        return;
+    // The chart's size, the time labels' room and the steps they need as before: only the
+    // recorded values changed the texts and labels.
+    const int* placed = PlacedLegendKey.Sizes;
+    PlaceLegend(key.Steps == PlacedLegendKey.Steps && std::equal(key.Sizes, key.Sizes + 3, placed));
 }
 
 int TmdiSubWindow::TimeLabelPitch() const

@@ -533,6 +533,59 @@ TEST_F(ChartLayout, RecordingTimeAxisHasThreeRoundLabelsAtEveryWidthAndLength)
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases, the first:\n" << table;
 }
 
+TEST_F(ChartLayout, AValueThatHoversAboutAHundredMovesTheLegendOnceAtMost)
+{
+    // A bath held at 100 °C: its temperature crosses and recrosses 100, and the value axis' labels
+    // widen and narrow by a digit with it, from one section of the recording to the next as a
+    // section starts with the values of now. At widths about the one where the plot beside the
+    // legend has just the room for three time labels, the legend may go under the plot once as the
+    // values widen the labels, but not back and forth with every crossing.
+    constexpr int Narrowest = 540, Widest = 700, WidthStep = 1, Height = 450, Crossings = 5;
+    TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "hover");
+    window->chkTimeWindow->SetChecked(false);
+    TChart* chart = window->graDataGraph;
+    std::vector<std::string> faults;
+    int widthsMoved = 0;
+    for (int width = Narrowest; width <= Widest; width += WidthStep) {
+        AdvanceSeconds(1);
+        window->StartRecording(1);
+        RenderOnControl(window, width, Height);
+        const auto tick = [&](double value) {
+            link->DeviceValues.TIntern = value;
+            link->DeviceValues.TExtern = value - 0.3;
+            AdvanceSeconds(1);
+            AnswerCycle(link);
+            window->tmrDataUpdateTimer(window->tmrDataUpdate);
+            return chart->Legend()->HasControlAlignment();
+        };
+        bool under = tick(97.2);
+        std::string places = under ? "under" : "beside";
+        int moves = 0;
+        for (int crossing = 0; crossing < 2 * Crossings; ++crossing) {
+            if (crossing % 2 == 0) {
+                window->StartRecordingSection(false);
+                window->tmrDataUpdate->SetEnabled(false);
+            }
+            for (const double value : {99.4, 100.3}) {
+                const bool now = tick(crossing % 2 == 0 ? value : value + 0.2);
+                moves += now != under;
+                under = now;
+                places += under ? " under" : " beside";
+            }
+        }
+        widthsMoved += moves > 0;
+        if (moves > 1)
+            faults.push_back(std::to_string(width) + " px: " + std::to_string(moves) + " moves: " + places);
+    }
+    DropWindow(window);
+    // The widths tried take in the one where the legend first has room beside the plot.
+    EXPECT_GT(widthsMoved, 0);
+    std::string table;
+    for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 10); ++i)
+        table += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " widths, the first:\n" << table;
+}
+
 TEST_F(ChartLayout, EmptyViewWindowLabelsItsMinuteWithDistinctTimes)
 {
     ASSERT_EQ(main->CreateViewWindow(), 1);
