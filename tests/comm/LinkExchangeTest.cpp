@@ -372,8 +372,8 @@ TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
     EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
 }
 
-// A network answer that has arrived whole is taken at once, not when the wait for it is over; the
-// requests keep their pace all the same.
+// A network answer that has arrived whole is taken at once, not when the wait for it is over, also
+// when it came in pieces; the requests keep their pace all the same.
 TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheirPace)
 {
     // Seconds, so that the halfway bounds below leave room for a loaded machine's delays.
@@ -384,9 +384,15 @@ TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheir
     ASSERT_NE(t, nullptr);
     t->AnswerWait = AnswerWaitMs;
     LinkTimings.PassPause = PauseMs;
-    for (const int delayMs : {0, 200}) {
+    const struct {
+        int delayMs;
+        int pieces;
+    } cases[] = {{0, 1}, {200, 1}, {0, 3}};
+    for (const auto& [delayMs, pieces] : cases) {
+        SCOPED_TRACE(pieces);
         DeviceKnobs knobs;
         knobs.DelayMs = delayMs;
+        knobs.Pieces = pieces;
         sim.SetKnobs(knobs);
         ASSERT_TRUE(WaitForCycle(link)) << delayMs;
         sim.ClearRequests();
