@@ -152,9 +152,10 @@ TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
 TEST_P(LinkExchangeKinds, AThreadWaitingBetweenCyclesGoesOnAtTheRequest)
 {
     CDeviceLink* link = Polling(GetParam());
-    // The device answers: its cycles need no long answer wait.
+    // The device answers: its cycles keep the fixture's answer wait, which a loaded machine does not
+    // make a healthy answer outlast (a time-out would end the cycle until the next tick).
     if (auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1)))
-        t->AnswerWait = 50;
+        t->AnswerWait = LinkTimings.AnswerWait;
     constexpr int LongPauseMs = 3000;
     LinkTimings.PassPause = LongPauseMs;
     for (int cycle = 0; cycle < 2; ++cycle) {
