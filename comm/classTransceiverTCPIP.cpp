@@ -29,7 +29,8 @@ bool CTransceiverTCPIP::BeginTransaction()
         Link->CommError = true;
         return false;
     }
-    CTCPIP::DrainInput(socket);
+    if (link)
+        link->DrainInput(socket);
     FWake.ResetEvent();
     FWaitMs = std::max(AnswerWait, 0);
     if (socket)
@@ -54,8 +55,7 @@ void CTransceiverTCPIP::FinishTransaction()
     if (PassAborted() || !Link)
         return;
     CTCPIP* link = TcpLink;
-    TZSocket* socket = link ? link->Socket(Channel) : nullptr;
-    AnsiString answer = socket ? socket->GetText() : AnsiString();
+    AnsiString answer = link ? link->TakeAnswer(Channel) : AnsiString();
     BlankLineBreaks(answer);
     const bool garbled = !answer.IsEmpty() && (answer[1] != '[' || !AnswerBelongsTo(RequestFrame, answer));
     const bool behind = garbled && answer[1] == '[';

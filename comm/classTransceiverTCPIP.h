@@ -7,9 +7,10 @@
 class CTCPIP;
 
 // Polls one device through the channel window's socket component: the request goes out as the
-// component's text, and after a fixed wait whatever has arrived is the answer. What waits before
-// the request goes out is thrown away, and an answer to another request is a synchronisation
-// error, so a late answer is never taken for the current one. A broken connection is made anew.
+// component's text, and what has arrived, its pieces joined, is the answer once it has come whole
+// (up to its carriage return) or its wait is over. What waits before the request goes out is
+// thrown away, and an answer to another request is a synchronisation error, so a late answer is
+// never taken for the current one. A broken connection is made anew.
 //
 // The component belongs to the user-interface thread (its notifications arrive there), and its
 // sends and receives never block: they are the steps' part. Only the wait for the answer is this

@@ -68,20 +68,38 @@ void CTCPIP::WatchSocket(int channel)
         if (!alive.expired() && Identification)
             Identification->ConnectionMade();
     };
+    // The pieces of an answer are joined as they come: reading one asks for the next notification.
     // A whole answer ends its frame with a carriage return: the polling thread may take it at once,
     // and a probe of the identification ends its wait, as a serial probe ends its read.
     socket->OnDataAvailable = [this, alive, socket](TObject*) {
         if (alive.expired() || (!Transceiver && !PendingProbe))
             return;
-        std::uint8_t arrived[512];
-        const int count = socket->ZPeek(socket->SocketHandle(), arrived, static_cast<int>(sizeof arrived));
-        if (count <= 0 || count >= static_cast<int>(sizeof arrived) || arrived[count - 1] != '\r')
+        if (!JoinArrived(socket))
             return;
         if (Transceiver)
             Transceiver->AnswerComplete();
         if (PendingProbe)
             PendingProbe->Wake();
     };
+}
+
+bool CTCPIP::JoinArrived(TZSocket* socket)
+{
+    // A peer that floods the connection fills one buffer's worth at most; the rest waits unread
+    // (and unannounced) until the next request throws it away.
+    if (FArrived.Length() < socket->BufferSize())
+        FArrived += socket->GetText();
+    return !FArrived.IsEmpty() && FArrived[FArrived.Length()] == '\r';
+}
+
+AnsiString CTCPIP::TakeAnswer(int channel)
+{
+    AnsiString answer = std::move(FArrived);
+    FArrived = AnsiString();
+    // What came after the last notification taken (its own may wait in the queue still).
+    if (TZSocket* socket = Socket(channel))
+        answer += socket->GetText();
+    return answer;
 }
 
 void CTCPIP::SocketFailed(int channel, int code)
@@ -93,6 +111,7 @@ void CTCPIP::SocketFailed(int channel, int code)
 
 void CTCPIP::DrainInput(TZSocket* socket)
 {
+    FArrived = AnsiString();
     // Each read takes up to the component's buffer; the bound keeps a flooding peer from holding
     // the pass for ever. Nothing waiting, as before almost every request, is seen from a look at the
     // stream alone: a read would also arm the component's time-out and ask for the next notification.
@@ -200,7 +219,7 @@ AnsiString CTCPIP::ProbeExchange(int channel, const char* frame, TfrmIdentificat
             socket->SetText(frame ? frame : "");
         Sleep(static_cast<unsigned>(AnswerWait));
     }
-    const AnsiString received = socket ? socket->GetText() : AnsiString();
+    const AnsiString received = TakeAnswer(channel);
     StepProgress(dialog);
     return received;
 }

@@ -48,7 +48,10 @@ public:
     void Reconnect(int channel);
     // Throws away what has arrived: whatever is left of an earlier answer (one that came late)
     // belongs to its own request, not to the next one.
-    static void DrainInput(TZSocket* socket);
+    void DrainInput(TZSocket* socket);
+    // The answer to the request under way as far as it has come: the pieces joined so far and
+    // what waits unread. The next answer starts empty.
+    AnsiString TakeAnswer(int channel);
 
     AnsiString Address; // dotted, without leading zeros
     AnsiString PortText;
@@ -68,8 +71,12 @@ private:
     // Routes the component's errors and closes to this link while it lives.
     void WatchSocket(int channel);
     void SocketFailed(int channel, int code);
+    // Joins what has arrived to the answer under way; true once the answer is whole.
+    bool JoinArrived(TZSocket* socket);
 
     bool FBroken = false;
+    // The pieces of the answer under way, read as they came (user-interface thread).
+    AnsiString FArrived;
     // The component's handlers hold it weakly: a link that is gone hears nothing more.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

@@ -121,18 +121,33 @@ TEST_P(IdentificationWaitTest, RecognisingASilentDeviceNeverHoldsTheUserInterfac
 
 // A probe ends once its whole answer has come, not when its wait for a silent device is over: the
 // nine requests, three probes each, of a device that answers them all take a fraction of the
-// waits, over the network as over a serial line.
+// waits, over the network as over a serial line, also when every answer comes in pieces.
 TEST_P(IdentificationWaitTest, AProbeEndsWhenItsAnswerHasCome)
 {
     constexpr int Probes = 27;
-    CDeviceLink* link = nullptr;
-    Open(link);
-    const auto start = Clock::now();
-    Identify(link, 1);
-    const milliseconds took = Since(start);
-    EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
-    EXPECT_EQ(sim.RequestCount("P"), 3);
-    EXPECT_LT(took, milliseconds(Probes * SilentWaitMs / 3)) << took.count() << " ms";
+    const struct {
+        const char* name;
+        int pieces;
+    } cases[] = {{"whole answers", 1}, {"answers in three pieces", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceKnobs knobs;
+        knobs.Pieces = c.pieces;
+        sim.SetKnobs(knobs);
+        sim.ClearRequests();
+        CDeviceLink* link = nullptr;
+        Open(link);
+        const auto start = Clock::now();
+        Identify(link, 1);
+        const milliseconds took = Since(start);
+        RecordProperty(c.pieces > 1 ? "pieces_ms" : "whole_ms", static_cast<int>(took.count()));
+        EXPECT_TRUE(ViewOf(link).ConnectionSucceeded);
+        EXPECT_EQ(sim.RequestCount("P"), 3);
+        // A probe that waits out its wait takes it whole in every probe: three times this bound.
+        EXPECT_LT(took, milliseconds(Probes * SilentWaitMs / 3)) << took.count() << " ms";
+        DeleteLink(link);
+        socket.reset();
+    }
 }
 
 TEST_P(IdentificationWaitTest, StoppingOrClosingWhileAProbeWaitsEndsAtOnce)

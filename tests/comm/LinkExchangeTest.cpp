@@ -152,9 +152,10 @@ TEST_P(LinkExchangeKinds, ClosingWhileTheThreadWaitsForTheDeviceEndsAtOnce)
 TEST_P(LinkExchangeKinds, AThreadWaitingBetweenCyclesGoesOnAtTheRequest)
 {
     CDeviceLink* link = Polling(GetParam());
-    // The device answers: its cycles need no long answer wait.
+    // The device answers: its cycles keep the fixture's answer wait, which a loaded machine does not
+    // make a healthy answer outlast (a time-out would end the cycle until the next tick).
     if (auto* t = dynamic_cast<CTransceiverTCPIP*>(link->OwnTransceiver(1)))
-        t->AnswerWait = 50;
+        t->AnswerWait = LinkTimings.AnswerWait;
     constexpr int LongPauseMs = 3000;
     LinkTimings.PassPause = LongPauseMs;
     for (int cycle = 0; cycle < 2; ++cycle) {
@@ -372,8 +373,8 @@ TEST_F(LinkExchangeTest, ClosingThePortWhileTheThreadReadsDropsThatPassSilently)
     EXPECT_FALSE(link->OwnTransceiver(1)->Finished());
 }
 
-// A network answer that has arrived whole is taken at once, not when the wait for it is over; the
-// requests keep their pace all the same.
+// A network answer that has arrived whole is taken at once, not when the wait for it is over, also
+// when it came in pieces; the requests keep their pace all the same.
 TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheirPace)
 {
     // Seconds, so that the halfway bounds below leave room for a loaded machine's delays.
@@ -384,9 +385,15 @@ TEST_F(LinkExchangeTest, AWholeNetworkAnswerIsTakenAtOnceAndTheRequestsKeepTheir
     ASSERT_NE(t, nullptr);
     t->AnswerWait = AnswerWaitMs;
     LinkTimings.PassPause = PauseMs;
-    for (const int delayMs : {0, 200}) {
+    const struct {
+        int delayMs;
+        int pieces;
+    } cases[] = {{0, 1}, {200, 1}, {0, 3}};
+    for (const auto& [delayMs, pieces] : cases) {
+        SCOPED_TRACE(pieces);
         DeviceKnobs knobs;
         knobs.DelayMs = delayMs;
+        knobs.Pieces = pieces;
         sim.SetKnobs(knobs);
         ASSERT_TRUE(WaitForCycle(link)) << delayMs;
         sim.ClearRequests();

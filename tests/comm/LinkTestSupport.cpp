@@ -326,8 +326,11 @@ void LinkTest::SetUp()
 
     savedTimings_ = LinkTimings;
     LinkTimings.PassPause = 2;
-    LinkTimings.SerialReadTimeout = 300;
-    LinkTimings.AnswerWait = 100;
+    // The waits for an answer bound a device that keeps silent; one that answers must never outlast
+    // them, however loaded the machine: seconds. A serial read ends with its answer; a TCP/IP pass
+    // keeps its pace, the whole wait, even when its answer came at once.
+    LinkTimings.SerialReadTimeout = 1000;
+    LinkTimings.AnswerWait = 1000;
     LinkTimings.StepPause = 1;
     LinkTimings.BusWait = 5;
     SetClockForTesting([] { return EncodeDate(2024, 3, 5) + EncodeTime(10, 11, 12, 0); });

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -395,7 +396,7 @@ void DeviceSimulator::Consume(Connection& c, const char* data, std::size_t n)
             // What was held back for other commands comes now, while this request waits.
             for (auto it = c.behind.begin(); it != c.behind.end();) {
                 if (it->first != command) {
-                    c.out.emplace_back(now, std::move(it->second));
+                    Queue(c, now, it->second, knobs);
                     it = c.behind.erase(it);
                 } else {
                     ++it;
@@ -407,7 +408,24 @@ void DeviceSimulator::Consume(Connection& c, const char* data, std::size_t n)
         }
         if (answer.empty())
             continue;
-        c.out.emplace_back(now + std::chrono::milliseconds(knobs.DelayMs), std::move(answer));
+        Queue(c, now + std::chrono::milliseconds(knobs.DelayMs), answer, knobs);
+    }
+}
+
+void DeviceSimulator::Queue(Connection& c, std::chrono::steady_clock::time_point at,
+    const std::string& answer, const DeviceKnobs& knobs)
+{
+    const std::size_t pieces
+        = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(knobs.Pieces, 1)), 1, answer.size());
+    // Pieces of nearly equal length, the last one ending with the carriage return; the queue is
+    // sent in its order, so a later answer never overtakes a piece.
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::size_t end = answer.size() * (i + 1) / pieces;
+        c.out.emplace_back(
+            at + std::chrono::milliseconds(static_cast<long long>(i) * std::max(knobs.PieceGapMs, 0)),
+            answer.substr(begin, end - begin));
+        begin = end;
     }
 }
 
@@ -459,6 +477,10 @@ void DeviceSimulator::Run()
             if (fds[index].revents & POLLIN) {
                 int s = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (s >= 0) {
+                    // Each piece of an answer leaves at once, as the device sends it, not when the
+                    // program has acknowledged the piece before.
+                    const int one = 1;
+                    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     auto c = std::make_unique<Connection>();
                     c->fd = s;
                     connections_.push_back(std::move(c));

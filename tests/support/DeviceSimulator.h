@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,6 +61,10 @@ struct DeviceKnobs {
     bool NonHex = false; // answers whose value fields hold no hexadecimal digits, with a right checksum
     bool Reset = false; // TCP: a request resets its connection instead of being answered
     int DelayMs = 0; // answers this long after the request, without holding up later requests
+    // Sends each answer in this many pieces (0 or 1: whole), PieceGapMs apart, the first when the
+    // answer is due: a device or a network that hands an answer over in parts.
+    int Pieces = 0;
+    int PieceGapMs = 20;
     // Answers each request only once a request for another command has come, in the middle of
     // that one: a device that runs behind its link, whatever the time between requests.
     bool Behind = false;
@@ -110,6 +115,9 @@ private:
     struct Connection;
     void Run();
     void Consume(Connection& c, const char* data, std::size_t n);
+    // Queues an answer to be sent at the time given, in pieces when the knobs say so.
+    static void Queue(Connection& c, std::chrono::steady_clock::time_point at, const std::string& answer,
+        const DeviceKnobs& knobs);
     // Writes the answers whose time has come; the milliseconds until the next one is due, -1 for none.
     int SendDue(Connection& c);
     // The answer to one request; reset is set when the connection is to be reset instead, command
