@@ -127,7 +127,7 @@ TEST(DesktopActivation, AWindowWithNothingToTypeIntoLeavesTheKeyboardWhereItIs)
 {
     KELVANOR_SKIP_WITHOUT_DESKTOP();
     MainWithField m;
-    ASSERT_TRUE(HasKeyboard(&m.main));
+    ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
     // The wait window around a file's loading: a text, nothing to type into or press.
     TForm wait(nullptr);
     wait.SetBorderStyle(bsSingle);
