@@ -44,6 +44,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <vector>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -156,6 +157,24 @@ void SettleActivation(TFormImpl* fi)
         loop.exec();
     }
     fi->ActivationPending = false;
+}
+
+// The activations the program asked for other windows that the window system has not carried out
+// yet (a main window shown just before), carried out first. The toolkit asks for an activation
+// when the window manager has put the window on the screen; a window manager that gives the keyboard
+// to each new window as it maps it would otherwise give it to the window shown now, then carry out
+// the earlier window's activation, and only then this one's: keys typed into this window
+// meanwhile went to the earlier one.
+void SettleOtherActivations(const TFormImpl* showing)
+{
+    std::vector<TForm*> pending;
+    for (TForm* form : AliveForms())
+        if (form->FormImpl() != showing && form->FormImpl() && form->FormImpl()->ActivationPending)
+            pending.push_back(form);
+    for (TForm* form : pending)
+        // Serving events while waiting may have released an earlier one.
+        if (AliveForms().count(form) && form->FormImpl())
+            SettleActivation(form->FormImpl());
 }
 
 // Shows the frame in a window state. Without a window manager nothing acts on the maximised
@@ -850,6 +869,8 @@ void TForm::Show()
     if (!FFormImpl->Sub)
         frame->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     const bool mapping = !frame->isVisible();
+    if (mapping && !quiet && !FFormImpl->Sub)
+        SettleOtherActivations(FFormImpl.get());
     ShowFrameInState(FFormImpl.get(), FWindowState);
     ApplyStayOnTop(FFormImpl.get());
     if (quiet && mapping && active != frame)

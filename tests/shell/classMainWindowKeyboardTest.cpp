@@ -16,14 +16,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -154,12 +157,50 @@ protected:
             // Typed keys reach the program in milliseconds; half a minute later they are lost.
             if (modal && (status != '0' || sinceTyped.elapsed() > 30000)) {
                 lost = true;
+                LostState = KeyboardState(modal);
                 modal->close();
             }
         });
         watchdog.start(100);
         char status = 0;
-        return PumpUntil([&] { return TypedStatus(status); }, 120000) && status == '0' && !lost;
+        const bool typed = PumpUntil([&] { return TypedStatus(status); }, 120000);
+        if (!typed)
+            LostState = "the user process never ended: " + KeyboardState(QApplication::activeModalWidget());
+        return typed && status == '0' && !lost;
+    }
+
+    // Where the toolkit and the display have the keyboard, and what the user process said, for a
+    // failure's message.
+    std::string KeyboardState(QWidget* modal) const
+    {
+        const auto title = [](const QWidget* w) {
+            return w ? w->windowTitle().toStdString() + (w->isVisible() ? "" : " (hidden)")
+                     : std::string("none");
+        };
+        std::string out = "modal " + title(modal) + ", active " + title(QApplication::activeWindow());
+        const QWindow* focusWindow = QGuiApplication::focusWindow();
+        out += ", focus window " + (focusWindow ? focusWindow->title().toStdString() : std::string("none"));
+        const QWidget* focus = QApplication::focusWidget();
+        out += ", focus widget "
+            + (focus ? std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString()
+                        + " in " + title(focus->window())
+                     : std::string("none"));
+        out += ", popup " + title(QApplication::activePopupWidget());
+        if (modal)
+            if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit"))
+                out += ", file name \"" + edit->text().toStdString() + "\"";
+        std::string server;
+        if (FILE* pipe = popen("xdotool getwindowfocus getwindowname 2>&1", "r")) {
+            char line[256];
+            while (fgets(line, sizeof line, pipe))
+                server += line;
+            pclose(pipe);
+        }
+        while (!server.empty() && server.back() == '\n')
+            server.pop_back();
+        std::ifstream log(folder / "typed.log");
+        const std::string typed((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        return out + "; the display has the keyboard at: " + server + "; the user process said: " + typed;
     }
 
     std::string TypeIntoStep(const AnsiString& title, const std::string& keys) const
@@ -168,6 +209,7 @@ protected:
     }
 
     fs::path folder;
+    std::string LostState;
     TModalHandler* savedHandler = nullptr;
 };
 
@@ -197,7 +239,7 @@ TEST_F(DesktopKeyboardAfterOpen, AltAndALetterOpenTheMenuAtOnceAfterEveryKindOfF
                 steps += " && " + TypeIntoStep(errorTitle, "--key Return");
             ASSERT_TRUE(TypeInto(steps));
             TypeKeys("ctrl+o");
-            ASSERT_TRUE(Typed()) << "the open dialog (or its message) never took the keyboard";
+            ASSERT_TRUE(Typed()) << "the open dialog (or its message) never took the keyboard: " << LostState;
             // The load is over once the open command is offered again.
             ASSERT_TRUE(PumpUntil([&] { return main->mnuOpenFile->Enabled(); }, 60000));
             EXPECT_TRUE(HasKeyboard(main));

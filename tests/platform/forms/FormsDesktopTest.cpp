@@ -74,6 +74,22 @@ WId ServerFocus()
     return focus;
 }
 
+// Waits until the window manager has dealt with everything the program asked of it before: a move of
+// the window, asked for now, reaches the window manager behind those requests, and the program hears
+// of it once the window manager has carried it out.
+bool WindowManagerCaughtUp(QWindow* window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    const QPoint before = window->position();
+    const uint32_t place[] = {static_cast<uint32_t>(before.x() + 16), static_cast<uint32_t>(before.y() + 16)};
+    xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window->winId()),
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(x11->connection());
+    return PumpUntil([&] { return window->position() != before; });
+}
+
 // Where the toolkit and the display have the keyboard, for a failure's message.
 std::string KeyboardReport()
 {
@@ -111,7 +127,7 @@ TEST(DesktopActivation, AWindowWithNothingToTypeIntoLeavesTheKeyboardWhereItIs)
 {
     KELVANOR_SKIP_WITHOUT_DESKTOP();
     MainWithField m;
-    ASSERT_TRUE(HasKeyboard(&m.main));
+    ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
     // The wait window around a file's loading: a text, nothing to type into or press.
     TForm wait(nullptr);
     wait.SetBorderStyle(bsSingle);
@@ -180,6 +196,42 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
     ASSERT_EQ(std::system("xdotool type --delay 5 f"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcdef"; })) << m.field->Text().str();
     EXPECT_TRUE(HasKeyboard(&m.main));
+}
+
+// A window shown right after another, before the window manager has even put the first on the
+// screen, as a dialog that comes up with the main window: once the dialog has the keyboard, it keeps
+// it. The activation the program asked for the main window must not reach the window manager after
+// it gave the keyboard to the dialog, where it would take the keyboard back to the main window for a
+// moment and a Return typed then would go there.
+TEST(DesktopActivation, AWindowShownRightAfterAnotherKeepsTheKeyboardOnceItHasIt)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    for (int round = 0; round < 3; ++round) {
+        MainWithField m;
+        TForm dialog(nullptr);
+        dialog.SetBorderStyle(bsDialog);
+        dialog.SetCaption("Device recognition");
+        dialog.SetBounds(150, 150, 300, 200);
+        // Something to press, so that the dialog takes the keyboard.
+        auto* ok = new TButton(&dialog);
+        ok->SetParent(&dialog);
+        ok->SetBounds(110, 160, 75, 25);
+        ok->SetCaption("OK");
+        // Where the toolkit sends the keys, from the moment the dialog has them.
+        std::string moves;
+        QObject watch;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watch, [&](QWindow* now) {
+            if (!moves.empty() || now == WindowOf(dialog))
+                moves += " " + (now ? now->title().toStdString() : std::string("none"));
+        });
+        dialog.Show();
+        ASSERT_TRUE(HasKeyboard(&dialog)) << "round " << round << ": " << KeyboardReport();
+        ASSERT_TRUE(WindowManagerCaughtUp(WindowOf(dialog))) << "round " << round;
+        EXPECT_TRUE(HasKeyboard(&dialog)) << "round " << round << ": " << KeyboardReport();
+        EXPECT_EQ(ServerFocus(), WindowOf(dialog)->winId()) << "round " << round << ": " << KeyboardReport();
+        EXPECT_EQ(moves, " Device recognition")
+            << "round " << round << ": where the toolkit sent the keys once the dialog had them";
+    }
 }
 
 TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeyboardWithTheMainWindow)
@@ -252,14 +304,14 @@ TEST(DesktopKeys, ReturnPressesTheFocusedButton)
     int clicks = 0;
     ok->OnClick = [&](TObject*) { ++clicks; };
     dialog.Show();
-    ASSERT_TRUE(HasKeyboard(&dialog));
+    ASSERT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
     ok->SetEnabled(true);
     ok->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return ok->Focused(); }));
     for (const char* key : {"Return", "KP_Enter"}) {
         const int before = clicks;
         ASSERT_EQ(std::system((std::string("xdotool key ") + key).c_str()), 0);
-        EXPECT_TRUE(PumpUntil([&] { return clicks == before + 1; })) << key;
+        EXPECT_TRUE(PumpUntil([&] { return clicks == before + 1; })) << key << ": " << KeyboardReport();
     }
 }
 
