@@ -869,6 +869,8 @@ void TForm::Show()
     if (!FFormImpl->Sub)
         frame->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     const bool mapping = !frame->isVisible();
+    if (mapping && !FFormImpl->Sub)
+        AwaitWithdrawn(frame->windowHandle());
     if (mapping && !quiet && !FFormImpl->Sub)
         SettleOtherActivations(FFormImpl.get());
     ShowFrameInState(FFormImpl.get(), FWindowState);

@@ -9,8 +9,11 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -66,6 +69,7 @@ void SendFocusIn(xcb_connection_t* connection, xcb_window_t window)
 
 class TServerFocusWatch : public QObject, public QAbstractNativeEventFilter {
 public:
+    xcb_connection_t* DisplayConnection() const { return Connection; }
     explicit TServerFocusWatch(xcb_connection_t* connection)
         : Connection(connection)
     {
@@ -168,6 +172,40 @@ void StartServerFocusWatch()
         return;
     Watch = new TServerFocusWatch(connection);
     qApp->installNativeEventFilter(Watch);
+}
+
+void AwaitWithdrawn(QWindow* window)
+{
+    if (!Watch || !window || !window->handle())
+        return;
+    xcb_connection_t* connection = Watch->DisplayConnection();
+    static xcb_atom_t wmState = XCB_NONE;
+    if (wmState == XCB_NONE) {
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return;
+        wmState = atom->atom;
+        std::free(atom);
+    }
+    // The window manager's answer comes from its own process; a loaded machine may keep it a while,
+    // and a window manager that never marks windows withdrawn must not hold the program.
+    constexpr auto Limit = std::chrono::seconds(1);
+    const auto deadline = std::chrono::steady_clock::now() + Limit;
+    for (;;) {
+        xcb_get_property_reply_t* state = xcb_get_property_reply(connection,
+            xcb_get_property(
+                connection, 0, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 2),
+            nullptr);
+        // Withdrawn: no state, or the state 0.
+        const bool withdrawn = !state || state->type == XCB_NONE || xcb_get_property_value_length(state) < 4
+            || *static_cast<const std::uint32_t*>(xcb_get_property_value(state)) == 0;
+        std::free(state);
+        if (withdrawn || std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void StopServerFocusWatch()
