@@ -491,6 +491,7 @@ bool TOpenDialog::Execute()
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    SettlePendingActivations();
     for (;;) {
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return false;

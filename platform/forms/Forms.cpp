@@ -211,6 +211,11 @@ void ShowFrameInState(TFormImpl* fi, TWindowState state)
 }
 } // namespace
 
+void SettlePendingActivations()
+{
+    SettleOtherActivations(nullptr);
+}
+
 namespace {
 const char* const kFormStyleNames[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"};
 const TEnumInfo kFormStyleInfo {kFormStyleNames, 4};

@@ -30,6 +30,10 @@ inline AnsiString FromQ(const QString& s)
 bool FileNameFromQt(const QString& chosen, AnsiString& name);
 // A name of the program as the toolkit opens it: the same bytes that the program's own file calls use.
 QString FileNameToQt(const AnsiString& name);
+// Carries out the activations the program asked for its windows that the window system has not
+// carried out yet, before a dialog of the toolkit's own comes up: a late one would take the keyboard
+// back from the dialog a moment after the dialog had it, and keys typed then would be lost.
+void SettlePendingActivations();
 QFont ToQFont(const TFont* font);
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
 unsigned short VirtualKeyFromQt(int qtKey);
