@@ -191,17 +191,23 @@ void AwaitWithdrawn(QWindow* window)
     }
     // The window manager's answer comes from its own process; a loaded machine may keep it a while,
     // and a window manager that never marks windows withdrawn must not hold the program.
-    constexpr auto Limit = std::chrono::seconds(1);
+    constexpr auto Limit = std::chrono::seconds(2);
     const auto deadline = std::chrono::steady_clock::now() + Limit;
     for (;;) {
         xcb_get_property_reply_t* state = xcb_get_property_reply(connection,
             xcb_get_property(
                 connection, 0, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 2),
             nullptr);
-        // Withdrawn: no state, or the state 0.
-        const bool withdrawn = !state || state->type == XCB_NONE || xcb_get_property_value_length(state) < 4
+        // Withdrawn: no state, or the state 0, and out of the window manager's frame again.
+        bool withdrawn = !state || state->type == XCB_NONE || xcb_get_property_value_length(state) < 4
             || *static_cast<const std::uint32_t*>(xcb_get_property_value(state)) == 0;
         std::free(state);
+        if (withdrawn) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+                connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window->winId())), nullptr);
+            withdrawn = !tree || tree->parent == tree->root;
+            std::free(tree);
+        }
         if (withdrawn || std::chrono::steady_clock::now() >= deadline)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

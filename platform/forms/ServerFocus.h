@@ -20,7 +20,7 @@ void StopServerFocusWatch();
 class QWindow;
 
 // A top-level window hidden a moment ago is let go of by the window manager in its own time: it
-// takes the window out of its frame and marks it withdrawn. Mapped again before that, the window
+// takes the window out of its frame and marks it withdrawn. Mapped again before both are done, the window
 // manager can take the new map for the window it is letting go of, and the window never comes on
 // the screen. Waits (a short while at most) until the window manager is done with the window; at
 // once where there is no X display or the window was never shown.
