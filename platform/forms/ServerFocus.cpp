@@ -84,7 +84,15 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
-            Follow(kind, reinterpret_cast<const xcb_focus_in_event_t*>(event));
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            // The keyboard given to a window of ours that the program has hidden meanwhile (a
+            // completion list that came and went while the user typed) is old news: the window
+            // system moves it on once the window is off the screen. The toolkit would take it for
+            // an activation of the hidden window, and the field typed into would lose the keyboard
+            // for a moment, and with it what the dialog around it makes of the typed text.
+            if (kind == XCB_FOCUS_IN && WindowOf(focus->event) && !ShownWindow(focus->event))
+                return true;
+            Follow(kind, focus);
             return false;
         }
         // The window the toolkit believes active is gone from the screen: where the window system

@@ -169,8 +169,14 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
     dialog.Hide();
     ASSERT_TRUE(HasKeyboard(&m.main));
     // Its activation arrives late, after the window system gave the keyboard back to the main
-    // window: the toolkit now believes the hidden window active, and no focus event will come from
-    // the window system. The user types at once, before the program has served the late event.
+    // window, and no focus event will come from the window system after it. The main window's field
+    // keeps the keyboard throughout, not only in the end: a field that loses it for a moment while
+    // the user types loses what its dialog does for a typed text (the file dialog then takes the
+    // name for one picked from its list).
+    int fieldMoves = 0;
+    QObject fieldWatch;
+    QObject::connect(qApp, &QApplication::focusChanged, &fieldWatch, [&] { ++fieldMoves; });
+    // The user types at once, before the program has served the late event.
     DeliverLateFocus(XCB_FOCUS_IN, gone);
     ASSERT_EQ(std::system("xdotool type --delay 5 abc"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abc"; }))
@@ -182,6 +188,7 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
     EXPECT_TRUE(HasKeyboard(&m.main));
     ASSERT_EQ(std::system("xdotool type --delay 5 de"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcde"; })) << m.field->Text().str();
+    EXPECT_EQ(fieldMoves, 0) << "the keyboard went to the hidden window and back";
     // A late loss of the keyboard: the toolkit believes no window active, where Alt+letter and the
     // shortcuts go nowhere, though the window system has the keyboard at the main window.
     // Served first: once the toolkit has given up waiting for the focus to come back, it is back.
