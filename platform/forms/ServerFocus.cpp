@@ -37,12 +37,18 @@ QWindow* ShownWindow(xcb_window_t id)
     return window && window->isVisible() ? window : nullptr;
 }
 
+// A menu's popup, a list's or a tip: windows that come and go with a grab of their own.
+bool IsPopup(const QWindow* window)
+{
+    return window->type() == Qt::Popup || window->type() == Qt::ToolTip;
+}
+
 // A shown window of ours that takes the keyboard when the window system gives it: not a menu's
 // popup or a tip, which come and go with a grab of their own.
 QWindow* KeyboardWindow(xcb_window_t id)
 {
     QWindow* window = ShownWindow(id);
-    return window && window->type() != Qt::Popup && window->type() != Qt::ToolTip ? window : nullptr;
+    return window && !IsPopup(window) ? window : nullptr;
 }
 
 // Whether the toolkit believes no shown window of the program active.
@@ -84,14 +90,23 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
-            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-            // The keyboard given to a window of ours that the program has hidden meanwhile (a
-            // completion list that came and went while the user typed) is old news: the window
-            // system moves it on once the window is off the screen. The toolkit would take it for
-            // an activation of the hidden window, and the field typed into would lose the keyboard
-            // for a moment, and with it what the dialog around it makes of the typed text.
-            if (kind == XCB_FOCUS_IN && WindowOf(focus->event) && !ShownWindow(focus->event))
+            auto* focus = static_cast<xcb_focus_in_event_t*>(message);
+            if (QWindow* window = WindowOf(focus->event); window && IsPopup(window)) {
+                // A popup grabs the keyboard as it opens and lets it go as it closes. It gets its
+                // keys through the window it opened from, without ever being active itself; the
+                // toolkit took the grab for an activation, and when it served that after the popup
+                // had closed again (a completion list that came and went while the user typed), the
+                // closed popup stayed the active window and the field typed into had lost the
+                // keyboard. The window it opened from keeps the keyboard instead.
+                if (kind == XCB_FOCUS_OUT || !KeyboardWindow(Holder))
+                    return true;
+                focus->event = Holder;
+            } else if (kind == XCB_FOCUS_IN && window && !KeyboardWindow(focus->event)) {
+                // The keyboard given to a window the program has hidden meanwhile is old news: the
+                // window system moves it on by itself, and the toolkit would take it for an
+                // activation of the hidden window.
                 return true;
+            }
             Follow(kind, focus);
             return false;
         }
@@ -138,6 +153,8 @@ private:
             Believed = XCB_NONE;
             return;
         }
+        if (KeyboardWindow(focus->event))
+            Holder = focus->event;
         QWindow* modal = QGuiApplication::modalWindow();
         QWindow* window = WindowOf(focus->event);
         if (modal && window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients))
@@ -164,6 +181,8 @@ private:
 
     xcb_connection_t* Connection;
     xcb_window_t Believed = XCB_NONE;
+    // The shown window of ours that the window system gave the keyboard to last.
+    xcb_window_t Holder = XCB_NONE;
 };
 
 TServerFocusWatch* Watch = nullptr;

@@ -9,6 +9,7 @@
 #include "tests/support/Desktop.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QWindow>
 
@@ -203,6 +204,88 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
     ASSERT_EQ(std::system("xdotool type --delay 5 f"), 0);
     EXPECT_TRUE(PumpUntil([&] { return m.field->Text() == "abcdef"; })) << m.field->Text().str();
     EXPECT_TRUE(HasKeyboard(&m.main));
+}
+
+// The key code the display gives to a key symbol (0 when none).
+xcb_keycode_t KeyCodeOf(xcb_keysym_t symbol)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return 0;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+    xcb_keycode_t code = 0;
+    if (map) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count * perCode && !code; ++i)
+            if (symbols[i] == symbol)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / perCode);
+        std::free(map);
+    }
+    return code;
+}
+
+// A key pressed in the window, as the display delivers it: sent through the display to this program.
+void DeliverKeyPress(xcb_keycode_t code, QWindow* window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_key_press_event_t key {};
+    key.response_type = XCB_KEY_PRESS;
+    key.detail = code;
+    key.root = x11->connection() ? xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root : 0;
+    key.event = static_cast<xcb_window_t>(window->winId());
+    key.same_screen = 1;
+    char event[32] = {};
+    std::memcpy(event, &key, sizeof key);
+    xcb_send_event(x11->connection(), false, key.event, XCB_EVENT_MASK_NO_EVENT, event);
+}
+
+// A list that pops up under a field and closes again while the user types (a file name's
+// completions): the keyboard the window system gave the popup as it grabbed it reaches the program
+// only after the key that closed it. The field keeps the keyboard all the while; a field that loses
+// it for a moment loses what its dialog does for a typed text.
+TEST(DesktopActivation, APopupClosedBeforeItsFocusEventIsServedLeavesTheKeyboardWithTheField)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    MainWithField m;
+    ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
+    const xcb_keycode_t escape = KeyCodeOf(0xff1b);
+    ASSERT_NE(escape, 0);
+    QMenu list;
+    list.addAction("recording.csv");
+    list.addAction("refused.csv");
+    // The main window stays the active one while the popup opens and closes.
+    struct TDeactivations : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::WindowDeactivate;
+            return false;
+        }
+    } deactivations;
+    m.main.Impl()->Widget->installEventFilter(&deactivations);
+    for (int round = 0; round < 3; ++round) {
+        list.popup(m.field->Impl()->Widget->mapToGlobal(QPoint(0, 24)));
+        ASSERT_TRUE(PumpUntil([&] { return list.windowHandle() && list.windowHandle()->isExposed(); }));
+        // The key that closes it, then the focus event for it, both before the program serves either.
+        DeliverKeyPress(escape, list.windowHandle());
+        DeliverLateFocus(XCB_FOCUS_IN, list.windowHandle());
+        ASSERT_TRUE(PumpUntil([&] { return !list.isVisible(); })) << "round " << round;
+        // A key typed next reaches the field once the program has served both.
+        const std::string typed = std::string(m.field->Text().str()) + "x";
+        ASSERT_EQ(std::system("xdotool type x"), 0);
+        EXPECT_TRUE(PumpUntil([&] { return m.field->Text().str() == typed; }))
+            << "round " << round << ": the field holds \"" << m.field->Text().str() << "\"; "
+            << KeyboardReport();
+        EXPECT_TRUE(HasKeyboard(&m.main)) << "round " << round << ": " << KeyboardReport();
+    }
+    m.main.Impl()->Widget->removeEventFilter(&deactivations);
+    EXPECT_EQ(deactivations.Count, 0) << "the closed popup took the keyboard from the main window";
 }
 
 // A window shown right after another, before the window manager has even put the first on the
