@@ -45,31 +45,45 @@ QWindow* WindowOf(TForm& form)
     return form.Impl()->Widget->windowHandle();
 }
 
-// A focus event for the window (XCB_FOCUS_IN or XCB_FOCUS_OUT), as the display delivers one late on
-// a busy machine: sent through the display to this program itself.
-void DeliverLateFocus(uint8_t kind, QWindow* window)
+// The program's own connection to the display.
+xcb_connection_t* Display()
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(x11 && x11->connection());
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Sends one of the protocol's events through the display to a window of this program itself; it
+// goes out with the next flush, behind everything sent before.
+template <typename Event> void SendToOwnWindow(const Event& event, xcb_window_t window)
+{
+    static_assert(sizeof(Event) <= 32);
+    char bytes[32] = {};
+    std::memcpy(bytes, &event, sizeof event);
+    xcb_send_event(Display(), false, window, XCB_EVENT_MASK_NO_EVENT, bytes);
+}
+
+// A focus event for the window (XCB_FOCUS_IN or XCB_FOCUS_OUT), as the display delivers one late on
+// a busy machine.
+void DeliverLateFocus(uint8_t kind, QWindow* window)
+{
+    ASSERT_TRUE(Display());
     xcb_focus_in_event_t in {};
     in.response_type = kind;
     in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
     in.event = static_cast<xcb_window_t>(window->winId());
     in.mode = XCB_NOTIFY_MODE_NORMAL;
-    char event[32] = {};
-    std::memcpy(event, &in, sizeof in);
-    xcb_send_event(x11->connection(), false, in.event, XCB_EVENT_MASK_NO_EVENT, event);
-    xcb_flush(x11->connection());
+    SendToOwnWindow(in, in.event);
+    xcb_flush(Display());
 }
 
 // The window that has the keyboard as the display has it.
 WId ServerFocus()
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = Display();
+    if (!connection)
         return 0;
     xcb_get_input_focus_reply_t* reply
-        = xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr);
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const WId focus = reply ? reply->focus : 0;
     std::free(reply);
     return focus;
@@ -80,14 +94,14 @@ WId ServerFocus()
 // of it once the window manager has carried it out.
 bool WindowManagerCaughtUp(QWindow* window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = Display();
+    if (!connection)
         return false;
     const QPoint before = window->position();
     const uint32_t place[] = {static_cast<uint32_t>(before.x() + 16), static_cast<uint32_t>(before.y() + 16)};
-    xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window->winId()),
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-    xcb_flush(x11->connection());
+    xcb_flush(connection);
     return PumpUntil([&] { return window->position() != before; });
 }
 
@@ -209,8 +223,7 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
 // The key code the display gives to a key symbol (0 when none).
 xcb_keycode_t KeyCodeOf(xcb_keysym_t symbol)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = Display();
     if (!connection)
         return 0;
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -229,20 +242,17 @@ xcb_keycode_t KeyCodeOf(xcb_keysym_t symbol)
     return code;
 }
 
-// A key pressed in the window, as the display delivers it: sent through the display to this program.
+// A key pressed in the window, as the display delivers it; it goes out with the next flush.
 void DeliverKeyPress(xcb_keycode_t code, QWindow* window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(x11 && x11->connection());
+    ASSERT_TRUE(Display());
     xcb_key_press_event_t key {};
     key.response_type = XCB_KEY_PRESS;
     key.detail = code;
-    key.root = x11->connection() ? xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root : 0;
+    key.root = xcb_setup_roots_iterator(xcb_get_setup(Display())).data->root;
     key.event = static_cast<xcb_window_t>(window->winId());
     key.same_screen = 1;
-    char event[32] = {};
-    std::memcpy(event, &key, sizeof key);
-    xcb_send_event(x11->connection(), false, key.event, XCB_EVENT_MASK_NO_EVENT, event);
+    SendToOwnWindow(key, key.event);
 }
 
 // A list that pops up under a field and closes again while the user types (a file name's
