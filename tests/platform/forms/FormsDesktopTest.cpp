@@ -121,6 +121,22 @@ std::string KeyboardReport()
         + "), the display has the keyboard at " + server;
 }
 
+// A control of the form, where the form shows it.
+template <typename Control> Control* AddControl(TForm& form, int left, int top, int width, int height)
+{
+    auto* control = new Control(&form);
+    control->SetParent(&form);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+// A top-level form of the given caption and place, not shown yet.
+void PlaceForm(TForm& form, const char* caption, int left, int top, int width, int height)
+{
+    form.SetCaption(caption);
+    form.SetBounds(left, top, width, height);
+}
+
 // A main window with a text field that has the keyboard.
 struct MainWithField {
     TForm main {nullptr};
@@ -128,11 +144,8 @@ struct MainWithField {
 
     MainWithField()
     {
-        main.SetCaption("Main");
-        main.SetBounds(50, 50, 600, 400);
-        field = new TEdit(&main);
-        field->SetParent(&main);
-        field->SetBounds(10, 10, 200, 24);
+        PlaceForm(main, "Main", 50, 50, 600, 400);
+        field = AddControl<TEdit>(main, 10, 10, 200, 24);
         main.Show();
         field->SetFocus();
     }
@@ -146,8 +159,7 @@ TEST(DesktopActivation, AWindowWithNothingToTypeIntoLeavesTheKeyboardWhereItIs)
     // The wait window around a file's loading: a text, nothing to type into or press.
     TForm wait(nullptr);
     wait.SetBorderStyle(bsSingle);
-    wait.SetCaption("Information");
-    wait.SetBounds(200, 200, 220, 80);
+    PlaceForm(wait, "Information", 200, 200, 220, 80);
     auto* text = new TStaticText(&wait);
     text->SetParent(&wait);
     text->SetCaption("Loading the file. Please wait.");
@@ -173,11 +185,8 @@ TEST(DesktopActivation, KeysGoWhereTheWindowSystemSendsThemWhateverFocusEventsCo
     ASSERT_TRUE(HasKeyboard(&m.main));
     // A window that needs the keyboard, shown and gone again.
     TForm dialog(nullptr);
-    dialog.SetCaption("Device recognition");
-    dialog.SetBounds(150, 150, 300, 200);
-    auto* other = new TEdit(&dialog);
-    other->SetParent(&dialog);
-    other->SetBounds(10, 10, 200, 24);
+    PlaceForm(dialog, "Device recognition", 150, 150, 300, 200);
+    auto* other = AddControl<TEdit>(dialog, 10, 10, 200, 24);
     dialog.Show();
     ASSERT_TRUE(HasKeyboard(&dialog));
     QWindow* gone = WindowOf(dialog);
@@ -310,12 +319,9 @@ TEST(DesktopActivation, AWindowShownRightAfterAnotherKeepsTheKeyboardOnceItHasIt
         MainWithField m;
         TForm dialog(nullptr);
         dialog.SetBorderStyle(bsDialog);
-        dialog.SetCaption("Device recognition");
-        dialog.SetBounds(150, 150, 300, 200);
+        PlaceForm(dialog, "Device recognition", 150, 150, 300, 200);
         // Something to press, so that the dialog takes the keyboard.
-        auto* ok = new TButton(&dialog);
-        ok->SetParent(&dialog);
-        ok->SetBounds(110, 160, 75, 25);
+        auto* ok = AddControl<TButton>(dialog, 110, 160, 75, 25);
         ok->SetCaption("OK");
         // Where the toolkit sends the keys, from the moment the dialog has them.
         std::string moves;
@@ -338,8 +344,7 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
 {
     KELVANOR_SKIP_WITHOUT_DESKTOP();
     TForm main(nullptr);
-    main.SetCaption("Main");
-    main.SetBounds(50, 50, 600, 400);
+    PlaceForm(main, "Main", 50, 50, 600, 400);
     main.Show();
     ASSERT_TRUE(HasKeyboard(&main));
 
@@ -353,12 +358,10 @@ TEST(DesktopActivation, AWindowShownAndHiddenWhileTheProgramIsBusyLeavesTheKeybo
     } usersOwnDialogs;
     TForm dialog(nullptr);
     dialog.SetBorderStyle(bsDialog);
-    dialog.SetCaption("Open");
-    dialog.SetBounds(150, 150, 300, 200);
+    PlaceForm(dialog, "Open", 150, 150, 300, 200);
     TForm wait(nullptr);
     wait.SetBorderStyle(bsSingle);
-    wait.SetCaption("Information");
-    wait.SetBounds(200, 200, 220, 80);
+    PlaceForm(wait, "Information", 200, 200, 220, 80);
     for (int round = 0; round < 5; ++round) {
         for (int busyMs : {0, 2, 10, 30, 100}) {
             // The user answers the dialog once it has the keyboard.
@@ -388,15 +391,10 @@ TEST(DesktopKeys, ReturnPressesTheFocusedButton)
     TForm dialog(nullptr);
     dialog.SetBorderStyle(bsDialog);
     dialog.SetFormStyle(fsStayOnTop);
-    dialog.SetCaption("Device recognition");
-    dialog.SetBounds(150, 150, 360, 170);
-    auto* memo = new TMemo(&dialog);
-    memo->SetParent(&dialog);
-    memo->SetBounds(8, 8, 340, 97);
+    PlaceForm(dialog, "Device recognition", 150, 150, 360, 170);
+    auto* memo = AddControl<TMemo>(dialog, 8, 8, 340, 97);
     memo->SetReadOnly(true);
-    auto* ok = new TButton(&dialog);
-    ok->SetParent(&dialog);
-    ok->SetBounds(277, 136, 75, 25);
+    auto* ok = AddControl<TButton>(dialog, 277, 136, 75, 25);
     ok->SetCaption("OK");
     ok->SetDefault(true);
     ok->SetCancel(true);
