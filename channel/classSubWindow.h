@@ -162,6 +162,9 @@ public:
 
     // --- Fields, in the order of the window's model ---
     TDateTime SectionStart = 0;
+    // ElapsedDays() at the section's start: the elapsed time and the section's age count from it, so
+    // that setting the clock moves neither.
+    double SectionElapsedStart = 0;
     AnsiString RecordingName;
     AnsiString RecordingPath;
     AnsiString DataFileName;
@@ -181,7 +184,7 @@ public:
     bool CommWarningShown = false;
     // Until every recorded value group has been answered after the start, a tick adds no row
     // (unless it failed, or the link owes its answers too long): values read before the recording
-    // began, or never read, are no measurement of it.
+    // began, or never read, are no measurement of it. From the first row on, every tick adds one.
     bool AwaitingFirstAnswer = false;
     // The link's AnswerCount() when the recording began: answers numbered up to it are older.
     std::uint64_t AnswersAtStart = 0;
@@ -273,6 +276,8 @@ public:
     void tmrDataUpdateTimer(TObject* Sender);
     // The tick's point label; valuesFresh tells whether every recorded value is a measurement of now.
     AnsiString CheckCommErrors(int channel, bool valuesFresh);
+    // Where a point taken at the given clock time sits on the time axis.
+    double TimeAxisX(TDateTime now) const;
     // Whether every value group whose series this window records (Tag 1) has been answered since the
     // recording began and is current (CChannel::GroupCurrent); groups not recorded do not count.
     bool RecordedValuesFresh(int channel, const CChannel* link) const;

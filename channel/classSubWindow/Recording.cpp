@@ -168,6 +168,7 @@ void TmdiSubWindow::HoldTimeAxisUntilFirstPoint()
 void TmdiSubWindow::StartRecording(int /*channel*/)
 {
     SectionStart = Now();
+    SectionElapsedStart = ElapsedDays();
     SectionNumber = 1;
     const int inUse = std::min(SeriesInUse, ValueSeriesCount);
     for (int i = 0; i < inUse; ++i)
@@ -219,6 +220,7 @@ void TmdiSubWindow::StartRecordingSection(bool programmer)
 {
     const int channel = tmrDataUpdate->Tag();
     SectionStart = Now();
+    SectionElapsedStart = ElapsedDays();
     ++SectionNumber;
     // A new section is a new file, which this recording has not written yet.
     FileOwnership = TDataFileOwnership();

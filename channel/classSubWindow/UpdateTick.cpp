@@ -4,6 +4,7 @@
 #include "channel/classSubWindow.h"
 
 #include "channel/classChannelHost.h"
+#include "channel/classSubWindow/AxisRange.h"
 #include "channel/classSubWindow/Texts.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -70,19 +71,17 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
         time->SetAutomatic(false);
         time->SetAutomaticMaximum(true);
     } else if (chkAutomaticScale->Checked() && hasPoints) {
-        const double newest = first->XValues()->Last();
+        // The points stand in the order they were taken: where the clock went back (the end of
+        // summer time, a time sync), the newest clock time is no longer the last, nor the earliest
+        // the first. The extremes are kept up to date as points are added.
+        TChartValueList* x = first->XValues();
+        const double newest = x->GetMaxValue();
+        const double earliest = x->GetMinValue();
         // From the section's start, not from its first point, which comes with the device's first
         // answer a moment later: the elapsed time then begins with its label 00:00:00, and three
         // labels take less room (see LegendPlacement.cpp).
-        const double oldest = TimeAxisStart > 0 ? std::min(first->XValues()->First(), TimeAxisStart)
-                                                : first->XValues()->First();
-        try {
-            time->SetMaximum(newest);
-            time->SetMinimum(oldest);
-        } catch (const AxisException&) {
-            time->SetMinimum(oldest);
-            time->SetMaximum(newest);
-        }
+        const double oldest = TimeAxisStart > 0 ? std::min(earliest, TimeAxisStart) : earliest;
+        SetAxisRange(time, oldest, newest);
         time->SetAutomatic(false);
         time->SetAutomaticMaximum(true);
     }
@@ -104,11 +103,14 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     // and the values of the cycle it completed last are those of now.
     const bool fresh = RecordedValuesFresh(channel, link);
     link->RequestCycle();
+    // The first row waits for the outcome of the recording's first cycle: its answers, a failure,
+    // or answers owed too long. From then on every tick writes its row, an error row while the
+    // values are not measured now: a device that has never answered since the start has its outage
+    // in the file, tick by tick, as one that failed later does.
     if (AwaitingFirstAnswer) {
-        if (fresh)
-            AwaitingFirstAnswer = false;
-        else if (!link->CommError && !link->AnswersOverdue())
+        if (!fresh && !link->CommError && !link->AnswersOverdue())
             return;
+        AwaitingFirstAnswer = false;
     }
     const AnsiString label = CheckCommErrors(channel, fresh);
     if (FClosing || ChannelLinks[channel] != link)
@@ -117,20 +119,25 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     TFastLineSeries* first = ValueSeries[vsTIntern];
     graDataGraph->SetAllowZoom(first->Count() > ZoomPointThreshold);
 
-    FollowPointsOnTimeAxis();
+    try {
+        FollowPointsOnTimeAxis();
+    } catch (const AxisException&) {
+        // The axis keeps its range until a later tick: no limit the chart refuses may cost a row.
+    }
 
-    const TDateTime now = Now();
+    const double x = TimeAxisX(Now());
     const int plotted = std::min(SeriesInUse, DeviceSeriesCount);
     for (int i = 0; i < plotted; ++i) {
         TFastLineSeries* series = ValueSeries[i];
         if (series->Tag() != 1 || !ValuePointers[channel][i])
             continue;
         // A fast line is drawn with its one pen: a colour stored per point would only cost memory.
-        series->AddXY(now - TimeOrigin, *ValuePointers[channel][i], label);
+        series->AddXY(x, *ValuePointers[channel][i], label);
     }
 
     ++TicksSinceSave;
-    const long long age = WholeSecondsBetween(now, SectionStart);
+    // The section's age is the time that has passed, whatever the clock was set to meanwhile.
+    const long long age = WholeSecondsBetween(ElapsedDays(), SectionElapsedStart);
     const bool sectionDue = age >= SectionAgeMin && age <= SectionAgeMax;
     if (sectionDue || TicksSinceSave >= AutosaveTicks) {
         // A section whose save failed stays as it is, points and log included, and the next tick
@@ -147,6 +154,16 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     // The new values may have widened the legend's texts or the value axes' labels, and with them
     // narrowed the plot beside the legend below the room its time labels need.
     PlaceLegendIfLayoutChanged();
+}
+
+double TmdiSubWindow::TimeAxisX(TDateTime now) const
+{
+    // Clock times follow the clock, as the data file records local time, even where it goes back.
+    if (TimeAxisAbsolute)
+        return now - TimeOrigin;
+    // The elapsed time counts what has really passed since the section began: a step of the clock
+    // (summer time, a time sync, the user) moves neither it nor its labels.
+    return SectionStart - TimeOrigin + (ElapsedDays() - SectionElapsedStart);
 }
 
 bool TmdiSubWindow::RecordedValuesFresh(int channel, const CChannel* link) const

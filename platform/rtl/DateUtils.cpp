@@ -197,6 +197,7 @@ namespace {
 constinit std::mutex clockMutex;
 // Heap-held so that no global object needs a constructor; nullptr is the real clock.
 constinit std::shared_ptr<TClockFunction>* testClock = nullptr;
+constinit std::shared_ptr<TClockFunction>* testElapsedClock = nullptr;
 
 TDateTime RealNow()
 {
@@ -212,28 +213,53 @@ TDateTime RealNow()
 
 } // namespace
 
-void SetClockForTesting(TClockFunction clock)
+namespace {
+
+void InstallClock(std::shared_ptr<TClockFunction>*& slot, TClockFunction clock)
 {
     std::lock_guard lock(clockMutex);
     if (clock) {
-        if (!testClock)
-            testClock = new std::shared_ptr<TClockFunction>();
-        *testClock = std::make_shared<TClockFunction>(std::move(clock));
+        if (!slot)
+            slot = new std::shared_ptr<TClockFunction>();
+        *slot = std::make_shared<TClockFunction>(std::move(clock));
     } else {
-        delete testClock;
-        testClock = nullptr;
+        delete slot;
+        slot = nullptr;
     }
+}
+
+// The clock a test put in; empty for the real one. Taken out under the lock and called outside it,
+// as a test's clock may read the time itself.
+std::shared_ptr<TClockFunction> InstalledClock(std::shared_ptr<TClockFunction>* const& slot)
+{
+    std::lock_guard lock(clockMutex);
+    return slot ? *slot : nullptr;
+}
+
+} // namespace
+
+void SetClockForTesting(TClockFunction clock)
+{
+    InstallClock(testClock, std::move(clock));
 }
 
 TDateTime Now()
 {
-    std::shared_ptr<TClockFunction> clock;
-    {
-        std::lock_guard lock(clockMutex);
-        if (testClock)
-            clock = *testClock;
-    }
+    const std::shared_ptr<TClockFunction> clock = InstalledClock(testClock);
     return clock ? (*clock)() : RealNow();
+}
+
+void SetElapsedClockForTesting(TClockFunction clock)
+{
+    InstallClock(testElapsedClock, std::move(clock));
+}
+
+double ElapsedDays()
+{
+    if (const std::shared_ptr<TClockFunction> clock = InstalledClock(testElapsedClock))
+        return (*clock)();
+    const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double, std::ratio<86400>>(sinceBoot).count();
 }
 
 TDateTime Date()

@@ -53,6 +53,12 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 
+// The time that has passed, in days since a moment of no meaning: setting the clock, a time sync or
+// the change to or from summer time never moves it, so the difference of two readings is what has
+// really passed between them. Tests put their own in as for Now(); nullptr restores the real one.
+void SetElapsedClockForTesting(TClockFunction clock);
+double ElapsedDays();
+
 // Format letters (case-insensitive): c (short date + long time), d dd ddd dddd ddddd (short date)
 // dddddd (long date), m mm mmm mmmm (minutes right after h/hh), yy yyyy, h hh, n nn, s ss, z zzz,
 // t (short time), tt (long time), am/pm a/p ampm (12-hour clock), "/" date separator, ":" time

@@ -31,13 +31,27 @@ protected:
         std::filesystem::remove_all(scratch_, ignored);
     }
 
+    // Sets the time of day, as the clock shows it; the time that has passed stays where it is.
     void SetClock(TDateTime now)
     {
         clock_ = now;
         SetClockForTesting([this] { return clock_; });
+        SetElapsedClockForTesting([this] { return elapsed_; });
     }
-    void AdvanceSeconds(double seconds) { SetClock(clock_ + seconds / 86400.0); }
+    // Time passes: the clock and the time that has passed move together.
+    void AdvanceSeconds(double seconds)
+    {
+        elapsed_ += seconds / 86400.0;
+        SetClock(clock_ + seconds / 86400.0);
+    }
+    // The clock is set (a time sync, the end of summer time): no time passes.
+    void StepClock(double seconds) { SetClock(clock_ + seconds / 86400.0); }
     TDateTime ClockNow() const { return clock_; }
+    static void RestoreClocks()
+    {
+        SetClockForTesting(nullptr);
+        SetElapsedClockForTesting(nullptr);
+    }
 
     AnsiString Scratch(const std::string& name = std::string()) const
     {
@@ -46,6 +60,7 @@ protected:
 
 private:
     TDateTime clock_ = 0;
+    double elapsed_ = 1000;
     std::filesystem::path scratch_;
     std::filesystem::path previousDir_;
     static inline int counter_ = 0;

@@ -160,7 +160,7 @@ protected:
     }
     void TearDown() override
     {
-        SetClockForTesting(nullptr);
+        RestoreClocks();
         for (TmdiSubWindow*& window : mdiSubWindow) {
             TmdiSubWindow* doomed = window;
             window = nullptr;

@@ -70,10 +70,13 @@ protected:
 
     // Starts a recording into the scratch file of that name, its update timer off: the test ticks
     // the window itself.
-    void StartRecordingTickedByTest(const char* file, int identifyMs)
+    // `whileNaming` runs while the file is named: after the identification, before the recording's
+    // first request.
+    void StartRecordingTickedByTest(
+        const char* file, int identifyMs, std::function<void()> whileNaming = nullptr)
     {
         ModalScript script;
-        script.ExpectFile("TSaveDialog", Scratch(file));
+        script.ExpectFile("TSaveDialog", Scratch(file), std::move(whileNaming));
         ConnectAndConfirm(identifyMs);
         if (HasFatalFailure())
             return;

@@ -181,6 +181,36 @@ INSTANTIATE_TEST_SUITE_P(EachLinkAndFault, Freshness,
         FreshnessCase {"TcpLate", "TCP/IP", Fault::Late}),
     [](const ::testing::TestParamInfo<FreshnessCase>& info) { return std::string(info.param.name); });
 
+// A device that gives no usable answer from the recording's start on (silent, garbage, or every
+// answer after its request gave up): the first row waits for the outcome of the first cycle, and from
+// it on every tick writes a row, an error row, however the link's failures fall between the ticks.
+class NeverAnswering : public Freshness { };
+
+TEST_P(NeverAnswering, EveryTickFromTheFirstRowOnWritesAnErrorRow)
+{
+    ModalScript noBoxes;
+    StartRecordingTickedByTest("never", 60000, [&] { Begin(GetParam().fault); });
+    ASSERT_FALSE(HasFatalFailure());
+    int firstRow = 0;
+    for (int tick = 1; tick <= 40; ++tick) {
+        TickAfterRealTime();
+        if (!firstRow && First()->Count() > 0)
+            firstRow = tick;
+        if (firstRow) {
+            ASSERT_EQ(First()->Count(), tick - firstRow + 1) << "a tick without a row, tick " << tick;
+            EXPECT_EQ(LastLabel(), "Error!") << "tick " << tick;
+        }
+    }
+    EXPECT_GT(firstRow, 0) << "no row at all";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLinkAndFault, NeverAnswering,
+    ::testing::Values(FreshnessCase {"SerialSilent", "RS232", Fault::Silent},
+        FreshnessCase {"SerialLate", "RS232", Fault::Late},
+        FreshnessCase {"TcpSilent", "TCP/IP", Fault::Silent},
+        FreshnessCase {"TcpGarbage", "TCP/IP", Fault::Garbage}),
+    [](const ::testing::TestParamInfo<FreshnessCase>& info) { return std::string(info.param.name); });
+
 // A device that takes its time with every answer, well within the link's wait, on the program's own
 // clock: its cycles take several times what the link reckons with for a prompt device, and every
 // row is measured all the same, from the first one on.

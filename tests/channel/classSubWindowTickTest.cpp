@@ -313,14 +313,17 @@ TEST_F(Tick, FirstRowWaitsForEveryRecordedGroupAfterTheStart)
     EXPECT_EQ(series->GetXLabel(0), "Error!");
     link->DeviceValues.TIntern = 25.5;
     link->NoteAnswer(1, prG);
+    // From the first row on every tick has its row: an error row while S1 has not been answered
+    // since the start.
     TickAfter(1);
-    EXPECT_EQ(series->Count(), 1) << "S1 has not been answered since the start";
+    ASSERT_EQ(series->Count(), 2);
+    EXPECT_EQ(series->GetXLabel(1), "Error!") << "S1 has not been answered since the start";
     link->NoteAnswer(1, prS1);
     link->NoteCycleEnd();
     TickAfter(1);
-    ASSERT_EQ(series->Count(), 2);
+    ASSERT_EQ(series->Count(), 3);
     EXPECT_EQ(series->YValues()->Last(), 25.5);
-    EXPECT_EQ(series->GetXLabel(1), "");
+    EXPECT_EQ(series->GetXLabel(2), "");
 }
 
 TEST_F(Tick, FirstRowOfASilentDeviceIsAnErrorRowOnceTheCycleIsOverdue)
@@ -344,6 +347,47 @@ TEST_F(Tick, FirstRowOfASilentDeviceIsAnErrorRowOnceTheCycleIsOverdue)
     TickAfter(1);
     ASSERT_EQ(series->Count(), 1);
     EXPECT_EQ(series->GetXLabel(0), "Error!");
+}
+
+// A device that has not answered since the start: once the first cycle failed, every tick writes a
+// row, whether or not a failure came in since the tick before, at any update interval.
+TEST_F(Tick, EveryTickFromTheFirstRowOnWritesARowWhileTheDeviceHasNeverAnswered)
+{
+    for (int interval : {1, 5}) {
+        SCOPED_TRACE(interval);
+        window = NewRecordWindow();
+        link = AttachFakeLink(window);
+        window->ConnectionIdle = false;
+        window->SetUpdateTimer(1, interval);
+        window->SerialNumberKnown = true;
+        window->ShowSeries(vsTIntern, 1, true);
+        {
+            ModalScript script;
+            script.ExpectFile("TSaveDialog", Scratch("never" + std::to_string(interval)));
+            window->OnConnectionResult(1, true);
+        }
+        window->tmrDataUpdate->SetEnabled(false);
+        TFastLineSeries* series = window->ValueSeries[vsTIntern];
+        TickAfter(interval);
+        ASSERT_EQ(series->Count(), 0) << "the first cycle's outcome is not known yet";
+        link->CommError = true;
+        TickAfter(interval);
+        ASSERT_EQ(series->Count(), 1);
+        // Failures come in at the link's pace, not at every tick.
+        for (int tick = 2; tick <= 12; ++tick) {
+            if (tick % 4 == 0)
+                link->CommError = true;
+            TickAfter(interval);
+            ASSERT_EQ(series->Count(), tick) << "a tick without a row";
+            EXPECT_EQ(series->GetXLabel(tick - 1), "Error!");
+        }
+        // The device's first answers make the next row a measured one.
+        AnswerCycle(link);
+        TickAfter(interval);
+        ASSERT_EQ(series->Count(), 13);
+        EXPECT_EQ(series->GetXLabel(12), "");
+        DropRecordingWindow(window);
+    }
 }
 
 // While a box of the tick is open, the window's own timer runs a simulated minute of ticks: each
@@ -471,6 +515,68 @@ TEST_F(Tick, RowsGoOnBelowAModalWindowTheUserOpensAsATickIsDue)
     }
 }
 
+// The clock set back or forward while recording (the end of summer time, a time sync, the user)
+// stops nothing: a row at every tick, saved, without a box. The elapsed time counts what has
+// really passed, so its labels never go back; clock times follow the clock, back as well, and the
+// chart draws them.
+TEST_F(Tick, SettingTheClockStopsNoRowAndMovesNotTheElapsedTime)
+{
+    struct Case {
+        const char* name;
+        bool clockTimes;
+        std::vector<double> steps; // seconds, one a minute from the start on
+    };
+    const Case cases[] = {
+        {"elapsed-back-an-hour", false, {-3600}},
+        {"elapsed-back-half-a-minute", false, {-30}},
+        {"elapsed-forward-13h-then-back-an-hour", false, {13 * 3600, -3600}},
+        {"clock-back-an-hour", true, {-3600}},
+        {"clock-back-half-a-minute", true, {-30}},
+        {"clock-forward-13h-then-back-an-hour", true, {13 * 3600, -3600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = RecordingWindow({0, 1, 2}, 1, c.name, c.clockTimes);
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        TChartAxis* time = window->graDataGraph->BottomAxis();
+        const double start = first->XValues()->Last();
+        ModalScript noBoxes;
+        int rows = 1;
+        auto minute = [&] {
+            for (int s = 0; s < 60; ++s) {
+                TickAfter(1);
+                ++rows;
+                ASSERT_EQ(first->Count(), rows) << "a tick without a row";
+                // What a repaint does with the automatic maximum.
+                time->AdjustMaxMin();
+                if (c.clockTimes) {
+                    ASSERT_DOUBLE_EQ(first->XValues()->GetValue(rows - 1), ClockNow());
+                }
+            }
+            window->graDataGraph->Draw();
+        };
+        for (double step : c.steps) {
+            minute();
+            ASSERT_FALSE(HasFatalFailure());
+            StepClock(step);
+        }
+        minute();
+        ASSERT_FALSE(HasFatalFailure());
+        if (!c.clockTimes) {
+            // Two minutes and more have passed since the first row, whatever the clock says.
+            const double elapsed = (rows - 1) / 86400.0;
+            EXPECT_NEAR(first->XValues()->Last() - start, elapsed, 1e-9);
+            EXPECT_LE(time->Minimum(), start);
+            EXPECT_GE(time->Maximum(), start + elapsed - 1e-9);
+        }
+        EXPECT_LE(time->Minimum(), time->Maximum());
+        EXPECT_EQ(window->SectionNumber, 1) << "the section counts the time that has passed";
+        ASSERT_TRUE(window->SaveRecording(1));
+        EXPECT_EQ(RowsIn(File(std::string(c.name) + "_11.csv")), rows);
+        DropRecordingWindow(window);
+    }
+}
+
 TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)
 {
     window = RecordingWindow();
@@ -504,7 +610,9 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
             EXPECT_LE(time->Minimum(), start);
         } else {
             EXPECT_NEAR(time->Maximum() - time->Minimum(), window->TimeWindow, 1e-9);
-            EXPECT_GT(time->Minimum(), start + 10 * 60 / 86400.0);
+            // It ends at the newest point the tick saw, forty minutes in: ten minutes from the start,
+            // less a rounding error.
+            EXPECT_GT(time->Minimum(), start + 9 * 60 / 86400.0);
         }
         EXPECT_FALSE(time->Automatic());
         EXPECT_TRUE(time->AutomaticMaximum());
@@ -574,7 +682,7 @@ TEST_F(Tick, NewSectionStartsAtTwelveHoursWithItsOwnFile)
 TEST_F(Tick, SectionOlderThanADayGoesOnInTheSameFile)
 {
     window = RecordingWindow();
-    window->SectionStart = ClockNow() - (SectionAgeMax + 3600) / 86400.0;
+    window->SectionElapsedStart -= (SectionAgeMax + 3600) / 86400.0;
     TickAfter(1);
     EXPECT_EQ(window->SectionNumber, 1);
     EXPECT_EQ(RowsIn(File("run_11.csv")), 0);

@@ -44,9 +44,12 @@ ModalScript& ModalScript::Expect(const AnsiString& match, std::function<int(cons
     });
 }
 
-ModalScript& ModalScript::ExpectFile(const AnsiString& match, const AnsiString& fileName)
+ModalScript& ModalScript::ExpectFile(
+    const AnsiString& match, const AnsiString& fileName, std::function<void()> meanwhile)
 {
-    return Add(match, [fileName](const TModalRequest&) {
+    return Add(match, [fileName, meanwhile](const TModalRequest&) {
+        if (meanwhile)
+            meanwhile();
         TModalAnswer a;
         a.Accepted = true;
         a.Result = mrOk;

@@ -30,7 +30,9 @@ public:
     // The same, answered by a function that may look at (and fill in) the window first.
     ModalScript& Expect(const AnsiString& match, std::function<int(const TModalRequest&)> answer);
     // A common dialog accepted (file dialogs: with this file name) or declined.
-    ModalScript& ExpectFile(const AnsiString& match, const AnsiString& fileName);
+    // `meanwhile` runs while the dialog is open, before it is answered.
+    ModalScript& ExpectFile(
+        const AnsiString& match, const AnsiString& fileName, std::function<void()> meanwhile = nullptr);
     ModalScript& ExpectAccept(const AnsiString& match);
     ModalScript& ExpectCancel(const AnsiString& match);
     // Declined, or cancelled, after a look at what is on the screen while the window is open.
