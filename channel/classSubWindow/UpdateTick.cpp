@@ -205,6 +205,12 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
 {
     // The writer behind the main window's save command, called without its message boxes: a save
     // that keeps failing is retried at every tick, and the window reports it once.
+    // While the user is asked whether to close the recording although its last save failed, the
+    // ticks go on; a save of theirs would change what the answer is about (a new section, a new file
+    // name, a box above the question). Like a failed save it leaves the section as it is, and the
+    // first tick after "No" makes it.
+    if (CloseQuestionOpen)
+        return false;
     TChannelHost* host = ChannelHost;
     host->SetSaveCommandEnabled(false);
     DataFileName = RecordingPath + ".csv";
