@@ -636,6 +636,9 @@ private:
     void SetTimeAxis(double minimum, double maximum);
     // The chart-title lines and memInfo lines that name the section's file.
     void ShowSectionFile(int channel);
+    // After the recording moved to a new name: the memInfo, chart-title lines and FirstFileName that
+    // named the section's file under the previous path and name name the new one.
+    void RenameSectionFile(int channel, const AnsiString& previousPath, const AnsiString& previousName);
     // The question whether to close the recording although its last save failed, asked while the
     // recording goes on; true: close (the timers are stopped again), false: the recording goes on.
     bool AskCloseAfterFailedSave();

@@ -257,10 +257,14 @@ bool TmdiSubWindow::MoveRecordingAside()
         const AnsiString file = SectionFileName(path, channel, SectionNumber);
         if (FileExists(file))
             continue;
+        const AnsiString previousPath = RecordingPath;
+        const AnsiString previousName = RecordingName;
         RecordingPath = path;
         RecordingName = ExtractFileName(path);
         DataFileName = path + ".csv";
         FileOwnership = TDataFileOwnership();
+        // The save that follows writes the window's lines into the new file: its header must name it.
+        RenameSectionFile(channel, previousPath, previousName);
         const TDateTime now = Now();
         LogLine(FormatDateTime("dd.mm.yyyy", now) + " " + FormatDateTime("hh:nn:ss", now) + " "
             + WindowText(TextSavedAside) + file);
