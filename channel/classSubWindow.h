@@ -284,6 +284,7 @@ public:
     // One automatic save of the current section through the data-file writer; true
     // when the file was written. A failure is reported once until a save succeeds again (or not at
     // all when the caller asks the user itself).
+    // Nothing is saved (false) while the question after a failed save at closing is open.
     bool SaveRecording(int channel, bool warnOnFailure = true);
 
     // --- Series titles and the labels file ---
@@ -640,6 +641,14 @@ private:
     void SetTimeAxis(double minimum, double maximum);
     // The chart-title lines and memInfo lines that name the section's file.
     void ShowSectionFile(int channel);
+    // After the recording moved to a new name: the memInfo, chart-title lines and FirstFileName that
+    // named the section's file under the previous path and name name the new one.
+    void RenameSectionFile(int channel, const AnsiString& previousPath, const AnsiString& previousName);
+    // The question whether to close the recording although its last save failed, asked while the
+    // recording goes on; true: close (the timers are stopped again), false: the recording goes on.
+    bool AskCloseAfterFailedSave();
+    // The timers of a running recording: the update tick, or the programmer's in programmer mode.
+    void ResumeRecordingTimers();
     // Deletes the window's link at the channel after closing it in the given modes.
     void DiscardLink(int channel, std::initializer_list<int> closeModes);
     void ResetPanelTile(int channel);
@@ -647,6 +656,9 @@ private:
 
     // The identification was still running when the window closed: its result is not a recording.
     bool FClosing = false;
+    // The question whether to close after a failed save is open: the ticks add their rows, but save
+    // nothing until it is answered.
+    bool CloseQuestionOpen = false;
 
     // --- display (DA)
     // Step 4 of applying the page: the time window from edTimeWindow, or the warning.

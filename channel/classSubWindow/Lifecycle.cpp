@@ -330,14 +330,9 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
         if (window->Recording) {
             tmrDataUpdate->SetEnabled(false);
             tmrProgrammer->SetEnabled(false);
-            if (!window->SaveRecording(tmrDataUpdate->Tag(), false)) {
-                const int language = CLanguage::Instance()->GetLanguage() == LanguageGerman ? 0 : 1;
-                if (!ChannelHost->AskYesNo(AnsiString::FromUtf8(CloseAfterFailedSave[language]))) {
-                    // The recording goes on; nothing of the closing has happened yet.
-                    tmrDataUpdate->SetEnabled(!window->ProgrammerMode);
-                    tmrProgrammer->SetEnabled(window->ProgrammerMode);
-                    return false;
-                }
+            if (!window->SaveRecording(tmrDataUpdate->Tag(), false) && !window->AskCloseAfterFailedSave()) {
+                // The recording goes on; nothing of the closing has happened yet.
+                return false;
             }
             window->AutoStartActive = false;
             window->AutoStartProgram = "none";
@@ -373,6 +368,38 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
     ChannelHost->SetChannelUsed(channel, false);
     UpdateMainWindowCommands();
     return true;
+}
+
+bool TmdiSubWindow::AskCloseAfterFailedSave()
+{
+    // The recording goes on while the user reads the question, as it does under every other box: its
+    // rows and its requests to the device do not wait for the answer, so that "No" leaves a recording
+    // without a gap. The ticks meanwhile save nothing (SaveRecording), so that nothing the answer
+    // is about (the section, its file, the name it goes by) changes under the question; a save due
+    // meanwhile is made by the first tick after "No".
+    ResumeRecordingTimers();
+    const int language = CLanguage::Instance()->GetLanguage() == LanguageGerman ? 0 : 1;
+    bool close = false;
+    CloseQuestionOpen = true;
+    try {
+        close = ChannelHost->AskYesNo(AnsiString::FromUtf8(CloseAfterFailedSave[language]));
+    } catch (...) {
+        CloseQuestionOpen = false;
+        throw;
+    }
+    CloseQuestionOpen = false;
+    if (close) {
+        // No tick may run on a window whose closing has begun.
+        tmrDataUpdate->SetEnabled(false);
+        tmrProgrammer->SetEnabled(false);
+    }
+    return close;
+}
+
+void TmdiSubWindow::ResumeRecordingTimers()
+{
+    tmrDataUpdate->SetEnabled(!ProgrammerMode);
+    tmrProgrammer->SetEnabled(ProgrammerMode);
 }
 
 void TmdiSubWindow::DiscardLink(int channel, std::initializer_list<int> closeModes)

@@ -99,6 +99,33 @@ void TmdiSubWindow::ShowSectionFile(int channel)
     title->Add(WindowText(TextSerialNumber) + AnsiString(SerialNumber));
 }
 
+void TmdiSubWindow::RenameSectionFile(
+    int channel, const AnsiString& previousPath, const AnsiString& previousName)
+{
+    // The lines ShowSectionFile wrote for the section under its previous name now name its new file.
+    const AnsiString previousFile = SectionFileName(previousPath, channel, SectionNumber);
+    const AnsiString file = SectionFileName(RecordingPath, channel, SectionNumber);
+    TStrings* info = memInfo->Lines();
+    for (int i = 0; i < info->Count(); ++i)
+        if (info->Strings(i) == previousFile)
+            info->SetStrings(i, file);
+    // The title line keeps the language it was written in (a language switch leaves it as it is).
+    const AnsiString previousShown = SectionFileName(previousName, channel, SectionNumber);
+    const AnsiString shown = SectionFileName(RecordingName, channel, SectionNumber);
+    TStrings* title = graDataGraph->Title()->Text();
+    for (int i = 0; i < title->Count(); ++i) {
+        for (int language : {LanguageGerman, LanguageEnglish}) {
+            const AnsiString label = CLanguage::Instance()->GetText(language, TextCurrentFileName);
+            if (title->Strings(i) == label + previousShown) {
+                title->SetStrings(i, label + shown);
+                break;
+            }
+        }
+    }
+    if (SectionNumber == 1)
+        FirstFileName = file;
+}
+
 void TmdiSubWindow::SetupRecordingGraph(int channel)
 {
     const int inUse = std::min(SeriesInUse, ValueSeriesCount);

@@ -222,6 +222,12 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
 {
     // The writer behind the main window's save command, called without its message boxes: a save
     // that keeps failing is retried at every tick, and the window reports it once.
+    // While the user is asked whether to close the recording although its last save failed, the
+    // ticks go on; a save of theirs would change what the answer is about (a new section, a new file
+    // name, a box above the question). Like a failed save it leaves the section as it is, and the
+    // first tick after "No" makes it.
+    if (CloseQuestionOpen)
+        return false;
     TChannelHost* host = ChannelHost;
     host->SetSaveCommandEnabled(false);
     DataFileName = RecordingPath + ".csv";
@@ -268,10 +274,14 @@ bool TmdiSubWindow::MoveRecordingAside()
         const AnsiString file = SectionFileName(path, channel, SectionNumber);
         if (FileExists(file))
             continue;
+        const AnsiString previousPath = RecordingPath;
+        const AnsiString previousName = RecordingName;
         RecordingPath = path;
         RecordingName = ExtractFileName(path);
         DataFileName = path + ".csv";
         FileOwnership = TDataFileOwnership();
+        // The save that follows writes the window's lines into the new file: its header must name it.
+        RenameSectionFile(channel, previousPath, previousName);
         const TDateTime now = Now();
         LogLine(FormatDateTime("dd.mm.yyyy", now) + " " + FormatDateTime("hh:nn:ss", now) + " "
             + WindowText(TextSavedAside) + file);

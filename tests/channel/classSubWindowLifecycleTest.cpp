@@ -287,6 +287,165 @@ TEST_F(ChannelWindowClosing, FailedLastSaveAsksBeforeTheRecordingIsDiscarded)
     }
 }
 
+// The time column of a written file's rows, in days.
+std::vector<double> RowTimes(const std::filesystem::path& file)
+{
+    const std::vector<std::string> lines = FileLines(file);
+    auto row = std::find(lines.begin(), lines.end(), "[DATA];");
+    const auto log = std::find(lines.begin(), lines.end(), "[PROTOCOL];");
+    std::vector<double> times;
+    if (row == lines.end() || log == lines.end())
+        return times;
+    for (row += 2; row < log; ++row) {
+        std::string x = row->substr(0, row->find(';'));
+        std::replace(x.begin(), x.end(), ',', '.');
+        times.push_back(std::stod(x));
+    }
+    return times;
+}
+
+// The recording's folder cannot be written when the user closes the channel, through its own close or
+// through File > Exit. While the question whether to close anyway is open (half a minute), the
+// window's own timer goes on adding rows and asking the device for its cycles, as under every other
+// box; the folder comes back and the section's end falls due meanwhile, and still no tick saves or
+// starts a new section under the question. "No": the recording goes on, and its file holds every
+// second of that half minute. "Yes": the recording is closed without a save, as before.
+TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOpen)
+{
+    struct Case {
+        const char* name;
+        bool exit; // File > Exit of the main window, else the channel window's own close
+        bool close; // the answer
+    };
+    constexpr int SecondsAsked = 30;
+    const Case cases[] = {
+        {"window closed, kept", false, false},
+        {"window closed, discarded", false, true},
+        {"program ended, kept", true, false},
+        {"program ended, discarded", true, true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linkLog = TLinkLog();
+        const std::string folder = "share" + std::to_string(++number);
+        const std::filesystem::path share(Scratch(folder).c_str());
+        std::filesystem::create_directories(share);
+        TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        // The share goes away.
+        std::filesystem::remove_all(share);
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        // The section's end falls due while the question is open, once the share is back.
+        window->SectionStart = ClockNow() - (SectionAgeMin - 20) / 86400.0;
+
+        // Each tick of the window's own timer is a second of the recording; the device answers every
+        // cycle it is asked for.
+        int ticksInFirstSection = 0;
+        int ticks = 0;
+        int requests = 0;
+        window->tmrDataUpdate->OnTimer = [&, tick = window->tmrDataUpdate->OnTimer](TObject* sender) {
+            AdvanceSeconds(1);
+            ++ticks;
+            ticksInFirstSection += window->SectionNumber == 1;
+            tick(sender);
+        };
+        window->tmrDataUpdate->SetInterval(2);
+        const auto answerCycles = [&] {
+            if (link->PollRequest) {
+                ++requests;
+                link->PollRequest = false;
+                AnswerCycle(link);
+            }
+        };
+
+        int rowsAsked = 0;
+        int requestsAsked = 0;
+        int sectionAsked = 0;
+        bool savedAsked = true;
+        ModalScript script;
+        script.Expect(c.exit ? "Close ALL data channels" : "Really close data channel 1?", mrYes);
+        script.Expect("Close the data channel anyway?", [&](const TModalRequest&) {
+            const TDateTime opened = ClockNow();
+            const int rowsBefore = first->Count();
+            const int ticksBefore = ticks;
+            const int requestsBefore = requests;
+            PumpUntil(
+                [&] {
+                    answerCycles();
+                    return ticks - ticksBefore >= SecondsAsked / 2;
+                },
+                3000);
+            // The share is back.
+            std::filesystem::create_directories(share);
+            PumpUntil(
+                [&] {
+                    answerCycles();
+                    return ticks - ticksBefore >= SecondsAsked;
+                },
+                3000);
+            // The user read the question for half a minute, whatever happened meanwhile.
+            if (ClockNow() < opened + SecondsAsked / 86400.0)
+                SetClock(opened + SecondsAsked / 86400.0);
+            rowsAsked = first->Count() - rowsBefore;
+            requestsAsked = requests - requestsBefore;
+            sectionAsked = window->SectionNumber;
+            savedAsked = !std::filesystem::is_empty(share);
+            return c.close ? mrYes : mrNo;
+        });
+        bool closed = false;
+        if (c.exit) {
+            closed = main->CloseQuery();
+        } else {
+            TCloseAction action = caFree;
+            window->FormClose(window, action);
+            closed = action == caFree;
+        }
+        EXPECT_EQ(closed, c.close);
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_GE(rowsAsked, SecondsAsked) << "rows added while the question was open";
+        EXPECT_GE(requestsAsked, SecondsAsked) << "cycles asked for while the question was open";
+        EXPECT_EQ(sectionAsked, 1) << "a section started under the question";
+        EXPECT_FALSE(savedAsked) << "a save under the question";
+
+        if (c.close) {
+            // Closed as before: the link is closed, nothing is saved, no tick comes any more.
+            EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
+            EXPECT_TRUE(linkLog.Deleted);
+            EXPECT_FALSE(window->tmrDataUpdate->Enabled());
+            EXPECT_FALSE(ChannelInUse[1]);
+            EXPECT_FALSE(main->IsChannelUsed(1));
+            EXPECT_TRUE(std::filesystem::is_empty(share));
+            if (c.exit) {
+                // The main window has released it.
+                EXPECT_EQ(mdiSubWindow[1], nullptr);
+                EXPECT_TRUE(PumpUntil([&] { return main->MDIChildCount() == 0; }));
+            } else {
+                mdiSubWindow[1] = nullptr;
+                delete window;
+            }
+            continue;
+        }
+        // Kept: the recording goes on, and the first tick that can saves the whole section and starts
+        // the next one.
+        EXPECT_TRUE(linkLog.CloseModes.empty());
+        EXPECT_EQ(mdiSubWindow[1], window);
+        EXPECT_TRUE(window->tmrDataUpdate->Enabled());
+        EXPECT_TRUE(PumpUntil([&] {
+            answerCycles();
+            return window->SectionNumber == 2;
+        }));
+        window->tmrDataUpdate->SetEnabled(false);
+        // A row for every second of the section, the half minute of the question among them.
+        const std::vector<double> times = RowTimes(share / "run_11.csv");
+        EXPECT_EQ(static_cast<int>(times.size()), 1 + ticksInFirstSection);
+        ASSERT_FALSE(times.empty());
+        EXPECT_GE((times.back() - times.front()) * 86400.0, SecondsAsked - 0.001);
+        for (std::size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR((times[i] - times[i - 1]) * 86400.0, 1.0, 0.001) << "row " << i;
+        DropRecordingWindow(window);
+    }
+}
+
 TEST_F(ChannelWindowClosing, CloseAllClosesWithoutTheQuestion)
 {
     TmdiSubWindow* window = NewRecordWindow();
