@@ -47,12 +47,15 @@ void StartProgram()
     (void)started;
 }
 
-// A recording of the given plotted series as the writer saves it.
-std::string WrittenFile(const std::vector<int>& plotted, int rows, const char* label)
+// A recording of the given plotted series as the writer saves it; the first series take the titles
+// given, the others "S<n>".
+std::string WrittenFile(
+    const std::vector<int>& plotted, int rows, const char* label, const std::vector<AnsiString>& titles = {})
 {
     TBareDataView recording;
     for (int s = 0; s < DataFileSeriesCount; ++s) {
-        recording.series[s]->SetTitle("S" + AnsiString(s));
+        const auto index = static_cast<std::size_t>(s);
+        recording.series[s]->SetTitle(index < titles.size() ? titles[index] : "S" + AnsiString(s));
         recording.series[s]->SetTag(0);
     }
     for (int s : plotted) {
@@ -147,5 +150,8 @@ std::vector<TFuzzSeed> FuzzSeeds()
                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, 2,
                 "1")},
         {"no-rows", WrittenFile({0, 1, 2}, 0, "")},
+        // Series the user named with the file's own separators and line breaks.
+        {"titles-with-separators",
+            WrittenFile({0, 1, 2, 3}, 3, "Error!", {"Bad;innen", "x\r\nz", "a;b;c;d", "T \xA7 1\xFF"})},
     };
 }

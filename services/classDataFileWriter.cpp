@@ -299,12 +299,28 @@ private:
     std::size_t used_ = 0;
 };
 
-// A memo line: a 0xA7 or 0xFF would end its section for the reader and lose the rest of the file,
-// so each is stored as a blank.
-void PutTextLine(TFileOutput& out, const AnsiString& line)
+// Where a text of the user's or of the device goes in the file.
+enum class TTextPlace {
+    // A line of a section ([PROTOCOL], [MEMO], [INFO]).
+    SectionLine,
+    // A field of the first line or of the column-title line.
+    LineField,
+};
+
+// Writes a text with each byte the reader would take for more than text stored as a blank. Anywhere
+// a 0xA7 or 0xFF ends the section for the reader, and the rest of the file would be lost. In a field
+// also ";" and the line breaks: they split the field or end its line, and a title split so would
+// leave the file with more titles than its rows have values, every column after it read into the
+// wrong series, or the rows taken for the title line. A section line keeps those (the reader drops
+// its ";", as it always has).
+void PutText(TFileOutput& out, std::string_view text, TTextPlace place)
 {
-    for (char c : line.str())
-        out.Put(c == SectionMark || c == '\xFF' ? ' ' : c);
+    const bool field = place == TTextPlace::LineField;
+    for (const char c : text) {
+        const bool reserved
+            = c == SectionMark || c == '\xFF' || (field && (c == ';' || c == '\r' || c == '\n'));
+        out.Put(reserved ? ' ' : c);
+    }
 }
 
 // "[NAME];", the lines each followed by ";", and the closing "§;".
@@ -318,7 +334,7 @@ void PutSection(TFileOutput& out, std::string_view header, const TStrings* lines
         if (line.IsEmpty())
             out.Put(emptyLine);
         else
-            PutTextLine(out, line);
+            PutText(out, line.str(), TTextPlace::SectionLine);
         out.Put(';');
         out.Put(LineEnd);
     }
@@ -415,11 +431,11 @@ void PutContent(TFileOutput& out, const TDataFileSource& source, const AnsiStrin
     out.Put(';');
     out.Put(FormatDateTime("hh:nn:ss", savedAt, fixed).str());
     out.Put(';');
-    out.Put(fileName.str());
+    PutText(out, fileName.str(), TTextPlace::LineField);
     out.Put(';');
     out.Put(versionTag.str());
     out.Put(';');
-    out.Put(source.DeviceName.str());
+    PutText(out, source.DeviceName.str(), TTextPlace::LineField);
     out.Put(';');
     out.Put(LineEnd);
 
@@ -432,7 +448,9 @@ void PutContent(TFileOutput& out, const TDataFileSource& source, const AnsiStrin
         TChartSeries* series = chart->GetSeries(i);
         if (series->Tag() != 1)
             continue;
-        out.Put(series->Title().str());
+        // Whatever the user named the series (the graph options, the labels file), its title is one
+        // field over its own column.
+        PutText(out, series->Title().str(), TTextPlace::LineField);
         out.Put(';');
     }
     out.Put(LineEnd);

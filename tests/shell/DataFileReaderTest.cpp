@@ -639,22 +639,43 @@ TEST_F(DataFileReaderTest, AFileOfTheWriterReadsBackItsPointsLabelsAndMemos)
             "Current file name: Probe_11.csv", "Date of storage: 01.02.2024", "Serial number: 4711"}));
 }
 
-TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
+// Whatever a series is named (in the graph options or the labels file), its recording reads back with
+// every row in the series it was written from, under the title as written: each byte that would
+// split the title line or end it (";", CR, LF) is a blank there, as the section marks are. Saving what
+// was read and reading it again gives the same. The device's name, from the device's own answer, is
+// a field of the first line and is written so too.
+TEST_F(DataFileReaderTest, TitlesReadBackAsWrittenWithEveryRowInItsSeries)
 {
-    // Titles ending in line breaks lose them on the first reading and then keep what is left.
-    const char* const written[] = {"T\r\r\r", "M\rN", "Plain", "Ende\r"};
-    const char* const read[] = {"T", "M\rN", "Plain", "Ende"};
-    auto saveAndReload = [&](TBareDataView& from, TBareDataView& to, const char* name) {
+    struct TTitleCase {
+        const char* Written;
+        const char* Read;
+    };
+    const TTitleCase cases[] = {
+        {"a;b", "a b"},
+        {"Bad;innen", "Bad innen"},
+        {"a;b;c;d", "a b c d"},
+        {"x\ny", "x y"},
+        {"x\r\nz", "x  z"},
+        {"T \xA7 1", "T   1"},
+        {"Ende\xFF", "Ende "},
+        {"T\r\r\r", "T   "},
+        {"M\rN", "M N"},
+        {";", " "},
+        {"Plain", "Plain"},
+    };
+    constexpr int rows = 20;
+    // Three plotted series, the case's title in the middle; a value tells its series and row.
+    auto valueOf = [](int series, int row) { return series * 100 + row * 0.5; };
+    auto saveAndReload = [&](TBareDataView& from, TBareDataView& to, const char* name, const char* device) {
         for (int s = 0; s < DataFileSeriesCount; ++s)
-            from.series[s]->SetTag(s < 4 ? 1 : 0);
-        for (int s = 0; s < 4; ++s)
-            from.series[s]->AddXY(45322.25, 1);
+            from.series[s]->SetTag(s < 3 ? 1 : 0);
         TDataFileSource source;
         source.Chart = from.chart;
         source.EventLog = &from.eventLog;
         source.Memo = &from.memo;
         source.Info = &from.info;
         source.Recording = true;
+        source.DeviceName = device;
         source.SectionNumber = 1;
         source.SeriesInUse = DeviceSeriesCount;
         source.UpdateInterval = 1;
@@ -662,16 +683,36 @@ TEST_F(DataFileReaderTest, TitlesStayTheSameOverSavesAndReloads)
         ASSERT_EQ(WriteDataFile(source, 1, "KV1.4", EncodeDateTime(2024, 2, 1, 9, 5, 7, 0)),
             TDataFileResult::Saved);
         const fs::path file = folder / (std::string(name, std::strlen(name) - 4) + "_11.csv");
-        ASSERT_EQ(ReadInto(to, ReadBytes(file), AnsiString(file.string())).Columns, 4);
+        const TReadResult r = ReadInto(to, ReadBytes(file), AnsiString(file.string()));
+        ASSERT_EQ(r.FirstLine, TDataFileFirstLine::Valid);
+        ASSERT_EQ(r.Columns, 3);
+        EXPECT_EQ(r.Rows.Rows, rows);
     };
-    TBareDataView first, second, third;
-    for (int s = 0; s < 4; ++s)
-        first.series[s]->SetTitle(written[s]);
-    saveAndReload(first, second, "one.csv");
-    saveAndReload(second, third, "two.csv");
-    for (int s = 0; s < 4; ++s) {
-        EXPECT_EQ(second.series[s]->Title(), read[s]) << s;
-        EXPECT_EQ(third.series[s]->Title(), read[s]) << s;
+    auto expectRecording = [&](TBareDataView& view, const char* title) {
+        const char* const titles[] = {"Vorher", title, "Nachher"};
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(view.series[s]->Title(), titles[s]);
+            ASSERT_EQ(view.series[s]->Count(), rows);
+            for (int j = 0; j < rows; ++j) {
+                EXPECT_NEAR(view.series[s]->GetxValue(j), 45322.25 + j / 86400.0, 1e-10) << j;
+                EXPECT_EQ(view.series[s]->GetyValue(j), valueOf(s, j)) << j;
+            }
+        }
+    };
+    for (const TTitleCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.Written)));
+        TBareDataView recording, first, second;
+        const char* const titles[] = {"Vorher", c.Written, "Nachher"};
+        for (int s = 0; s < 3; ++s) {
+            recording.series[s]->SetTitle(titles[s]);
+            for (int j = 0; j < rows; ++j)
+                recording.series[s]->AddXY(45322.25 + j / 86400.0, valueOf(s, j));
+        }
+        saveAndReload(recording, first, "one.csv", c.Written);
+        expectRecording(first, c.Read);
+        saveAndReload(first, second, "two.csv", "TR 400");
+        expectRecording(second, c.Read);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QValidator>
 
 #include <memory>
 #include <string>
@@ -174,6 +175,52 @@ void TCustomEdit::NativeTextChanged()
     Guarded([&] { OnChange(this); });
 }
 
+namespace {
+
+// A one-line edit holds no line break. The toolkit's line edit takes one that is pasted, dropped or
+// set, and shows each of its characters as a blank, so the field would hold lines the user never saw
+// (a series named so splits its data file's title line). Each line break (CR LF, CR or LF) becomes
+// one blank, in the place where the user saw a gap.
+template <class Text> Text OneLine(const Text& text)
+{
+    using Index = decltype(text.size());
+    Text line;
+    line.reserve(text.size());
+    for (Index i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            line += typename Text::value_type(u' ');
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Every change of the line edit's text passes here before it is taken: typed, pasted, dropped, from
+// an input method or set by code.
+class TOneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (HasLineBreak(input)) {
+            pos = static_cast<int>(OneLine(input.left(pos)).size());
+            input = OneLine(input);
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 KELVANOR_PUBLISHED(TEdit)
 {
     p.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default('\0');
@@ -190,6 +237,7 @@ void TEdit::CreatePeer()
     auto impl = std::make_unique<TControlImpl>(this);
     auto* edit = new TPeer<QLineEdit>(impl.get());
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { NativeTextChanged(); });
+    edit->setValidator(new TOneLineValidator(edit));
     impl->Widget = edit;
     TControlAccess::SetImpl(this, std::move(impl));
     ApplyReadOnly();
@@ -205,7 +253,7 @@ AnsiString TEdit::GetText() const
 
 void TEdit::SetText(const AnsiString& value)
 {
-    AnsiString v = value;
+    AnsiString v(OneLine(value.str()));
     if (FCharCase == ecUpperCase)
         v = v.UpperCase();
     else if (FCharCase == ecLowerCase)
