@@ -219,8 +219,20 @@ protected:
     TmdiSubWindow* RecordingWindow(std::vector<int> plotted = {0, 1, 2}, int interval = 1,
         const std::string& name = "run", bool absoluteTime = false)
     {
-        TmdiSubWindow* window = NewRecordWindow();
+        TmdiSubWindow* window = IdentifiedRecordWindow(plotted, interval);
         window->cmbTimeAxisStyle->SetItemIndex(absoluteTime ? 1 : 0);
+        ModalScript script;
+        script.ExpectFile("TSaveDialog", Scratch(name));
+        window->OnConnectionResult(1, true);
+        TakeFirstRow(window);
+        return window;
+    }
+
+    // A record window whose fake link has identified a device of serial number 4711, the given
+    // series plotted at the given update interval: the identification's result is the test's.
+    TmdiSubWindow* IdentifiedRecordWindow(const std::vector<int>& plotted, int interval)
+    {
+        TmdiSubWindow* window = NewRecordWindow();
         link = AttachFakeLink(window);
         window->ConnectionIdle = false;
         window->SetUpdateTimer(1, interval);
@@ -228,14 +240,16 @@ protected:
         window->SerialNumber = 4711;
         for (int series : plotted)
             window->ShowSeries(series, 1, true);
-        ModalScript script;
-        script.ExpectFile("TSaveDialog", Scratch(name));
-        window->OnConnectionResult(1, true);
+        return window;
+    }
+
+    // The timer left to the test, the device's first poll cycle after the start gives the recording
+    // its first row.
+    void TakeFirstRow(TmdiSubWindow* window)
+    {
         window->tmrDataUpdate->SetEnabled(false);
-        // The device's first poll cycle after the start gives the recording its first row.
         AnswerCycle(link);
         window->tmrDataUpdateTimer(window->tmrDataUpdate);
-        return window;
     }
 
     TLinkLog linkLog;

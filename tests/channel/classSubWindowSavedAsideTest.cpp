@@ -33,23 +33,15 @@ protected:
     // in the chart title, its first row taken.
     TmdiSubWindow* Recording(const std::string& name)
     {
-        TmdiSubWindow* window = NewRecordWindow();
-        link = AttachFakeLink(window);
-        window->ConnectionIdle = false;
-        window->SetUpdateTimer(1, 1);
-        window->SetSerialNumber(4711);
+        TmdiSubWindow* window = IdentifiedRecordWindow({0, 1, 2}, 1);
         window->ShowConnection("KV SIM 200 / COM 1");
-        for (int series : {0, 1, 2})
-            window->ShowSeries(series, 1, true);
         ModalScript script;
         if (name.empty())
             script.ExpectCancel("TSaveDialog");
         else
             script.ExpectFile("TSaveDialog", Scratch(name));
         window->OnConnectionResult(1, true);
-        window->tmrDataUpdate->SetEnabled(false);
-        AnswerCycle(link);
-        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        TakeFirstRow(window);
         return window;
     }
 

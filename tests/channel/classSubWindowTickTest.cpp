@@ -355,12 +355,7 @@ TEST_F(Tick, EveryTickFromTheFirstRowOnWritesARowWhileTheDeviceHasNeverAnswered)
 {
     for (int interval : {1, 5}) {
         SCOPED_TRACE(interval);
-        window = NewRecordWindow();
-        link = AttachFakeLink(window);
-        window->ConnectionIdle = false;
-        window->SetUpdateTimer(1, interval);
-        window->SerialNumberKnown = true;
-        window->ShowSeries(vsTIntern, 1, true);
+        window = IdentifiedRecordWindow({vsTIntern}, interval);
         {
             ModalScript script;
             script.ExpectFile("TSaveDialog", Scratch("never" + std::to_string(interval)));
