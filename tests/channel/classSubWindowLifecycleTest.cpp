@@ -336,7 +336,10 @@ TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOp
         std::filesystem::remove_all(share);
         TFastLineSeries* first = window->ValueSeries[vsTIntern];
         // The section's end falls due while the question is open, once the share is back.
-        window->SectionStart = ClockNow() - (SectionAgeMin - 20) / 86400.0;
+        // (The section is made older than it is; its points keep their places on the time axis.)
+        const double older = (SectionAgeMin - 20) / 86400.0;
+        window->SectionElapsedStart -= older;
+        window->TimeOrigin += older;
 
         // Each tick of the window's own timer is a second of the recording; the device answers every
         // cycle it is asked for.
@@ -385,7 +388,7 @@ TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOp
                 3000);
             // The user read the question for half a minute, whatever happened meanwhile.
             if (ClockNow() < opened + SecondsAsked / 86400.0)
-                SetClock(opened + SecondsAsked / 86400.0);
+                AdvanceSeconds((opened - ClockNow()) * 86400.0 + SecondsAsked);
             rowsAsked = first->Count() - rowsBefore;
             requestsAsked = requests - requestsBefore;
             sectionAsked = window->SectionNumber;
