@@ -645,10 +645,8 @@ private:
     // named the section's file under the previous path and name name the new one.
     void RenameSectionFile(int channel, const AnsiString& previousPath, const AnsiString& previousName);
     // The question whether to close the recording although its last save failed, asked while the
-    // recording goes on; true: close (the timers are stopped again), false: the recording goes on.
+    // recording goes on; true: close, false: the recording goes on.
     bool AskCloseAfterFailedSave();
-    // The timers of a running recording: the update tick, or the programmer's in programmer mode.
-    void ResumeRecordingTimers();
     // Deletes the window's link at the channel after closing it in the given modes.
     void DiscardLink(int channel, std::initializer_list<int> closeModes);
     void ResetPanelTile(int channel);

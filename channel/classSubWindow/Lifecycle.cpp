@@ -328,12 +328,17 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
     const int channel = window->Tag();
     if (Mode == cwmRecord || Mode == cwmProgrammer) {
         if (window->Recording) {
-            tmrDataUpdate->SetEnabled(false);
-            tmrProgrammer->SetEnabled(false);
+            // The recording keeps its pace until it is closed for certain: its timers run on through
+            // the closing save (no tick comes in the middle of it) and under the question after a
+            // failed one, so that "No" leaves no gap, not even one of the tick the restart of a
+            // stopped timer would put off.
             if (!window->SaveRecording(tmrDataUpdate->Tag(), false) && !window->AskCloseAfterFailedSave()) {
                 // The recording goes on; nothing of the closing has happened yet.
                 return false;
             }
+            // No tick may run on a window whose closing has begun.
+            tmrDataUpdate->SetEnabled(false);
+            tmrProgrammer->SetEnabled(false);
             window->AutoStartActive = false;
             window->AutoStartProgram = "none";
             window->AutoStartTime = Now();
@@ -377,7 +382,6 @@ bool TmdiSubWindow::AskCloseAfterFailedSave()
     // without a gap. The ticks meanwhile save nothing (SaveRecording), so that nothing the answer
     // is about (the section, its file, the name it goes by) changes under the question; a save due
     // meanwhile is made by the first tick after "No".
-    ResumeRecordingTimers();
     const int language = CLanguage::Instance()->GetLanguage() == LanguageGerman ? 0 : 1;
     bool close = false;
     CloseQuestionOpen = true;
@@ -388,18 +392,7 @@ bool TmdiSubWindow::AskCloseAfterFailedSave()
         throw;
     }
     CloseQuestionOpen = false;
-    if (close) {
-        // No tick may run on a window whose closing has begun.
-        tmrDataUpdate->SetEnabled(false);
-        tmrProgrammer->SetEnabled(false);
-    }
     return close;
-}
-
-void TmdiSubWindow::ResumeRecordingTimers()
-{
-    tmrDataUpdate->SetEnabled(!ProgrammerMode);
-    tmrProgrammer->SetEnabled(ProgrammerMode);
 }
 
 void TmdiSubWindow::DiscardLink(int channel, std::initializer_list<int> closeModes)

@@ -254,6 +254,8 @@ TEST_F(ChannelWindowClosing, FailedLastSaveAsksBeforeTheRecordingIsDiscarded)
         // The folder goes away while the recording runs.
         std::filesystem::create_directories(std::filesystem::path(Scratch(folder).c_str()));
         TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        // Running, as a recording's timer does.
+        window->tmrDataUpdate->SetEnabled(true);
         std::filesystem::remove_all(std::filesystem::path(Scratch(folder).c_str()));
         {
             ModalScript script;
@@ -264,7 +266,7 @@ TEST_F(ChannelWindowClosing, FailedLastSaveAsksBeforeTheRecordingIsDiscarded)
             EXPECT_EQ(action, discard ? caFree : caNone);
         }
         if (!discard) {
-            // Nothing of the closing happened: the recording goes on.
+            // Nothing of the closing happened: the recording goes on, its timer never stopped.
             EXPECT_TRUE(window->tmrDataUpdate->Enabled());
             EXPECT_TRUE(linkLog.CloseModes.empty());
             EXPECT_EQ(window->Links[1], link);
@@ -353,6 +355,8 @@ TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOp
             tick(sender);
         };
         window->tmrDataUpdate->SetInterval(2);
+        // Running, as a recording's timer does.
+        window->tmrDataUpdate->SetEnabled(true);
         const auto answerCycles = [&] {
             if (link->PollRequest) {
                 ++requests;
