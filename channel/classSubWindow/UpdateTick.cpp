@@ -67,6 +67,16 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
     const bool hasPoints = first->Count() > 0;
     if (time->Maximum() - time->Minimum() >= TimeWindow && chkAutomaticScale->Checked() && !ZoomActive
         && chkTimeWindow->Checked() && hasPoints) {
+        TChartValueList* x = first->XValues();
+        if (x->Last() < x->GetMaxValue()) {
+            // The clock went back: the window ends at the point taken last and the one this tick
+            // adds, not at the newest clock time, from before the step, which would keep the points
+            // of now out of sight until the clock has caught up with it.
+            const double end = x->Last() + UpdateInterval / 86400.0;
+            SetAxisRange(time, end - TimeWindow, end);
+            time->SetAutomatic(false);
+            return;
+        }
         time->SetMinimum(time->Maximum() - TimeWindow);
         time->SetAutomatic(false);
         time->SetAutomaticMaximum(true);

@@ -532,6 +532,8 @@ TEST_F(Tick, SettingTheClockStopsNoRowAndMovesNotTheElapsedTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window = RecordingWindow({0, 1, 2}, 1, c.name, c.clockTimes);
+        // Half an hour in sight, as the program starts.
+        window->chkTimeWindow->SetChecked(true);
         TFastLineSeries* first = window->ValueSeries[vsTIntern];
         TChartAxis* time = window->graDataGraph->BottomAxis();
         const double start = first->XValues()->Last();
@@ -565,6 +567,10 @@ TEST_F(Tick, SettingTheClockStopsNoRowAndMovesNotTheElapsedTime)
             EXPECT_GE(time->Maximum(), start + elapsed - 1e-9);
         }
         EXPECT_LE(time->Minimum(), time->Maximum());
+        // The points of now are in sight.
+        const double latest = first->XValues()->Last();
+        EXPECT_GE(latest, time->Minimum());
+        EXPECT_LE(latest, time->Maximum());
         EXPECT_EQ(window->SectionNumber, 1) << "the section counts the time that has passed";
         ASSERT_TRUE(window->SaveRecording(1));
         EXPECT_EQ(RowsIn(File(std::string(c.name) + "_11.csv")), rows);
