@@ -75,6 +75,13 @@ private:
     bool temporary_ = false;
 };
 
+// KELVANOR_TEST_DRY_RUN: each test that this process would run is reported as started and skipped
+// before its fixture is set up. With the sharding variables of one part of a program, this tells
+// which tests that part runs (tests/support/check-parts.cmake).
+class DryRun : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { GTEST_SKIP() << "dry run"; }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,6 +92,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const TestFolder folder(argv[0]);
     ::testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("KELVANOR_TEST_DRY_RUN"))
+        ::testing::UnitTest::GetInstance()->listeners().Append(new DryRun);
     if (KelvanorTestSetUp)
         KelvanorTestSetUp(&argc, argv);
     const int result = RUN_ALL_TESTS();
