@@ -37,6 +37,26 @@ constexpr milliseconds ProbeStallLimit {SilentWaitMs * 3 / 4};
 
 enum TKind { Serial, Tcp };
 
+// A port on the loopback address that nobody listens on while the object lives. It is bound without
+// listening, so that a connection to it is refused and no other program (the test programs run side
+// by side, each with device simulators) can take it meanwhile, as it could a port closed at once.
+class TRefusingPort {
+public:
+    TRefusingPort()
+    {
+        if (!SocketBind(socket_, address_) || !SocketLocalName(socket_, address_))
+            address_.Port = 0;
+    }
+    ~TRefusingPort() { SocketClose(socket_); }
+    TRefusingPort(const TRefusingPort&) = delete;
+    TRefusingPort& operator=(const TRefusingPort&) = delete;
+    std::uint16_t Port() const { return address_.Port; }
+
+private:
+    TSocketHandle socket_ = SocketCreateStream();
+    TSocketAddress address_ {0x7F000001, 0};
+};
+
 class IdentificationWaitTest : public LinkTest, public ::testing::WithParamInterface<TKind> {
 protected:
     void SetUp() override
@@ -200,13 +220,9 @@ class IdentificationConnectWaitTest : public IdentificationWaitTest { };
 TEST_P(IdentificationConnectWaitTest, TheWaitForTheConnectionIsTheIdentificationThreads)
 {
     // A port nobody listens on: the connection is refused.
-    std::uint16_t closedPort = 0;
-    {
-        DeviceSimulator other;
-        ASSERT_TRUE(other.Start());
-        closedPort = other.TcpPort();
-        other.Stop();
-    }
+    const TRefusingPort refusing;
+    const std::uint16_t closedPort = refusing.Port();
+    ASSERT_NE(closedPort, 0);
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop);
         CDeviceLink* link = nullptr;

@@ -70,14 +70,15 @@ protected:
         return nullptr;
     }
 
-    // A port on the loopback address that nobody listens on.
+    // A port on the loopback address that nobody listens on. It stays bound, without listening,
+    // until the test ends: a connection to it is refused, and no other program (test programs run
+    // side by side) can take it meanwhile, as it could a port closed again at once.
     std::uint16_t UnusedPort()
     {
-        TSocketHandle s = SocketCreateStream();
+        TSocketHandle s = Track(SocketCreateStream());
         TSocketAddress a {0x7F000001, 0};
         SocketBind(s, a);
         SocketLocalName(s, a);
-        SocketClose(s);
         return a.Port;
     }
 
