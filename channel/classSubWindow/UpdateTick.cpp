@@ -64,10 +64,10 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
 {
     TFastLineSeries* first = ValueSeries[vsTIntern];
     TChartAxis* time = graDataGraph->BottomAxis();
+    TChartValueList* x = first->XValues();
     const bool hasPoints = first->Count() > 0;
     if (time->Maximum() - time->Minimum() >= TimeWindow && chkAutomaticScale->Checked() && !ZoomActive
         && chkTimeWindow->Checked() && hasPoints) {
-        TChartValueList* x = first->XValues();
         if (x->Last() < x->GetMaxValue()) {
             // The clock went back: the window ends at the point taken last and the one this tick
             // adds, not at the newest clock time, from before the step, which would keep the points
@@ -84,7 +84,6 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
         // The points stand in the order they were taken: where the clock went back (the end of
         // summer time, a time sync), the newest clock time is no longer the last, nor the earliest
         // the first. The extremes are kept up to date as points are added.
-        TChartValueList* x = first->XValues();
         const double newest = x->GetMaxValue();
         const double earliest = x->GetMinValue();
         // From the section's start, not from its first point, which comes with the device's first

@@ -211,10 +211,6 @@ TDateTime RealNow()
         std::min(tm.tm_sec, 59), static_cast<int>(ms < 0 ? ms + 1000 : ms));
 }
 
-} // namespace
-
-namespace {
-
 void InstallClock(std::shared_ptr<TClockFunction>*& slot, TClockFunction clock)
 {
     std::lock_guard lock(clockMutex);
