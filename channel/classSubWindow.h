@@ -238,6 +238,12 @@ public:
     // The closing work of the active channel; false when the user chose to keep a window whose last
     // save failed (nothing is closed then).
     bool CloseChannelWindow(TmdiSubWindow* window);
+    // The program ends without the user (a signal, its display gone): the window closes asking
+    // nothing, and a failed closing save is reported on stderr instead of asked about.
+    bool CloseUnasked = false;
+    // The recording's save at such an end, where its window can no longer close (the display is
+    // gone): asks nothing; a failure is reported on stderr. True when saved or nothing records.
+    bool SaveAtUnaskedEnd();
     void ActivateChannelWindow(int channel, bool activate);
     CChannel* GetLink(int channel) const;
     bool IsProgramRunning() const { return ProgramRunning; }
@@ -647,6 +653,8 @@ private:
     // The question whether to close the recording although its last save failed, asked while the
     // recording goes on; true: close, false: the recording goes on.
     bool AskCloseAfterFailedSave();
+    // On stderr: the recording's data since its last good save could not be saved.
+    void ReportUnsavedRecording(int channel) const;
     // Deletes the window's link at the channel after closing it in the given modes.
     void DiscardLink(int channel, std::initializer_list<int> closeModes);
     void ResetPanelTile(int channel);

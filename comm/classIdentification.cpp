@@ -255,7 +255,7 @@ void CIdentification::OpenDialog()
     Dialog->bitOK->SetEnabled(false);
     Dialog->memIdentification->Lines()->Clear();
     Dialog->proIdentification->SetPosition(0);
-    Dialog->Show();
+    Dialog->ShowHoldingInput();
     SupportReport = Text(TextSupports);
     FailureCount = 0;
     LoadProbeRow(prV);
@@ -467,7 +467,8 @@ void CIdentification::CloseDialog()
     if (!dialog)
         return;
     Dialog = nullptr;
-    dialog->Close();
+    // Hidden, not closed: a close is the user's, and the dialog refuses it.
+    dialog->Hide();
     delete dialog;
 }
 

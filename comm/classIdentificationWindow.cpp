@@ -10,6 +10,7 @@ KELVANOR_PUBLISHED(TfrmIdentification)
 {
     p.Method("bitOKClick", &TfrmIdentification::bitOKClick);
     p.Method("FormDeactivate", &TfrmIdentification::FormDeactivate);
+    p.Method("FormCloseQuery", &TfrmIdentification::FormCloseQuery);
 }
 
 TfrmIdentification::TfrmIdentification(TComponent* Owner)
@@ -24,6 +25,13 @@ TfrmIdentification::TfrmIdentification(TComponent* Owner)
 void TfrmIdentification::bitOKClick(TObject*)
 {
     FOkPressed = true;
+}
+
+void TfrmIdentification::FormCloseQuery(TObject*, bool& CanClose)
+{
+    CanClose = false;
+    if (bitOK && bitOK->Enabled())
+        FOkPressed = true;
 }
 
 void TfrmIdentification::FormDeactivate(TObject*)

@@ -8,8 +8,10 @@ class TProgressBar;
 class TMemo;
 class TBitBtn;
 
-// Modeless and on top of everything while the identification runs. It keeps the focus until the
-// user has confirmed the outcome with OK; it never closes itself, the identification closes it.
+// On top of everything while the identification runs, and the program's other windows take no input
+// meanwhile: nothing the user does there may start, close or replace the link under identification.
+// It keeps the focus until the user has confirmed the outcome with OK; it never closes itself, the
+// identification closes it.
 class TfrmIdentification : public TForm {
     KELVANOR_CLASS(TfrmIdentification, TForm)
 public:
@@ -27,6 +29,10 @@ public:
 
     void bitOKClick(TObject* Sender);
     void FormDeactivate(TObject* Sender);
+    // Closed by the user (the window manager's close, Alt+F4): once the outcome is there, the same as
+    // OK, as a box with only an OK button takes it; before, the identification goes on. The window
+    // itself stays until the identification closes it.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
 
     // Times the dialog has beeped at a deactivation before OK.
     int BeepCount = 0;

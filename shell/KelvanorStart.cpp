@@ -2,14 +2,18 @@
 
 #include "channel/classPanelLight.h"
 #include "channel/classSerialNumberWindow.h"
+#include "channel/classSubWindow.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/EndSignals.h"
 #include "services/classWaitWindow.h"
 #include "services/classlanguage.h"
 #include "shell/UnitTable.h"
 #include "shell/classFileReader.h"
 #include "shell/classMainWindow.h"
 #include "shell/classTitleLight.h"
+
+#include <cstdlib>
 
 void StartProgramUnits()
 {
@@ -71,18 +75,69 @@ void DestroyProgramWindows()
     Language = nullptr;
 }
 
+namespace {
+
+bool gEndRequested = false;
+// The message loop runs: the program has not come to its own end yet.
+bool gRunning = false;
+
+// The toolkit ends the process itself when its display goes away (the desktop session ends, the X
+// server stops): what the recordings have is saved on the way out, as the message loop will not
+// return.
+void SaveBeforeUnexpectedExit()
+{
+    if (!gRunning)
+        return;
+    gRunning = false;
+    // Only the saves: closing a window would ask the display, which is no more.
+    for (TmdiSubWindow* window : mdiSubWindow)
+        if (window)
+            window->SaveAtUnaskedEnd();
+    // Nothing of the program may run after this: its threads still work on windows that the
+    // process's own shutdown would destroy under them.
+    std::_Exit(1);
+}
+
+} // namespace
+
+void WatchProgramEndSignals()
+{
+    gEndRequested = false;
+    WatchEndSignals([](int) {
+        gEndRequested = true;
+        Application->Terminate();
+    });
+}
+
+bool ProgramEndRequested()
+{
+    return gEndRequested;
+}
+
+bool EndRecordingsLeftOpen()
+{
+    return !frmMainWindow || frmMainWindow->CloseChannelWindows(false);
+}
+
 int RunKelvanor()
 {
     StartProgramUnits();
     int exitCode = 0;
     try {
         CreateProgramWindows();
+        WatchProgramEndSignals();
+        std::atexit(SaveBeforeUnexpectedExit);
+        gRunning = true;
         Application->Run();
+        gRunning = false;
+        EndRecordingsLeftOpen();
     } catch (const Exception& e) {
+        gRunning = false;
         Application->ShowException(e);
         exitCode = 1;
     }
     DestroyProgramWindows();
+    StopWatchingEndSignals();
     EndProgramUnits();
     return exitCode;
 }

@@ -14,5 +14,17 @@ void DestroyProgramWindows();
 // Finalises the units in reverse order.
 void EndProgramUnits();
 
+// From now on a request to end the program from outside (SIGTERM: a shutdown, a logout, a service
+// manager; SIGHUP: its terminal or session closed; SIGINT: Ctrl+C) ends the message loop, and with it
+// every dialog and question open; EndRecordingsLeftOpen then makes the recordings' closing saves. A
+// second such request ends the program at once.
+void WatchProgramEndSignals();
+// Whether the program is ending at such a request.
+bool ProgramEndRequested();
+// Closes every channel window still open after the message loop, as File > Exit answered "Yes"
+// would, but asking nothing: each recording makes its closing save, and one that fails is reported
+// on stderr, and its window closes all the same. True once no channel window is left.
+bool EndRecordingsLeftOpen();
+
 // The whole program: units, application, windows, message loop, shutdown. Returns the exit code.
 int RunKelvanor();

@@ -601,12 +601,19 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
         CanClose = false;
         return;
     }
+    CanClose = CloseChannelWindows(true);
+}
+
+bool TfrmMainWindow::CloseChannelWindows(bool ask)
+{
     bool allClosed = true;
     for (int channel = 1; channel <= ChannelCount; ++channel) {
         if (!ChannelUsed[channel] || !mdiSubWindow[channel])
             continue;
-        TForm* window = mdiSubWindow[channel];
-        window->Show();
+        TmdiSubWindow* window = mdiSubWindow[channel];
+        window->CloseUnasked = !ask;
+        if (ask)
+            window->Show();
         // "Hide" tells the channel window that the program asks, so it closes without its question.
         TCloseAction action = caHide;
         window->OnClose(this, action);
@@ -619,7 +626,7 @@ void TfrmMainWindow::FormCloseQueryMain(TObject*, bool& CanClose)
             allClosed = false;
         }
     }
-    CanClose = allClosed;
+    return allClosed;
 }
 
 void TfrmMainWindow::FormCanResize(TObject*, int& NewWidth, int& NewHeight, bool&)

@@ -199,6 +199,10 @@ public:
     // Handlers of the form.
     void FormCreate(TObject* Sender);
     void FormCloseQueryMain(TObject* Sender, bool& CanClose);
+    // Closes every channel window, each recording with its closing save; true once all are closed.
+    // Asking, a recording whose save failed asks whether to close it anyway (and stays on "No");
+    // not asking, it is reported on stderr and closed.
+    bool CloseChannelWindows(bool ask);
     void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
     void mnuGermanClick(TObject* Sender);
     void mnuEnglishClick(TObject* Sender);

@@ -273,7 +273,9 @@ TConnectionControls TmdiSubWindow::ConnectionControls() const
 void TmdiSubWindow::cmdEstablishConnectionClick(TObject*)
 {
     const int channel = Tag();
-    if (channel < 1 || channel >= ChannelSlots || Recording)
+    // While a device is identified (or its recording is being named) the window's link is under
+    // way: a second click, Ctrl+K included, would replace it behind the identification's back.
+    if (channel < 1 || channel >= ChannelSlots || Recording || !ConnectionIdle)
         return;
     ConnectionIdle = false;
     if (FailedLinkPending) {
@@ -335,6 +337,14 @@ void TmdiSubWindow::OnConnectionResult(int channel, bool ok)
         return;
     }
     AskRecordingFileName(channel);
+    if (Application->Terminated()) {
+        // The program was asked to end while the file was named: no recording starts any more,
+        // and the link goes with the window.
+        ConnectionIdle = true;
+        FailedLinkPending = true;
+        link->Close(1, channel);
+        return;
+    }
     LockCommControls();
     Recording = true;
     SetupRecordingGraph(channel);

@@ -23,6 +23,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "services/classlanguage.h"
 
+#include <cstdio>
+
 TChannelHost* ChannelHost = nullptr;
 TmdiSubWindow* mdiSubWindow[ChannelSlots] = {};
 bool FileNameChosen[ChannelSlots] = {};
@@ -332,9 +334,13 @@ bool TmdiSubWindow::CloseChannelWindow(TmdiSubWindow* window)
             // the closing save (no tick comes in the middle of it) and under the question after a
             // failed one, so that "No" leaves no gap, not even one of the tick the restart of a
             // stopped timer would put off.
-            if (!window->SaveRecording(tmrDataUpdate->Tag(), false) && !window->AskCloseAfterFailedSave()) {
-                // The recording goes on; nothing of the closing has happened yet.
-                return false;
+            if (!window->SaveRecording(tmrDataUpdate->Tag(), false)) {
+                if (window->CloseUnasked) {
+                    window->ReportUnsavedRecording(channel);
+                } else if (!window->AskCloseAfterFailedSave()) {
+                    // The recording goes on; nothing of the closing has happened yet.
+                    return false;
+                }
             }
             // No tick may run on a window whose closing has begun.
             tmrDataUpdate->SetEnabled(false);
@@ -393,6 +399,26 @@ bool TmdiSubWindow::AskCloseAfterFailedSave()
     }
     CloseQuestionOpen = false;
     return close;
+}
+
+void TmdiSubWindow::ReportUnsavedRecording(int channel) const
+{
+    const AnsiString file = SectionFileName(RecordingPath, channel, SectionNumber);
+    std::fprintf(stderr,
+        "Kelvanor: the recording of channel %d could not be saved to \"%s\"; the file keeps what its "
+        "last save wrote.\n",
+        channel, FileSystemName(file).c_str());
+}
+
+bool TmdiSubWindow::SaveAtUnaskedEnd()
+{
+    if (!Recording || (Mode != cwmRecord && Mode != cwmProgrammer))
+        return true;
+    const int channel = tmrDataUpdate->Tag();
+    if (SaveRecording(channel, false))
+        return true;
+    ReportUnsavedRecording(channel);
+    return false;
 }
 
 void TmdiSubWindow::DiscardLink(int channel, std::initializer_list<int> closeModes)

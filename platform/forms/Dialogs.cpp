@@ -43,6 +43,14 @@ public:
 KELVANOR_CLASS_IMPL(TMessageForm)
 
 namespace {
+// The program is on its way out (Application->Terminate): a dialog would only hold up its end.
+bool ProgramEnding()
+{
+    return Application && Application->Terminated();
+}
+} // namespace
+
+namespace {
 
 struct ButtonInfo {
     TMsgDlgBtn button;
@@ -458,6 +466,8 @@ bool TOpenDialog::Execute()
             FileName = SaveDialogFileName(FileName, Filter, FilterIndex, DefaultExt);
         return true;
     }
+    if (ProgramEnding())
+        return false;
     QFileDialog dlg(nullptr, ToQ(Title), FileNameToQt(InitialDir));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -541,6 +551,8 @@ bool TPrinterSetupDialog::Execute()
     const TModalScope modal;
     if (ModalHandler())
         return AskHook(TModalKind::PrinterSetup, this);
+    if (ProgramEnding())
+        return false;
     // The dialog opens on what the program's printer will print: its paper and orientation.
     TPrinter* program = Printer();
     QPrinter printer;
@@ -597,6 +609,8 @@ bool TPrintDialog::Execute()
         KeepPageRange(this);
         return true;
     }
+    if (ProgramEnding())
+        return false;
     QPrinter printer;
     QPrintDialog dlg(&printer);
     QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
@@ -695,6 +709,8 @@ bool TColorDialog::Execute()
         CustomColorsFromNative(FCustomColors.get());
         return true;
     }
+    if (ProgramEnding())
+        return false;
     QColor c = QColorDialog::getColor(ToQColor(Color));
     if (!c.isValid())
         return false;
@@ -724,6 +740,8 @@ bool TFontDialog::Execute()
     const TModalScope modal;
     if (ModalHandler())
         return AskHook(TModalKind::FontDialog, this);
+    if (ProgramEnding())
+        return false;
     bool ok = false;
     QFont f = QFontDialog::getFont(&ok, ToQFont(FFont.get()));
     if (!ok)

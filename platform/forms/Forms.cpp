@@ -891,6 +891,21 @@ void TForm::Show()
     BringToFront();
 }
 
+void TForm::ShowHoldingInput()
+{
+    if (FReleasing || FModalLevel > 0)
+        return;
+    EnsurePeer();
+    QWidget* frame = FFormImpl->Frame();
+    // The window system takes a window's modality as it maps it.
+    if (frame->windowModality() != Qt::ApplicationModal) {
+        if (Visible())
+            Hide();
+        frame->setWindowModality(Qt::ApplicationModal);
+    }
+    Show();
+}
+
 void TForm::Hide()
 {
     if (!Visible())
@@ -899,6 +914,9 @@ void TForm::Hide()
     if (FFormImpl && FFormImpl->Frame()) {
         SettleActivation(FFormImpl.get());
         FFormImpl->Frame()->hide();
+        // Shown again by Show, the window holds the program's input no more.
+        if (FModalLevel == 0)
+            FFormImpl->Frame()->setWindowModality(Qt::NonModal);
     }
     DoHide();
 }
@@ -1066,6 +1084,11 @@ TModalResult TForm::ShowModal()
         return FModalResult;
     }
 
+    // The program is on its way out (Application->Terminate): no question is asked any more.
+    if (Application && Application->Terminated()) {
+        FModalResult = mrCancel;
+        return FModalResult;
+    }
     ++FModalLevel;
     EnsurePeer();
     QWidget* frame = FFormImpl->Frame();

@@ -123,6 +123,10 @@ public:
     TCanvas* Canvas();
 
     void Show();
+    // Shows the form as Show does, without a message loop of its own, while the program's other
+    // windows take no clicks, keys or requests to close until it is hidden: a window whose outcome
+    // the user must answer before he works on, and that the program itself closes.
+    void ShowHoldingInput();
     void Hide();
     void SetVisible(bool value) override;
     // A form placed in another control (an editor page) follows that control's layout; taken out
@@ -269,6 +273,8 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // Tests run one program after another in one process: the next one starts unterminated.
+    void ClearTerminatedForTesting() { FTerminated = false; }
     // Handles every pending event once (re-entrant), including the worker threads' hand-offs.
     void ProcessMessages();
     // Waits for the next event and handles it.

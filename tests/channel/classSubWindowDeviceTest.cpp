@@ -7,6 +7,10 @@
 #include "comm/classIdentificationWindow.h"
 #include "comm/classdevicelink.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/QtForms.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -103,6 +107,57 @@ TEST_F(DeviceRecording, WindowClosedDuringTheIdentificationStopsIt)
     }
     EXPECT_FALSE(window->Recording);
     EXPECT_FALSE(window->FailedLinkPending);
+}
+
+// While the device is identified, its dialog holds the program: the rest of the program takes no
+// click, key or close, and a connect the window is asked for all the same (a click that came
+// through, the menu's command) leaves the link under identification alone. The dialog's close waits
+// for the outcome and then takes it as OK does.
+TEST_F(DeviceRecording, TheIdentificationHoldsTheWindowUntilItIsThroughAndNothingStartsTwice)
+{
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    auto* link = dynamic_cast<CDeviceLink*>(window->Links[1]);
+    ASSERT_NE(link, nullptr);
+    CIdentification* identification = link->Identification;
+    ASSERT_NE(identification, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return identification->Dialog != nullptr; }, 20000));
+    TfrmIdentification* dialog = identification->Dialog;
+    QWidget* frame = dialog->Impl()->Widget;
+    EXPECT_EQ(QApplication::activeModalWidget(), frame);
+
+    const auto unchanged = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(window->Links[1], link);
+        EXPECT_EQ(ChannelLinks[1], link);
+        EXPECT_EQ(link->Identification, identification);
+        EXPECT_EQ(identification->Dialog, dialog);
+        int dialogs = 0;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            dialogs += dynamic_cast<TfrmIdentification*>(Screen->Forms(i)) != nullptr;
+        EXPECT_EQ(dialogs, 1);
+    };
+    // Before the outcome: the dialog's close is refused, a second connect does nothing.
+    frame->close();
+    Application->ProcessMessages();
+    EXPECT_TRUE(frame->isVisible());
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    unchanged("while probing");
+
+    ASSERT_TRUE(PumpUntil([&] { return dialog->bitOK->Enabled(); }, 60000));
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    unchanged("with the outcome shown");
+    EXPECT_EQ(QApplication::activeModalWidget(), frame);
+
+    // The dialog's close, once the outcome is there: the device is taken as with OK.
+    ModalScript script;
+    script.ExpectFile("TSaveDialog", Scratch("held"));
+    frame->close();
+    ASSERT_TRUE(PumpUntil([&] { return window->Recording; }, 20000));
+    EXPECT_EQ(window->Links[1], link);
+    EXPECT_EQ(ChannelLinks[1], link);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window->cmdEstablishConnectionClick(window->cmdEstablishConnection);
+    EXPECT_EQ(window->Links[1], link);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "ChannelFixture.h"
 
+#include "platform/system/EndSignals.h"
+
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -450,6 +453,67 @@ TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOp
         for (std::size_t i = 1; i < times.size(); ++i)
             EXPECT_NEAR((times[i] - times[i - 1]) * 86400.0, 1.0, 0.001) << "row " << i;
         DropRecordingWindow(window);
+    }
+}
+
+// The program is asked to end from outside: a shutdown or a logout (SIGTERM), its terminal closed
+// (SIGHUP), Ctrl+C where it was started (SIGINT). The message loop ends, and the recording makes its
+// closing save as File > Exit answered "Yes" would, asking nothing, with every row since the last
+// save; a save that fails then is reported on stderr, and the window closes all the same.
+TEST_F(ChannelWindowClosing, AnEndRequestedBySignalSavesEveryRowAndAsksNothing)
+{
+    struct Case {
+        const char* name;
+        int signal;
+        bool folderGone;
+    };
+    int n = 0;
+    for (const Case& c : {Case {"SIGTERM", SIGTERM, false}, Case {"SIGHUP", SIGHUP, false},
+             Case {"SIGINT", SIGINT, false}, Case {"SIGTERM, folder gone", SIGTERM, true}}) {
+        SCOPED_TRACE(c.name);
+        linkLog = TLinkLog();
+        const std::string folder = "signal" + std::to_string(++n);
+        std::filesystem::create_directories(std::filesystem::path(Scratch(folder).c_str()));
+        TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        window->tmrDataUpdate->SetEnabled(true);
+        // Thirty rows, of which the file holds none yet: the last save was the start's.
+        for (int tick = 1; tick < 30; ++tick) {
+            AdvanceSeconds(1);
+            window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        }
+        const std::filesystem::path file(Scratch(folder + "/run_11.csv").c_str());
+        ASSERT_EQ(RowTimes(file).size(), 0u);
+        if (c.folderGone)
+            std::filesystem::remove_all(std::filesystem::path(Scratch(folder).c_str()));
+
+        WatchProgramEndSignals();
+        std::raise(c.signal);
+        ASSERT_TRUE(PumpUntil([] { return Application->Terminated(); }));
+        EXPECT_TRUE(ProgramEndRequested());
+        // No question may come: the script expects none.
+        ModalScript script;
+        testing::internal::CaptureStderr();
+        const bool closed = EndRecordingsLeftOpen();
+        const std::string reported = testing::internal::GetCapturedStderr();
+        StopWatchingEndSignals();
+        Application->ClearTerminatedForTesting();
+
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(reported.find("could not be saved") != std::string::npos, c.folderGone) << reported;
+        if (!c.folderGone)
+            EXPECT_EQ(RowTimes(file).size(), 30u);
+        EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
+        EXPECT_TRUE(linkLog.Deleted);
+        EXPECT_FALSE(window->tmrDataUpdate->Enabled());
+        EXPECT_EQ(mdiSubWindow[1], nullptr);
+        EXPECT_FALSE(main->IsChannelUsed(1));
+        // Released: it goes with the next round of events.
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (Screen->Forms(i) == window)
+                    return false;
+            return true;
+        }));
     }
 }
 

@@ -511,6 +511,7 @@ TEST_F(MainWindowTest, ExitClosesTheMainWindowAndEndsTheMessageLoop)
     Application->Run();
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(main->Visible());
+    Application->ClearTerminatedForTesting();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QIcon>
 #include <QToolTip>
@@ -77,6 +78,11 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     FTerminated = true;
+    // The loops of the dialogs open now end too (a file dialog's is the toolkit's own), and the
+    // common dialogs and modal forms opened from here on come back at once, unanswered.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     if (auto* d = QAbstractEventDispatcher::instance())
         d->wakeUp();
 }
