@@ -199,7 +199,10 @@ void TmdiSubWindow::cmbLineSeriesChange(TObject*)
 {
     const int selected = cmbLineSeries->ItemIndex();
     if (selected >= 0 && selected < ValueSeriesCount) {
-        clbLineColor->SetSelected(ValueSeries[selected]->SeriesColor());
+        // The colour the series is drawn in: a series whose colour equals the one the chart handed
+        // it keeps the automatic value, which the box would take for an unnamed colour and give
+        // back on applying.
+        clbLineColor->SetSelected(ValueSeries[selected]->GetSeriesColor());
         edLineName->SetText(ValueSeries[selected]->Title());
     }
     EnableGraphRefresh();

@@ -396,7 +396,7 @@ void TmdiSubWindow::ApplyLanguage(int language, int channel)
         edLineName->SetText(
             cmbLineSeries->Items()->Count() > 0 ? cmbLineSeries->Items()->Strings(0) : AnsiString());
         if (auto* colors = Find<TColorBox>(this, "clbLineColor"))
-            colors->SetSelected(ValueSeries[0]->SeriesColor());
+            colors->SetSelected(ValueSeries[0]->GetSeriesColor());
     }
 
     // 15. File dialogs of the programs and of the picture export.

@@ -471,6 +471,37 @@ TForm* TForm::MDIFrame() const
     return nullptr;
 }
 
+namespace {
+// Every key the items of a menu tree hold.
+void CollectMenuKeys(const QList<QAction*>& actions, QList<QKeySequence>& keys)
+{
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu())
+            CollectMenuKeys(menu->actions(), keys);
+        for (const QKeySequence& key : action->shortcuts())
+            if (!key.isEmpty())
+                keys.append(key);
+    }
+}
+
+// The frame of an MDI child gives its commands the window system's keys: its Close has Ctrl+W
+// besides Ctrl+F4 here. A key that an item of the frame window's menu holds too runs neither (the
+// toolkit takes it for ambiguous), so the child's frame gives up every key of that menu.
+void GiveUpMenuKeys(QMdiSubWindow* sub, const QMenuBar* bar)
+{
+    QMenu* commands = sub ? sub->systemMenu() : nullptr;
+    if (!commands || !bar)
+        return;
+    QList<QKeySequence> taken;
+    CollectMenuKeys(bar->actions(), taken);
+    for (QAction* action : commands->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeIf([&](const QKeySequence& key) { return taken.contains(key); }) > 0)
+            action->setShortcuts(keys);
+    }
+}
+} // namespace
+
 void TForm::AttachToFrame()
 {
     TForm* frame = MDIFrame();
@@ -482,6 +513,7 @@ void TForm::AttachToFrame()
     sub->setObjectName(ToQ(Name()));
     sub->setWidget(FFormImpl->Body);
     frame->FFormImpl->MdiArea->addSubWindow(sub);
+    GiveUpMenuKeys(sub, frame->FFormImpl->MenuBar);
     QObject::connect(
         sub, &QMdiSubWindow::windowStateChanged, sub, [frame](Qt::WindowStates before, Qt::WindowStates now) {
             const Qt::WindowStates states = Qt::WindowMaximized | Qt::WindowMinimized;
@@ -756,6 +788,10 @@ void TForm::MenuChanged()
             bar->show();
         }
         BuildMenuBar(FFormImpl->MenuBar, FMenu->Items());
+        // Child windows made before the menu keep none of its keys either.
+        if (FFormImpl->MdiArea)
+            for (QMdiSubWindow* sub : FFormImpl->MdiArea->subWindowList())
+                GiveUpMenuKeys(sub, FFormImpl->MenuBar);
     }
     LayoutBody();
     Realign();

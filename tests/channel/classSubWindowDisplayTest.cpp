@@ -6,6 +6,9 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ColorBox.h"
 
+#include <algorithm>
+#include <fstream>
+
 namespace {
 
 class DisplayTest : public ChannelFixture {
@@ -30,6 +33,64 @@ protected:
         window->edTimeMax->SetText("05.03.2024 11:00:00");
     }
     TChartAxis* Left() { return window->graDataGraph->LeftAxis(); }
+
+    // What a value series shows of itself: the colour of its line, the colour the legend and the
+    // colour box take, its title.
+    struct SeriesLook {
+        TColor line, color;
+        AnsiString title;
+    };
+    std::vector<SeriesLook> Looks() const
+    {
+        std::vector<SeriesLook> looks;
+        for (TFastLineSeries* series : window->ValueSeries)
+            looks.push_back({series->LinePen()->Color(), series->GetSeriesColor(), series->Title()});
+        return looks;
+    }
+    void ExpectLooks(const std::vector<SeriesLook>& expected) const
+    {
+        const std::vector<SeriesLook> now = Looks();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(now[i].line, expected[i].line) << "series " << i;
+            EXPECT_EQ(now[i].color, expected[i].color) << "series " << i;
+            EXPECT_EQ(now[i].title, expected[i].title) << "series " << i;
+        }
+    }
+    // The options page as the user opens it; "Accept values" once straight away, then after
+    // choosing each series of the series box in turn, touching nothing else.
+    void ChooseEachSeriesAndApply()
+    {
+        window->tabDataControl->SetActivePage(window->tabDataOptions);
+        window->tabDataOptionsShow(window->tabDataOptions);
+        const std::vector<SeriesLook> before = Looks();
+        window->cmdGraphRefreshClick(window->cmdGraphRefresh);
+        ExpectLooks(before);
+        TComboBox* box = window->cmbLineSeries;
+        ASSERT_GT(box->Count(), 0);
+        // Up to the first series that goes wrong: after it the chart is no longer as it was.
+        for (int i = 0; i < std::min<int>(box->Count(), ValueSeriesCount) && !HasFailure(); ++i) {
+            SCOPED_TRACE(testing::Message() << "chose series " << i);
+            box->SetItemIndex(i);
+            window->cmbLineSeriesChange(box);
+            EXPECT_EQ(window->clbLineColor->Selected(), before[static_cast<std::size_t>(i)].line);
+            window->cmdGraphRefreshClick(window->cmdGraphRefresh);
+            ExpectLooks(before);
+        }
+    }
+    // A data file with a titled column for every value series and two rows.
+    static std::string FileWithEverySeries()
+    {
+        std::string titles = "Date|Time;Error;TimeStep;";
+        std::string row1 = "45322,25;0;10;";
+        std::string row2 = "45322,2501;0;10;";
+        for (int i = 0; i < ValueSeriesCount; ++i) {
+            titles += "Column " + std::to_string(i + 1) + ";";
+            row1 += std::to_string(20 + i) + ";";
+            row2 += std::to_string(21 + i) + ";";
+        }
+        return "\xA7;01.02.2024;09:05:07;Probe.csv;KV1.4;TR 400;\r\n[DATA];\r\n" + titles + "\r\n" + row1
+            + "\r\n" + row2 + "\r\n[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n";
+    }
     // Frees the window without its closing work, so that the next one can be made.
     void DiscardWindow()
     {
@@ -118,7 +179,7 @@ TEST_F(ChartOptions, ApplyingWithPointsColoursRenamesAndSavesTheLimits)
     SetEdits("-10", "90", "0", "100");
     window->cmbLineSeries->SetItemIndex(vsTExtern);
     window->cmbLineSeriesChange(window->cmbLineSeries);
-    EXPECT_EQ(window->clbLineColor->Selected(), window->ValueSeries[vsTExtern]->SeriesColor());
+    EXPECT_EQ(window->clbLineColor->Selected(), window->ValueSeries[vsTExtern]->GetSeriesColor());
     window->clbLineColor->SetSelected(clFuchsia);
     window->edLineName->SetText("Bath");
     window->cmdGraphRefreshClick(window->cmdGraphRefresh);
@@ -326,6 +387,30 @@ TEST_F(ChartOptions, ColourBoxKeepsNamedAndCustomColours)
     EXPECT_EQ(box->Items()->Strings(box->ItemIndex()), "Red");
     box->SetSelected(clMoneyGreen);
     EXPECT_EQ(box->Items()->Strings(box->ItemIndex()), "Money Green");
+}
+
+// Each series the series box offers, chosen there, shows in the colour box the colour it is drawn
+// in, whatever that is: named, unnamed, or the one the chart handed the series (the red ones);
+// "Accept values" with nothing else touched leaves every series as it was.
+TEST_F(ChartOptions, TheColourBoxShowsEachSeriesAsDrawnAndApplyingKeepsItInARecording)
+{
+    window = RecordingWindow();
+    ChooseEachSeriesAndApply();
+}
+
+TEST_F(ChartOptions, TheColourBoxShowsEachSeriesAsDrawnAndApplyingKeepsItInAViewWindow)
+{
+    std::ofstream(Scratch("every-series.csv").str(), std::ios::binary) << FileWithEverySeries();
+    {
+        ModalScript script;
+        script.ExpectFile("TOpenDialog", Scratch("every-series.csv"));
+        main->actFileOpenExecute(main->btnFileOpen);
+    }
+    window = mdiSubWindow[1];
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->ViewWindow);
+    ASSERT_EQ(window->cmbLineSeries->Count(), ValueSeriesCount);
+    ChooseEachSeriesAndApply();
 }
 
 TEST_F(ChartOptions, GradientSwitchIsRememberedForTheNextWindow)

@@ -277,6 +277,39 @@ TEST_F(MdiTest, ChildrenAreCountedActivatedArrangedAndListed)
     EXPECT_EQ(frame->MDIChildCount(), 1);
 }
 
+TEST_F(MdiTest, AChildsFrameGivesUpTheKeysOfTheFramesMenu)
+{
+    // The frame of a child window closes it with the window system's keys, Ctrl+W among them here;
+    // a key that the frame window's menu holds too would run neither.
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    ASSERT_TRUE(closing.contains(ctrlW)) << "this window system closes child windows without Ctrl+W";
+    closing.removeAll(ctrlW);
+
+    // One child there before the menu took the key (the menu is built anew), one made after.
+    TForm* before = AddChild("before");
+    auto* fit = new TMenuItem(frame);
+    fit->SetCaption("&Fit");
+    fit->SetShortCut(TextToShortCut("Ctrl+W"));
+    window->Add(fit);
+    TForm* after = AddChild("after");
+    for (TForm* child : {before, after}) {
+        SCOPED_TRACE(child->Caption().str());
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* candidate : frame->Impl()->Widget->findChildren<QMdiSubWindow*>())
+            if (candidate->widget() == child->Impl()->Widget)
+                sub = candidate;
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub->systemMenu(), nullptr);
+        QList<QKeySequence> held;
+        for (QAction* command : sub->systemMenu()->actions())
+            held += command->shortcuts();
+        // The other keys stay: Ctrl+F4 still closes the child.
+        EXPECT_EQ(QKeySequence::listToString(held).toStdString(),
+            QKeySequence::listToString(closing).toStdString());
+    }
+}
+
 TEST_F(MdiTest, ClosingAChildWithCaFreeRemovesIt)
 {
     TForm* a = AddChild("one");
