@@ -116,7 +116,13 @@ bool ProgramEndRequested()
 
 bool EndRecordingsLeftOpen()
 {
-    return !frmMainWindow || frmMainWindow->CloseChannelWindows(false);
+    if (!frmMainWindow)
+        return true;
+    const bool closed = frmMainWindow->CloseChannelWindows(false);
+    // The closed windows go now, while the main window still stands: released, they would wait
+    // for a message loop that has ended, and go down with the main window's frame around them.
+    Application->ProcessMessages();
+    return closed;
 }
 
 int RunKelvanor()
