@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channel/classSubWindow.h"
 #include "chart/series/RirFunci.h"
 #include "chart/series/RirTools.h"
 #include "chart/series/Series.h"
@@ -100,6 +101,16 @@ protected:
         ASSERT_NE(main, nullptr);
         // The test drives the title display itself.
         main->tmrPopUp->SetEnabled(false);
+    }
+
+    // The channel windows a test left open, gone before the program's own windows.
+    static void DeleteChannelWindows()
+    {
+        for (TmdiSubWindow*& window : mdiSubWindow) {
+            TmdiSubWindow* doomed = window;
+            window = nullptr;
+            delete doomed;
+        }
     }
 
     void TearDown() override

@@ -18,11 +18,7 @@ protected:
     void SetUp() override { StartProgram(); }
     void TearDown() override
     {
-        for (TmdiSubWindow*& window : mdiSubWindow) {
-            TmdiSubWindow* doomed = window;
-            window = nullptr;
-            delete doomed;
-        }
+        DeleteChannelWindows();
         ShellFixture::TearDown();
     }
 

@@ -98,11 +98,7 @@ protected:
         if (QGuiApplication::platformName() != "xcb")
             return;
         SetModalHandler(savedHandler);
-        for (TmdiSubWindow*& window : mdiSubWindow) {
-            TmdiSubWindow* doomed = window;
-            window = nullptr;
-            delete doomed;
-        }
+        DeleteChannelWindows();
         ShellFixture::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);

@@ -26,11 +26,7 @@ class MainWindowShortcutsTest : public ShellFixture {
 protected:
     void TearDown() override
     {
-        for (TmdiSubWindow*& window : mdiSubWindow) {
-            TmdiSubWindow* doomed = window;
-            window = nullptr;
-            delete doomed;
-        }
+        DeleteChannelWindows();
         ShellFixture::TearDown();
     }
 
