@@ -578,6 +578,51 @@ TEST_F(Tick, SettingTheClockStopsNoRowAndMovesNotTheElapsedTime)
     }
 }
 
+// On a clock-time chart the point of the very tick that follows a step of the clock back is in sight
+// at once, not a tick later: with the time window, which then ends at it, and without, where it may
+// be the earliest point of all.
+TEST_F(Tick, ThePointAfterTheClockWentBackIsInSightOnItsOwnTick)
+{
+    struct Case {
+        const char* name;
+        bool timeWindow;
+        int minutes; // recorded before the step
+    };
+    const Case cases[] = {
+        {"window-recording-longer-than-the-window", true, 40},
+        {"window-recording-shorter-than-the-window", true, 10},
+        {"no-window", false, 10},
+        {"no-window-recording-longer-than-the-step", false, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = RecordingWindow({0, 1, 2}, 1, c.name, true);
+        window->chkTimeWindow->SetChecked(c.timeWindow);
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        TChartAxis* time = window->graDataGraph->BottomAxis();
+        for (int minute = 0; minute < c.minutes; ++minute) {
+            TickAfter(60);
+            // What a repaint does with the automatic maximum.
+            time->AdjustMaxMin();
+        }
+        StepClock(-3600);
+        const int before = first->Count();
+        TickAfter(5);
+        time->AdjustMaxMin();
+        ASSERT_EQ(first->Count(), before + 1);
+        const double point = first->XValues()->Last();
+        ASSERT_DOUBLE_EQ(point, ClockNow());
+        EXPECT_GE(point, time->Minimum());
+        EXPECT_LE(point, time->Maximum());
+        if (!c.timeWindow) {
+            // Without the window every point stays in sight, those from before the step too.
+            EXPECT_LE(time->Minimum(), first->XValues()->GetMinValue());
+            EXPECT_GE(time->Maximum(), first->XValues()->GetMaxValue());
+        }
+        DropRecordingWindow(window);
+    }
+}
+
 TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)
 {
     window = RecordingWindow();
