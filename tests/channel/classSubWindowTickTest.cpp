@@ -1,7 +1,11 @@
 #include "ChannelFixture.h"
 
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
+
+#include <time.h>
 
 namespace {
 
@@ -667,6 +671,41 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
         ChannelLinks[1] = nullptr;
         main->SetChannelUsed(1, false);
     }
+}
+
+// Time the machine spends suspended has passed all the same: the elapsed time and the section's age
+// count it as the system's boot clock does, while the monotonic clock stands still in the sleep.
+TEST_F(Tick, TimeTheMachineSleptCountsInTheElapsedTimeAndTheSectionsAge)
+{
+    using namespace std::chrono_literals;
+    struct FakeSystem {
+        std::chrono::nanoseconds monotonic = 100h;
+        std::chrono::nanoseconds boot = 100h;
+    };
+    const auto system = std::make_shared<FakeSystem>();
+    SetSystemClockReaderForTesting(
+        [system](int clockId) { return clockId == CLOCK_BOOTTIME ? system->boot : system->monotonic; });
+    // The system's clocks under the elapsed time, not the fixture's own.
+    SetElapsedClockForTesting(nullptr);
+    window = RecordingWindow();
+    TFastLineSeries* first = window->ValueSeries[vsTIntern];
+    const double start = first->XValues()->Last();
+    const auto tickAfter = [&](std::chrono::seconds awake, std::chrono::seconds asleep) {
+        system->monotonic += awake;
+        system->boot += awake + asleep;
+        StepClock(static_cast<double>((awake + asleep).count()));
+        // Setting the fixture's clock puts its elapsed time back in.
+        SetElapsedClockForTesting(nullptr);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    };
+
+    tickAfter(1s, 1h);
+    EXPECT_NEAR(first->XValues()->Last() - start, 3601 / 86400.0, 1e-9);
+    EXPECT_EQ(window->SectionNumber, 1);
+    // Twelve hours and two seconds old, eleven hours of them asleep: the next section begins.
+    tickAfter(1s, 11h);
+    EXPECT_EQ(window->SectionNumber, 2);
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 3);
 }
 
 TEST_F(Tick, SectionIsSavedEveryTwentyFourHundredTicks)
