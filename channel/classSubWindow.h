@@ -479,9 +479,10 @@ public:
     // The room one time label takes on the axis with its separation, in pixels.
     int TimeLabelPitch() const;
     TLegendLayoutKey PlacedLegendKey;
-    // The time axis over the recorded points as the update tick moves it: from the section's start
-    // to the newest point, or the time window before the newest.
-    void FollowPointsOnTimeAxis();
+    // The time axis over the recorded points and the point at `next` that the update tick is about
+    // to add, as the tick moves it: from the section's start to the newest point, or the time window
+    // before the newest.
+    void FollowPointsOnTimeAxis(double next);
     // Whether a point can get a mark at all, answered for the chart before it makes the text that
     // the series' handler above would throw away (a formatted value, most of all); each series gets
     // the one that agrees with its handler.

@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.ReadNumberField() != 0 || !reader.EndOfData || !reader.ReadTextField().IsEmpty())
         FuzzFail("a field read after the end of the rows");
     if (view.series[0]->Count() > 0 && columns > 0)
-        SetTimeAxisRange(
-            view.chart->BottomAxis(), view.series[0]->XValues()->First(), view.series[0]->XValues()->Last());
+        SetTimeAxisRange(view.chart->BottomAxis(), view.series[0]->XValues()->GetMinValue(),
+            view.series[0]->XValues()->GetMaxValue());
     return 0;
 }
 

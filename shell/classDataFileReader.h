@@ -186,9 +186,9 @@ private:
 // exponent, "INF", "NAN"); false when it is none.
 bool DataFileNumber(std::string_view text, double& value);
 
-// The bottom axis from the first to the last X value: maximum first, minimum first when the axis
-// refuses that order. A reversed pair is taken the other way round; values that are not finite leave
-// the axis as it is. false when nothing was set.
+// The bottom axis from the earliest to the latest X value: maximum first, minimum first when the
+// axis refuses that order. A reversed pair is taken the other way round; values that are not finite
+// leave the axis as it is. false when nothing was set.
 bool SetTimeAxisRange(TChartAxis* axis, double first, double last);
 
 // File > Open once a view window is active and a name was chosen: hides the window's chart, opens the

@@ -60,7 +60,7 @@ long long WholeSecondsBetween(TDateTime a, TDateTime b)
 
 } // namespace
 
-void TmdiSubWindow::FollowPointsOnTimeAxis()
+void TmdiSubWindow::FollowPointsOnTimeAxis(double next)
 {
     TFastLineSeries* first = ValueSeries[vsTIntern];
     TChartAxis* time = graDataGraph->BottomAxis();
@@ -68,12 +68,11 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
     const bool hasPoints = first->Count() > 0;
     if (time->Maximum() - time->Minimum() >= TimeWindow && chkAutomaticScale->Checked() && !ZoomActive
         && chkTimeWindow->Checked() && hasPoints) {
-        if (x->Last() < x->GetMaxValue()) {
-            // The clock went back: the window ends at the point taken last and the one this tick
-            // adds, not at the newest clock time, from before the step, which would keep the points
-            // of now out of sight until the clock has caught up with it.
-            const double end = x->Last() + UpdateInterval / 86400.0;
-            SetAxisRange(time, end - TimeWindow, end);
+        if (next < x->GetMaxValue()) {
+            // The clock went back: the window ends at the point this tick adds, not at the newest
+            // clock time, from before the step, which would keep the points of now out of sight
+            // until the clock has caught up with it.
+            SetAxisRange(time, next - TimeWindow, next);
             time->SetAutomatic(false);
             return;
         }
@@ -83,9 +82,11 @@ void TmdiSubWindow::FollowPointsOnTimeAxis()
     } else if (chkAutomaticScale->Checked() && hasPoints) {
         // The points stand in the order they were taken: where the clock went back (the end of
         // summer time, a time sync), the newest clock time is no longer the last, nor the earliest
-        // the first. The extremes are kept up to date as points are added.
-        const double newest = x->GetMaxValue();
-        const double earliest = x->GetMinValue();
+        // the first. The extremes are kept up to date as points are added. The point this tick adds
+        // counts already: after a step back it may be the earliest of all, and would stay out of
+        // sight until the next tick.
+        const double newest = std::max(x->GetMaxValue(), next);
+        const double earliest = std::min(x->GetMinValue(), next);
         // From the section's start, not from its first point, which comes with the device's first
         // answer a moment later: the elapsed time then begins with its label 00:00:00, and three
         // labels take less room (see LegendPlacement.cpp).
@@ -128,13 +129,13 @@ void TmdiSubWindow::tmrDataUpdateTimer(TObject*)
     TFastLineSeries* first = ValueSeries[vsTIntern];
     graDataGraph->SetAllowZoom(first->Count() > ZoomPointThreshold);
 
+    const double x = TimeAxisX(Now());
     try {
-        FollowPointsOnTimeAxis();
+        FollowPointsOnTimeAxis(x);
     } catch (const AxisException&) {
         // The axis keeps its range until a later tick: no limit the chart refuses may cost a row.
     }
 
-    const double x = TimeAxisX(Now());
     const int plotted = std::min(SeriesInUse, DeviceSeriesCount);
     for (int i = 0; i < plotted; ++i) {
         TFastLineSeries* series = ValueSeries[i];

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <time.h>
 
 namespace {
 
@@ -198,6 +199,7 @@ constinit std::mutex clockMutex;
 // Heap-held so that no global object needs a constructor; nullptr is the real clock.
 constinit std::shared_ptr<TClockFunction>* testClock = nullptr;
 constinit std::shared_ptr<TClockFunction>* testElapsedClock = nullptr;
+constinit std::shared_ptr<TSystemClockReader>* testSystemClock = nullptr;
 
 TDateTime RealNow()
 {
@@ -211,13 +213,20 @@ TDateTime RealNow()
         std::min(tm.tm_sec, 59), static_cast<int>(ms < 0 ? ms + 1000 : ms));
 }
 
-void InstallClock(std::shared_ptr<TClockFunction>*& slot, TClockFunction clock)
+std::chrono::nanoseconds ReadSystemClock(int clockId)
+{
+    timespec now {};
+    clock_gettime(static_cast<clockid_t>(clockId), &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+template <class Function> void InstallClock(std::shared_ptr<Function>*& slot, Function clock)
 {
     std::lock_guard lock(clockMutex);
     if (clock) {
         if (!slot)
-            slot = new std::shared_ptr<TClockFunction>();
-        *slot = std::make_shared<TClockFunction>(std::move(clock));
+            slot = new std::shared_ptr<Function>();
+        *slot = std::make_shared<Function>(std::move(clock));
     } else {
         delete slot;
         slot = nullptr;
@@ -226,7 +235,7 @@ void InstallClock(std::shared_ptr<TClockFunction>*& slot, TClockFunction clock)
 
 // The clock a test put in; empty for the real one. Taken out under the lock and called outside it,
 // as a test's clock may read the time itself.
-std::shared_ptr<TClockFunction> InstalledClock(std::shared_ptr<TClockFunction>* const& slot)
+template <class Function> std::shared_ptr<Function> InstalledClock(std::shared_ptr<Function>* const& slot)
 {
     std::lock_guard lock(clockMutex);
     return slot ? *slot : nullptr;
@@ -250,11 +259,21 @@ void SetElapsedClockForTesting(TClockFunction clock)
     InstallClock(testElapsedClock, std::move(clock));
 }
 
+void SetSystemClockReaderForTesting(TSystemClockReader reader)
+{
+    InstallClock(testSystemClock, std::move(reader));
+}
+
 double ElapsedDays()
 {
     if (const std::shared_ptr<TClockFunction> clock = InstalledClock(testElapsedClock))
         return (*clock)();
-    const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+    // The boot clock goes on while the machine is suspended, where the monotonic one stands still: a
+    // laptop's recording that slept an hour would go on an hour behind, and a section would run past
+    // its day. Setting the clock moves neither.
+    const std::shared_ptr<TSystemClockReader> reader = InstalledClock(testSystemClock);
+    const std::chrono::nanoseconds sinceBoot
+        = reader ? (*reader)(CLOCK_BOOTTIME) : ReadSystemClock(CLOCK_BOOTTIME);
     return std::chrono::duration<double, std::ratio<86400>>(sinceBoot).count();
 }
 

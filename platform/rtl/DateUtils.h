@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <chrono>
 #include <functional>
 
 using TDateTime = double;
@@ -54,10 +55,17 @@ TDateTime Date();
 TDateTime Time();
 
 // The time that has passed, in days since a moment of no meaning: setting the clock, a time sync or
-// the change to or from summer time never moves it, so the difference of two readings is what has
-// really passed between them. Tests put their own in as for Now(); nullptr restores the real one.
+// the change to or from summer time never moves it, and the time the machine spends asleep counts,
+// so the difference of two readings is what has really passed between them. Tests put their own in
+// as for Now(); nullptr restores the real one.
 void SetElapsedClockForTesting(TClockFunction clock);
 double ElapsedDays();
+
+// Reads one of the system's clocks by its id (CLOCK_BOOTTIME, CLOCK_MONOTONIC, ...) since its own
+// start. Tests put their own in to stand for the system below ElapsedDays() (a night asleep in a
+// moment); nullptr restores the real one. A clock put in with SetElapsedClockForTesting comes first.
+using TSystemClockReader = std::function<std::chrono::nanoseconds(int clockId)>;
+void SetSystemClockReaderForTesting(TSystemClockReader reader);
 
 // Format letters (case-insensitive): c (short date + long time), d dd ddd dddd ddddd (short date)
 // dddddd (long date), m mm mmm mmmm (minutes right after h/hh), yy yyyy, h hh, n nn, s ss, z zzz,

@@ -207,10 +207,13 @@ void LoadRows(TmdiSubWindow* window, TDataFileView& view, TDataFileReader& reade
     }
     chart->Show();
 
-    // Without rows the window keeps the range it had.
+    // Without rows the window keeps the range it had. The rows stand in the order they were taken:
+    // where the clock went back (the end of summer time, a time sync, set by hand) the last row is
+    // not the latest, nor the first the earliest, and an axis between those two would leave the rows
+    // beyond them out of sight.
     TChartSeries* first = window->ValueSeries[0];
     if (first->Count() > 0)
-        SetTimeAxisRange(time, first->XValues()->First(), first->XValues()->Last());
+        SetTimeAxisRange(time, first->XValues()->GetMinValue(), first->XValues()->GetMaxValue());
     window->edTimeMin->SetText(DateTimeText(time->Minimum(), "dd.mm.yyyy hh:nn:ss"));
     window->edTimeMax->SetText(DateTimeText(time->Maximum(), "dd.mm.yyyy hh:nn:ss"));
     view.FitLeftAxis();

@@ -12,6 +12,7 @@
 #include "shell/classDataFileReader.h"
 #include "shell/classFileReader/Import.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -135,7 +136,10 @@ void TfrmFileReader::ReadData(TDataFileBytes& file, TDataFileView& view)
     std::string line;
     std::vector<std::string_view> fields;
     double time = 0;
-    double startTime = 0;
+    // The rows need not rise in time (a device's clock set back while it recorded): the axis spans
+    // the earliest to the latest, not the first to the last.
+    double earliest = 0;
+    double latest = 0;
     double lastValue = 0;
     bool anyRow = false;
     int sinceMessages = 0;
@@ -146,9 +150,11 @@ void TfrmFileReader::ReadData(TDataFileBytes& file, TDataFileView& view)
             continue;
         ImportNumber(fields[0], time);
         if (!anyRow) {
-            startTime = time;
+            earliest = latest = time;
             anyRow = true;
         }
+        earliest = std::min(earliest, time);
+        latest = std::max(latest, time);
         for (int k = 0; k < columns; ++k) {
             double value = 0;
             if (static_cast<std::size_t>(k) + 1 < fields.size()) {
@@ -171,7 +177,7 @@ void TfrmFileReader::ReadData(TDataFileBytes& file, TDataFileView& view)
 
     // Without rows the axis keeps its range.
     if (anyRow)
-        SetTimeAxisRange(view.DataChart()->BottomAxis(), startTime, time);
+        SetTimeAxisRange(view.DataChart()->BottomAxis(), earliest, latest);
     proProgress->SetPosition(ProgressEnd);
     memFileInfo->Lines()->Add(Text(TextUpdatingGraph));
     view.FitLeftAxis();

@@ -51,6 +51,7 @@ protected:
     {
         SetClockForTesting(nullptr);
         SetElapsedClockForTesting(nullptr);
+        SetSystemClockReaderForTesting(nullptr);
     }
 
     AnsiString Scratch(const std::string& name = std::string()) const

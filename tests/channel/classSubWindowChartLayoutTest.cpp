@@ -438,11 +438,12 @@ TEST_F(ChartLayout, RecordingTimeAxisHasThreeRoundLabelsAtEveryWidthAndLength)
         // The newest points moved to the given length of the recording, the axis moved over them by
         // the window as its update tick moves it: a recording's whole length without its points.
         const auto record = [&](double length) {
+            const double newest = window->TimeAxisStart + length / 86400.0;
             for (int i : {vsTIntern, vsTExtern, vsSollwert}) {
                 TChartSeries* series = window->ValueSeries[i];
-                series->XValues()->SetValue(series->Count() - 1, window->TimeAxisStart + length / 86400.0);
+                series->XValues()->SetValue(series->Count() - 1, newest);
             }
-            window->FollowPointsOnTimeAxis();
+            window->FollowPointsOnTimeAxis(newest);
         };
         // The drawing of each length is the costly part: one way in turn draws them at each width.
         const auto tryLengths = [&](int width, const char* way) {

@@ -1,7 +1,11 @@
 #include "ChannelFixture.h"
 
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
+
+#include <time.h>
 
 namespace {
 
@@ -578,6 +582,51 @@ TEST_F(Tick, SettingTheClockStopsNoRowAndMovesNotTheElapsedTime)
     }
 }
 
+// On a clock-time chart the point of the very tick that follows a step of the clock back is in sight
+// at once, not a tick later: with the time window, which then ends at it, and without, where it may
+// be the earliest point of all.
+TEST_F(Tick, ThePointAfterTheClockWentBackIsInSightOnItsOwnTick)
+{
+    struct Case {
+        const char* name;
+        bool timeWindow;
+        int minutes; // recorded before the step
+    };
+    const Case cases[] = {
+        {"window-recording-longer-than-the-window", true, 40},
+        {"window-recording-shorter-than-the-window", true, 10},
+        {"no-window", false, 10},
+        {"no-window-recording-longer-than-the-step", false, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = RecordingWindow({0, 1, 2}, 1, c.name, true);
+        window->chkTimeWindow->SetChecked(c.timeWindow);
+        TFastLineSeries* first = window->ValueSeries[vsTIntern];
+        TChartAxis* time = window->graDataGraph->BottomAxis();
+        for (int minute = 0; minute < c.minutes; ++minute) {
+            TickAfter(60);
+            // What a repaint does with the automatic maximum.
+            time->AdjustMaxMin();
+        }
+        StepClock(-3600);
+        const int before = first->Count();
+        TickAfter(5);
+        time->AdjustMaxMin();
+        ASSERT_EQ(first->Count(), before + 1);
+        const double point = first->XValues()->Last();
+        ASSERT_DOUBLE_EQ(point, ClockNow());
+        EXPECT_GE(point, time->Minimum());
+        EXPECT_LE(point, time->Maximum());
+        if (!c.timeWindow) {
+            // Without the window every point stays in sight, those from before the step too.
+            EXPECT_LE(time->Minimum(), first->XValues()->GetMinValue());
+            EXPECT_GE(time->Maximum(), first->XValues()->GetMaxValue());
+        }
+        DropRecordingWindow(window);
+    }
+}
+
 TEST_F(Tick, ChartOffersMouseZoomOnceSeriesZeroHoldsMoreThanFivePoints)
 {
     window = RecordingWindow();
@@ -622,6 +671,41 @@ TEST_F(Tick, TimeAxisSlidesWithTheNewestDataOnceItSpansTheTimeWindow)
         ChannelLinks[1] = nullptr;
         main->SetChannelUsed(1, false);
     }
+}
+
+// Time the machine spends suspended has passed all the same: the elapsed time and the section's age
+// count it as the system's boot clock does, while the monotonic clock stands still in the sleep.
+TEST_F(Tick, TimeTheMachineSleptCountsInTheElapsedTimeAndTheSectionsAge)
+{
+    using namespace std::chrono_literals;
+    struct FakeSystem {
+        std::chrono::nanoseconds monotonic = 100h;
+        std::chrono::nanoseconds boot = 100h;
+    };
+    const auto system = std::make_shared<FakeSystem>();
+    SetSystemClockReaderForTesting(
+        [system](int clockId) { return clockId == CLOCK_BOOTTIME ? system->boot : system->monotonic; });
+    // The system's clocks under the elapsed time, not the fixture's own.
+    SetElapsedClockForTesting(nullptr);
+    window = RecordingWindow();
+    TFastLineSeries* first = window->ValueSeries[vsTIntern];
+    const double start = first->XValues()->Last();
+    const auto tickAfter = [&](std::chrono::seconds awake, std::chrono::seconds asleep) {
+        system->monotonic += awake;
+        system->boot += awake + asleep;
+        StepClock(static_cast<double>((awake + asleep).count()));
+        // Setting the fixture's clock puts its elapsed time back in.
+        SetElapsedClockForTesting(nullptr);
+        window->tmrDataUpdateTimer(window->tmrDataUpdate);
+    };
+
+    tickAfter(1s, 1h);
+    EXPECT_NEAR(first->XValues()->Last() - start, 3601 / 86400.0, 1e-9);
+    EXPECT_EQ(window->SectionNumber, 1);
+    // Twelve hours and two seconds old, eleven hours of them asleep: the next section begins.
+    tickAfter(1s, 11h);
+    EXPECT_EQ(window->SectionNumber, 2);
+    EXPECT_EQ(RowsIn(File("run_11.csv")), 3);
 }
 
 TEST_F(Tick, SectionIsSavedEveryTwentyFourHundredTicks)

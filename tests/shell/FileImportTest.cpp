@@ -314,13 +314,38 @@ TEST_F(FileImportTest, RowsAreWholeLinesWithoutTheirLineEnds)
     EXPECT_EQ(view.chart->BottomAxis()->Maximum(), 2);
 }
 
+// Times that step back part of the way (the device's clock set back while it recorded) span the axis
+// from the earliest to the latest, every point in sight, as times that only rise do: not from the
+// first to the last.
 TEST_F(FileImportTest, TimesRunningBackwardsStillSpanTheAxis)
 {
-    const std::string bytes = ReadBytes(TestData("Import15.xlu")) + "-4\t1\r\n";
-    TBareDataView view;
-    ASSERT_TRUE(Import(view, bytes));
-    EXPECT_EQ(view.chart->BottomAxis()->Minimum(), -4);
-    EXPECT_EQ(view.chart->BottomAxis()->Maximum(), 0.5);
+    struct Case {
+        const char* name;
+        std::vector<const char*> times; // rows behind those of the golden file (0.5, 1.5, 2.5)
+        double earliest, latest;
+    };
+    const Case cases[] = {
+        {"only rising", {}, 0.5, 2.5},
+        {"back below the first", {"-4"}, -4, 2.5},
+        {"back, ending between the first and the latest", {"1"}, 0.5, 2.5},
+        {"back, then on past the latest", {"0", "1", "4"}, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = ReadBytes(TestData("Import15.xlu"));
+        for (const char* t : c.times)
+            bytes += std::string(t) + "\t1\r\n";
+        TBareDataView view;
+        ASSERT_TRUE(Import(view, bytes));
+        const TChartAxis* time = view.chart->BottomAxis();
+        EXPECT_EQ(time->Minimum(), c.earliest);
+        EXPECT_EQ(time->Maximum(), c.latest);
+        ASSERT_EQ(view.series[0]->Count(), static_cast<int>(3 + c.times.size()));
+        for (int i = 0; i < view.series[0]->Count(); ++i) {
+            EXPECT_GE(view.series[0]->GetxValue(i), time->Minimum()) << i;
+            EXPECT_LE(view.series[0]->GetxValue(i), time->Maximum()) << i;
+        }
+    }
 }
 
 TEST_F(FileImportTest, EveryCutOfAnImportFileAndGarbageReadWithoutFault)

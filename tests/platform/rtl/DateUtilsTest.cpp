@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <ctime>
+#include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -218,4 +221,57 @@ TEST(Clock, CanBeReplacedAndRestored)
     const TDateTime expected = EncodeDateTime(
         tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), 0);
     EXPECT_NEAR(Now(), expected, 5.0 / SecsPerDay);
+}
+
+// The elapsed time counts what has really passed, the time the machine spent suspended included: a
+// laptop's recording that slept an hour goes on at the hour of now. The monotonic clock stands still
+// while the machine sleeps; the boot clock goes on.
+TEST(ElapsedDays, CountsTheTimeTheMachineSlept)
+{
+    using namespace std::chrono_literals;
+    struct FakeSystem {
+        std::chrono::nanoseconds monotonic = 5000s;
+        std::chrono::nanoseconds boot = 9000s;
+    };
+    const auto system = std::make_shared<FakeSystem>();
+    SetSystemClockReaderForTesting([system](int clockId) {
+        EXPECT_TRUE(clockId == CLOCK_BOOTTIME || clockId == CLOCK_MONOTONIC) << clockId;
+        return clockId == CLOCK_BOOTTIME ? system->boot : system->monotonic;
+    });
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds awake, asleep;
+    };
+    const Case cases[] = {
+        {"a second awake", 1s, 0s},
+        {"an hour asleep and a second awake", 1s, 1h},
+        {"a night asleep", 0s, 10h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = ElapsedDays();
+        system->monotonic += c.awake;
+        system->boot += c.awake + c.asleep;
+        const double passed = std::chrono::duration<double>(c.awake + c.asleep).count();
+        EXPECT_NEAR((ElapsedDays() - before) * SecsPerDay, passed, 1e-6);
+    }
+
+    // A test's own elapsed time comes first, and goes again.
+    SetElapsedClockForTesting([] { return 12.5; });
+    EXPECT_EQ(ElapsedDays(), 12.5);
+    SetElapsedClockForTesting(nullptr);
+    EXPECT_NEAR(ElapsedDays() * SecsPerDay, std::chrono::duration<double>(system->boot).count(), 1e-6);
+    SetSystemClockReaderForTesting(nullptr);
+
+    // The system's own boot clock, read before and after.
+    const auto boot = [] {
+        timespec now {};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+    };
+    const double earliest = boot();
+    const double elapsed = ElapsedDays() * SecsPerDay;
+    const double latest = boot();
+    EXPECT_GE(elapsed, earliest - 1e-6);
+    EXPECT_LE(elapsed, latest + 1e-6);
 }
