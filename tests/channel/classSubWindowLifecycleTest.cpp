@@ -504,16 +504,13 @@ TEST_F(ChannelWindowClosing, AnEndRequestedBySignalSavesEveryRowAndAsksNothing)
             EXPECT_EQ(RowTimes(file).size(), 30u);
         EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
         EXPECT_TRUE(linkLog.Deleted);
-        EXPECT_FALSE(window->tmrDataUpdate->Enabled());
         EXPECT_EQ(mdiSubWindow[1], nullptr);
         EXPECT_FALSE(main->IsChannelUsed(1));
-        // Released: it goes with the next round of events.
-        ASSERT_TRUE(PumpUntil([&] {
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if (Screen->Forms(i) == window)
-                    return false;
-            return true;
-        }));
+        // The window has gone already, before the main window that is to go next.
+        bool gone = true;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            gone = gone && Screen->Forms(i) != window;
+        EXPECT_TRUE(gone);
     }
 }
 
