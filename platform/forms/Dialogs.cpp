@@ -43,14 +43,12 @@ public:
 KELVANOR_CLASS_IMPL(TMessageForm)
 
 namespace {
+
 // The program is on its way out (Application->Terminate): a dialog would only hold up its end.
 bool ProgramEnding()
 {
     return Application && Application->Terminated();
 }
-} // namespace
-
-namespace {
 
 struct ButtonInfo {
     TMsgDlgBtn button;
