@@ -160,14 +160,30 @@ public:
     }
 };
 
-// Bottom, left and right axis, each maximum then minimum: the limits the overview command restores.
+// A file comes into the window as into a new one: a zoom into the file before is forgotten, and the
+// axes take the scaling they had before it (value axes that follow their series).
+void ForgetZoom(TChart* chart)
+{
+    if (!chart->NeedSaveScales) {
+        chart->RestoreScales(chart->SavedScales);
+        chart->NeedSaveScales = true;
+    }
+    chart->Zoomed = false;
+}
+
+// Bottom, left and right axis, each maximum then minimum: the limits the overview command restores,
+// as the chart draws them for the file. An axis that follows its series takes its range from them at
+// the next drawing; until then it still holds the range of the drawing before the file came.
 void StoreAxisLimits(TmdiSubWindow* window)
 {
     TChart* chart = window->graDataGraph;
-    const TChartAxis* axes[] = {chart->BottomAxis(), chart->LeftAxis(), chart->RightAxis()};
+    TChartAxis* axes[] = {chart->BottomAxis(), chart->LeftAxis(), chart->RightAxis()};
     for (int i = 0; i < 3; ++i) {
-        window->SavedAxisLimits[2 * i] = axes[i]->Maximum();
-        window->SavedAxisLimits[2 * i + 1] = axes[i]->Minimum();
+        double minimum = axes[i]->Minimum();
+        double maximum = axes[i]->Maximum();
+        axes[i]->CalcMinMax(minimum, maximum);
+        window->SavedAxisLimits[2 * i] = maximum;
+        window->SavedAxisLimits[2 * i + 1] = minimum;
     }
     std::copy(std::begin(window->SavedAxisLimits), std::end(window->SavedAxisLimits), window->FullViewLimits);
 }
@@ -188,6 +204,7 @@ void LoadRows(TmdiSubWindow* window, TDataFileView& view, TDataFileReader& reade
     if (!view.ProcessMessages())
         throw EDataFileViewGone();
     TChart* chart = window->graDataGraph;
+    ForgetZoom(chart);
     TChartAxis* time = chart->BottomAxis();
     time->SetDateTimeFormat("hh:nn:ss");
     time->Title()->SetCaption(Text(TextTimeAxisTitle));
@@ -287,6 +304,7 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
         if (!view.ProcessMessages())
             return false;
         if (accepted) {
+            ForgetZoom(window->graDataGraph);
             Sleep(50);
             frmFileReader->ReadData(bytes, view);
         }
