@@ -242,7 +242,9 @@ public:
     // nothing, and a failed closing save is reported on stderr instead of asked about.
     bool CloseUnasked = false;
     // The recording's save at such an end, where its window can no longer close (the display is
-    // gone): asks nothing; a failure is reported on stderr. True when saved or nothing records.
+    // gone): asks nothing and writes every row, also under the question after a failed save (the
+    // program will not come back to it); a failure is reported on stderr. True when saved or
+    // nothing records.
     bool SaveAtUnaskedEnd();
     void ActivateChannelWindow(int channel, bool activate);
     CChannel* GetLink(int channel) const;
@@ -292,6 +294,8 @@ public:
     // all when the caller asks the user itself).
     // Nothing is saved (false) while the question after a failed save at closing is open.
     bool SaveRecording(int channel, bool warnOnFailure = true);
+    // The save itself, whatever question is open.
+    bool WriteRecording(int channel, bool warnOnFailure);
 
     // --- Series titles and the labels file ---
     void SetSeriesTitles(const AnsiString& deviceName, int channel) override;

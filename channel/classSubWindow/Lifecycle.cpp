@@ -415,7 +415,7 @@ bool TmdiSubWindow::SaveAtUnaskedEnd()
     if (!Recording || (Mode != cwmRecord && Mode != cwmProgrammer))
         return true;
     const int channel = tmrDataUpdate->Tag();
-    if (SaveRecording(channel, false))
+    if (WriteRecording(channel, false))
         return true;
     ReportUnsavedRecording(channel);
     return false;

@@ -238,6 +238,11 @@ bool TmdiSubWindow::SaveRecording(int channel, bool warnOnFailure)
     // first tick after "No" makes it.
     if (CloseQuestionOpen)
         return false;
+    return WriteRecording(channel, warnOnFailure);
+}
+
+bool TmdiSubWindow::WriteRecording(int channel, bool warnOnFailure)
+{
     TChannelHost* host = ChannelHost;
     host->SetSaveCommandEnabled(false);
     DataFileName = RecordingPath + ".csv";

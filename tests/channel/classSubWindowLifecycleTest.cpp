@@ -456,6 +456,63 @@ TEST_F(ChannelWindowClosing, RecordingGoesOnWhileTheQuestionAfterAFailedSaveIsOp
     }
 }
 
+// The closing save failed, and while the question whether to close anyway is open the folder can be
+// written again and the display goes away (the X server stopped, the session ended): the program will
+// never come back to the question. The save on the way out writes every row of the recording, the
+// question notwithstanding, and reports nothing.
+TEST_F(ChannelWindowClosing, TheSaveAtAnUnaskedEndUnderTheQuestionAfterAFailedSaveWritesEveryRow)
+{
+    int n = 0;
+    for (bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "File > Exit" : "the window's own close");
+        linkLog = TLinkLog();
+        const std::string folder = "display" + std::to_string(++n);
+        const std::filesystem::path share(Scratch(folder).c_str());
+        std::filesystem::create_directories(share);
+        TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, folder + "/run");
+        for (int tick = 1; tick < 20; ++tick) {
+            AdvanceSeconds(1);
+            window->tmrDataUpdateTimer(window->tmrDataUpdate);
+        }
+        const std::filesystem::path file = share / "run_11.csv";
+        ASSERT_EQ(RowTimes(file).size(), 0u);
+        std::filesystem::remove_all(share);
+
+        bool saved = false;
+        std::string reported;
+        int rowsAtEnd = 0;
+        ModalScript script;
+        script.Expect(exit ? "Close ALL data channels" : "Really close data channel 1?", mrYes);
+        script.Expect("Close the data channel anyway?", [&](const TModalRequest&) {
+            // Rows go on being taken under the question; then the folder is back and the display goes.
+            for (int tick = 0; tick < 5; ++tick) {
+                AdvanceSeconds(1);
+                window->tmrDataUpdateTimer(window->tmrDataUpdate);
+            }
+            std::filesystem::create_directories(share);
+            rowsAtEnd = window->ValueSeries[vsTIntern]->Count();
+            testing::internal::CaptureStderr();
+            saved = window->SaveAtUnaskedEnd();
+            reported = testing::internal::GetCapturedStderr();
+            return mrNo;
+        });
+        if (exit) {
+            EXPECT_FALSE(main->CloseQuery());
+        } else {
+            TCloseAction action = caFree;
+            window->FormClose(window, action);
+            EXPECT_EQ(action, caNone);
+        }
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(reported.find("could not be saved"), std::string::npos) << reported;
+        EXPECT_EQ(rowsAtEnd, 25);
+        EXPECT_EQ(static_cast<int>(RowTimes(file).size()), rowsAtEnd);
+        window->tmrDataUpdate->SetEnabled(false);
+        DropRecordingWindow(window);
+    }
+}
+
 // The program is asked to end from outside: a shutdown or a logout (SIGTERM), its terminal closed
 // (SIGHUP), Ctrl+C where it was started (SIGINT). The message loop ends, and the recording makes its
 // closing save as File > Exit answered "Yes" would, asking nothing, with every row since the last
