@@ -563,18 +563,27 @@ void TForm::ApplyStyle()
         return;
     QWidget* body = FFormImpl->Body;
     Qt::WindowFlags flags = Qt::Window;
+    // The buttons of the title bar are the border icons, and told exactly so (without the
+    // customisation hint the toolkit adds its own): the window manager then offers neither a button
+    // nor the action of one the form has not. Without the system menu there are none; a dialog
+    // border has no minimise and no maximise.
+    const bool systemMenu = FBorderIcons.Contains(biSystemMenu);
     switch (FBorderStyle) {
     case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
-    case bsDialog: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case bsDialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (systemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
     case bsToolWindow:
     case bsSizeToolWin: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
     default:
-        flags = Qt::Window | Qt::WindowTitleHint;
-        if (FBorderIcons.Contains(biSystemMenu))
+        flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (systemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (FBorderIcons.Contains(biMinimize))
+        if (FrameMinimizes())
             flags |= Qt::WindowMinimizeButtonHint;
-        if (FBorderIcons.Contains(biMaximize))
+        if (systemMenu && FBorderIcons.Contains(biMaximize))
             flags |= Qt::WindowMaximizeButtonHint;
         break;
     }
@@ -709,6 +718,12 @@ void TForm::SetParent(TWinControl* AParent)
     if (!AParent)
         ApplyStyle();
     ConstraintsChanged();
+}
+
+bool TForm::FrameMinimizes() const
+{
+    return FBorderStyle != bsDialog && FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin
+        && FBorderIcons.Contains(biSystemMenu) && FBorderIcons.Contains(biMinimize);
 }
 
 void TForm::SetBorderIcons(TBorderIcons value)

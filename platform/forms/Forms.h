@@ -205,6 +205,8 @@ private:
     void DoHide();
     void DoClose(TCloseAction& action);
     void ApplyStyle();
+    // Whether the title bar the border gives has a minimise button.
+    bool FrameMinimizes() const;
     void LayoutBody();
     void AttachToFrame();
     void CreateMdiArea();

@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -410,6 +412,103 @@ TEST(DesktopKeys, ReturnPressesTheFocusedButton)
         const int before = clicks;
         ASSERT_EQ(std::system((std::string("xdotool key ") + key).c_str()), 0);
         EXPECT_TRUE(PumpUntil([&] { return clicks == before + 1; })) << key << ": " << KeyboardReport();
+    }
+}
+
+// An atom of the display, by name.
+xcb_atom_t Atom(const char* name)
+{
+    xcb_connection_t* connection = Display();
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection,
+        xcb_intern_atom(connection, false, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a property of the window; none where it has not got it.
+std::vector<uint32_t> Property32(QWindow* window, const char* name)
+{
+    xcb_connection_t* connection = Display();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), Atom(name),
+            XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// Asks the window manager to minimise the window, as its title bar's button or its window list does.
+void AskToMinimise(QWindow* window)
+{
+    xcb_connection_t* connection = Display();
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = Atom("WM_CHANGE_STATE");
+    message.data.data32[0] = 3; // IconicState
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, false, root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// A window whose border icons are empty (the device recognition window: a dialog border; the serial
+// number prompt: a single border) holds the program until it is answered. The window manager is told
+// it has no minimise, maximise or close and may not be resized (the hints of the usual window
+// managers); openbox reads only the size of them and offers minimising whatever a window asks. A
+// window minimised all the same comes back at once: the program would otherwise wait on an answer
+// that nothing in sight can give.
+TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesBackWhenMinimised)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    constexpr uint32_t MwmHintsFunctions = 1;
+    constexpr uint32_t MwmFuncAll = 1, MwmFuncMinimize = 8, MwmFuncMaximize = 16, MwmFuncClose = 32;
+    for (TFormBorderStyle border : {bsDialog, bsSingle}) {
+        SCOPED_TRACE(border == bsDialog ? "dialog border" : "single border");
+        MainWithField m;
+        ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
+        TForm dialog(nullptr);
+        dialog.SetBorderIcons(TBorderIcons {});
+        dialog.SetBorderStyle(border);
+        dialog.SetFormStyle(fsStayOnTop);
+        PlaceForm(dialog, "Device recognition", 150, 150, 360, 170);
+        AddControl<TButton>(dialog, 277, 136, 75, 25)->SetCaption("OK");
+        dialog.ShowHoldingInput();
+        ASSERT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
+        QWindow* window = WindowOf(dialog);
+
+        const std::vector<uint32_t> hints = Property32(window, "_MOTIF_WM_HINTS");
+        ASSERT_GE(hints.size(), 2u);
+        EXPECT_TRUE(hints[0] & MwmHintsFunctions);
+        EXPECT_EQ(hints[1] & (MwmFuncAll | MwmFuncMinimize | MwmFuncMaximize | MwmFuncClose), 0u);
+        std::vector<uint32_t> allowed;
+        ASSERT_TRUE(
+            PumpUntil([&] { return !(allowed = Property32(window, "_NET_WM_ALLOWED_ACTIONS")).empty(); }));
+        for (const char* action :
+            {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+            EXPECT_EQ(std::count(allowed.begin(), allowed.end(), Atom(action)), 0) << action;
+        }
+
+        bool minimised = false;
+        QObject::connect(window, &QWindow::windowStateChanged,
+            [&](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
+        AskToMinimise(window);
+        ASSERT_TRUE(PumpUntil([&] { return minimised; })) << "the window manager did not minimise it";
+        EXPECT_TRUE(PumpUntil([&] {
+            const std::vector<uint32_t> state = Property32(window, "WM_STATE");
+            return window->isVisible() && window->windowState() == Qt::WindowNoState && !state.empty()
+                && state[0] == 1; // NormalState
+        })) << "the window stays minimised";
+        EXPECT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
+        dialog.Hide();
     }
 }
 

@@ -476,6 +476,53 @@ TEST(Painting, ALabelWritesInItsFontColour)
     EXPECT_EQ(other, 0);
 }
 
+// The title bar has the buttons of the form's border icons and no others, told to the window manager
+// exactly (with the customisation hint, without which the toolkit adds its own): without the system
+// menu there is no button at all, and a dialog border never minimises or maximises. A border the
+// user cannot drag keeps the window's size.
+TEST(FormFrame, TheTitleBarHasTheButtonsOfTheBorderIconsAndNoOthers)
+{
+    const TBorderIcons all {biSystemMenu, biMinimize, biMaximize};
+    struct Case {
+        const char* name;
+        TFormBorderStyle border;
+        TBorderIcons icons;
+        bool close, minimize, maximize, fixedSize;
+    };
+    const Case cases[] = {
+        {"dialog, no icons", bsDialog, TBorderIcons {}, false, false, false, true},
+        {"dialog, system menu", bsDialog, TBorderIcons {biSystemMenu}, true, false, false, true},
+        {"dialog, every icon", bsDialog, all, true, false, false, true},
+        {"single, no icons", bsSingle, TBorderIcons {}, false, false, false, true},
+        {"single, system menu and minimise", bsSingle, TBorderIcons {biSystemMenu, biMinimize}, true, true,
+            false, true},
+        {"sizeable, every icon", bsSizeable, all, true, true, true, false},
+        {"sizeable, minimise and maximise without the system menu", bsSizeable,
+            TBorderIcons {biMinimize, biMaximize}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(20, 20, 240, 130);
+        form.SetBorderIcons(c.icons);
+        form.SetBorderStyle(c.border);
+        form.Show();
+        Application->ProcessMessages();
+        QWidget* window = form.Impl()->Widget;
+        ASSERT_TRUE(window->isWindow());
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize);
+        EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.fixedSize);
+        if (c.fixedSize) {
+            EXPECT_EQ(window->maximumSize(), QSize(240, 130));
+        }
+    }
+}
+
 TEST(Embedding, AFormPlacedInAControlStaysInsideWhenItsFrameIsSetAgain)
 {
     TForm host(nullptr);
