@@ -1,9 +1,13 @@
 #include "ChannelFixture.h"
 
 #include "channel/classSerialNumberWindow.h"
+#include "comm/classIdentificationWindow.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/QtForms.h"
 #include "platform/system/SerialPort.h"
 #include "tests/support/DeviceSimulator.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -420,6 +424,28 @@ TEST_F(Connection, RecordingDoesNotStartBeforeTheSetUp)
     EXPECT_DOUBLE_EQ(window->SectionStart, ClockNow());
     EXPECT_EQ(window->memSerialData->Lines()->Count(), 0);
     EXPECT_EQ(window->ValueSeries[vsTIntern]->Count(), 0);
+}
+
+// The two windows that hold the program until they are answered, "Device recognition" (a dialog
+// border) and the serial number prompt (a single border), both without border icons: their title bars
+// offer no close, minimise or maximise, and their size is the form's.
+TEST(PromptFrames, TheRecognitionWindowAndTheSerialNumberPromptOfferNoTitleBarButtons)
+{
+    TfrmIdentification recognition(nullptr);
+    TfrmSerialNumber prompt(nullptr);
+    for (TForm* form : std::initializer_list<TForm*> {&recognition, &prompt}) {
+        SCOPED_TRACE(form->ClassName().str());
+        EXPECT_TRUE(form->BorderIcons() == TBorderIcons {});
+        const QWidget* window = form->Impl()->Widget;
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(window->minimumSize(), QSize(form->Width(), form->Height()));
+        EXPECT_EQ(window->maximumSize(), QSize(form->Width(), form->Height()));
+    }
 }
 
 } // namespace
