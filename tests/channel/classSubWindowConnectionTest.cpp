@@ -429,7 +429,7 @@ TEST_F(Connection, RecordingDoesNotStartBeforeTheSetUp)
 // The two windows that hold the program until they are answered, "Device recognition" (a dialog
 // border) and the serial number prompt (a single border), both without border icons: their title bars
 // offer no close, minimise or maximise, and their size is the form's.
-TEST(PromptFrames, TheRecognitionWindowAndTheSerialNumberPromptOfferNoTitleBarButtons)
+TEST_F(Connection, TheRecognitionWindowAndTheSerialNumberPromptOfferNoTitleBarButtons)
 {
     TfrmIdentification recognition(nullptr);
     TfrmSerialNumber prompt(nullptr);
