@@ -557,8 +557,9 @@ TEST_F(ChannelWindowClosing, AnEndRequestedBySignalSavesEveryRowAndAsksNothing)
 
         EXPECT_TRUE(closed);
         EXPECT_EQ(reported.find("could not be saved") != std::string::npos, c.folderGone) << reported;
-        if (!c.folderGone)
+        if (!c.folderGone) {
             EXPECT_EQ(RowTimes(file).size(), 30u);
+        }
         EXPECT_EQ(linkLog.CloseModes, std::vector<int>({3}));
         EXPECT_TRUE(linkLog.Deleted);
         EXPECT_EQ(mdiSubWindow[1], nullptr);

@@ -118,8 +118,9 @@ TEST(ProgramEnd, ARequestBySignalEndsTheProgramInOrder)
             FAIL() << "the program did not end";
         }
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        if (WIFEXITED(status))
+        if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
     }
 }
 

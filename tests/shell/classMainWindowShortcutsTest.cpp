@@ -118,10 +118,11 @@ TEST_F(MainWindowShortcutsTest, EachKeyOfTheMenusIsTheirItemsAloneAndCtrlWFitsTh
         for (QAction* item : items)
             for (const QKeySequence& key : item->shortcuts())
                 for (QAction* other : actions)
-                    if (other != item && other->isEnabled())
+                    if (other != item && other->isEnabled()) {
                         EXPECT_FALSE(other->shortcuts().contains(key))
                             << key.toString().toStdString() << " of " << Describe(item) << " is held by "
                             << Describe(other) << " too";
+                    }
 
         // Ctrl+W: Zoom > Arrange left axis fits the left axis to the curve, with a margin.
         for (TFastLineSeries* series : window->ValueSeries) {

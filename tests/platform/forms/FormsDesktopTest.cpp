@@ -421,7 +421,7 @@ xcb_atom_t Atom(const char* name)
     xcb_connection_t* connection = Display();
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection,
         xcb_intern_atom(connection, false, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
