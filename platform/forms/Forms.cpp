@@ -579,12 +579,13 @@ void TForm::ApplyStyle()
     case bsSizeToolWin: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
     default:
         flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (systemMenu)
+        if (systemMenu) {
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (FrameMinimizes())
-            flags |= Qt::WindowMinimizeButtonHint;
-        if (systemMenu && FBorderIcons.Contains(biMaximize))
-            flags |= Qt::WindowMaximizeButtonHint;
+            if (FBorderIcons.Contains(biMinimize))
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (FBorderIcons.Contains(biMaximize))
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
         break;
     }
     if (FFormStyle == fsStayOnTop)

@@ -498,7 +498,7 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
         }
 
         bool minimised = false;
-        QObject::connect(window, &QWindow::windowStateChanged,
+        const QMetaObject::Connection watch = QObject::connect(window, &QWindow::windowStateChanged,
             [&](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
         AskToMinimise(window);
         ASSERT_TRUE(PumpUntil([&] { return minimised; })) << "the window manager did not minimise it";
@@ -508,6 +508,7 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
                 && state[0] == 1; // NormalState
         })) << "the window stays minimised";
         EXPECT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
+        QObject::disconnect(watch);
         dialog.Hide();
     }
 }
