@@ -161,14 +161,19 @@ public:
 };
 
 // A file comes into the window as into a new one: a zoom into the file before is forgotten, and the
-// axes take the scaling they had before it (value axes that follow their series).
-void ForgetZoom(TChart* chart)
+// axes take the scaling they had before it (value axes that follow their series). So are the limits a
+// press into the file before kept for undoing a drag into a view too small to show: put back on the
+// next click, they would show the ranges of the file before.
+void ForgetZoom(TmdiSubWindow* window)
 {
+    TChart* chart = window->graDataGraph;
     if (!chart->NeedSaveScales) {
         chart->RestoreScales(chart->SavedScales);
         chart->NeedSaveScales = true;
     }
     chart->Zoomed = false;
+    std::fill(std::begin(window->PressAxisLimits), std::end(window->PressAxisLimits), 0.0);
+    window->ZoomCheckPending = false;
 }
 
 // Bottom, left and right axis, each maximum then minimum: the limits the overview command restores,
@@ -204,7 +209,7 @@ void LoadRows(TmdiSubWindow* window, TDataFileView& view, TDataFileReader& reade
     if (!view.ProcessMessages())
         throw EDataFileViewGone();
     TChart* chart = window->graDataGraph;
-    ForgetZoom(chart);
+    ForgetZoom(window);
     TChartAxis* time = chart->BottomAxis();
     time->SetDateTimeFormat("hh:nn:ss");
     time->Title()->SetCaption(Text(TextTimeAxisTitle));
@@ -304,7 +309,7 @@ bool LoadDataFileInto(TmdiSubWindow* window, TDataFileView& view, const AnsiStri
         if (!view.ProcessMessages())
             return false;
         if (accepted) {
-            ForgetZoom(window->graDataGraph);
+            ForgetZoom(window);
             Sleep(50);
             frmFileReader->ReadData(bytes, view);
         }
