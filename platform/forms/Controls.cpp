@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -215,6 +217,21 @@ bool DispatchKey(TWinControl* wc, QWidget* w, QKeyEvent* k, bool down)
 namespace {
 TControl* CaptureControl = nullptr;
 
+// The field that has the keyboard as its window opens holds its whole text selected, as a field
+// entered from the keyboard does: what the user types replaces the text it was given (a prompt
+// filled with "00000" takes the number typed into it). A click places the caret where it went.
+void TakeOpeningFocus(TForm* form, QWidget* w, Qt::FocusReason reason)
+{
+    TFormImpl* fi = form->FormImpl();
+    if (!fi || !fi->OpeningFocus)
+        return;
+    fi->OpeningFocus = false;
+    if (reason == Qt::MouseFocusReason)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->selectAll();
+}
+
 // A press that the control under the mouse left alone travels on to its parents: the capture stays
 // with the control it went down on.
 bool CaptureHeldWithin(const TControl* c)
@@ -318,8 +335,10 @@ bool TControlImpl::HandleEvent(QWidget* w, QEvent* e)
         break;
     case QEvent::FocusIn:
         if (auto wc = dynamic_cast<TWinControl*>(c)) {
-            if (TForm* f = GetParentForm(wc); f && f != wc)
+            if (TForm* f = GetParentForm(wc); f && f != wc) {
                 f->SetActiveControl(wc);
+                TakeOpeningFocus(f, w, static_cast<QFocusEvent*>(e)->reason());
+            }
             Guarded([&] { wc->OnEnter(wc); });
         }
         break;

@@ -930,6 +930,8 @@ void TForm::Show()
         AwaitWithdrawn(frame->windowHandle());
     if (mapping && !quiet && !FFormImpl->Sub)
         SettleOtherActivations(FFormImpl.get());
+    if (mapping)
+        FFormImpl->OpeningFocus = !quiet;
     ShowFrameInState(FFormImpl.get(), FWindowState);
     ApplyStayOnTop(FFormImpl.get());
     if (quiet && mapping && active != frame)

@@ -7,7 +7,11 @@
 #include "platform/system/SerialPort.h"
 #include "tests/support/DeviceSimulator.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
+
+#include <chrono>
 
 namespace {
 
@@ -259,6 +263,48 @@ TEST_F(Connection, UnreportedSerialNumberIsAskedOnceAndTrimmed)
     ModalScript script;
     script.ExpectAccept("TSaveDialog");
     window->AskRecordingFileName(1);
+}
+
+// The user types the number as the prompt opens, with "00000" in its field, and presses Return: the
+// number typed is the device's, and the save dialog proposes it.
+TEST_F(Connection, TheNumberTypedAsThePromptOpensIsTheDevicesNumber)
+{
+    window->SerialNumberKnown = false;
+    window->SerialNumber = 0;
+    ModalScript script;
+    script.Expect("TfrmSerialNumber", [](const TModalRequest& r) {
+        auto* prompt = dynamic_cast<TfrmSerialNumber*>(r.Form);
+        EXPECT_NE(prompt, nullptr);
+        if (!prompt)
+            return int(mrCancel);
+        EXPECT_EQ(prompt->edSerialNumber->Text(), "00000");
+        // On the screen as the program shows it, the keyboard in the field once the window is up.
+        prompt->Show();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!prompt->edSerialNumber->Focused() && std::chrono::steady_clock::now() < end)
+            Application->ProcessMessages();
+        EXPECT_TRUE(prompt->edSerialNumber->Focused());
+        const struct {
+            Qt::Key key;
+            const char* text;
+        } keys[] = {
+            {Qt::Key_4, "4"}, {Qt::Key_7, "7"}, {Qt::Key_1, "1"}, {Qt::Key_1, "1"}, {Qt::Key_Return, "\r"}};
+        for (const auto& k : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                break;
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+            QApplication::sendEvent(focus, &release);
+        }
+        prompt->Hide();
+        return int(mrOk);
+    });
+    script.ExpectAccept("TSaveDialog");
+    window->AskRecordingFileName(1);
+    EXPECT_EQ(window->SerialNumber, 4711);
+    EXPECT_EQ(window->RecordingPath, "4711");
 }
 
 TEST_F(Connection, PromptClosedWithoutOkLeavesZero)

@@ -38,6 +38,9 @@ struct TFormImpl {
     // The program asked the window system to activate this top-level window, and the activation
     // has not arrived yet.
     bool ActivationPending = false;
+    // The window was put on the screen and none of its controls has taken the keyboard since: the
+    // first to take it, other than by a click, takes it as the window opens.
+    bool OpeningFocus = false;
 
     QWidget* Frame() const { return Sub ? static_cast<QWidget*>(Sub.data()) : Body.data(); }
     int MenuHeight() const { return MenuBar && MenuBar->isVisible() ? MenuBar->sizeHint().height() : 0; }

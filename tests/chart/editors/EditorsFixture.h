@@ -27,12 +27,14 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class TCountingChart : public TChart {
     KELVANOR_CLASS(TCountingChart, TChart)
@@ -159,19 +161,25 @@ protected:
         const QRect placed(widget->mapTo(Top->Impl()->Widget, QPoint(0, 0)), widget->size());
         return Image.rect().contains(placed);
     }
-    // Dark pixels of the control within Top's picture, its border and a drop-down arrow at its right
-    // end left out: the glyphs of the text it shows (an empty edit or list has none).
+    // Pixels of the control within Top's picture that stand out from its background (the colour most
+    // of it has), its border and a drop-down arrow at its right end left out: the glyphs of the text it
+    // shows, dark on the field or on the highlight of a selected text (an empty edit or list has none).
     static int Ink(const QImage& Image, TControl* Top, TControl* Control)
     {
         QWidget* widget = Control->Impl()->Widget;
         const QPoint origin = widget->mapTo(Top->Impl()->Widget, QPoint(0, 0));
-        int ink = 0;
+        std::vector<int> grays;
         for (int y = 3; y < widget->height() - 3; ++y)
-            for (int x = 3; x < widget->width() - 20; ++x) {
-                const QPoint at = origin + QPoint(x, y);
-                ink += Image.rect().contains(at) && qGray(Image.pixel(at)) < 96;
-            }
-        return ink;
+            for (int x = 3; x < widget->width() - 20; ++x)
+                if (const QPoint at = origin + QPoint(x, y); Image.rect().contains(at))
+                    grays.push_back(qGray(Image.pixel(at)));
+        int counts[256] = {};
+        for (int gray : grays)
+            ++counts[gray];
+        const int background
+            = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - counts);
+        return static_cast<int>(std::count_if(
+            grays.begin(), grays.end(), [&](int gray) { return std::abs(gray - background) > 96; }));
     }
     // What typing into an edit does: its text changes and its handler runs.
     static void Type(TEdit* Edit, const AnsiString& Text) { Edit->SetText(Text); }

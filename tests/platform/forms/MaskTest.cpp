@@ -1,7 +1,17 @@
 #include "platform/forms/Mask.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/QtForms.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 TEST(MaskEdit, IpAddressMaskKeepsLiteralsAndBlanks)
 {
@@ -51,4 +61,78 @@ TEST(MaskEdit, WithoutMaskItIsAPlainEdit)
     ed.SetText("free text");
     EXPECT_EQ(ed.Text(), "free text");
     EXPECT_EQ(ed.EditText(), "free text");
+}
+
+namespace {
+
+// Types the text where the keyboard is, key by key, as the user does.
+void TypeAtFocus(const std::string& text)
+{
+    for (char ch : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString key(QChar::fromLatin1(ch));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (ch - '0'), Qt::NoModifier, key);
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (ch - '0'), Qt::NoModifier, key);
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
+bool FocusedSoon(TWinControl* control)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!control->Focused()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+// The field that has the keyboard as its window opens holds its whole text selected, as a field the
+// user enters from the keyboard does: what is typed replaces what the field was given, with a mask or
+// without one. The serial number prompt opens with "00000", and a number typed into its full field
+// was lost. Only as the window opens: a field the program focuses afterwards keeps its caret where it
+// was.
+TEST(MaskEdit, WhatIsTypedAsTheWindowOpensReplacesTheFieldsText)
+{
+    struct Case {
+        const char* mask;
+        const char* given;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"99999;0; ", "00000", "4711", "4711 "},
+        {"", "00000", "4711", "4711"},
+        {"", "25", "3", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mask \"") + c.mask + "\", given " + c.given);
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 300, 100);
+        auto* field = new TMaskEdit(&form);
+        field->SetParent(&form);
+        field->SetBounds(12, 40, 80, 21);
+        field->SetEditMask(c.mask);
+        auto* other = new TEdit(&form);
+        other->SetParent(&form);
+        other->SetBounds(120, 40, 80, 21);
+        field->SetText(c.given);
+        form.Show();
+        ASSERT_TRUE(FocusedSoon(field));
+        TypeAtFocus(c.typed);
+        EXPECT_EQ(field->Text(), c.text);
+        // Focused by the program once the window is open: the caret stays at the end of the text.
+        other->SetFocus();
+        ASSERT_TRUE(FocusedSoon(other));
+        field->SetText(c.given);
+        field->SetFocus();
+        ASSERT_TRUE(FocusedSoon(field));
+        EXPECT_EQ(field->SelLength(), 0);
+        form.Hide();
+    }
 }
