@@ -15,6 +15,7 @@
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ModalHook.h"
+#include "platform/forms/ModalRestore.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/ServerFocus.h"
 #include "platform/forms/StdCtrls.h"
@@ -1363,6 +1364,7 @@ void InitializeForms()
     SetHandOffServer([] { RunHandedOverSteps(); });
     StartCaretRest();
     StartServerFocusWatch();
+    StartModalRestore();
     if (!Screen)
         Screen = new TScreen(nullptr);
     if (!Application)
@@ -1389,6 +1391,7 @@ void FinalizeForms()
     SetHandOffServer(nullptr);
     StopCaretRest();
     StopServerFocusWatch();
+    StopModalRestore();
     delete Application;
     Application = nullptr;
     // Forms owned by no one go with the toolkit.
