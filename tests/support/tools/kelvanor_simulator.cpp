@@ -2,7 +2,7 @@
 // how the program copes with a device that misbehaves.
 //
 //   kelvanor_simulator [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [--time-values]
-//                      [--hold] [--pieces[=MS] N] [FAULT ...]
+//                      [--hold] [--pieces[=MS] N] [--unanswered CMD ...] [FAULT ...]
 //
 // It links COMn (default COM1) to its pseudo-terminal under $XDG_CONFIG_HOME/kelvanor/ports (default
 // ~/.config/kelvanor/ports), serves TCP on 127.0.0.1 (default port 8101, the channel window's own
@@ -30,6 +30,8 @@
 // The time is taken when the request comes in, so a late answer is as old as its delay.
 // --hold lets the fault schedule wait for SIGUSR1: the "--at" times count from that signal (a long
 // run can set up its recordings first and let the faults begin with the recording).
+// --unanswered CMD never answers the request CMD (F: a device that reports no serial number, so the
+// program asks the user for it); it may be given for several requests.
 // --pieces[=MS] N sends every answer in N pieces, MS (default 20) milliseconds apart, as a device or
 // a network may hand an answer over in parts.
 
@@ -133,7 +135,7 @@ void Usage(const char* program)
 {
     std::fprintf(stderr,
         "usage: %s [COMn] [--address N] [--name TEXT] [--delay MS] [--tcp-port N] [--time-values]\n"
-        "       [--hold] [--pieces[=MS] N] [FAULT ...]\n"
+        "       [--hold] [--pieces[=MS] N] [--unanswered CMD ...] [FAULT ...]\n"
         "FAULT: [--at SECONDS] --silent S | --late[=MS] S | --garbage S | --wrong-checksum S\n"
         "       | --non-hex S | --reset S | --gone S      (S seconds, 0: until the end)\n",
         program);
@@ -209,6 +211,10 @@ int main(int argc, char** argv)
             knobs.PieceGapMs = a.size() > 9 ? std::atoi(a.c_str() + 9) : 20;
             knobs.Pieces = std::atoi(next().c_str());
             ok = knobs.Pieces > 0 && knobs.PieceGapMs >= 0;
+        } else if (a == "--unanswered") {
+            const std::string command = next();
+            ok = !command.empty();
+            knobs.Missing.insert(command);
         } else if (a == "--at") {
             const std::string text = next();
             char* end = nullptr;
