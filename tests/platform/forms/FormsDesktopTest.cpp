@@ -8,6 +8,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "tests/support/Desktop.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -460,6 +461,40 @@ void AskToMinimise(QWindow* window)
     xcb_flush(connection);
 }
 
+// Whether the window manager has taken the window itself off the screen (minimising unmaps it),
+// recorded as the display's event arrives. The toolkit's window state is no witness of it: the
+// toolkit reads the window's state property when it comes to the event, and for a window that is
+// back by then it was never minimised.
+class TUnmapWatch : public QAbstractNativeEventFilter {
+public:
+    explicit TUnmapWatch(QWindow* window)
+        : FWindow(static_cast<xcb_window_t>(window->winId()))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~TUnmapWatch() override { qApp->removeNativeEventFilter(this); }
+    TUnmapWatch(const TUnmapWatch&) = delete;
+    TUnmapWatch& operator=(const TUnmapWatch&) = delete;
+
+    bool Seen() const { return FSeen; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY) {
+            const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(message);
+            FSeen = FSeen || (unmap->event == FWindow && unmap->window == FWindow);
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t FWindow;
+    bool FSeen = false;
+};
+
 // A window whose border icons are empty (the device recognition window: a dialog border; the serial
 // number prompt: a single border) holds the program until it is answered. The window manager is told
 // it has no minimise, maximise or close and may not be resized (the hints of the usual window
@@ -484,6 +519,13 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
         dialog.ShowHoldingInput();
         ASSERT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
         QWindow* window = WindowOf(dialog);
+        // The toolkit may take the window for active before the window manager has given it the
+        // keyboard. The main window's loss of the keyboard that follows makes the toolkit ask for
+        // the window that holds the input once more; asked for after the minimise below, that
+        // brings the window back before the program has seen it minimised, and its own way back
+        // would go untried.
+        ASSERT_TRUE(PumpUntil([&] { return ServerFocus() == window->winId(); })) << KeyboardReport();
+        ASSERT_TRUE(WindowManagerCaughtUp(window));
 
         const std::vector<uint32_t> hints = Property32(window, "_MOTIF_WM_HINTS");
         ASSERT_GE(hints.size(), 2u);
@@ -497,18 +539,15 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
             EXPECT_EQ(std::count(allowed.begin(), allowed.end(), Atom(action)), 0) << action;
         }
 
-        bool minimised = false;
-        const QMetaObject::Connection watch = QObject::connect(window, &QWindow::windowStateChanged,
-            [&](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
+        TUnmapWatch unmapped(window);
         AskToMinimise(window);
-        ASSERT_TRUE(PumpUntil([&] { return minimised; })) << "the window manager did not minimise it";
+        ASSERT_TRUE(PumpUntil([&] { return unmapped.Seen(); })) << "the window manager did not minimise it";
         EXPECT_TRUE(PumpUntil([&] {
             const std::vector<uint32_t> state = Property32(window, "WM_STATE");
             return window->isVisible() && window->windowState() == Qt::WindowNoState && !state.empty()
                 && state[0] == 1; // NormalState
         })) << "the window stays minimised";
         EXPECT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
-        QObject::disconnect(watch);
         dialog.Hide();
     }
 }
