@@ -3,6 +3,7 @@
 // tests/support/with-window-manager; the memory-only platform of the other runs activates every
 // window at once, so there they have nothing to check.
 
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ModalHook.h"
 #include "platform/forms/StdCtrls.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -549,6 +552,72 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
         })) << "the window stays minimised";
         EXPECT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
         dialog.Hide();
+    }
+}
+
+// The file dialogs hold the program until they are answered. Minimised by the window manager (openbox
+// offers it on every window with a title bar), such a dialog comes back in front with the keyboard:
+// nothing else in sight could answer it, and the main window takes no input meanwhile. Minimising the
+// main window under the dialog leaves the dialog in sight.
+TEST(DesktopModal, AMinimisedFileDialogComesBackInFrontWithTheKeyboard)
+{
+    KELVANOR_SKIP_WITHOUT_DESKTOP();
+    struct Case {
+        const char* title;
+        bool save;
+        bool mainMinimised; // the main window under the dialog, instead of the dialog itself
+    };
+    const Case cases[] = {
+        {"Open data file", false, false}, {"Save data file", true, false}, {"Open data file", false, true}};
+    struct TUsersOwnDialogs {
+        TModalHandler* Saved = SetModalHandler(nullptr);
+        ~TUsersOwnDialogs() { SetModalHandler(Saved); }
+    } usersOwnDialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.mainMinimised ? ", the main window minimised" : ""));
+        MainWithField m;
+        ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
+        const std::unique_ptr<TOpenDialog> dialog
+            = c.save ? std::make_unique<TSaveDialog>(nullptr) : std::make_unique<TOpenDialog>(nullptr);
+        dialog->Title = c.title;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = nullptr;
+            // The user waits for the dialog to come up with the keyboard.
+            const bool up = PumpUntil([&] {
+                shown = QApplication::activeModalWidget();
+                return shown && QApplication::activeWindow() == shown && shown->windowHandle()
+                    && QGuiApplication::focusWindow() == shown->windowHandle();
+            });
+            // The display has the keyboard there too: an activation still under way would bring the
+            // dialog back by itself.
+            const bool settled = up
+                && PumpUntil([&] { return ServerFocus() == shown->windowHandle()->winId(); })
+                && WindowManagerCaughtUp(shown->windowHandle());
+            EXPECT_TRUE(settled) << "the dialog did not come up: " << KeyboardReport();
+            if (!shown)
+                return;
+            if (settled) {
+                QWindow* minimised = c.mainMinimised ? WindowOf(m.main) : shown->windowHandle();
+                TUnmapWatch unmapped(minimised);
+                AskToMinimise(minimised);
+                EXPECT_TRUE(PumpUntil([&] { return unmapped.Seen(); }))
+                    << "the window manager did not minimise it";
+                EXPECT_TRUE(PumpUntil([&] {
+                    const std::vector<uint32_t> state = Property32(shown->windowHandle(), "WM_STATE");
+                    return shown->isVisible() && !shown->isMinimized() && !state.empty()
+                        && state[0] == 1 // NormalState
+                        && QApplication::activeWindow() == shown
+                        && QGuiApplication::focusWindow() == shown->windowHandle();
+                })) << "the dialog is not back in front with the keyboard: "
+                    << KeyboardReport();
+            }
+            answered = true;
+            static_cast<QDialog*>(shown)->reject();
+        });
+        EXPECT_FALSE(dialog->Execute());
+        EXPECT_TRUE(answered);
+        m.main.Hide();
     }
 }
 
