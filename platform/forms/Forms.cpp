@@ -14,8 +14,8 @@
 #include "platform/forms/ImgList.h"
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/MinimiseGuard.h"
 #include "platform/forms/ModalHook.h"
-#include "platform/forms/ModalRestore.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/ServerFocus.h"
 #include "platform/forms/StdCtrls.h"
@@ -1364,7 +1364,7 @@ void InitializeForms()
     SetHandOffServer([] { RunHandedOverSteps(); });
     StartCaretRest();
     StartServerFocusWatch();
-    StartModalRestore();
+    StartMinimiseGuard();
     if (!Screen)
         Screen = new TScreen(nullptr);
     if (!Application)
@@ -1391,7 +1391,7 @@ void FinalizeForms()
     SetHandOffServer(nullptr);
     StopCaretRest();
     StopServerFocusWatch();
-    StopModalRestore();
+    StopMinimiseGuard();
     delete Application;
     Application = nullptr;
     // Forms owned by no one go with the toolkit.

@@ -55,6 +55,9 @@ class TFormWidget : public TPeer<QWidget> {
 public:
     TFormWidget(TControlImpl* impl, TFormImpl* form);
     TFormImpl* FForm;
+    // Whether the window's title bar has a minimise button (a window without one must not stay
+    // minimised).
+    bool Minimizes() const;
 
 protected:
     bool event(QEvent* e) override;

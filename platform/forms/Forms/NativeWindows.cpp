@@ -79,27 +79,19 @@ bool TFormWidget::event(QEvent* e)
     return TPeer<QWidget>::event(e);
 }
 
+bool TFormWidget::Minimizes() const
+{
+    return !FForm || !FForm->Form || FForm->Form->FrameMinimizes();
+}
+
 void TFormWidget::changeEvent(QEvent* e)
 {
     TPeer<QWidget>::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || !FForm || FForm->Sub || !isWindow())
         return;
+    // A minimised window without a minimise button comes back through the minimise guard.
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-    if ((windowState() & Qt::WindowMinimized) && FForm->Form && !FForm->Form->FrameMinimizes()) {
-        // A window manager that offers minimising whatever the window asks for (openbox does, for
-        // every window but menus and tool bars) minimised a window with no minimise button: it
-        // comes back at once. A dialog that holds the program would otherwise leave a main window
-        // that takes no input, and nothing in sight to answer.
-        QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & Qt::WindowMinimized) || !isVisible())
-                return;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            raise();
-            activateWindow();
-        });
-        return;
-    }
-    if (!(change->oldState() & Qt::WindowMaximized))
+    if ((windowState() & Qt::WindowMinimized) || !(change->oldState() & Qt::WindowMaximized))
         return;
     // The restored size arrives from the window system after the new state: look once it is in.
     QTimer::singleShot(0, this, [this] { ReturnToNormalGeometry(); });

@@ -509,8 +509,15 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
     KELVANOR_SKIP_WITHOUT_DESKTOP();
     constexpr uint32_t MwmHintsFunctions = 1;
     constexpr uint32_t MwmFuncAll = 1, MwmFuncMinimize = 8, MwmFuncMaximize = 16, MwmFuncClose = 32;
-    for (TFormBorderStyle border : {bsDialog, bsSingle}) {
-        SCOPED_TRACE(border == bsDialog ? "dialog border" : "single border");
+    struct Case {
+        TFormBorderStyle border;
+        bool holdsInput;
+    };
+    // A window shown without holding the program's input has no minimise button either.
+    for (const Case& c : {Case {bsDialog, true}, Case {bsSingle, true}, Case {bsDialog, false}}) {
+        const TFormBorderStyle border = c.border;
+        SCOPED_TRACE(std::string(border == bsDialog ? "dialog border" : "single border")
+            + (c.holdsInput ? "" : ", shown without holding the input"));
         MainWithField m;
         ASSERT_TRUE(HasKeyboard(&m.main)) << KeyboardReport();
         TForm dialog(nullptr);
@@ -519,7 +526,10 @@ TEST(DesktopFrame, AWindowWithoutBorderIconsIsOfferedNoneOfTheirActionsAndComesB
         dialog.SetFormStyle(fsStayOnTop);
         PlaceForm(dialog, "Device recognition", 150, 150, 360, 170);
         AddControl<TButton>(dialog, 277, 136, 75, 25)->SetCaption("OK");
-        dialog.ShowHoldingInput();
+        if (c.holdsInput)
+            dialog.ShowHoldingInput();
+        else
+            dialog.Show();
         ASSERT_TRUE(HasKeyboard(&dialog)) << KeyboardReport();
         QWindow* window = WindowOf(dialog);
         // The toolkit may take the window for active before the window manager has given it the

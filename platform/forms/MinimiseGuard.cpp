@@ -1,18 +1,19 @@
-#include "platform/forms/ModalRestore.h"
+#include "platform/forms/MinimiseGuard.h"
+
+#include "platform/forms/Forms/FormImpl.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
 
-class TModalRestore : public QObject {
+class TMinimiseGuard : public QObject {
 public:
-    TModalRestore() { qApp->installEventFilter(this); }
-    ~TModalRestore() override
+    TMinimiseGuard() { qApp->installEventFilter(this); }
+    ~TMinimiseGuard() override
     {
         if (qApp)
             qApp->removeEventFilter(this);
@@ -22,7 +23,7 @@ public:
     {
         if (e->type() == QEvent::WindowStateChange && object->isWidgetType()) {
             auto* window = static_cast<QWidget*>(object);
-            if (Holds(window) && window->isMinimized())
+            if (StaysInSight(window) && window->isMinimized())
                 // Once the toolkit is through with the new state: the window system's own answer to
                 // the minimise is still on its way.
                 QTimer::singleShot(0, window, [window] { Restore(window); });
@@ -31,14 +32,21 @@ public:
     }
 
 private:
-    static bool Holds(const QWidget* window)
+    // A shown top-level window that holds the program, or the window of a form without a minimise
+    // button.
+    static bool StaysInSight(const QWidget* window)
     {
-        return window->isWindow() && window->isModal() && window->isVisible();
+        if (!window->isWindow() || !window->isVisible())
+            return false;
+        if (window->isModal())
+            return true;
+        const auto* body = dynamic_cast<const TFormWidget*>(window);
+        return body && !body->Minimizes();
     }
 
     static void Restore(QWidget* window)
     {
-        if (!Holds(window) || !window->isMinimized())
+        if (!StaysInSight(window) || !window->isMinimized())
             return;
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->raise();
@@ -46,17 +54,17 @@ private:
     }
 };
 
-TModalRestore* Watch = nullptr;
+TMinimiseGuard* Watch = nullptr;
 
 } // namespace
 
-void StartModalRestore()
+void StartMinimiseGuard()
 {
     if (!Watch && qApp)
-        Watch = new TModalRestore;
+        Watch = new TMinimiseGuard;
 }
 
-void StopModalRestore()
+void StopMinimiseGuard()
 {
     delete Watch;
     Watch = nullptr;
