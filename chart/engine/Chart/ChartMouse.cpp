@@ -12,6 +12,15 @@ bool KeysHeld(TShiftState Required, TShiftState Shift)
 {
     return (Required - Shift).Empty();
 }
+
+// An axis without span (its series hold one value) draws every value in the middle of the chart. A
+// zoom or a scroll can give such an axis no span either, and an axis given limits without span keeps
+// the smallest span it may have, so that its one value falls on the chart's edge where it cannot be
+// seen: an axis the new limits would give no span is left as it is.
+bool WithoutSpan(double Minimum, double Maximum)
+{
+    return Minimum == Maximum;
+}
 } // namespace
 
 TCursor TRirDragObject::GetDragCursor(bool Accepted, int /*X*/, int /*Y*/) const
@@ -249,6 +258,8 @@ bool TCustomChart::ScrollAxes(bool Horizontal, int A, int B)
         const double delta = axis->CalcPosPoint(A) - axis->CalcPosPoint(B);
         double newMin = axis->Minimum() + delta;
         double newMax = axis->Maximum() + delta;
+        if (WithoutSpan(newMin, newMax))
+            continue;
         bool allowed = true;
         if (OnAllowScroll)
             OnAllowScroll(axis, newMin, newMax, allowed);
@@ -425,6 +436,8 @@ void TCustomChart::DoZoom(double TopMin, double TopMax, double BottomMin, double
     if (Zoom()->Animated()) {
         for (int step = 1; step < Zoom()->AnimatedSteps(); ++step) {
             for (const Target& t : targets) {
+                if (WithoutSpan(t.Min, t.Max))
+                    continue;
                 TChartAxis* axis = t.Axis;
                 const double newMin = axis->Minimum() + (t.Min - axis->Minimum()) / AnimatedZoomFactor;
                 const double newMax = axis->Maximum() - (axis->Maximum() - t.Max) / AnimatedZoomFactor;
@@ -434,7 +447,8 @@ void TCustomChart::DoZoom(double TopMin, double TopMax, double BottomMin, double
         }
     }
     for (const Target& t : targets)
-        t.Axis->SetMinMax(t.Min, t.Max);
+        if (!WithoutSpan(t.Min, t.Max))
+            t.Axis->SetMinMax(t.Min, t.Max);
     Zoomed = true;
     if (OnZoom)
         OnZoom(this);

@@ -505,6 +505,45 @@ TEST_F(ChartMouseTest, ZoomPercentTakesTheShareOffBothEnds)
     EXPECT_EQ(chart->BottomAxis()->Maximum(), 100);
 }
 
+// A series of one value gives its automatic axis no span, and the axis draws the value in the middle
+// of the chart. A zoom, a scroll or a zoom by percent leaves that axis as it is: given limits without
+// span it would keep the smallest span it may have, with the value on the chart's bottom edge. The
+// other axis zooms and scrolls as always.
+TEST_F(ChartMouseTest, AnAxisWithoutSpanKeepsItsValueInTheMiddleThroughZoomAndScroll)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const int x = r.Left + 100;
+    const int y = r.Top + 50;
+    const Case cases[] = {
+        {"zoom", [&] { Drag(x, y, x + 120, y + 80); }},
+        {"scroll", [&] { Drag(x, y, x + 60, y + 30, mbRight); }},
+        {"zoom by percent", [&] { chart->ZoomPercent(120); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->UndoZoom();
+        series->Clear();
+        for (int i = 0; i < 5; ++i)
+            series->AddXY(10 + 20 * i, 25);
+        chart->BottomAxis()->SetMinMax(0, 100);
+        chart->LeftAxis()->SetAutomatic(true);
+        Render();
+        const int middle = chart->LeftAxis()->CalcYPosValue(25);
+        ASSERT_GT(middle, r.Top);
+        ASSERT_LT(middle, r.Bottom);
+
+        c.act();
+        Render();
+        EXPECT_NE(chart->BottomAxis()->Minimum(), 0) << "the time axis zooms or scrolls";
+        EXPECT_EQ(chart->LeftAxis()->Minimum(), 25);
+        EXPECT_EQ(chart->LeftAxis()->Maximum(), 25);
+        EXPECT_EQ(chart->LeftAxis()->CalcYPosValue(25), middle);
+    }
+}
+
 TEST_F(ChartMouseTest, UndoWithoutZoomRestoresNothingButStillTellsAndClears)
 {
     int undos = 0;
