@@ -209,6 +209,20 @@ void TStaticText::TextChanged()
     AdjustSize();
 }
 
+void TStaticText::FontChanged()
+{
+    TWinControl::FontChanged();
+    AdjustSize();
+}
+
+// The caption a form declares arrives while the form is read, when no size is taken: the text is
+// measured once the form is complete, or a caption that is never set again keeps the default width.
+void TStaticText::Loaded()
+{
+    TWinControl::Loaded();
+    AdjustSize();
+}
+
 void TStaticText::AdjustSize()
 {
     if (!FAutoSize || ComponentState().Contains(csLoading))

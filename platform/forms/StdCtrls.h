@@ -75,6 +75,8 @@ public:
 protected:
     void CreatePeer() override;
     void TextChanged() override;
+    void FontChanged() override;
+    void Loaded() override;
 
 private:
     void AdjustSize();

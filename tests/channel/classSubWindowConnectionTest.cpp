@@ -307,6 +307,50 @@ TEST_F(Connection, TheNumberTypedAsThePromptOpensIsTheDevicesNumber)
     EXPECT_EQ(window->RecordingPath, "4711");
 }
 
+// The prompt as a recording opens it for a device that gave no serial number: its request reads whole
+// in either language, the static text as wide as its text in its own font and within the window. In
+// German the request comes from the form itself, and no later caption sizes it.
+TEST_F(Connection, ThePromptShowsItsWholeRequestInEitherLanguage)
+{
+    struct Case {
+        int language;
+        const char* request; // UTF-8
+    };
+    const Case cases[] = {
+        {LanguageGerman, "Bitte geben Sie die Seriennummer des Geräts ein"},
+        {LanguageEnglish, "Please enter the serial number of the device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        if (c.language == LanguageGerman)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+        window->SerialNumberKnown = false;
+        ModalScript script;
+        script.Expect("TfrmSerialNumber", [&](const TModalRequest& r) {
+            auto* prompt = dynamic_cast<TfrmSerialNumber*>(r.Form);
+            EXPECT_NE(prompt, nullptr);
+            if (!prompt)
+                return int(mrCancel);
+            prompt->Show();
+            Application->ProcessMessages();
+            TStaticText* request = prompt->txtSerialNumber;
+            EXPECT_EQ(request->Caption(), AnsiString::FromUtf8(c.request));
+            // Measured in the font the screen draws the text with.
+            const QWidget* shown = request->Impl()->Widget;
+            const int needed = shown->fontMetrics().horizontalAdvance(QString::fromUtf8(c.request));
+            EXPECT_GE(request->Width(), needed);
+            EXPECT_GE(shown->width(), needed);
+            EXPECT_LE(request->Left() + request->Width(), prompt->ClientWidth());
+            prompt->Hide();
+            return int(mrCancel);
+        });
+        script.ExpectCancel("TSaveDialog");
+        window->AskRecordingFileName(1);
+    }
+}
+
 TEST_F(Connection, PromptClosedWithoutOkLeavesZero)
 {
     ModalScript script;
