@@ -186,6 +186,15 @@ protected:
         LeaveScratch();
     }
 
+    // Sprache / Language > German or English, as the user picks it.
+    void SwitchLanguage(int language)
+    {
+        if (language == LanguageGerman)
+            main->mnuGermanClick(main->mnuGerman);
+        else
+            main->mnuEnglishClick(main->mnuEnglish);
+    }
+
     // File > New > Data recording: the record window of channel 1.
     TmdiSubWindow* NewRecordWindow()
     {

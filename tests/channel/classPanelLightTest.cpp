@@ -520,10 +520,7 @@ TEST_F(ControlPanel, ShownItLeavesTheKeyboardToTheMainWindowAndItsMenu)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        if (c.language == LanguageGerman)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
+        SwitchLanguage(c.language);
         // The user clicked into the edit.
         panel->Activate();
         settle();

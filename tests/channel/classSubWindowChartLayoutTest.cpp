@@ -323,10 +323,7 @@ TEST_F(ChartLayout, RecordingTimeAxisKeepsRoundLabelsAsTheRecordingGrows)
         return std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? (h * 60 + m) * 60 + s : -1;
     };
     for (const bool german : {false, true}) {
-        if (german)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
+        SwitchLanguage(german ? LanguageGerman : LanguageEnglish);
         TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 5, german ? "grow-de" : "grow-en");
         window->chkTimeWindow->SetChecked(false);
         TChart* chart = window->graDataGraph;
@@ -742,10 +739,7 @@ protected:
     // The window recording with every entry the device fills in the legend, at 480 x 310.
     TmdiSubWindow* Open(const Setting& Each)
     {
-        if (Each.German)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
+        SwitchLanguage(Each.German ? LanguageGerman : LanguageEnglish);
         setting = Each;
         window = RecordingWindow({0, 1, 2}, Each.Interval, Each.German ? "legend-de" : "legend-en");
         for (int i = 0; i < DeviceSeriesCount; ++i)

@@ -322,10 +322,7 @@ TEST_F(Connection, ThePromptShowsItsWholeRequestInEitherLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
-        if (c.language == LanguageGerman)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
+        SwitchLanguage(c.language);
         window->SerialNumberKnown = false;
         ModalScript script;
         script.Expect("TfrmSerialNumber", [&](const TModalRequest& r) {
@@ -444,10 +441,7 @@ TEST_F(Connection, IdentificationWithoutADeviceSaysSoInTheProgramsLanguage)
     AttachFakeLink(window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        if (c.language == LanguageGerman)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
+        SwitchLanguage(c.language);
         window->ConnectionIdle = false;
         window->OnConnectionResult(1, false);
         EXPECT_EQ(LinesOf(window->memConnections->Lines()),

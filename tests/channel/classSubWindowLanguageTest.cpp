@@ -29,14 +29,6 @@ protected:
         panel = frmPanelLight;
     }
 
-    void Switch(int language)
-    {
-        if (language == LanguageGerman)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
-    }
-
     static AnsiString CaptionOf(TComponent* root, const char* name)
     {
         TComponent* component = root->FindComponent(name);
@@ -109,7 +101,7 @@ TEST_F(WindowLanguage, EveryCaptionFollowsASwitchBothWays)
     TmdiSubWindow* window = NewRecordWindow();
     // German, then English twice: a second pass in one language changes nothing.
     for (int language : {LanguageGerman, LanguageEnglish, LanguageEnglish}) {
-        Switch(language);
+        SwitchLanguage(language);
         for (const TextRow& row : WindowTexts) {
             SCOPED_TRACE(std::string(row.control) + (language == LanguageGerman ? " de" : " en"));
             EXPECT_EQ(
@@ -151,9 +143,9 @@ TEST_F(WindowLanguage, WindowCaptionNamesItsKindInEitherLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         window->SetCaption(c.before);
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         EXPECT_EQ(window->Caption(), W(c.german));
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         EXPECT_EQ(window->Caption(), c.english);
     }
 }
@@ -178,12 +170,12 @@ TEST_F(WindowLanguage, ChartTitleFollowsUnlessTheUserGaveOne)
         title->Clear();
         title->Add(c.first);
         title->Add("second line");
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         if (c.german)
             EXPECT_EQ(LinesOf(title), std::vector<std::string> {c.german});
         else
             EXPECT_EQ(LinesOf(title), (std::vector<std::string> {c.first, "second line"}));
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         if (c.english)
             EXPECT_EQ(LinesOf(title), std::vector<std::string> {c.english});
         else
@@ -201,7 +193,7 @@ TEST_F(WindowLanguage, ItemListsAreRefilledWithTheirSelection)
     window->cmbLineSeries->SetItemIndex(3);
     window->edLineName->SetText("typed");
 
-    Switch(LanguageGerman);
+    SwitchLanguage(LanguageGerman);
     EXPECT_EQ(LinesOf(window->cmbTimeAxisStyle->Items()), (std::vector<std::string> {"relativ", "absolut"}));
     EXPECT_EQ(window->cmbTimeAxisStyle->ItemIndex(), 0);
     std::vector<std::string> titles;
@@ -216,7 +208,7 @@ TEST_F(WindowLanguage, ItemListsAreRefilledWithTheirSelection)
     EXPECT_EQ(colors->Selected(), clRed);
 
     window->cmbTimeAxisStyle->SetItemIndex(1);
-    Switch(LanguageEnglish);
+    SwitchLanguage(LanguageEnglish);
     EXPECT_EQ(
         LinesOf(window->cmbTimeAxisStyle->Items()), (std::vector<std::string> {"relative", "absolute"}));
     EXPECT_EQ(window->cmbTimeAxisStyle->ItemIndex(), 0);
@@ -229,13 +221,13 @@ TEST_F(WindowLanguage, ViewWindowKeepsItsSeriesListAndNamesTheTimeInSeconds)
     window->FileLoaded = true;
     window->cmbLineSeries->Clear();
     window->cmbLineSeries->Items()->Add("from the file");
-    Switch(LanguageGerman);
+    SwitchLanguage(LanguageGerman);
     EXPECT_EQ(window->Caption(), "Visualisierung / Kanal 1");
     EXPECT_EQ(LinesOf(window->cmbLineSeries->Items()), std::vector<std::string> {"from the file"});
     EXPECT_EQ(window->graDataGraph->BottomAxis()->Title()->Caption(), "Zeit in Sekunden");
     EXPECT_EQ(window->edTimeAxisLabel->Text(), "Zeit in Sekunden");
     EXPECT_EQ(panel->pnlChannelTiles[1]->Caption(), "Visualisierung");
-    Switch(LanguageEnglish);
+    SwitchLanguage(LanguageEnglish);
     EXPECT_EQ(window->graDataGraph->BottomAxis()->Title()->Caption(), "Time in seconds");
     EXPECT_EQ(panel->pnlChannelTiles[1]->Caption(), "View");
 }
@@ -249,14 +241,14 @@ TEST_F(WindowLanguage, ViewWindowTimeTitleIsTheOneAFreshViewHas)
     };
     for (int language : {LanguageGerman, LanguageEnglish}) {
         SCOPED_TRACE(language == LanguageGerman ? "de" : "en");
-        Switch(language);
+        SwitchLanguage(language);
         ASSERT_EQ(main->CreateViewWindow(), 1);
         const AnsiString fresh = mdiSubWindow[1]->graDataGraph->BottomAxis()->Title()->Caption();
         drop();
 
-        Switch(language == LanguageGerman ? LanguageEnglish : LanguageGerman);
+        SwitchLanguage(language == LanguageGerman ? LanguageEnglish : LanguageGerman);
         ASSERT_EQ(main->CreateViewWindow(), 1);
-        Switch(language);
+        SwitchLanguage(language);
         EXPECT_EQ(mdiSubWindow[1]->graDataGraph->BottomAxis()->Title()->Caption(), fresh);
         EXPECT_EQ(fresh, language == LanguageGerman ? "Zeit in hh:mm:ss" : "Time in hh:mm:ss");
         drop();
@@ -286,16 +278,16 @@ TEST_F(WindowLanguage, ControlPanelLabelEditKeepsItsTextAcrossASwitch)
         SCOPED_TRACE(c.what);
         window->DeviceName = c.device;
         panel->edChannelLabel->SetText(c.text);
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         EXPECT_EQ(panel->edChannelLabel->Text(), c.german);
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         EXPECT_EQ(panel->edChannelLabel->Text(), c.english);
     }
     // A new window's panel proposes the default label again, not the device of the window before.
     window->DeviceName = "KV SIM 200";
     panel->edChannelLabel->SetText("KV SIM 200");
     DropRecordingWindow(window);
-    Switch(LanguageGerman);
+    SwitchLanguage(LanguageGerman);
     NewRecordWindow();
     EXPECT_EQ(panel->edChannelLabel->Text(), "Kanal 1");
 }
@@ -325,16 +317,16 @@ TEST_F(WindowLanguage, TilesAreRelabelledByTheirState)
         tile->SetTag(c.tag);
         tile->SetCaption("Bath A");
         window->Mode = static_cast<TChannelWindowMode>(c.mode);
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         EXPECT_EQ(tile->Caption(), c.german ? c.german : "Bath A");
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         EXPECT_EQ(tile->Caption(), c.english ? c.english : "Bath A");
     }
     // The hidden tiles 2 to 10 are free and follow too.
-    Switch(LanguageGerman);
+    SwitchLanguage(LanguageGerman);
     for (int i = 2; i <= PanelTileCount; ++i)
         EXPECT_EQ(panel->pnlChannelTiles[i]->Caption(), "Kanal " + AnsiString(i));
-    Switch(LanguageEnglish);
+    SwitchLanguage(LanguageEnglish);
     for (int i = 2; i <= PanelTileCount; ++i)
         EXPECT_EQ(panel->pnlChannelTiles[i]->Caption(), "Channel " + AnsiString(i));
 }
@@ -345,7 +337,7 @@ TEST_F(WindowLanguage, TakenTileOfAnUnusedSlotStays)
     TPanel* tile = panel->pnlChannelTiles[2];
     tile->SetTag(1);
     tile->SetCaption("Bath B");
-    Switch(LanguageGerman);
+    SwitchLanguage(LanguageGerman);
     EXPECT_EQ(tile->Caption(), "Bath B");
 }
 
@@ -363,7 +355,7 @@ TEST_F(WindowLanguage, ControlPanelTextsFollowTheWindowRelabelledLast)
     for (int language : {LanguageGerman, LanguageEnglish}) {
         const bool german = language == LanguageGerman;
         SCOPED_TRACE(german ? "de" : "en");
-        Switch(language);
+        SwitchLanguage(language);
         for (const TextRow& row : rows)
             EXPECT_EQ(CaptionOf(panel, row.control), W(german ? row.german : row.english)) << row.control;
         EXPECT_EQ(panel->Caption(), german ? "Steuerelemente" : "Control");
@@ -456,7 +448,7 @@ TEST_F(ProgrammerLanguage, CaptionsItemListsAndDialogs)
     for (int language : {LanguageGerman, LanguageEnglish}) {
         const bool german = language == LanguageGerman;
         SCOPED_TRACE(german ? "de" : "en");
-        Switch(language);
+        SwitchLanguage(language);
         for (const TextRow& row : captions)
             EXPECT_EQ(CaptionOf(window, row.control), W(german ? row.german : row.english)) << row.control;
         for (const ComboRow& row : combos) {
@@ -498,9 +490,9 @@ TEST_F(ProgrammerLanguage, PagesOfTheProgrammerFollowTheWindowsMode)
         SCOPED_TRACE(c.mode);
         window->Mode = static_cast<TChannelWindowMode>(c.mode);
         window->tabExplorer->SetCaption("left alone");
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         EXPECT_EQ(window->tabExplorer->Caption(), c.german ? c.german : "left alone");
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         EXPECT_EQ(window->tabExplorer->Caption(), c.english ? c.english : "left alone");
     }
 }
@@ -522,9 +514,9 @@ TEST_F(ProgrammerLanguage, EnteredAnalogueValueSurvivesASwitch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         stirrer->SetText(W(c.before));
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         EXPECT_EQ(stirrer->Text(), W(c.german));
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         EXPECT_EQ(stirrer->Text(), W(c.english));
     }
 }
@@ -547,10 +539,10 @@ TEST_F(WindowLanguage, PicturesOfBothLanguagesDiffer)
     for (TTabSheet* page : {window->tabDataConnection, window->tabDataGraph, window->tabDataOptions}) {
         page->SetTabVisible(true);
         window->tabDataControl->SetActivePage(page);
-        Switch(LanguageGerman);
+        SwitchLanguage(LanguageGerman);
         const QImage german = grab(window, "window-" + page->Name().str() + "-de");
         const QImage panelGerman = grab(panel, "panel-de");
-        Switch(LanguageEnglish);
+        SwitchLanguage(LanguageEnglish);
         const QImage english = grab(window, "window-" + page->Name().str() + "-en");
         const QImage panelEnglish = grab(panel, "panel-en");
         ASSERT_FALSE(german.isNull());
@@ -581,7 +573,7 @@ TEST_F(WindowLanguage, CaptionsFitTheirControlsInBothLanguages)
     // What a tile may read besides its free caption: the modes of its window.
     const int tileTexts[] = {7, 8, 9, 139};
     for (int language : {LanguageGerman, LanguageEnglish}) {
-        Switch(language);
+        SwitchLanguage(language);
         SCOPED_TRACE(language == LanguageGerman ? "German" : "English");
         for (int id : tileTexts) {
             const AnsiString text = CLanguage::Instance()->GetText(language, id);
@@ -637,7 +629,7 @@ TEST_F(WindowLanguage, TheReadOutLineFitsANarrowWindow)
     TLabel* const labels[] = {
         window->lblXCoord, window->lblY1Coord, window->lblY2Coord, window->txtSeries, window->txtSelection};
     for (const int language : {LanguageGerman, LanguageEnglish}) {
-        Switch(language);
+        SwitchLanguage(language);
         window->lblXCoord->SetCaption("X: 14.12.2026 12:00:00");
         window->lblY1Coord->SetCaption("Y1: 25,50");
         window->lblY2Coord->SetCaption("Y2: 1500,00");

@@ -157,16 +157,7 @@ TEST_F(SeriesTitles, DeviceNameGoesToTheWindowAndTheControlPanelTile)
 }
 
 // A recording whose device was identified, in the language the user switches away from and back.
-class TitlesAcrossASwitch : public ChannelFixture {
-protected:
-    void Switch(int language)
-    {
-        if (language == LanguageGerman)
-            main->mnuGermanClick(main->mnuGerman);
-        else
-            main->mnuEnglishClick(main->mnuEnglish);
-    }
-};
+class TitlesAcrossASwitch : public ChannelFixture { };
 
 TEST_F(TitlesAcrossASwitch, ProgramTitlesFollowBothWaysAndTheUsersOwnStay)
 {
@@ -193,7 +184,7 @@ TEST_F(TitlesAcrossASwitch, ProgramTitlesFollowBothWaysAndTheUsersOwnStay)
             std::filesystem::remove("Labels.txt");
             if (c.labelsFile)
                 std::ofstream("Labels.txt", std::ios::binary) << LabelsFile();
-            Switch(first);
+            SwitchLanguage(first);
             TmdiSubWindow* window = RecordingWindow({0, 1, 2}, 1, "run" + std::to_string(++run));
             window->SetSeriesTitles("KV SIM 200", 1);
             // The user names the process series in the options page, and the right axis in the
@@ -209,7 +200,7 @@ TEST_F(TitlesAcrossASwitch, ProgramTitlesFollowBothWaysAndTheUsersOwnStay)
             const int second = first == LanguageGerman ? LanguageEnglish : LanguageGerman;
             for (int language : {second, first}) {
                 SCOPED_TRACE(language == LanguageGerman ? "to German" : "to English");
-                Switch(language);
+                SwitchLanguage(language);
                 const Titles& want = language == LanguageGerman ? c.german : c.english;
                 const AnsiString tintern = AnsiString::FromUtf8(want.tintern);
                 EXPECT_EQ(window->ValueSeries[vsTIntern]->Title(), tintern);
