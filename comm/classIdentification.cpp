@@ -379,9 +379,9 @@ void CIdentification::Evaluate(int group)
         case giP:
             if (GroupAnswered) {
                 pollAndShow('P');
-                ReportSuccess();
                 SupportReport += letters;
                 AddMemoLine(SupportReport);
+                ReportSuccess();
             } else {
                 AddMemoLine(SupportReport);
                 Link->ShowValueGroup(static_cast<char>(row), Channel, 0, false);
@@ -416,6 +416,7 @@ void CIdentification::ReportSuccess()
     Dialog->SetSucceeded(true);
     Dialog->memIdentification->SetColor(clGreen);
     Dialog->memIdentification->Font()->SetColor(clWhite);
+    Dialog->FitReport();
     Dialog->proIdentification->SetPosition(Dialog->proIdentification->Max());
     Dialog->bitOK->SetEnabled(true);
     Dialog->Show();
@@ -432,6 +433,7 @@ void CIdentification::ReportFailure()
     Dialog->memIdentification->SetSelStart(0);
     Dialog->memIdentification->SetColor(clRed);
     Dialog->memIdentification->Font()->SetColor(clWhite);
+    Dialog->FitReport();
     Dialog->proIdentification->SetPosition(Dialog->proIdentification->Max());
     Dialog->bitOK->SetEnabled(true);
     Dialog->Show();

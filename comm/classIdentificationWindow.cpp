@@ -22,6 +22,24 @@ TfrmIdentification::TfrmIdentification(TComponent* Owner)
     bitOK = FindChild<TBitBtn>(this, "bitOK");
 }
 
+void TfrmIdentification::FitReport()
+{
+    const int growth = memIdentification->HeightForText() - memIdentification->Height();
+    if (growth <= 0)
+        return;
+    memIdentification->SetHeight(memIdentification->Height() + growth);
+    proIdentification->SetTop(proIdentification->Top() + growth);
+    bitOK->SetTop(bitOK->Top() + growth);
+    // The window stays fixed in size at its new height: the upper limit goes up first, so that the
+    // window takes its new height and place in one step, then the lower one.
+    TSizeConstraints* limits = Constraints();
+    if (limits->MaxHeight() > 0)
+        limits->SetMaxHeight(limits->MaxHeight() + growth);
+    SetBounds(Left(), Top() - growth / 2, Width(), Height() + growth);
+    if (limits->MinHeight() > 0)
+        limits->SetMinHeight(limits->MinHeight() + growth);
+}
+
 void TfrmIdentification::bitOKClick(TObject*)
 {
     FOkPressed = true;

@@ -27,6 +27,12 @@ public:
     bool GetSucceeded() const { return FSucceeded; }
     bool GetOkPressed() const { return FOkPressed; }
 
+    // Makes the report box tall enough to show every line of its text without scrolling, once the
+    // report is written: the box was laid out for a narrower font than the one it shows here, and a
+    // line that wraps would push the last one out of sight. The progress bar and OK button move down
+    // with the box's bottom, and the window grows about its centre. A text that fits changes nothing.
+    void FitReport();
+
     void bitOKClick(TObject* Sender);
     void FormDeactivate(TObject* Sender);
     // Closed by the user (the window manager's close, Alt+F4): once the outcome is there, the same as

@@ -194,6 +194,10 @@ public:
     void SetWantReturns(bool value) { FWantReturns = value; }
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool value) { FWantTabs = value; }
+    // The height the memo needs to show all its lines at its present width without scrolling, its
+    // frame included: a box whose text is laid out in another font than the one it was drawn for
+    // can grow by the difference.
+    int HeightForText() const;
 
 protected:
     void CreatePeer() override;

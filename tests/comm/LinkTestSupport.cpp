@@ -409,7 +409,8 @@ bool LinkTest::Connect(CChannel* link, int channel, const TConnectionControls& c
     return link->ReadSettings(channel) && link->Open(channel);
 }
 
-TIdentificationView LinkTest::Identify(CDeviceLink* link, int channel)
+TIdentificationView LinkTest::Identify(
+    CDeviceLink* link, int channel, const std::function<void(TfrmIdentification&)>& atOk)
 {
     TIdentificationView view;
     // A probe over the network ends once its answer has come whole: its wait only bounds a silent
@@ -434,6 +435,8 @@ TIdentificationView LinkTest::Identify(CDeviceLink* link, int channel)
     view.Progress = dialog->proIdentification->Position();
     view.ProgressMax = dialog->proIdentification->Max();
     view.Caret = dialog->memIdentification->SelStart();
+    if (atOk)
+        atOk(*dialog);
     // Give the thread a few more confirmation rounds: the result must wait for OK.
     for (int i = 0; i < 5; ++i) {
         Application->ProcessMessages();

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -134,8 +135,10 @@ protected:
     // Reads the settings and opens the link; false when either fails.
     bool Connect(CChannel* link, int channel, const TConnectionControls& controls);
     // Runs the identification up to the dialog's OK, presses it, and waits for the result. A probe
-    // over the network waits NetworkProbeWaitMs at least.
-    TIdentificationView Identify(CDeviceLink* link, int channel);
+    // over the network waits NetworkProbeWaitMs at least. atOk, if given, looks at the dialog while
+    // it waits for OK.
+    TIdentificationView Identify(
+        CDeviceLink* link, int channel, const std::function<void(TfrmIdentification&)>& atOk = nullptr);
     // What the channel window does with a successful identification: the G and C read requests
     // as row 0 and C row, then polling.
     void StartRecording(CDeviceLink* link, int channel);

@@ -5,11 +5,15 @@
 #include "comm/classrs232.h"
 #include "comm/classtcpip.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/QtForms.h"
 #include "platform/system/SerialPort.h"
+#include "tests/support/MemoRows.h"
 #include "tests/support/ModalScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,30 @@ const std::vector<std::string> FailureMemo = {
     " - for RS232 interface mode, slave address 1 has to be selected",
     " - RS232 or RS485 interface mode at the device",
 };
+
+// The dialog as laid out in its form: the box, the progress bar and the OK button one below the
+// other with their gaps, inside a window of a fixed size in the middle of the desktop. A box that
+// grew for its text moves the rest down and makes the window taller by as much.
+void ExpectDialogLaidOut(TfrmIdentification& dialog)
+{
+    const TMemo* box = dialog.memIdentification;
+    const TProgressBar* bar = dialog.proIdentification;
+    const TBitBtn* ok = dialog.bitOK;
+    const int growth = box->Height() - 97;
+    EXPECT_GE(growth, 0);
+    EXPECT_EQ(box->Top(), 8);
+    EXPECT_EQ(bar->Top(), box->Top() + box->Height() + 7);
+    EXPECT_EQ(ok->Top(), bar->Top() + bar->Height() + 7);
+    EXPECT_EQ(dialog.ClientHeight(), ok->Top() + ok->Height() + 5);
+    EXPECT_EQ(dialog.ClientHeight(), 166 + growth);
+    EXPECT_EQ(dialog.ClientWidth(), 359);
+    EXPECT_EQ(dialog.Constraints()->MinHeight(), dialog.Height());
+    EXPECT_EQ(dialog.Constraints()->MaxHeight(), dialog.Height());
+    EXPECT_EQ(dialog.Impl()->Widget->height(), dialog.Height());
+    const TRect desktop = Screen->WorkAreaRect();
+    EXPECT_LE(std::abs(2 * dialog.Top() + dialog.Height() - (desktop.Top + desktop.Bottom)), 2)
+        << "the window is no longer in the middle of the desktop";
+}
 
 class IdentificationTest : public LinkTest {
 protected:
@@ -180,6 +208,67 @@ TEST_F(IdentificationTest, SilentDeviceFailsWithTheChecklist)
         EXPECT_EQ(sim.RequestCount("F"), 0);
         DeleteLink(link);
     }
+}
+
+// The checklist is read without scrolling, in either language, although one of its lines is too
+// wide for the box in the program's font and takes two rows.
+TEST_F(IdentificationTest, FailureReportShowsEveryLineWithoutScrolling)
+{
+    DeviceKnobs knobs;
+    knobs.Silent = true;
+    sim.SetKnobs(knobs);
+    for (int language : {LanguageEnglish, LanguageGerman}) {
+        for (TKind kind : {Serial, Network}) {
+            SCOPED_TRACE(std::string(kind == Serial ? "RS232" : "TCP/IP")
+                + (language == LanguageGerman ? ", German" : ", English"));
+            UseLanguage(language);
+            CDeviceLink* link = Open(kind);
+            const TIdentificationView view = Identify(link, 1, [](TfrmIdentification& dialog) {
+                EXPECT_EQ(RowsOutOfSight(dialog.memIdentification), std::vector<std::string> {});
+                ExpectDialogLaidOut(dialog);
+            });
+            EXPECT_EQ(view.Memo.size(), FailureMemo.size());
+            EXPECT_EQ(view.MemoColor, clRed);
+            EXPECT_EQ(view.Caret, 0);
+            DeleteLink(link);
+        }
+    }
+    UseLanguage(LanguageEnglish);
+}
+
+// A success report is read without scrolling too; one that fits the box as the form lays it out
+// leaves the window as it is.
+TEST_F(IdentificationTest, SuccessReportShowsEveryLineAndKeepsAWindowItFits)
+{
+    struct Case {
+        const char* device;
+        std::set<std::string> missing;
+        bool fits;
+    };
+    const Case cases[] = {
+        // The list of the supported commands is too wide for the box and takes two rows.
+        {"answering everything", {}, false},
+        {"with the basic commands only", {"S1", "S2", "S3", "C", "P"}, true},
+    };
+    for (int language : {LanguageEnglish, LanguageGerman}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.device) + (language == LanguageGerman ? ", German" : ", English"));
+            UseLanguage(language);
+            DeviceKnobs knobs;
+            knobs.Missing = c.missing;
+            sim.SetKnobs(knobs);
+            CDeviceLink* link = Open(Serial);
+            const TIdentificationView view = Identify(link, 1, [&](TfrmIdentification& dialog) {
+                EXPECT_EQ(RowsOutOfSight(dialog.memIdentification), std::vector<std::string> {});
+                ExpectDialogLaidOut(dialog);
+                EXPECT_EQ(dialog.Height() == 166, c.fits) << dialog.Height();
+            });
+            EXPECT_EQ(view.Memo.size(), FullMemo.size());
+            EXPECT_EQ(view.MemoColor, clGreen);
+            DeleteLink(link);
+        }
+    }
+    UseLanguage(LanguageEnglish);
 }
 
 TEST_F(IdentificationTest, GroupCountsAsAnsweredWhenTwoOfThreeProbesAre)

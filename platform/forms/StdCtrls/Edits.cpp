@@ -1,20 +1,23 @@
-// Edits: the one-line edit and the memo, their texts, selection, read-only state and the memo's
-// lines kept in step with the document.
+// Edits: the one-line edit and the memo, their texts, selection, read-only state, the memo's lines
+// kept in step with the document and the height its text needs.
 
 #include "platform/forms/StdCtrls.h"
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtForms.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -528,4 +531,32 @@ void TMemo::SetWordWrap(bool value)
     FWordWrap = value;
     if (auto* e = qobject_cast<QPlainTextEdit*>(Impl()->Widget.data()))
         e->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int TMemo::HeightForText() const
+{
+    QPlainTextEdit* e = SettledMemo(this);
+    if (!e)
+        return Height();
+    // A memo that has not been shown yet lays out its viewport, and the text in it, for its size only
+    // when it is shown; it does so now, so that the lines wrap where they will wrap on the screen.
+    e->ensurePolished();
+    for (QWidget* w : {static_cast<QWidget*>(e), e->viewport()}) {
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resize(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &resize);
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+    }
+    const QTextDocument* document = e->document();
+    const QAbstractTextDocumentLayout* layout = document->documentLayout();
+    // Each block's height counts its lines as wrapped; the last block's holds the bottom margin too.
+    qreal text = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        text += layout->blockBoundingRect(block).height();
+    // The top margin, and one row of pixels more: the memo scrolls unless its text and margins leave
+    // the viewport's last row free.
+    const int viewport = static_cast<int>(std::ceil(text + document->documentMargin())) + 1;
+    // The frame, and a horizontal scroll bar where there is one.
+    return viewport + e->height() - e->viewport()->height();
 }

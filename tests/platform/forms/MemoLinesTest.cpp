@@ -1,6 +1,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtForms.h"
 #include "platform/forms/StdCtrls.h"
+#include "tests/support/MemoRows.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -144,4 +145,50 @@ TEST(MemoLines, AHiddenLogGetsItsLinesWhenShownOrRead)
     memo->Lines()->Add("watched");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(memo->Lines()->Strings(memo->Lines()->Count() - 1), "watched");
+}
+
+// A report box grows to the height its text needs: the lines as they wrap at the box's width, found
+// the same before the box is first shown as after, and no more than it takes to show them all.
+TEST(MemoLines, HeightForTextIsTheLeastHeightThatShowsEveryLine)
+{
+    const std::string wide(40, 'w');
+    std::string paragraph;
+    for (int i = 0; i < 8; ++i)
+        paragraph += "a line that wraps ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        bool fits; // in the box of 200 x 60 pixels
+    };
+    const std::vector<Case> cases = {
+        {"no text", {}, true},
+        {"one short line", {"short"}, true},
+        {"two short lines", {"one", "two"}, true},
+        {"one line that wraps into many rows", {paragraph}, false},
+        {"a word wider than the box", {wide}, true},
+        {"more lines than the box has rows", {"1", "2", "3", "4", "5", "6", "7", "8"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 300);
+        auto* memo = new TMemo(&form);
+        memo->SetParent(&form);
+        memo->SetBounds(8, 8, 200, 60);
+        memo->SetScrollBars(ssVertical);
+        for (const std::string& line : c.lines)
+            memo->Lines()->Add(line.c_str());
+        const int hidden = memo->HeightForText();
+
+        form.Show();
+        QApplication::processEvents();
+        const int needed = memo->HeightForText();
+        EXPECT_EQ(needed, hidden) << "measured before the box was shown";
+        EXPECT_EQ(needed <= memo->Height(), c.fits) << needed;
+
+        memo->SetHeight(needed);
+        EXPECT_EQ(RowsOutOfSight(memo), std::vector<std::string> {});
+        memo->SetHeight(needed - 1);
+        EXPECT_FALSE(RowsOutOfSight(memo).empty()) << "one pixel less hides no row";
+    }
 }
