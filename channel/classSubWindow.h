@@ -275,6 +275,9 @@ public:
 
     // --- Recording and sections ---
     void SetupRecordingGraph(int channel);
+    // The left and right axes draw a value at either limit a few pixels inside the plot, off its
+    // frame, whether the limit follows the series or was set by a zoom, a fit or the overview.
+    void KeepValueAxisEndsFree();
     void StartRecording(int channel);
     void StartRecordingSection(bool programmer);
     // The time axis keeps the start it was given until the first point of a section arrives.

@@ -1016,6 +1016,8 @@ int TfrmMainWindow::CreateViewWindow()
         title->Add(first);
     window->ViewWindow = true;
     window->DeviceName = AnsiString();
+    // A file's steady series lie at the limits that the overview and the fits give its axes.
+    window->KeepValueAxisEndsFree();
 
     for (TTabSheet* sheet : {window->tabExplorer, window->tabFunctions, window->tabProgrammerGraph,
              window->tabDataConnection, window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})

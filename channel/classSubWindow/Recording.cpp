@@ -18,6 +18,9 @@ constexpr int TextFileName = 118;
 constexpr int TextSerialNumber = 199;
 constexpr int TextCurrentFileName = 308;
 
+// Pixels the value axes keep free beyond both limits. An axis whose limits are set (a zoom, a fit,
+// the overview) keeps no room of its own, and a value at a limit would be drawn on the plot's frame,
+// under it; a steady series often lies at exactly a limit.
 constexpr int AxisEndOffset = 4;
 
 constexpr TColor ErrorMarkColor = RGB(255, 0, 0);
@@ -177,6 +180,11 @@ void TmdiSubWindow::SetupRecordingGraph(int channel)
     edLineName->SetEnabled(true);
 
     graDataGraph->SetBufferedDisplay(true);
+    KeepValueAxisEndsFree();
+}
+
+void TmdiSubWindow::KeepValueAxisEndsFree()
+{
     for (TChartAxis* axis : {graDataGraph->LeftAxis(), graDataGraph->RightAxis()}) {
         axis->SetMinimumOffset(AxisEndOffset);
         axis->SetMaximumOffset(AxisEndOffset);
