@@ -16,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every test process works in a folder of its own: its configuration home (the port links of the
-// simulated devices, the registry store), its temporary files and its current directory, from which
-// the program reads Labels.txt. Programs that run side by side, the parts of one program among
+// simulated devices, the registry store), its home folder (where a recording whose save dialog was
+// cancelled is written), its temporary files and its current directory, from which the program reads
+// Labels.txt. Programs that run side by side, the parts of one program among
 // them, then share no file, and no test touches the user's own configuration.
 //
 // ctest names a folder in the build tree for each of its entries (KELVANOR_TEST_FOLDER): it is
@@ -47,6 +48,7 @@ public:
             fs::create_directories(root_ / made);
         // The toolkit wants its run-time folder for the user alone.
         fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        setenv("HOME", (root_ / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
         setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
@@ -70,7 +72,7 @@ public:
     }
 
 private:
-    static constexpr const char* Made[] = {"config", "runtime", "tmp", "work"};
+    static constexpr const char* Made[] = {"config", "home", "runtime", "tmp", "work"};
     fs::path root_;
     bool temporary_ = false;
 };
