@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // Every test process works in a folder of its own: its configuration home (the port links of the
 // simulated devices, the registry store), its home folder (where a recording whose save dialog was
 // cancelled is written), its temporary files and its current directory, from which the program reads
-// Labels.txt. Programs that run side by side, the parts of one program among
-// them, then share no file, and no test touches the user's own configuration.
+// Labels.txt. Programs that run side by side, the parts of one program among them, then share no
+// file, and no test touches the user's own configuration or home.
 //
 // ctest names a folder in the build tree for each of its entries (KELVANOR_TEST_FOLDER): it is
 // emptied at the start and kept afterwards, for a look at what the tests wrote. A program started
